@@ -1,1 +1,11 @@
-// placeholder
+#include <cstring>
+
+#include "platform/error_text.h"
+
+namespace tvn::platform {
+
+std::string systemErrorDescription(std::uint32_t code) {
+    return std::strerror(static_cast<int>(code));
+}
+
+}  // namespace tvn::platform

@@ -1,1 +1,146 @@
-// placeholder
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/file_io.h"
+
+namespace tvn::platform {
+
+namespace {
+
+SystemError lastError() { return static_cast<SystemError>(errno); }
+
+// Flushes the folder that holds `path`, so that a rename into it survives a crash.
+bool flushParentFolder(const std::filesystem::path& path) {
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool flushed = ::fsync(fd) == 0;
+    ::close(fd);
+    return flushed;
+}
+
+}  // namespace
+
+std::optional<InputFile> InputFile::open(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return InputFile(fd);
+}
+
+InputFile::InputFile(InputFile&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = other.handle_;
+        other.handle_ = -1;
+    }
+    return *this;
+}
+
+InputFile::~InputFile() { close(); }
+
+void InputFile::close() noexcept {
+    if (handle_ >= 0) {
+        ::close(static_cast<int>(handle_));
+        handle_ = -1;
+    }
+}
+
+std::optional<std::uint64_t> InputFile::size() const {
+    struct stat info {};
+    if (::fstat(static_cast<int>(handle_), &info) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+bool InputFile::readExact(std::span<std::uint8_t> buffer) {
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t got =
+            ::read(static_cast<int>(handle_), buffer.data() + done, buffer.size() - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+WriteResult writeNewFileFlushed(const std::filesystem::path& path,
+                                std::span<const std::uint8_t> bytes) {
+    // Remove whatever stands there (a link is removed itself) and create exclusively: a link
+    // planted in between makes the create fail rather than redirect the write.
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        return {WriteOutcome::CannotCreate, lastError()};
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return {WriteOutcome::CannotCreate, lastError()};
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            const SystemError error = put < 0 ? lastError() : 0;
+            ::close(fd);
+            return {WriteOutcome::Incomplete, error};
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    if (::fsync(fd) != 0) {
+        const SystemError error = lastError();
+        ::close(fd);
+        return {WriteOutcome::Incomplete, error};
+    }
+    if (::close(fd) != 0) {
+        return {WriteOutcome::Incomplete, lastError()};
+    }
+    return {};
+}
+
+SystemError replaceFileWriteThrough(const std::filesystem::path& from,
+                                    const std::filesystem::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        return lastError();
+    }
+    if (!flushParentFolder(to)) {
+        return lastError();
+    }
+    return 0;
+}
+
+void removeFileQuietly(const std::filesystem::path& path) noexcept { ::unlink(path.c_str()); }
+
+std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                        static_cast<std::uint64_t>(info.st_ino)};
+}
+
+}  // namespace tvn::platform
