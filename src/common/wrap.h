@@ -8,12 +8,24 @@
 // >> on negative values that way).
 namespace tvn {
 
-constexpr std::uint8_t wrap8(std::int64_t value) { return static_cast<std::uint8_t>(value); }
-constexpr std::uint16_t wrap16(std::int64_t value) { return static_cast<std::uint16_t>(value); }
-constexpr std::uint32_t wrap32(std::int64_t value) { return static_cast<std::uint32_t>(value); }
+constexpr std::uint8_t wrap8(std::int64_t value) {
+    return static_cast<std::uint8_t>(value);
+}
+constexpr std::uint16_t wrap16(std::int64_t value) {
+    return static_cast<std::uint16_t>(value);
+}
+constexpr std::uint32_t wrap32(std::int64_t value) {
+    return static_cast<std::uint32_t>(value);
+}
 
-constexpr std::int8_t asSigned8(std::uint8_t value) { return static_cast<std::int8_t>(value); }
-constexpr std::int16_t asSigned16(std::uint16_t value) { return static_cast<std::int16_t>(value); }
-constexpr std::int32_t asSigned32(std::uint32_t value) { return static_cast<std::int32_t>(value); }
+constexpr std::int8_t asSigned8(std::uint8_t value) {
+    return static_cast<std::int8_t>(value);
+}
+constexpr std::int16_t asSigned16(std::uint16_t value) {
+    return static_cast<std::int16_t>(value);
+}
+constexpr std::int32_t asSigned32(std::uint32_t value) {
+    return static_cast<std::int32_t>(value);
+}
 
 }  // namespace tvn

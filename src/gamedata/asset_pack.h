@@ -21,7 +21,8 @@ std::vector<std::uint8_t> buildAssetPack(const DiskVariant& variant,
 
 // The payload of a fully validated pack. Every failure is a std::runtime_error with its fixed
 // message.
-std::vector<std::uint8_t> readAssetPack(const std::filesystem::path& packPath,
-                                        std::span<const DiskVariant> variants = builtinDiskVariants());
+std::vector<std::uint8_t> readAssetPack(
+    const std::filesystem::path& packPath,
+    std::span<const DiskVariant> variants = builtinDiskVariants());
 
 }  // namespace tvn

@@ -3,6 +3,8 @@
 
 namespace tvn::platform {
 
-std::string sha256Hex(std::span<const std::uint8_t> bytes) { return hexFromBytes(sha256(bytes)); }
+std::string sha256Hex(std::span<const std::uint8_t> bytes) {
+    return hexFromBytes(sha256(bytes));
+}
 
 }  // namespace tvn::platform

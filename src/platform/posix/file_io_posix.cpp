@@ -10,7 +10,9 @@ namespace tvn::platform {
 
 namespace {
 
-SystemError lastError() { return static_cast<SystemError>(errno); }
+SystemError lastError() {
+    return static_cast<SystemError>(errno);
+}
 
 // Flushes the folder that holds `path`, so that a rename into it survives a crash.
 bool flushParentFolder(const std::filesystem::path& path) {
@@ -30,19 +32,25 @@ bool flushParentFolder(const std::filesystem::path& path) {
 }  // namespace
 
 std::optional<InputFile> InputFile::open(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking only for the open itself: a named pipe at `path` would otherwise wait for a
+    // writer forever before it could be refused as no regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return std::nullopt;
     }
     return InputFile(fd);
 }
 
-InputFile::InputFile(InputFile&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+InputFile::InputFile(InputFile&& other) noexcept : handle_(other.handle_) {
+    other.handle_ = -1;
+}
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
     if (this != &other) {
@@ -53,7 +61,9 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
     return *this;
 }
 
-InputFile::~InputFile() { close(); }
+InputFile::~InputFile() {
+    close();
+}
 
 void InputFile::close() noexcept {
     if (handle_ >= 0) {
@@ -132,7 +142,9 @@ SystemError replaceFileWriteThrough(const std::filesystem::path& from,
     return 0;
 }
 
-void removeFileQuietly(const std::filesystem::path& path) noexcept { ::unlink(path.c_str()); }
+void removeFileQuietly(const std::filesystem::path& path) noexcept {
+    ::unlink(path.c_str());
+}
 
 std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path) {
     struct stat info {};

@@ -9,7 +9,7 @@ namespace tvn::platform {
 
 Sha256Digest sha256(std::span<const std::uint8_t> bytes) {
     const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                           &EVP_MD_CTX_free);
+                                                                          &EVP_MD_CTX_free);
     Sha256Digest digest{};
     unsigned int length = 0;
     if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1 ||

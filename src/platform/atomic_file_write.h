@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "platform/file_io.h"
+
+namespace tvn::platform {
+
+// Which step of an atomic write failed.
+enum class AtomicWriteStep {
+    None,             // the file now holds exactly the new bytes
+    CreateFolder,     // its folder (or one above) could not be created
+    CreateTemporary,  // the ".tmp" file could not be created
+    Commit,           // writing, flushing or moving the ".tmp" file over the target failed
+};
+
+struct AtomicWriteResult {
+    AtomicWriteStep failedStep = AtomicWriteStep::None;
+    SystemError error = 0;    // the failing call's system error code
+    std::string folderError;  // the system's text when the folder could not be created
+    bool succeeded() const { return failedStep == AtomicWriteStep::None; }
+};
+
+// Writes `bytes` to `path` so that the file holds the complete old or the complete new content
+// at every moment: creates the missing folders, writes the name followed by ".tmp" in full with
+// one write and a flush, and moves it over the target with replace and write-through. The ".tmp"
+// file is deleted when the write or the move fails; a stale one is replaced by the next attempt
+// (never written through when it is a link). The file calls go through toExtendedLengthPath.
+// Never throws for I/O failures.
+AtomicWriteResult writeFileAtomically(const std::filesystem::path& path,
+                                      std::span<const std::uint8_t> bytes);
+
+}  // namespace tvn::platform

@@ -1,0 +1,61 @@
+#include "platform/atomic_file_write.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "fixtures/file_bytes.h"
+#include "fixtures/temporary_folder.h"
+
+namespace tvn::platform {
+namespace {
+
+using fixtures::readFileBytes;
+using fixtures::writeFileBytes;
+
+const std::vector<std::uint8_t> kOld = {'o', 'l', 'd'};
+const std::vector<std::uint8_t> kNew = {'n', 'e', 'w', '!'};
+
+TEST(AtomicFileWrite, CreatesMissingFoldersAndReplacesTheOldContent) {
+    fixtures::TemporaryFolder folder;
+    const auto path = folder / "a" / "b" / "settings.ini";
+    ASSERT_TRUE(writeFileAtomically(path, kOld).succeeded());
+    EXPECT_EQ(readFileBytes(path), kOld);
+    ASSERT_TRUE(writeFileAtomically(path, kNew).succeeded());
+    EXPECT_EQ(readFileBytes(path), kNew);
+    EXPECT_FALSE(std::filesystem::exists(folder / "a" / "b" / "settings.ini.tmp"));
+}
+
+TEST(AtomicFileWrite, OverwritesAStaleTemporaryFile) {
+    fixtures::TemporaryFolder folder;
+    const auto path = folder / "game.bin";
+    writeFileBytes(folder / "game.bin.tmp", std::vector<std::uint8_t>(5000, 0xEE));
+    ASSERT_TRUE(writeFileAtomically(path, kNew).succeeded());
+    EXPECT_EQ(readFileBytes(path), kNew);
+    EXPECT_FALSE(std::filesystem::exists(folder / "game.bin.tmp"));
+}
+
+TEST(AtomicFileWrite, AFailedMoveKeepsTheOldContentAndLeavesNoTemporaryFile) {
+    fixtures::TemporaryFolder folder;
+    // A folder where the file should be: the temporary file is written, the move fails.
+    const auto path = folder / "taken";
+    std::filesystem::create_directories(path / "inside");
+    const AtomicWriteResult result = writeFileAtomically(path, kNew);
+    EXPECT_EQ(result.failedStep, AtomicWriteStep::Commit);
+    EXPECT_NE(result.error, 0u);
+    EXPECT_TRUE(std::filesystem::is_directory(path / "inside"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "taken.tmp"));
+}
+
+TEST(AtomicFileWrite, ReportsAFolderThatCannotBeCreated) {
+    fixtures::TemporaryFolder folder;
+    writeFileBytes(folder / "file", kOld);
+    const AtomicWriteResult result = writeFileAtomically(folder / "file" / "below" / "x", kNew);
+    EXPECT_EQ(result.failedStep, AtomicWriteStep::CreateFolder);
+    EXPECT_FALSE(result.folderError.empty());
+    EXPECT_EQ(readFileBytes(folder / "file"), kOld);
+}
+
+}  // namespace
+}  // namespace tvn::platform

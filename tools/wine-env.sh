@@ -1,0 +1,17 @@
+# Sourced by the scripts that run Windows binaries: one Wine prefix per build folder, quiet,
+# without the .NET and HTML installers that a new prefix would otherwise offer.
+export WINEPREFIX="${TVN_WINE_BUILD_DIR:?}/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+# Starts a persistent wineserver (each later start of a program then costs ~0.1 s instead of
+# ~1 s) and creates the prefix once; the caller stops the server with stopWine.
+startWine() {
+  mkdir -p "$WINEPREFIX"
+  wineserver -p
+  wine wineboot --init >/dev/null 2>&1 || true
+}
+
+stopWine() {
+  wineserver -k 2>/dev/null || true
+}
