@@ -8,7 +8,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # ~1 s) and creates the prefix once; the caller stops the server with stopWine.
 startWine() {
   mkdir -p "$WINEPREFIX"
-  wineserver -p
+  # A server already running for this prefix (an earlier run) is reused.
+  wineserver -p 2>/dev/null || true
   wine wineboot --init >/dev/null 2>&1 || true
 }
 

@@ -11,7 +11,7 @@ namespace tvn {
 // that would reach 0x80000 or beyond throw std::out_of_range; callers with a message of their
 // own check first.
 class ChipRamImage {
-  public:
+public:
     static constexpr std::uint32_t kSize = 0x80000;
 
     ChipRamImage();  // all bytes zero
@@ -38,7 +38,7 @@ class ChipRamImage {
 
     friend bool operator==(const ChipRamImage&, const ChipRamImage&) = default;
 
-  private:
+private:
     std::vector<std::uint8_t> bytes_;
 };
 

@@ -10,6 +10,7 @@
 #include "gamedata/asset_manifest.h"
 #include "gamedata/asset_pack.h"
 #include "platform/file_io.h"
+#include "platform/paths.h"
 #include "platform/sha256.h"
 
 namespace tvn {
@@ -116,8 +117,9 @@ void importAdfToAssetPack(const fs::path& source, const fs::path& destination,
     if (!hasPackExtension(destination)) {
         throw std::invalid_argument("Imported game data requires a .tvn-assets destination.");
     }
-    const fs::path sourcePath = fs::absolute(source).lexically_normal();
-    const fs::path packPath = fs::absolute(destination).lexically_normal();
+    // The platform's absolute form: the standard library's mishandles Windows shares.
+    const fs::path sourcePath = platform::absolutePath(source);
+    const fs::path packPath = platform::absolutePath(destination);
     const fs::path manifestPath = assetManifestPath(packPath);
     const fs::path packTemporary = withSuffix(packPath, ".tmp");
     const fs::path manifestTemporary = withSuffix(manifestPath, ".tmp");

@@ -11,7 +11,7 @@ namespace tvn {
 // The file writes of an import. The default performs them on the file system; tests put a
 // failure into any one step.
 class ImportFileOperations {
-  public:
+public:
     virtual ~ImportFileOperations() = default;
     // Creates or truncates `path` with `bytes`, flushed (see writeImportFile).
     virtual void writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);

@@ -14,7 +14,7 @@ using SystemError = std::uint32_t;
 // A file opened for binary reading that lets other readers and writers share it. Move-only;
 // the handle is closed by the destructor.
 class InputFile {
-  public:
+public:
     // None when the file cannot be opened (missing, a folder, no access).
     static std::optional<InputFile> open(const std::filesystem::path& path);
 
@@ -31,7 +31,7 @@ class InputFile {
     // or the file ends first.
     bool readExact(std::span<std::uint8_t> buffer);
 
-  private:
+private:
     explicit InputFile(std::intptr_t handle) : handle_(handle) {}
     void close() noexcept;
 

@@ -10,7 +10,7 @@ constexpr std::uint64_t kMaxPlanarBytes = 0x4000000;  // 64 MiB
 
 // Reads ByteRun1 bytes one at a time; every read past the end is the same refusal.
 class RleReader {
-  public:
+public:
     RleReader(const std::uint8_t* stream, std::size_t length) : stream_(stream), length_(length) {}
 
     std::uint8_t next() {
@@ -20,7 +20,7 @@ class RleReader {
         return stream_[position_++];
     }
 
-  private:
+private:
     const std::uint8_t* stream_;
     std::size_t length_;
     std::size_t position_ = 0;

@@ -4,10 +4,12 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "fixtures/synthetic_disk.h"
@@ -39,7 +41,8 @@ constexpr char kCannotWriteMessage[] =
 constexpr char kPackDigestMessage[] = "Local asset pack failed source/payload SHA-256 validation";
 
 #ifdef _WIN32
-// Symbolic links need a privilege on Windows; hard links and letter case cover it there.
+// The Windows standard library cannot create symbolic links; hard links and another letter
+// case cover the same checks there.
 constexpr bool kSymbolicLinks = false;
 #else
 constexpr bool kSymbolicLinks = true;

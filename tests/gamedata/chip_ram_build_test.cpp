@@ -23,7 +23,7 @@ namespace syn = fixtures::synthetic;
 
 // Preparing the image takes a few milliseconds; the checks share one.
 class PreparedImage : public testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         payload_ = new std::vector<std::uint8_t>(fixtures::buildSyntheticPayload());
         image_ = loadPreparedImage(*payload_).release();

@@ -22,7 +22,8 @@ TEST_P(ExtendedLengthForm, PrefixesTheAbsolutePath) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, ExtendedLengthForm,
     testing::Values(FormCase{"DrivePath", u"C:\\Games\\data", u"\\\\?\\C:\\Games\\data"},
-                    FormCase{"ForwardSlashes", u"C:/Games/data/x.ini", u"\\\\?\\C:\\Games\\data\\x.ini"},
+                    FormCase{"ForwardSlashes", u"C:/Games/data/x.ini",
+                             u"\\\\?\\C:\\Games\\data\\x.ini"},
                     FormCase{"Share", u"\\\\server\\share\\dir", u"\\\\?\\UNC\\server\\share\\dir"},
                     FormCase{"ShareWithSlashes", u"//server/share", u"\\\\?\\UNC\\server\\share"},
                     FormCase{"AlreadyExtended", u"\\\\?\\C:\\x", u"\\\\?\\C:\\x"},

@@ -12,8 +12,8 @@ std::filesystem::path absolutePath(const std::filesystem::path& path) {
     const std::wstring& input = path.native();
     std::wstring full(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = GetFullPathNameW(input.c_str(), static_cast<DWORD>(full.size()),
-                                              full.data(), nullptr);
+        const DWORD length =
+            GetFullPathNameW(input.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
         if (length == 0) {
             throw std::filesystem::filesystem_error(
                 "absolute", path,
