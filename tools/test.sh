@@ -15,6 +15,19 @@ cmake --preset native >/dev/null
 cmake --build --preset native -j"$jobs"
 ctest --preset native -j"$jobs"
 
+# The fuzz targets (clang's libFuzzer): a short fixed number of seeded runs each, so that a
+# failure repeats.
+cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTVN_BUILD_FUZZ=ON -DTVN_BUILD_TESTS=OFF -DTVN_BUILD_TOOLS=OFF >/dev/null
+cmake --build build/fuzz -j"$jobs"
+for target in build/fuzz/fuzz/tvn_*_fuzz; do
+  if ! "$target" -runs=20000 -seed=1 2>"$target.log"; then
+    tail -40 "$target.log" >&2
+    exit 1
+  fi
+done
+echo "fuzz: every target ran 20000 inputs without a failure"
+
 cmake --preset native-release >/dev/null
 cmake --build --preset native-release -j"$jobs"
 for benchmark in build/native-release/bench/tvn_*_bench; do

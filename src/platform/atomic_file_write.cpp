@@ -1,27 +1,23 @@
 #include "platform/atomic_file_write.h"
 
-#include <system_error>
-
+#include "platform/error_text.h"
 #include "platform/paths.h"
 
 namespace tvn::platform {
 
 AtomicWriteResult writeFileAtomically(const std::filesystem::path& path,
                                       std::span<const std::uint8_t> bytes) {
+    return writeFileAtomically(systemFileSystem(), path, bytes);
+}
+
+AtomicWriteResult writeFileAtomically(FileSystem& fileSystem, const std::filesystem::path& path,
+                                      std::span<const std::uint8_t> bytes) {
     AtomicWriteResult result;
-    if (path.has_parent_path()) {
-        std::error_code error;
-        std::filesystem::create_directories(path.parent_path(), error);
-        if (error) {
-            result.failedStep = AtomicWriteStep::CreateFolder;
-            result.error = static_cast<SystemError>(error.value());
-            result.folderError = error.message();
-            return result;
-        }
-    }
+    std::filesystem::path folder;
     std::filesystem::path target;
     std::filesystem::path temporary;
     try {
+        folder = absolutePath(path).parent_path();
         target = toExtendedLengthPath(path);
         temporary = toExtendedLengthPath(std::filesystem::path(path) += ".tmp");
     } catch (const std::filesystem::filesystem_error& error) {
@@ -29,7 +25,15 @@ AtomicWriteResult writeFileAtomically(const std::filesystem::path& path,
         result.error = static_cast<SystemError>(error.code().value());
         return result;
     }
-    const WriteResult written = writeNewFileFlushed(temporary, bytes);
+    if (!folder.empty()) {
+        if (const SystemError error = fileSystem.createFolders(folder); error != 0) {
+            result.failedStep = AtomicWriteStep::CreateFolder;
+            result.error = error;
+            result.folderError = systemErrorDescription(error);
+            return result;
+        }
+    }
+    const WriteResult written = fileSystem.writeNewFile(temporary, bytes);
     if (written.outcome == WriteOutcome::CannotCreate) {
         result.failedStep = AtomicWriteStep::CreateTemporary;
         result.error = written.error;
@@ -37,12 +41,12 @@ AtomicWriteResult writeFileAtomically(const std::filesystem::path& path,
     }
     SystemError error = written.error;
     if (written.outcome == WriteOutcome::Written) {
-        error = replaceFileWriteThrough(temporary, target);
+        error = fileSystem.moveReplacing(temporary, target);
         if (error == 0) {
             return result;
         }
     }
-    removeFileQuietly(temporary);
+    fileSystem.removeFile(temporary);
     result.failedStep = AtomicWriteStep::Commit;
     result.error = error;
     return result;

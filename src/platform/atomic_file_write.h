@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/file_io.h"
+#include "platform/file_system.h"
 
 namespace tvn::platform {
 
@@ -31,6 +32,13 @@ struct AtomicWriteResult {
 // (never written through when it is a link). The file calls go through toExtendedLengthPath.
 // Never throws for I/O failures.
 AtomicWriteResult writeFileAtomically(const std::filesystem::path& path,
+                                      std::span<const std::uint8_t> bytes);
+
+// The same through `fileSystem`: the folders (absolute path), the ".tmp" file, the move over the
+// target and, on failure, the removal of the ".tmp" file are its calls createFolders,
+// writeNewFile, moveReplacing and removeFile, in that order. The folder error text is
+// systemErrorDescription of the code.
+AtomicWriteResult writeFileAtomically(FileSystem& fileSystem, const std::filesystem::path& path,
                                       std::span<const std::uint8_t> bytes);
 
 }  // namespace tvn::platform

@@ -1,15 +1,47 @@
 #include "session/new_game_state.h"
 
-#include <stdexcept>
+#include <algorithm>
+
+#include "race/original_random_generator.h"
+#include "session/race_participants.h"
+#include "session/season_addresses.h"
 
 namespace tvn {
 
-void initialiseNewGameState(ChipRamImage&) {
-    // The new-game state draws from the original random generator and prepares the race
-    // participants; until those exist no image can be finished.
-    throw std::logic_error(
-        "initialiseNewGameState is missing: the random generator and race participants are "
-        "not built yet");
+namespace {
+
+namespace sa = season_address;
+
+void fill(ChipRamImage& image, std::uint32_t address, std::uint32_t length, std::uint8_t value) {
+    std::ranges::fill(image.view(address, length), value);
+}
+
+}  // namespace
+
+void initialiseNewGameState(ChipRamImage& image) {
+    image.writeByte(sa::kLinkMode, 0);
+    fill(image, sa::kGameState, sa::kGameStateBytes, 0);
+    prepareRaceParticipants(image);
+    image.writeByte(sa::kOpponentMode, 0);
+    // The ladder is filled from the bottom position up, one generator step per position.
+    for (std::uint32_t position = sa::kDrivers; position-- > 0;) {
+        stepOriginalRandom(image);
+        image.writeByte(sa::kLadder + position, static_cast<std::uint8_t>(position));
+    }
+    image.writeByte(sa::kSeasonReset, 0);
+    image.writeByte(sa::kRound, 0);
+    image.writeWord(sa::kRoundsPlayedInAllSeasons, 0);
+    fill(image, sa::kCounters, sa::kCountersBytes, 0);
+    for (std::uint32_t p = 0; p < sa::kDrivers; ++p) {
+        image.writeByte(sa::kStandings + p, static_cast<std::uint8_t>(p));
+    }
+    fill(image, sa::kDriverHolesLeft, sa::kDrivers, sa::kFullHoles);
+    image.writeByte(sa::kHolesLeft, sa::kFullHoles);
+    image.writeByte(sa::kFontByte0, 0);
+    image.writeByte(sa::kFontByte1, 0x10);
+    image.writeByte(sa::kFontByte2, 126);
+    image.writeLong(sa::kFontLong0, 0);
+    image.writeLong(sa::kFontLong1, 0x00007E00);
 }
 
 }  // namespace tvn

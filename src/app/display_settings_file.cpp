@@ -1,0 +1,347 @@
+#include "app/display_settings_file.h"
+
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/folder_creation.h"
+#include "storage/saved_game_selections.h"
+
+namespace tvn::app {
+
+namespace {
+
+// --- The grammar: one row per line of the block, in file order ------------------------------
+
+enum class Field {
+    Fullscreen,
+    Scaling,
+    Interpolate,
+    Controls,
+    Navigation,
+    Filtering,
+    IntegerScale,
+    View,
+    Aspect,
+    PracticeGhost,
+    Timing,
+};
+
+// One accepted value of a line: its text, the versions that accept it, the value it stands
+// for (the field's raw value, but see kSmoothScaling).
+struct Spelling {
+    std::string_view text;
+    int firstVersion;
+    int lastVersion;
+    std::uint32_t code;
+};
+
+struct LineRule {
+    std::string_view key;
+    int firstVersion;
+    int lastVersion;
+    Field field;
+    std::span<const Spelling> spellings;  // empty: a decimal number 0..32
+};
+
+// "scaling=smooth" of versions 1 to 3 meant Fit with bilinear filtering.
+constexpr std::uint32_t kSmoothScaling = 100;
+constexpr std::uint32_t kMaxIntegerScale = 32;
+
+constexpr Spelling kSwitch[] = {{"0", 1, 11, 0}, {"1", 1, 11, 1}};
+constexpr Spelling kScaling[] = {
+    {"integer", 1, 11, 0},
+    {"fit", 4, 11, 1},
+    {"stretch", 4, 11, 2},
+    {"sharp", 1, 3, 1},
+    {"smooth", 1, 3, kSmoothScaling},
+};
+constexpr Spelling kControls[] = {{"original", 1, 11, 0}, {"modern", 1, 11, 1}};
+constexpr Spelling kNavigation[] = {{"original", 1, 11, 0}, {"responsive", 1, 11, 1}};
+constexpr Spelling kFiltering[] = {{"nearest", 1, 11, 0}, {"bilinear", 1, 11, 1}};
+// Version 5 named the taller 320-wide view "widescreen"; it is the Extended aspect.
+constexpr Spelling kView[] = {{"original", 1, 11, 0}, {"widescreen", 1, 11, 1}};
+constexpr Spelling kAspect[] = {
+    {"original", 1, 11, 0},
+    {"extended", 1, 11, 1},
+    {"widescreen", 7, 11, 2},
+    {"ultrawide", 8, 11, 3},
+};
+constexpr Spelling kTiming[] = {{"original", 1, 11, 0}, {"enhanced", 1, 11, 1}};
+
+constexpr LineRule kLines[] = {
+    {"fullscreen", 1, 11, Field::Fullscreen, kSwitch},
+    {"scaling", 1, 11, Field::Scaling, kScaling},
+    {"interpolate", 1, 11, Field::Interpolate, kSwitch},
+    {"controls", 2, 11, Field::Controls, kControls},
+    {"navigation", 3, 11, Field::Navigation, kNavigation},
+    {"filtering", 4, 11, Field::Filtering, kFiltering},
+    {"integer-scale", 4, 11, Field::IntegerScale, {}},
+    {"view", 5, 5, Field::View, kView},
+    {"aspect", 6, 11, Field::Aspect, kAspect},
+    {"practice-ghost", 9, 11, Field::PracticeGhost, kSwitch},
+    {"timing", 10, 11, Field::Timing, kTiming},
+};
+
+constexpr std::string_view kHeaderPrefix = "TVN display ";
+
+bool inVersions(int version, int first, int last) {
+    return version >= first && version <= last;
+}
+
+void apply(DisplaySettings& settings, Field field, std::uint32_t code) {
+    const auto byte = static_cast<std::uint8_t>(code);
+    switch (field) {
+        case Field::Fullscreen:
+            settings.fullscreen = byte;
+            break;
+        case Field::Scaling:
+            if (code == kSmoothScaling) {
+                settings.scaling = ScalingMode::Fit;
+                settings.filtering = FilteringMode::Bilinear;
+            } else {
+                settings.scaling = static_cast<ScalingMode>(code);
+            }
+            break;
+        case Field::Interpolate:
+            settings.interpolate = byte;
+            break;
+        case Field::Controls:
+            settings.controls = static_cast<DrivingControls>(code);
+            break;
+        case Field::Navigation:
+            settings.navigation = static_cast<NavigationMode>(code);
+            break;
+        case Field::Filtering:
+            settings.filtering = static_cast<FilteringMode>(code);
+            break;
+        case Field::IntegerScale:
+            settings.integerScale = code;
+            break;
+        case Field::View:
+        case Field::Aspect:
+            settings.aspect = static_cast<AspectMode>(code);
+            break;
+        case Field::PracticeGhost:
+            settings.practiceGhost = byte;
+            break;
+        case Field::Timing:
+            settings.timing = static_cast<TimingCategory>(code);
+            break;
+    }
+}
+
+std::uint32_t valueOf(const DisplaySettings& settings, Field field) {
+    switch (field) {
+        case Field::Fullscreen:
+            return settings.fullscreen != 0 ? 1 : 0;
+        case Field::Scaling:
+            return static_cast<std::uint32_t>(settings.scaling);
+        case Field::Interpolate:
+            return settings.interpolate != 0 ? 1 : 0;
+        case Field::Controls:
+            return static_cast<std::uint32_t>(settings.controls);
+        case Field::Navigation:
+            return static_cast<std::uint32_t>(settings.navigation);
+        case Field::Filtering:
+            return static_cast<std::uint32_t>(settings.filtering);
+        case Field::IntegerScale:
+            return settings.integerScale;
+        case Field::View:
+        case Field::Aspect:
+            return static_cast<std::uint32_t>(settings.aspect);
+        case Field::PracticeGhost:
+            return settings.practiceGhost != 0 ? 1 : 0;
+        case Field::Timing:
+            return static_cast<std::uint32_t>(settings.timing);
+    }
+    return 0;
+}
+
+// One or more decimal digits and nothing else (leading zeros allowed), at most 32.
+std::optional<std::uint32_t> integerScaleValue(std::string_view text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    std::uint32_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+        if (value > kMaxIntegerScale) {
+            return std::nullopt;
+        }
+    }
+    return value;
+}
+
+std::optional<std::uint32_t> lineValue(const LineRule& rule, int version, std::string_view line) {
+    if (!line.starts_with(rule.key) || line.size() <= rule.key.size() ||
+        line[rule.key.size()] != '=') {
+        return std::nullopt;
+    }
+    const std::string_view text = line.substr(rule.key.size() + 1);
+    if (rule.spellings.empty()) {
+        return integerScaleValue(text);
+    }
+    for (const Spelling& spelling : rule.spellings) {
+        if (spelling.text == text &&
+            inVersions(version, spelling.firstVersion, spelling.lastVersion)) {
+            return spelling.code;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> headerVersion(std::string_view line) {
+    for (int version = 1; version <= kDisplaySettingsVersion; ++version) {
+        if (line == std::string(kHeaderPrefix) + std::to_string(version)) {
+            return version;
+        }
+    }
+    return std::nullopt;
+}
+
+// The lines of the text as a text-mode read gives them: split at LF, a CR just before an LF
+// dropped; a text that ends with LF has no empty line after it.
+std::vector<std::string_view> textLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Empty lines and selection lines only, and the selections readable as a whole.
+bool trailingLinesAreSelections(std::span<const std::string_view> lines, std::string_view text) {
+    try {
+        for (const std::string_view line : lines) {
+            if (!line.empty() && !runtime::isSavedGameSelectionLine(line)) {
+                return false;
+            }
+        }
+        runtime::parseSavedGameSelections(text);
+    } catch (const std::exception&) {
+        // A name that is not UTF-8, or a selection the selection reader refuses: the file is
+        // damaged, and only reading it as such lets the player have it set aside.
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void requireIniExtension(const std::filesystem::path& path) {
+    if (path.extension().native() != std::filesystem::path(".ini").native()) {
+        throw std::invalid_argument("Display preferences require an .ini file");
+    }
+}
+
+std::optional<DisplaySettings> parseDisplaySettingsText(std::string_view text) {
+    const std::vector<std::string_view> lines = textLines(text);
+    if (lines.empty()) {
+        return std::nullopt;
+    }
+    DisplaySettings settings;
+    std::size_t next = 1;
+    if (lines[0] != runtime::kSelectionsOnlyHeader) {
+        const std::optional<int> version = headerVersion(lines[0]);
+        if (!version) {
+            return std::nullopt;
+        }
+        for (const LineRule& rule : kLines) {
+            if (!inVersions(*version, rule.firstVersion, rule.lastVersion)) {
+                continue;
+            }
+            if (next >= lines.size()) {
+                return std::nullopt;
+            }
+            const std::optional<std::uint32_t> value = lineValue(rule, *version, lines[next++]);
+            if (!value) {
+                return std::nullopt;
+            }
+            apply(settings, rule.field, *value);
+        }
+    }
+    if (!trailingLinesAreSelections(std::span(lines).subspan(next), text)) {
+        return std::nullopt;
+    }
+    return settings;
+}
+
+std::optional<std::string> displaySettingsText(const DisplaySettings& settings) {
+    std::string text = std::string(kHeaderPrefix) + std::to_string(kDisplaySettingsVersion) + "\n";
+    for (const LineRule& rule : kLines) {
+        if (!inVersions(kDisplaySettingsVersion, rule.firstVersion, rule.lastVersion)) {
+            continue;
+        }
+        const std::uint32_t value = valueOf(settings, rule.field);
+        std::string spelled;
+        if (rule.spellings.empty()) {
+            if (value > kMaxIntegerScale) {
+                return std::nullopt;
+            }
+            spelled = std::to_string(value);
+        } else {
+            for (const Spelling& spelling : rule.spellings) {
+                if (spelling.code == value &&
+                    inVersions(kDisplaySettingsVersion, spelling.firstVersion,
+                               spelling.lastVersion)) {
+                    spelled = spelling.text;
+                    break;
+                }
+            }
+            if (spelled.empty()) {
+                return std::nullopt;
+            }
+        }
+        text += rule.key;
+        text += '=';
+        text += spelled;
+        text += '\n';
+    }
+    return text;
+}
+
+std::optional<DisplaySettings> readDisplaySettings(const std::filesystem::path& path) {
+    requireIniExtension(path);
+    const std::lock_guard lock(runtime::settingsFileMutex());
+    const runtime::SettingsFileContents contents = runtime::inspectSettingsFile(path);
+    if (contents.state != runtime::SettingsFileState::Present) {
+        return std::nullopt;
+    }
+    return parseDisplaySettingsText(contents.text);
+}
+
+DisplaySettings loadDisplaySettings(const std::filesystem::path& path) {
+    return readDisplaySettings(path).value_or(DisplaySettings{});
+}
+
+bool writeDisplaySettings(const std::filesystem::path& path, const DisplaySettings& settings) {
+    requireIniExtension(path);
+    if (path.has_parent_path() && platform::createFolderAndParents(path.parent_path()) != 0) {
+        return false;
+    }
+    const std::optional<std::string> text = displaySettingsText(settings);
+    if (!text) {
+        return false;
+    }
+    return runtime::preserveSavedGameSelections(path, *text);
+}
+
+}  // namespace tvn::app

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace tvn {
+
+// The published 64-bit FNV-1a hash: offset basis 0xcbf29ce484222325, prime 0x100000001b3. It
+// checks the saved files' contents and forms the track and image identities, so its value is
+// part of every file format and must never change.
+std::uint64_t fnv1a64(const std::uint8_t* bytes, std::size_t count);
+
+inline std::uint64_t fnv1a64(std::span<const std::uint8_t> bytes) {
+    return fnv1a64(bytes.data(), bytes.size());
+}
+
+}  // namespace tvn

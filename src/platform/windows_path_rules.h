@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tvn::platform {
+
+// Lexical rules for Windows paths, written out here because the cross build's standard library
+// gives "\\server\share\dir" no root name. Pure text rules, the same on every build; "\" and
+// "/" are both separators.
+
+// Length of the root name at the start of `path`, 0 when it has none: "C:" for a drive,
+// "\\server" for a share (the server only: the share is the first folder below it), "\\?\C:"
+// and "\\.\C:" for the extended-length and device forms of a drive (any first element after
+// the prefix, such as a volume name, likewise), "\\?\UNC\server" for the extended-length form
+// of a share.
+std::size_t windowsRootNameLength(std::u16string_view path);
+
+// The root name followed by all the separators that follow it ("C:\", "\\server\", "C:").
+std::u16string_view windowsRootPart(std::u16string_view path);
+
+// The root name and a root directory are both present ("C:\x", "\\server\share"); "C:x" and
+// "\x" are not fully qualified.
+bool isFullyQualifiedWindowsPath(std::u16string_view path);
+
+// The lexically normal form: "/" turned to "\", no doubled separators, no "." elements, ".."
+// removing the element before it (and dropped at the root), no separator after the last
+// element. The root name is kept as spelled.
+std::u16string lexicallyNormalWindowsPath(std::u16string_view path);
+
+// The normal form of `path` without its last element and the separators before it; the root
+// part stays ("C:\Games\torvane.exe" -> "C:\Games", "C:\torvane.exe" -> "C:\").
+std::u16string windowsPathWithoutLastElement(std::u16string_view path);
+
+// The plain spelling of an extended-length path: "\\?\C:\x" -> "C:\x", "\\?\UNC\s\h" ->
+// "\\s\h"; any other path is returned unchanged.
+std::u16string plainFormOfExtendedLengthPath(std::u16string_view path);
+
+}  // namespace tvn::platform

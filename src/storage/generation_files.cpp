@@ -1,0 +1,132 @@
+#include "storage/generation_files.h"
+
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "platform/paths.h"
+#include "storage/saved_file_envelope.h"
+
+namespace tvn::runtime {
+
+namespace {
+
+SavedGameRead stateOnly(SavedGameFileState state) {
+    SavedGameRead read;
+    read.state = state;
+    return read;
+}
+
+SavedGameFileState validatorAnswer(const SavedPayloadValidator& validator,
+                                   std::span<const std::uint8_t> payload) {
+    SavedGameFileState answer = SavedGameFileState::Damaged;
+    try {
+        answer = validator(payload);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        return SavedGameFileState::Damaged;
+    }
+    switch (answer) {
+        case SavedGameFileState::Valid:
+        case SavedGameFileState::Damaged:
+        case SavedGameFileState::Unsupported:
+            return answer;
+        default:
+            throw std::logic_error(
+                "A saved payload validator answers Valid, Damaged or Unsupported");
+    }
+}
+
+}  // namespace
+
+std::filesystem::path generationPath(const std::filesystem::path& path, std::uint32_t index) {
+    if (index == 0) {
+        return path;
+    }
+    return std::filesystem::path(path) += ".bak" + std::to_string(index);
+}
+
+bool isReparsePoint(platform::FileSystem& fileSystem, const std::filesystem::path& path) {
+    const platform::FileStatus status = fileSystem.status(platform::toExtendedLengthPath(path));
+    return !status.failed() && status.kind != platform::PathKind::Missing && status.isLink;
+}
+
+SavedGameRead readGenerationFile(platform::FileSystem& fileSystem,
+                                 const SavedPayloadReaders& readers,
+                                 const std::filesystem::path& path, std::uint32_t kind) {
+    readers.readerFor(kind);  // a kind without a reader fails before any file is touched
+    const std::filesystem::path file = platform::toExtendedLengthPath(path);
+    // One status query answers both the link test and the existence test; a link is reported
+    // by the query itself and never followed.
+    const platform::FileStatus status = fileSystem.status(file);
+    if (status.failed()) {
+        return stateOnly(SavedGameFileState::Damaged);
+    }
+    if (status.kind == platform::PathKind::Missing) {
+        return stateOnly(SavedGameFileState::Missing);
+    }
+    if (status.isLink) {
+        return stateOnly(SavedGameFileState::Unsupported);
+    }
+    if (status.kind != platform::PathKind::File || status.size < kSavedFileHeaderSize ||
+        status.size > kMaxSavedFileSize) {
+        return stateOnly(SavedGameFileState::Damaged);
+    }
+    const platform::ReadFileResult read =
+        fileSystem.readFile(file, platform::FileSharing::ReadWrite, kMaxSavedFileSize);
+    if (read.outcome != platform::ReadOutcome::Read) {
+        return stateOnly(SavedGameFileState::Damaged);
+    }
+    return classifySavedFileBytes(read.bytes, kind, readers);
+}
+
+SavedGameRead readValidatedGenerationFile(platform::FileSystem& fileSystem,
+                                          const SavedPayloadReaders& readers,
+                                          const std::filesystem::path& path, std::uint32_t kind,
+                                          const SavedPayloadValidator& validator) {
+    SavedGameRead read = readGenerationFile(fileSystem, readers, path, kind);
+    if (read.state == SavedGameFileState::Valid && validator) {
+        read.state = validatorAnswer(validator, read.payload);
+    }
+    return read;
+}
+
+SavedGameRead readSavedFileWithRecovery(platform::FileSystem& fileSystem,
+                                        const SavedPayloadReaders& readers,
+                                        const std::filesystem::path& path, std::uint32_t kind,
+                                        const SavedPayloadValidator& validator) {
+    SavedGameRead result = readValidatedGenerationFile(fileSystem, readers, path, kind, validator);
+    // A readable main file always wins, and an unsupported one is never replaced by a backup.
+    if (result.state == SavedGameFileState::Valid ||
+        result.state == SavedGameFileState::Unsupported) {
+        return result;
+    }
+    bool recovered = false;
+    for (std::uint32_t index = 1; index <= 2; ++index) {
+        SavedGameRead backup = readValidatedGenerationFile(
+            fileSystem, readers, generationPath(path, index), kind, validator);
+        switch (backup.state) {
+            case SavedGameFileState::Unsupported:
+                return backup;
+            case SavedGameFileState::Damaged:
+                if (result.state == SavedGameFileState::Missing) {
+                    result.state = SavedGameFileState::Damaged;
+                }
+                break;
+            case SavedGameFileState::Valid:
+                // The higher generation number wins; on equal numbers ".bak1" stays.
+                if (!recovered || backup.generationNumber > result.generationNumber) {
+                    result = std::move(backup);
+                    result.state = SavedGameFileState::Recovered;
+                    recovered = true;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return result;
+}
+
+}  // namespace tvn::runtime

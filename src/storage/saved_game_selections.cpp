@@ -1,0 +1,238 @@
+#include "storage/saved_game_selections.h"
+
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "platform/atomic_file_write.h"
+#include "platform/bounded_file_read.h"
+#include "platform/paths.h"
+#include "platform/wide_text.h"
+
+namespace tvn::runtime {
+
+namespace {
+
+[[noreturn]] void failRead() {
+    throw std::runtime_error("Cannot read settings");
+}
+
+// The lines of a text split at LF, one CR dropped at each line end; a text that ends with LF
+// has no empty line after it.
+std::vector<std::string_view> settingsLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool isForbiddenNameByte(unsigned char byte) {
+    if (byte < 0x20) {
+        return true;
+    }
+    switch (byte) {
+        case '<':
+        case '>':
+        case ':':
+        case '"':
+        case '/':
+        case '\\':
+        case '|':
+        case '?':
+        case '*':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool writeSettingsText(const std::filesystem::path& path, std::string_view text) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    return platform::writeFileAtomically(path, std::span(bytes, text.size())).succeeded();
+}
+
+}  // namespace
+
+std::mutex& settingsFileMutex() {
+    // Process-wide by nature: the file is one per process, its writers run on different
+    // threads and know nothing of each other. A mutex holds no game state.
+    static std::mutex mutex;
+    return mutex;
+}
+
+SettingsFileContents inspectSettingsFile(const std::filesystem::path& path) {
+    std::filesystem::path extended;
+    try {
+        extended = platform::toExtendedLengthPath(path);
+    } catch (const std::filesystem::filesystem_error&) {
+        failRead();
+    }
+    platform::BoundedRead read = platform::readBoundedFile(extended, kSettingsFileLimit);
+    switch (read.outcome) {
+        case platform::BoundedReadOutcome::Read:
+            return {SettingsFileState::Present, std::string(read.bytes.begin(), read.bytes.end())};
+        case platform::BoundedReadOutcome::NotFound:
+            return {SettingsFileState::Missing, {}};
+        case platform::BoundedReadOutcome::TooLarge:
+            return {SettingsFileState::Oversized, {}};
+        case platform::BoundedReadOutcome::Failed:
+            break;
+    }
+    failRead();
+}
+
+std::string readSettingsFileText(const std::filesystem::path& path) {
+    SettingsFileContents contents = inspectSettingsFile(path);
+    if (contents.state == SettingsFileState::Oversized) {
+        throw std::runtime_error("Settings file exceeds its limit");
+    }
+    return std::move(contents.text);
+}
+
+SavedGameSelections parseSavedGameSelections(std::string_view text) {
+    SavedGameSelections selections;
+    bool careerSeen = false;
+    bool multiplayerSeen = false;
+    for (const std::string_view line : settingsLines(text)) {
+        std::string* name = nullptr;
+        bool* seen = nullptr;
+        std::string_view value;
+        if (line.starts_with(kCareerSelectionKey)) {
+            name = &selections.careerFolder;
+            seen = &careerSeen;
+            value = line.substr(kCareerSelectionKey.size());
+        } else if (line.starts_with(kMultiplayerSelectionKey)) {
+            name = &selections.multiplayerFolder;
+            seen = &multiplayerSeen;
+            value = line.substr(kMultiplayerSelectionKey.size());
+        } else {
+            continue;
+        }
+        if (!value.empty() && !isValidSavedGameFolderName(value)) {
+            throw std::runtime_error("Invalid saved-game preference");
+        }
+        if (*seen) {
+            throw std::runtime_error("Duplicate saved-game preference");
+        }
+        *seen = true;
+        *name = std::string(value);
+    }
+    return selections;
+}
+
+SavedGameSelections readSavedGameSelections(const std::filesystem::path& path) {
+    const std::lock_guard lock(settingsFileMutex());
+    return parseSavedGameSelections(readSettingsFileText(path));
+}
+
+bool updateSavedGameSelection(const std::filesystem::path& path, std::string_view name,
+                              SelectionSlot slot) {
+    if (slot != SelectionSlot::Career && slot != SelectionSlot::Multiplayer) {
+        throw std::invalid_argument("Invalid saved-game selection slot");
+    }
+    if (!name.empty() && !isValidSavedGameFolderName(name)) {
+        return false;
+    }
+    const std::lock_guard lock(settingsFileMutex());
+    std::string text = readSettingsFileText(path);
+    SavedGameSelections selections = parseSavedGameSelections(text);
+    (slot == SelectionSlot::Career ? selections.careerFolder : selections.multiplayerFolder) =
+        std::string(name);
+    if (text.empty()) {
+        text = std::string(kSelectionsOnlyHeader) + "\n";
+    } else if (!text.starts_with("TVN display ") &&
+               !text.starts_with(std::string(kSelectionsOnlyHeader) + "\n")) {
+        // Not a file of this program: it is left as it is.
+        return false;
+    }
+    return writeSettingsText(path, appendSelectionLines(removeSelectionLines(text), selections));
+}
+
+bool preserveSavedGameSelections(const std::filesystem::path& path, std::string_view displayText) {
+    const std::lock_guard lock(settingsFileMutex());
+    const SavedGameSelections selections = parseSavedGameSelections(readSettingsFileText(path));
+    return writeSettingsText(path, appendSelectionLines(displayText, selections));
+}
+
+bool isSavedGameSelectionLine(std::string_view line) {
+    std::string_view value;
+    if (line.starts_with(kCareerSelectionKey)) {
+        value = line.substr(kCareerSelectionKey.size());
+    } else if (line.starts_with(kMultiplayerSelectionKey)) {
+        value = line.substr(kMultiplayerSelectionKey.size());
+    } else {
+        return false;
+    }
+    return value.empty() || isValidSavedGameFolderName(value);
+}
+
+std::string removeSelectionLines(std::string_view text) {
+    std::string result;
+    for (const std::string_view line : settingsLines(text)) {
+        if (line.starts_with(kCareerSelectionKey) || line.starts_with(kMultiplayerSelectionKey)) {
+            continue;
+        }
+        result += line;
+        result += '\n';
+    }
+    return result;
+}
+
+std::string appendSelectionLines(std::string_view text, const SavedGameSelections& selections) {
+    std::string result(text);
+    result += kCareerSelectionKey;
+    result += selections.careerFolder;
+    result += '\n';
+    result += kMultiplayerSelectionKey;
+    result += selections.multiplayerFolder;
+    result += '\n';
+    return result;
+}
+
+bool isValidSavedGameFolderName(std::string_view name) {
+    if (name.empty() || name.size() > 1024) {
+        return false;
+    }
+    if (name == "." || name == ".." || name.back() == '.' || name.back() == ' ') {
+        return false;
+    }
+    // The name becomes a path element on Windows, which takes UTF-16: a name that has no UTF-16
+    // form is no name at all, and the caller learns it as an error rather than a "no".
+    if (!platform::strictWideFromUtf8(name)) {
+        throw std::system_error(std::make_error_code(std::errc::illegal_byte_sequence),
+                                "Saved-game folder name is not UTF-8");
+    }
+    // A single path element: no separator and no drive or share root, which the forbidden
+    // characters below (the separators and ":") already exclude.
+    for (const char c : name) {
+        if (isForbiddenNameByte(static_cast<unsigned char>(c))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isLowercaseHexIdentity(std::string_view text) {
+    if (text.size() != 32) {
+        return false;
+    }
+    for (const char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace tvn::runtime

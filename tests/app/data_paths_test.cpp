@@ -1,0 +1,120 @@
+#include "app/data_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "app/test_support.h"
+#include "fixtures/temporary_folder.h"
+
+namespace tvn::app {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::expectThrowsMessage;
+using testing::hostPath;
+
+TEST(ResolveDataPaths, ComposesTheLayoutBelowTheFolder) {
+    fixtures::TemporaryFolder folder;
+    // The temporary folder in the resolved spelling (links of the system's temporary folder
+    // resolved), so that the layout below can be spelled out.
+    const fs::path root = resolveDataPaths(folder.path()).root / "player";
+    const DataPaths paths = resolveDataPaths(root);
+    EXPECT_EQ(paths.root, root);
+    EXPECT_EQ(paths.assetPackPath, root / "assets" / "torvane.tvn-assets");
+    EXPECT_EQ(paths.settingsPath, root / "settings.ini");
+    EXPECT_EQ(paths.careersFolder, root / "careers");
+    EXPECT_EQ(paths.multiplayerFolder, root / "multiplayer");
+    EXPECT_EQ(paths.originalHallFolder, root / "hall-of-fame" / "original");
+    EXPECT_EQ(paths.enhancedHallFolder, root / "hall-of-fame" / "enhanced");
+    EXPECT_FALSE(fs::exists(root)) << "composing the layout creates nothing";
+}
+
+TEST(ResolveDataPaths, NormalisesDotsSeparatorsAndTheTrailingSeparator) {
+    fixtures::TemporaryFolder folder;
+    const fs::path base = resolveDataPaths(folder.path()).root;
+    const fs::path spelled = hostPath(base.native() + fs::path("/./a//b/../c/").native());
+    EXPECT_EQ(resolveDataPaths(spelled).root.native(), (base / "a" / "c").native());
+}
+
+TEST(ResolveDataPaths, TakesARelativeNameAgainstTheCurrentDirectory) {
+    fixtures::TemporaryFolder folder;
+    const DataPaths paths = [&] {
+        const testing::CurrentDirectory current(folder.path());
+        return resolveDataPaths("save");
+    }();
+    EXPECT_EQ(paths.root, resolveDataPaths(folder.path()).root / "save");
+}
+
+TEST(ResolveDataPaths, ResolvesALinkInTheExistingPart) {
+    fixtures::TemporaryFolder folder;
+    const fs::path base = resolveDataPaths(folder.path()).root;
+    fs::create_directory(base / "real");
+    std::error_code error;
+    fs::create_directory_symlink(base / "real", base / "link", error);
+    if (error) {
+        GTEST_SKIP() << "no folder links here: " << error.message();
+    }
+    EXPECT_EQ(resolveDataPaths(base / "link" / "missing").root, base / "real" / "missing");
+}
+
+TEST(ResolveDataPaths, RefusesAnEmptyName) {
+    expectThrowsMessage<std::invalid_argument>([] { resolveDataPaths(""); },
+                                               "The game data directory cannot be empty");
+}
+
+#ifdef _WIN32
+
+TEST(ResolveDataPaths, RefusesTheDriveRootHoweverItIsSpelled) {
+    for (const wchar_t* spelled : {L"C:\\", L"C:\\Games\\..", L"C:/", L"C:\\.\\"}) {
+        expectThrowsMessage<std::invalid_argument>(
+            [&] { resolveDataPaths(spelled); }, "Choose a game data folder below the drive root");
+    }
+    EXPECT_EQ(resolveDataPaths(L"C:\\Games").root.native(), L"C:\\Games");
+}
+
+TEST(ResolveDataPaths, TurnsSlashesToBackslashesBeforeComposing) {
+    // No drive D: exists in the test prefix: nothing of the path exists and it stays lexical.
+    const DataPaths paths = resolveDataPaths(L"D:/x//y");
+    EXPECT_EQ(paths.root.native(), L"D:\\x\\y");
+    EXPECT_EQ(paths.assetPackPath.native(), L"D:\\x\\y\\assets\\torvane.tvn-assets");
+    EXPECT_EQ(paths.originalHallFolder.native(), L"D:\\x\\y\\hall-of-fame\\original");
+}
+
+TEST(ResolvePortableDataPaths, UsesTheFolderDataBesideTheExecutable) {
+    EXPECT_EQ(resolvePortableDataPaths(L"D:\\Games\\Torvane\\torvane.exe").root.native(),
+              L"D:\\Games\\Torvane\\data");
+    EXPECT_EQ(resolvePortableDataPaths(L"D:\\torvane.exe").settingsPath.native(),
+              L"D:\\data\\settings.ini");
+    for (const wchar_t* relative : {L"torvane.exe", L"D:torvane.exe", L"\\Games\\torvane.exe"}) {
+        expectThrowsMessage<std::invalid_argument>(
+            [&] { resolvePortableDataPaths(relative); },
+            "Portable data resolution needs an absolute executable filename");
+    }
+}
+
+#else
+
+TEST(ResolveDataPaths, RefusesTheRootHoweverItIsSpelled) {
+    for (const char* spelled : {"/", "//", "/tmp/..", "/."}) {
+        expectThrowsMessage<std::invalid_argument>(
+            [&] { resolveDataPaths(spelled); }, "Choose a game data folder below the drive root");
+    }
+}
+
+TEST(ResolvePortableDataPaths, UsesTheFolderDataBesideTheExecutable) {
+    EXPECT_EQ(resolvePortableDataPaths("/no-such-place/torvane/torvane").root,
+              "/no-such-place/torvane/data");
+    EXPECT_EQ(resolvePortableDataPaths("/no-such-place/torvane/torvane").careersFolder,
+              "/no-such-place/torvane/data/careers");
+    expectThrowsMessage<std::invalid_argument>(
+        [] { resolvePortableDataPaths("torvane"); },
+        "Portable data resolution needs an absolute executable filename");
+}
+
+#endif
+
+}  // namespace
+}  // namespace tvn::app

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/saved_payload_readers.h"
+
+namespace tvn::runtime::testing_support {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A stand-in for the record formats: a payload is one checkpoint text (at most 32 bytes) and
+// nothing after it. The text decides what the reader answers: "unsupported..." Unsupported,
+// "damaged..." Damaged, "throws..." a std::invalid_argument; anything else is Valid. A payload
+// that is not one such text fails as a real reader would (Truncated or Trailing data).
+Bytes testPayload(std::string_view text);
+SavedPayloadReaders testPayloadReaders();
+
+// The whole file: an envelope of `kind` around testPayload(text).
+Bytes testSavedFile(std::uint32_t kind, std::uint64_t generationNumber, std::string_view text);
+
+}  // namespace tvn::runtime::testing_support

@@ -1,0 +1,245 @@
+#include "storage/saved_game_selections.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "fixtures/temporary_folder.h"
+
+namespace tvn::runtime {
+namespace {
+
+namespace fs = std::filesystem;
+
+void putText(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+template <class Action>
+void expectRuntimeError(Action&& action, const std::string& message) {
+    try {
+        action();
+        ADD_FAILURE() << "nothing thrown; expected: " << message;
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), message);
+    }
+}
+
+// Only the header matters to an update; a whole display block is not needed here.
+constexpr const char* kDisplayLines = "TVN display 11\nfullscreen=1\n";
+
+// --- Names ---------------------------------------------------------------------------------
+
+struct NameCase {
+    const char* name;
+    std::string folder;
+    bool valid;
+};
+
+class SavedGameFolderName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(SavedGameFolderName, IsOneWindowsPathElement) {
+    EXPECT_EQ(isValidSavedGameFolderName(GetParam().folder), GetParam().valid) << GetParam().folder;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SavedGameFolderName,
+    ::testing::Values(NameCase{"NameHyphenIdentity", "Ann-0123abcd", true},
+                      NameCase{"WithSpacesAndNumber", "Saved Game-0123abcd-2", true},
+                      NameCase{"NonAsciiLetters", "J\xC3\xBCrgen-\xE6\x97\xA5\xE6\x9C\xAC", true},
+                      NameCase{"OneByte", "x", true},
+                      NameCase{"LongestAllowed", std::string(1024, 'a'), true},
+                      NameCase{"TooLong", std::string(1025, 'a'), false},
+                      NameCase{"Empty", "", false}, NameCase{"Dot", ".", false},
+                      NameCase{"DotDot", "..", false}, NameCase{"EndsInDot", "Ann.", false},
+                      NameCase{"EndsInSpace", "Ann ", false}, NameCase{"DotInside", "A.nn", true},
+                      NameCase{"Colon", "C:Ann", false}, NameCase{"Slash", "a/b", false},
+                      NameCase{"Backslash", "a\\b", false}, NameCase{"LessThan", "a<b", false},
+                      NameCase{"GreaterThan", "a>b", false}, NameCase{"Quote", "a\"b", false},
+                      NameCase{"Bar", "a|b", false}, NameCase{"Question", "a?b", false},
+                      NameCase{"Star", "a*b", false}, NameCase{"Tab", "a\tb", false},
+                      NameCase{"ByteZero", std::string("a\0b", 3), false},
+                      NameCase{"Delete",
+                               "a\x7F"
+                               "b",
+                               true}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
+
+TEST(SavedGameFolderName, ANameThatIsNotUtf8IsAnErrorNotANo) {
+    for (const char* name : {"bad\xFF", "\xC0\xAF", "\xED\xA0\x80", "cut\xE6\x97"}) {
+        EXPECT_THROW(isValidSavedGameFolderName(name), std::system_error) << name;
+    }
+}
+
+TEST(LowercaseHexIdentity, IsExactly32LowercaseHexDigits) {
+    EXPECT_TRUE(isLowercaseHexIdentity("0123456789abcdef0123456789abcdef"));
+    EXPECT_FALSE(isLowercaseHexIdentity("0123456789ABCDEF0123456789abcdef"));
+    EXPECT_FALSE(isLowercaseHexIdentity("0123456789abcdef0123456789abcde"));
+    EXPECT_FALSE(isLowercaseHexIdentity("0123456789abcdef0123456789abcdef0"));
+    EXPECT_FALSE(isLowercaseHexIdentity("0123456789abcdef0123456789abcdeg"));
+    EXPECT_FALSE(isLowercaseHexIdentity(""));
+}
+
+// --- Lines ---------------------------------------------------------------------------------
+
+TEST(SelectionLines, AreRecognisedByKeyAndName) {
+    EXPECT_TRUE(isSavedGameSelectionLine("last-career-folder=Ann-0123abcd"));
+    EXPECT_TRUE(isSavedGameSelectionLine("last-multiplayer-folder="));
+    EXPECT_FALSE(isSavedGameSelectionLine("last-career-folder=bad:name"));
+    EXPECT_FALSE(isSavedGameSelectionLine("last-career-folder"));
+    EXPECT_FALSE(isSavedGameSelectionLine("Last-career-folder=Ann"));
+    EXPECT_FALSE(isSavedGameSelectionLine(" last-career-folder=Ann"));
+    EXPECT_FALSE(isSavedGameSelectionLine(""));
+}
+
+TEST(SelectionLines, AreRemovedAndAppendedWithLfEnds) {
+    EXPECT_EQ(removeSelectionLines("a\r\nlast-career-folder=x\n\nlast-multiplayer-folder=\nb"),
+              "a\n\nb\n");
+    EXPECT_EQ(removeSelectionLines(""), "");
+    EXPECT_EQ(appendSelectionLines("head\n", {"Ann-0123abcd", ""}),
+              "head\nlast-career-folder=Ann-0123abcd\nlast-multiplayer-folder=\n");
+}
+
+TEST(ParseSavedGameSelections, TakesBothKeysAnywhereAndIgnoresOtherLines) {
+    EXPECT_EQ(parseSavedGameSelections(""), SavedGameSelections{});
+    EXPECT_EQ(parseSavedGameSelections("TVN display 11\r\nlast-multiplayer-folder=Cup-89abcdef\r\n"
+                                       "other=1\nlast-career-folder=Ann-0123abcd"),
+              (SavedGameSelections{"Ann-0123abcd", "Cup-89abcdef"}));
+    EXPECT_EQ(parseSavedGameSelections("last-career-folder=\n"), SavedGameSelections{});
+}
+
+TEST(ParseSavedGameSelections, RefusesInvalidAndDuplicateNames) {
+    expectRuntimeError([] { parseSavedGameSelections("last-career-folder=a:b\n"); },
+                       "Invalid saved-game preference");
+    expectRuntimeError([] { parseSavedGameSelections("last-multiplayer-folder=ends.\n"); },
+                       "Invalid saved-game preference");
+    expectRuntimeError(
+        [] { parseSavedGameSelections("last-career-folder=A\nlast-career-folder=A\n"); },
+        "Duplicate saved-game preference");
+    expectRuntimeError(
+        [] { parseSavedGameSelections("last-multiplayer-folder=\nlast-multiplayer-folder=\n"); },
+        "Duplicate saved-game preference");
+}
+
+// --- The file ------------------------------------------------------------------------------
+
+TEST(UpdateSavedGameSelection, AMissingFileBecomesASelectionsOnlyFile) {
+    fixtures::TemporaryFolder folder;
+    const fs::path path = folder / "data" / "settings.ini";
+    ASSERT_TRUE(updateSavedGameSelection(path, "Ann-0123abcd", SelectionSlot::Career));
+    EXPECT_EQ(fileText(path),
+              "TVN selections 1\nlast-career-folder=Ann-0123abcd\nlast-multiplayer-folder=\n");
+    ASSERT_TRUE(updateSavedGameSelection(path, "Cup-89abcdef", SelectionSlot::Multiplayer));
+    EXPECT_EQ(readSavedGameSelections(path), (SavedGameSelections{"Ann-0123abcd", "Cup-89abcdef"}));
+    // An empty name clears the slot.
+    ASSERT_TRUE(updateSavedGameSelection(path, "", SelectionSlot::Career));
+    EXPECT_EQ(fileText(path),
+              "TVN selections 1\nlast-career-folder=\nlast-multiplayer-folder=Cup-89abcdef\n");
+}
+
+TEST(UpdateSavedGameSelection, KeepsTheDisplayLinesAndWritesLf) {
+    fixtures::TemporaryFolder folder;
+    const fs::path path = folder / "settings.ini";
+    putText(path,
+            "TVN display 11\r\nfullscreen=1\r\nlast-career-folder=Old-01234567\r\n"
+            "last-multiplayer-folder=Cup-89abcdef\r\n");
+    ASSERT_TRUE(updateSavedGameSelection(path, "New-76543210", SelectionSlot::Career));
+    EXPECT_EQ(fileText(path),
+              "TVN display 11\nfullscreen=1\nlast-career-folder=New-76543210\n"
+              "last-multiplayer-folder=Cup-89abcdef\n");
+}
+
+TEST(UpdateSavedGameSelection, NeverTouchesAFileOfAnotherProgram) {
+    fixtures::TemporaryFolder folder;
+    const fs::path path = folder / "settings.ini";
+    for (const std::string text :
+         {"; my notes\nTVN display 11\n", "[video]\nwidth=640\n", "TVN selections 1",
+          "TVN selections 2\nlast-career-folder=\n", "tvn display 11\n"}) {
+        putText(path, text);
+        EXPECT_FALSE(updateSavedGameSelection(path, "Ann-0123abcd", SelectionSlot::Career)) << text;
+        EXPECT_EQ(fileText(path), text);
+    }
+}
+
+TEST(UpdateSavedGameSelection, RefusesAnInvalidNameBeforeLookingAtTheFile) {
+    fixtures::TemporaryFolder folder;
+    const fs::path path = folder / "settings.ini";
+    EXPECT_FALSE(updateSavedGameSelection(path, "a:b", SelectionSlot::Career));
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_THROW(updateSavedGameSelection(path, "x", static_cast<SelectionSlot>(2)),
+                 std::invalid_argument);
+}
+
+TEST(UpdateSavedGameSelection, DuplicateLinesFailEveryReadAndRewrite) {
+    fixtures::TemporaryFolder folder;
+    const fs::path path = folder / "settings.ini";
+    const std::string text = std::string(kDisplayLines) +
+                             "last-career-folder=A-01234567\nlast-career-folder=B-01234567\n";
+    putText(path, text);
+    expectRuntimeError([&] { readSavedGameSelections(path); }, "Duplicate saved-game preference");
+    expectRuntimeError(
+        [&] { updateSavedGameSelection(path, "C-01234567", SelectionSlot::Multiplayer); },
+        "Duplicate saved-game preference");
+    expectRuntimeError([&] { preserveSavedGameSelections(path, kDisplayLines); },
+                       "Duplicate saved-game preference");
+    EXPECT_EQ(fileText(path), text);
+}
+
+TEST(PreserveSavedGameSelections, PutsTheOldSelectionsAfterTheNewDisplayText) {
+    fixtures::TemporaryFolder folder;
+    const fs::path path = folder / "settings.ini";
+    ASSERT_TRUE(preserveSavedGameSelections(path, "TVN display 11\n"));
+    EXPECT_EQ(fileText(path), "TVN display 11\nlast-career-folder=\nlast-multiplayer-folder=\n");
+
+    putText(path,
+            "TVN selections 1\nlast-multiplayer-folder=Cup-89abcdef\nstray\n"
+            "last-career-folder=Ann-0123abcd\n");
+    ASSERT_TRUE(preserveSavedGameSelections(path, "TVN display 11\nx=1\n"));
+    EXPECT_EQ(fileText(path),
+              "TVN display 11\nx=1\nlast-career-folder=Ann-0123abcd\n"
+              "last-multiplayer-folder=Cup-89abcdef\n");
+}
+
+TEST(ReadSettingsFileText, BoundsTheFileAt8192Bytes) {
+    fixtures::TemporaryFolder folder;
+    const fs::path path = folder / "settings.ini";
+    EXPECT_EQ(readSettingsFileText(path), "") << "missing";
+    EXPECT_EQ(readSavedGameSelections(path), SavedGameSelections{});
+    const std::string full = std::string(kDisplayLines) + std::string(8192 - 28, '\n');
+    ASSERT_EQ(full.size(), 8192u);
+    putText(path, full);
+    EXPECT_EQ(readSettingsFileText(path), full);
+    putText(path, full + "\n");
+    expectRuntimeError([&] { readSettingsFileText(path); }, "Settings file exceeds its limit");
+    expectRuntimeError([&] { updateSavedGameSelection(path, "A", SelectionSlot::Career); },
+                       "Settings file exceeds its limit");
+    EXPECT_EQ(fileText(path), full + "\n");
+}
+
+TEST(ReadSettingsFileText, AFileThatCannotBeReadIsNotTakenForAMissingOne) {
+    fixtures::TemporaryFolder folder;
+    const fs::path path = folder / "settings.ini";
+    fs::create_directories(path / "inside");
+    expectRuntimeError([&] { readSettingsFileText(path); }, "Cannot read settings");
+    // A missing file would become a new selections-only file; this one is left alone.
+    expectRuntimeError([&] { updateSavedGameSelection(path, "A", SelectionSlot::Career); },
+                       "Cannot read settings");
+    EXPECT_TRUE(fs::is_directory(path / "inside"));
+    // Missing, also below a missing folder.
+    EXPECT_EQ(readSettingsFileText(folder / "missing" / "settings.ini"), "");
+}
+
+}  // namespace
+}  // namespace tvn::runtime
