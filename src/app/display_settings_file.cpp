@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/text_lines.h"
 #include "platform/folder_creation.h"
 #include "storage/saved_game_selections.h"
 
@@ -206,27 +207,6 @@ std::optional<int> headerVersion(std::string_view line) {
     return std::nullopt;
 }
 
-// The lines of the text as a text-mode read gives them: split at LF, a CR just before an LF
-// dropped; a text that ends with LF has no empty line after it.
-std::vector<std::string_view> textLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
 // Empty lines and selection lines only, and the selections readable as a whole.
 bool trailingLinesAreSelections(std::span<const std::string_view> lines, std::string_view text) {
     try {
@@ -253,7 +233,8 @@ void requireIniExtension(const std::filesystem::path& path) {
 }
 
 std::optional<DisplaySettings> parseDisplaySettingsText(std::string_view text) {
-    const std::vector<std::string_view> lines = textLines(text);
+    // The lines as a text-mode read gives them: only a CR just before an LF goes.
+    const std::vector<std::string_view> lines = splitLines(text, TrailingCr::Kept);
     if (lines.empty()) {
         return std::nullopt;
     }

@@ -63,7 +63,8 @@ void AudioEngine::runEngineTick() {
         paula_.writeRegister(write.address, write.value);
     }
     ++counters_.engineTicks;
-    counters_.leastPendingPeriod = std::min(counters_.leastPendingPeriod, engineState_.pendingPeriod);
+    counters_.leastPendingPeriod =
+        std::min(counters_.leastPendingPeriod, engineState_.pendingPeriod);
     counters_.greatestPendingPeriod =
         std::max(counters_.greatestPendingPeriod, engineState_.pendingPeriod);
     framesLeft_ = kFramesPerEngineTick;

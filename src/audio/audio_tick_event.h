@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "audio/custom_chip_write.h"
+#include "audio/sound_effect_table.h"
 #include "audio/sound_words.h"
-#include "race/track_records.h"
 
 namespace tvn {
 
@@ -31,10 +31,10 @@ struct AudioTickEvent {
 struct AudioSampleCapture {
     std::vector<std::uint8_t> sampleMemory;  // all 524,288 bytes
     SoundEffectTable soundEffects;
-    SoundWords soundWords{};             // w 0xF350, 0xF354, 0xF358, 0xF35C, 0xF3EE
-    std::int16_t accumulatedValue = 0;   // w 0x1BC34
-    std::uint16_t pendingPeriod = 0;     // w 0xF472
-    std::int16_t engineStep = 0;         // w 0x1BBF4
+    SoundWords soundWords{};            // w 0xF350, 0xF354, 0xF358, 0xF35C, 0xF3EE
+    std::int16_t accumulatedValue = 0;  // w 0x1BC34
+    std::uint16_t pendingPeriod = 0;    // w 0xF472
+    std::int16_t engineStep = 0;        // w 0x1BBF4
     AudioTickEvent initialTickEvent;
 
     friend bool operator==(const AudioSampleCapture&, const AudioSampleCapture&) = default;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/wrap.h"
-#include "race/original_random_generator.h"
+#include "common/original_random_generator.h"
 
 namespace tvn {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "audio/custom_chip_write.h"
+#include "audio/sound_effect_table.h"
 #include "audio/sound_words.h"
-#include "race/track_records.h"
 
 namespace tvn {
 

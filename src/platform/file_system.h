@@ -27,14 +27,6 @@ struct FileStatus {
     bool failed() const { return error != 0; }
 };
 
-// Which other openers a read lets in while the file is open (Windows share modes; POSIX has none
-// and ignores it).
-enum class FileSharing {
-    Read,             // others may read
-    ReadWrite,        // others may read and write, but not delete, rename or replace the file
-    ReadWriteDelete,  // others may do anything
-};
-
 enum class ReadOutcome {
     Read,        // `bytes` holds the whole file
     CannotOpen,  // missing, a folder, a link, not a disk file, or refused by the system
@@ -73,7 +65,8 @@ public:
     virtual FileStatus status(const std::filesystem::path& path) = 0;
 
     // Reads a whole regular file of at most `maxBytes` bytes, opened for reading with the given
-    // sharing. A link at the path is not followed: the open fails instead.
+    // sharing (FileSharing, in file_io.h). A link at the path is not followed: the open fails
+    // instead.
     virtual ReadFileResult readFile(const std::filesystem::path& path, FileSharing sharing,
                                     std::uint64_t maxBytes) = 0;
 
@@ -98,6 +91,10 @@ public:
 
     // Deletes a file (a link itself, never its target).
     virtual SystemError removeFile(const std::filesystem::path& path) = 0;
+
+    // Deletes a folder that holds nothing; a folder with entries stays and fails the call
+    // (Windows: RemoveDirectoryW; POSIX: rmdir).
+    virtual SystemError removeEmptyFolder(const std::filesystem::path& folder) = 0;
 
     // The entries of a folder except "." and "..", sorted by name; links are reported, not
     // followed.

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "platform/file_io.h"
+#include "platform/system_handle.h"
 
 namespace tvn::platform {
 
@@ -20,21 +22,20 @@ public:
     static std::optional<FolderHandle> openWritable(const std::filesystem::path& folder,
                                                     SystemError& error);
 
-    FolderHandle(FolderHandle&& other) noexcept;
-    FolderHandle& operator=(FolderHandle&& other) noexcept;
+    FolderHandle(FolderHandle&&) noexcept = default;
+    FolderHandle& operator=(FolderHandle&&) noexcept = default;
     FolderHandle(const FolderHandle&) = delete;
     FolderHandle& operator=(const FolderHandle&) = delete;
-    ~FolderHandle();
+    ~FolderHandle() = default;
 
     // The folder's volume serial number and file index, read from the handle; none when the
     // system cannot tell them (`error` then holds the code).
     std::optional<FileIdentity> identity(SystemError& error) const;
 
 private:
-    explicit FolderHandle(std::intptr_t handle) : handle_(handle) {}
-    void close() noexcept;
+    explicit FolderHandle(SystemHandle handle) : handle_(std::move(handle)) {}
 
-    std::intptr_t handle_;
+    SystemHandle handle_;
 };
 
 }  // namespace tvn::platform

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "platform/file_io.h"
+#include "platform/system_handle.h"
 
 namespace tvn::platform {
 
@@ -43,10 +45,14 @@ public:
     bool holdsLock() const { return locked_; }
 
 private:
-    explicit LockFile(std::intptr_t handle) : handle_(handle) {}
-    void close() noexcept;
+    explicit LockFile(SystemHandle handle) : handle_(std::move(handle)) {}
 
-    std::intptr_t handle_;
+    // The system's one try at the exclusive lock of byte 0, and its release (one of each per
+    // system); the bookkeeping around them is the same everywhere.
+    static LockAttempt lockFirstByteOf(std::intptr_t handle, SystemError& error);
+    static void unlockFirstByteOf(std::intptr_t handle) noexcept;
+
+    SystemHandle handle_;
     bool locked_ = false;
 };
 

@@ -5,12 +5,12 @@
 // Image addresses of the player car that code outside the record field lists uses by name.
 namespace tvn::car_address {
 
-inline constexpr std::uint32_t kWorldX = 0x1BCD8;  // long
-inline constexpr std::uint32_t kWorldY = 0x1BCDC;  // long
-inline constexpr std::uint32_t kWorldZ = 0x1BCE0;  // long
-inline constexpr std::uint32_t kPitch = 0x1BCE4;   // word
-inline constexpr std::uint32_t kHeading = 0x1BCE6;  // word (yaw)
-inline constexpr std::uint32_t kRoll = 0x1BCE8;    // word
+inline constexpr std::uint32_t kWorldX = 0x1BCD8;         // long
+inline constexpr std::uint32_t kWorldY = 0x1BCDC;         // long
+inline constexpr std::uint32_t kWorldZ = 0x1BCE0;         // long
+inline constexpr std::uint32_t kPitch = 0x1BCE4;          // word
+inline constexpr std::uint32_t kHeading = 0x1BCE6;        // word (yaw)
+inline constexpr std::uint32_t kRoll = 0x1BCE8;           // word
 inline constexpr std::uint32_t kRoadDirection = 0x1BD5A;  // word
 inline constexpr std::uint32_t kCameraHeight = 0x1BD38;   // word
 inline constexpr std::uint32_t kAngleByte = 0x1BC45;      // byte

@@ -22,6 +22,10 @@ constexpr std::uint32_t kPlaneBytes = 8'000;
 constexpr std::uint32_t kSecondBuffer = 32'000;
 constexpr std::uint32_t kWheelWordE = 0x6A1A6;
 constexpr std::uint32_t kWheelWordH = 0x6A176;
+constexpr std::uint32_t kWheelTravelWords = 0x6A3C6;  // three words 16 bytes apart, + offset
+constexpr std::uint32_t kObjectStride = 16;
+constexpr std::uint16_t kMirrorSum = 158;
+constexpr std::uint16_t kHalfTravel = 126;
 
 constexpr std::array kPart1 = {
     at<&E::l625A2>(0x625A2), at<&E::b625A6>(0x625A6), at<&E::b5B646>(0x5B646),
@@ -77,8 +81,8 @@ void writeColour(ChipRamImage& image, std::uint32_t buffer, std::uint32_t i, std
         const std::uint32_t address = pixelByte(buffer, i) + kPlaneBytes * p;
         const std::uint8_t byte = image.readByte(address);
         const bool set = ((colour >> p) & 1) != 0;
-        image.writeByte(address, static_cast<std::uint8_t>(set ? byte | pixelBit(i)
-                                                               : byte & ~pixelBit(i)));
+        image.writeByte(address,
+                        static_cast<std::uint8_t>(set ? byte | pixelBit(i) : byte & ~pixelBit(i)));
     }
 }
 
@@ -86,12 +90,12 @@ void writeColour(ChipRamImage& image, std::uint32_t buffer, std::uint32_t i, std
 // words further on whose offset depends on which half of the wheel's travel it lies in.
 void spreadWheelWord(ChipRamImage& image, std::uint16_t word, std::uint32_t first,
                      std::uint32_t lowOffset, std::uint32_t highOffset) {
-    const auto mirrored = static_cast<std::uint16_t>(158 - word);
-    const std::uint32_t k = word < 126 ? lowOffset : highOffset;
+    const auto mirrored = static_cast<std::uint16_t>(kMirrorSum - word);
+    const std::uint32_t k = word < kHalfTravel ? lowOffset : highOffset;
     for (std::uint32_t n = 0; n < 3; ++n) {
-        image.writeWord(first + 16 * n, word);
-        image.writeWord(first - 4 + 16 * n, mirrored);
-        image.writeWord(0x6A3C6 + 16 * n + k, word);
+        image.writeWord(first + kObjectStride * n, word);
+        image.writeWord(first - 4 + kObjectStride * n, mirrored);
+        image.writeWord(kWheelTravelWords + kObjectStride * n + k, word);
     }
 }
 

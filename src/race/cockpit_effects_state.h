@@ -25,8 +25,8 @@ struct CockpitEffectsState {
     // 5
     std::uint8_t b1BB4F = 0, b1BB50 = 0, b1BB51 = 0, b1BB54 = 0, b1BBB6 = 0;
     std::uint8_t b1BB55 = 0;  // damage
-    std::uint8_t b662AA = 0, b662AB = 0, b1BB73 = 0, b1C9CF = 0, b1B715 = 0, b1BB6C = 0,
-                 b1BBE2 = 0, b1BCA2 = 0, b1BC56 = 0, b5E65B = 0, b5E65A = 0, b1BB8E = 0;
+    std::uint8_t b662AA = 0, b662AB = 0, b1BB73 = 0, b1C9CF = 0, b1B715 = 0, b1BB6C = 0, b1BBE2 = 0,
+                 b1BCA2 = 0, b1BC56 = 0, b5E65B = 0, b5E65A = 0, b1BB8E = 0;
     // 6..9: the strip of 8 rows x 256 pixels at column 32 of both display buffers; pixel i
     // is row i >> 8, column i & 0xFF.
     std::array<std::uint8_t, 2048> pixelMask{};  // 1 where buffer 1's colour is not 0

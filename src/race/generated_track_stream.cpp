@@ -13,7 +13,7 @@ namespace ta = track_address;
 
 constexpr std::uint8_t kNoSegmentBit = 0x80;
 constexpr std::uint16_t kCell = 2048;
-constexpr int kFlatPoint = 80;        // height difference below which a point is dropped
+constexpr int kFlatPoint = 80;           // height difference below which a point is dropped
 constexpr std::uint8_t kKeptPiece = 37;  // the piece whose seventh point is always kept
 constexpr std::uint32_t kKeptPointOffset = 24;
 
@@ -58,9 +58,9 @@ bool keepsPoint(const ChipRamImage& image, const SegmentGeometry& g, std::uint32
     }
     // Dropped when its height lies within 80 of the mean of its neighbours (both halved).
     const std::uint16_t m = image.readWord(ta::kPointHeightsA + j) >> 1;
-    const std::uint16_t o =
-        wrap16(image.readWord(ta::kPointHeightsA + j + 4) + image.readWord(ta::kPointHeightsA + j - 4)) >>
-        2;
+    const std::uint16_t o = wrap16(image.readWord(ta::kPointHeightsA + j + 4) +
+                                   image.readWord(ta::kPointHeightsA + j - 4)) >>
+                            2;
     const std::int32_t difference = asSigned16(wrap16(m - o));
     return (difference < 0 ? -difference : difference) >= kFlatPoint;
 }
@@ -135,7 +135,8 @@ void buildGeneratedTrackStream(ChipRamImage& image, std::uint32_t trackId) {
         image.writeByte(ta::kStreamSegment, s);
         image.writeLong(ta::kStreamSegmentPointers + 4 * s, w);
         image.writeWord(ta::kStreamLinkWord, 0);
-        const SegmentGeometry next = loadSegmentGeometry(tables, static_cast<std::uint8_t>((s + 1) % count));
+        const SegmentGeometry next =
+            loadSegmentGeometry(tables, static_cast<std::uint8_t>((s + 1) % count));
         if ((next.linkByte & 0x80) != 0) {
             image.writeByte(ta::kStreamLinkWord,
                             (next.reversedFlag != 0) != (next.endFlag != 0) ? 128 : 64);

@@ -83,8 +83,7 @@ struct ArrayElement<std::array<T, N>> {
 
 template <class T>
 constexpr bool isImageScalar = std::is_same_v<T, std::uint8_t> ||
-                               std::is_same_v<T, std::uint16_t> ||
-                               std::is_same_v<T, std::uint32_t>;
+                               std::is_same_v<T, std::uint16_t> || std::is_same_v<T, std::uint32_t>;
 
 template <class T>
 T load(const ChipRamImage& image, std::uint32_t address) {
@@ -145,8 +144,8 @@ void writeValues(ChipRamImage& image, const Field<ClassOf<member>>& field,
 template <auto member>
 void readSplitLong(const ChipRamImage& image, const Field<ClassOf<member>>& field,
                    ClassOf<member>& block) {
-    block.*member = (std::uint32_t{image.readWord(field.address)} << 16) |
-                    image.readWord(field.secondAddress);
+    block.*member =
+        (std::uint32_t{image.readWord(field.address)} << 16) | image.readWord(field.secondAddress);
 }
 
 template <auto member>
@@ -157,14 +156,12 @@ void writeSplitLong(ChipRamImage& image, const Field<ClassOf<member>>& field,
 }
 
 template <auto member, const auto& fields>
-void readNested(const ChipRamImage& image, const Field<ClassOf<member>>&,
-                ClassOf<member>& block) {
+void readNested(const ChipRamImage& image, const Field<ClassOf<member>>&, ClassOf<member>& block) {
     readFields<MemberOf<member>>(image, fields, block.*member);
 }
 
 template <auto member, const auto& fields>
-void writeNested(ChipRamImage& image, const Field<ClassOf<member>>&,
-                 const ClassOf<member>& block) {
+void writeNested(ChipRamImage& image, const Field<ClassOf<member>>&, const ClassOf<member>& block) {
     writeFields<MemberOf<member>>(image, fields, block.*member);
 }
 

@@ -10,10 +10,10 @@ struct ObserverTransform {
     std::uint32_t x = 0;
     std::uint32_t y = 0;
     std::uint32_t z = 0;
-    std::uint16_t quadrant = 0;       // (yaw + 0x2000) & 0xC000
+    std::uint16_t quadrant = 0;  // (yaw + 0x2000) & 0xC000
     std::int16_t eyeHeight = 0;
-    std::int16_t yawInQuadrant = 0;   // ((yaw - 0x2000) & 0x3FFE) - 0x2000
-    std::int16_t pitchOffset = 0;     // -pitch
+    std::int16_t yawInQuadrant = 0;  // ((yaw - 0x2000) & 0x3FFE) - 0x2000
+    std::int16_t pitchOffset = 0;    // -pitch
     std::int16_t rollSine = 0;
     std::int16_t rollCosine = 0;
     std::int16_t yawSine = 0;

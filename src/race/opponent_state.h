@@ -15,9 +15,8 @@ struct OpponentState {
     // 2
     std::uint32_t l625A2 = 0;  // the random generator's state
     std::uint8_t b625A6 = 0;   // and its output byte
-    std::uint8_t b1BB1D = 0, b1BB3C = 0, b1BB44 = 0, b1BBB8 = 0, b1BBC7 = 0, b1BBC0 = 0,
-                 b1BBC2 = 0, b1BB9D = 0, b1BBBD = 0, b1BBBE = 0, b1BBBF = 0, b1BB45 = 0,
-                 b1BB4A = 0;
+    std::uint8_t b1BB1D = 0, b1BB3C = 0, b1BB44 = 0, b1BBB8 = 0, b1BBC7 = 0, b1BBC0 = 0, b1BBC2 = 0,
+                 b1BB9D = 0, b1BBBD = 0, b1BBBE = 0, b1BBBF = 0, b1BB45 = 0, b1BB4A = 0;
     std::uint8_t b1BBED = 0;  // read only: never written back
     // 3
     std::uint16_t w1BB0C = 0, w1BBEE = 0, w1BBF0 = 0, w63EDE = 0;
@@ -38,8 +37,8 @@ struct OpponentState {
                   w1BB2C = 0, w1BBEC = 0;
     // 7
     std::uint32_t l1BB18 = 0;  // read only: its bytes are written from their own fields
-    std::uint8_t b1BB40 = 0, b1BBA6 = 0, b1BB43 = 0, b1BBE6 = 0, b1BC41 = 0, b1BBBA = 0,
-                 b1BB91 = 0, b1BB18 = 0, b1BB19 = 0;
+    std::uint8_t b1BB40 = 0, b1BBA6 = 0, b1BB43 = 0, b1BBE6 = 0, b1BC41 = 0, b1BBBA = 0, b1BB91 = 0,
+                 b1BB18 = 0, b1BB19 = 0;
 };
 
 OpponentState readOpponentState(const ChipRamImage& image);

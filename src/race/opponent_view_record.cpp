@@ -12,6 +12,13 @@ using V = OpponentViewRecord;
 
 constexpr std::uint32_t kDepthLong = 0x68144;
 constexpr std::uint32_t kDepthBias = 15'744;
+// The camera words the record keeps of the observer.
+constexpr std::uint32_t kQuadrantWord = 0x1BC30;
+constexpr std::uint32_t kEyeHeight = 0x1BBFA;
+constexpr std::uint32_t kYawInQuadrant = 0x1BC2E;
+constexpr std::uint32_t kPitchOffset = 0x1BC42;
+constexpr std::uint32_t kRollSine = 0x1C250;
+constexpr std::uint32_t kRollCosine = 0x1C252;
 
 constexpr std::array kFields = {
     at<&V::w1BF64>(0x1BF64), at<&V::w1BF66>(0x1BF66), at<&V::w1BF68>(0x1BF68),
@@ -27,12 +34,12 @@ constexpr std::array kFields = {
 
 OpponentViewRecord readOpponentViewRecord(const ChipRamImage& image) {
     OpponentViewRecord record = image_fields::readRecord(image, kFields);
-    record.cameraSlot.quadrant = image.readWord(0x1BC30);
-    record.cameraSlot.eyeHeight = asSigned16(image.readWord(0x1BBFA));
-    record.cameraSlot.yawInQuadrant = asSigned16(image.readWord(0x1BC2E));
-    record.cameraSlot.pitchOffset = asSigned16(image.readWord(0x1BC42));
-    record.cameraSlot.rollSine = asSigned16(image.readWord(0x1C250));
-    record.cameraSlot.rollCosine = asSigned16(image.readWord(0x1C252));
+    record.cameraSlot.quadrant = image.readWord(kQuadrantWord);
+    record.cameraSlot.eyeHeight = asSigned16(image.readWord(kEyeHeight));
+    record.cameraSlot.yawInQuadrant = asSigned16(image.readWord(kYawInQuadrant));
+    record.cameraSlot.pitchOffset = asSigned16(image.readWord(kPitchOffset));
+    record.cameraSlot.rollSine = asSigned16(image.readWord(kRollSine));
+    record.cameraSlot.rollCosine = asSigned16(image.readWord(kRollCosine));
     const std::uint32_t depth = image.readLong(kDepthLong);
     record.depthWord = depth < kDepthBias ? std::uint16_t{0} : wrap16(depth - kDepthBias);
     return record;

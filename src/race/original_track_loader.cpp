@@ -14,8 +14,8 @@ constexpr std::uint8_t kEmptyCell = 255;
 void loadOriginalTrack(ChipRamImage& image, std::uint32_t trackId) {
     requireOriginalTrackId(trackId);
     image.writeByte(ta::kTrackId, static_cast<std::uint8_t>(trackId));
-    // The hidden marks of the upper vertices and the first point flags: every point of the
-    // next segment written counts as not yet emitted.
+    // The upper vertex heights are marked hidden and the first sixteen point flags handled: the
+    // point stream emits only the points whose piece flags clear their mark again.
     for (std::uint32_t i = 0; i < 64; i += 2) {
         image.writeByte(ta::kUpperVertexHeights + i, 0x80);
         image.writeByte(ta::kUpperVertexHeights + i + 1, 0);

@@ -38,27 +38,13 @@ constexpr std::array kGeometryBlock = {
 
 using W = PlayerWheelBlock;
 constexpr std::array kWheelBlock = {
-    at<&W::compression>(0x1BCB0),
-    at<&W::load>(0x1BD14),
-    at<&W::previousLoad>(0x1BD1A),
-    at<&W::spring>(0x1BD20),
-    at<&W::damage>(0x1BB4F),
-    at<&W::w1BC3A>(0x1BC3A),
-    at<&W::b1BB7D>(0x1BB7D),
-    at<&W::b1BB56>(0x1BB56),
-    at<&W::b1BB54>(0x1BB54),
-    at<&W::w1BBF6>(0x1BBF6),
-    at<&W::w1BD38>(0x1BD38),
-    at<&W::w1BD28>(0x1BD28),
-    at<&W::w1BD26>(0x1BD26),
-    at<&W::b1BB7E>(0x1BB7E),
-    at<&W::w1BD40>(0x1BD40),
-    at<&W::b1BD4E>(0x1BD4E),
-    at<&W::b1BB1A>(0x1BB1A),
-    at<&W::b1BB1B>(0x1BB1B),
-    at<&W::b1BB2B>(0x1BB2B),
-    at<&W::b1BB2C>(0x1BB2C),
-    at<&W::b1BB2D>(0x1BB2D),
+    at<&W::compression>(0x1BCB0), at<&W::load>(0x1BD14),   at<&W::previousLoad>(0x1BD1A),
+    at<&W::spring>(0x1BD20),      at<&W::damage>(0x1BB4F), at<&W::w1BC3A>(0x1BC3A),
+    at<&W::b1BB7D>(0x1BB7D),      at<&W::b1BB56>(0x1BB56), at<&W::b1BB54>(0x1BB54),
+    at<&W::w1BBF6>(0x1BBF6),      at<&W::w1BD38>(0x1BD38), at<&W::w1BD28>(0x1BD28),
+    at<&W::w1BD26>(0x1BD26),      at<&W::b1BB7E>(0x1BB7E), at<&W::w1BD40>(0x1BD40),
+    at<&W::b1BD4E>(0x1BD4E),      at<&W::b1BB1A>(0x1BB1A), at<&W::b1BB1B>(0x1BB1B),
+    at<&W::b1BB2B>(0x1BB2B),      at<&W::b1BB2C>(0x1BB2C), at<&W::b1BB2D>(0x1BB2D),
     at<&W::b1BBBB>(0x1BBBB),
 };
 
@@ -159,12 +145,12 @@ constexpr Field<R> kBlock2 = {0x1BD08, 0x1BD02, Access::ReadWrite, &readWheelOff
                               &writeWheelOffsets};
 
 constexpr std::array kReadOrder = {
-    kBlock1, kBlock2, kBlock3, kBlock5, kBlock6, kBlock7, kBlock8,
+    kBlock1, kBlock2,  kBlock3,  kBlock5,  kBlock6,  kBlock7,  kBlock8,
     kBlock9, kBlock10, kBlock11, kBlock12, kBlock13, kBlock14, kBlock15,
 };
 
 constexpr std::array kWriteOrder = {
-    kBlock1, kBlock2, kBlock3, kBlock5, kBlock6, kBlock7, kBlock8,
+    kBlock1, kBlock2,  kBlock3,  kBlock5,  kBlock6,  kBlock7,  kBlock8,
     kBlock9, kBlock10, kBlock11, kBlock12, kBlock14, kBlock13, kBlock15,
 };
 

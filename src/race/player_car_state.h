@@ -88,28 +88,28 @@ struct PlayerCarState {
     MotionCoefficients motionCoefficients{};  // 1: w 0x1C230 + 2k
     // 2: (w 0x1BD08 high, w 0x1BD02 low), (w 0x1BD0A, w 0x1BD04), (w 0x1BD0C, w 0x1BD06)
     std::array<std::uint32_t, 3> wheelOffsets{};
-    PlayerCarGeometryBlock carGeometry;                 // 3
+    PlayerCarGeometryBlock carGeometry;                  // 3
     std::array<WheelContactSample, 3> contactSamples{};  // 4: never read or written
-    std::array<std::uint32_t, 3> contactLongs{};  // 5: not read; l 0x1BC94, 0x1BC98, 0x1BC9C
-    std::uint16_t workWord = 0;                   // 6: not read; w 0x1BBF6
-    PlayerWheelBlock wheels;                      // 7
-    PlayerTwelveWords twelveWords;                // 8
-    std::uint32_t driveLong = 0;                  // 9: (w 0x1BC62 high, w 0x1BD5C low)
-    PlayerInputBlock input;                       // 10
-    PlayerControlWords controls;                  // 11
-    PlayerSegmentBlock segment;                   // 12
-    PlayerPoseBlock pose;                         // 13
-    std::uint32_t torqueLong = 0;                 // 14: (w 0x1BD00 high, w 0x1BCFC low)
-    PlayerSoundDriverWords soundDriver;           // 15
+    std::array<std::uint32_t, 3> contactLongs{};         // 5: not read; l 0x1BC94, 0x1BC98, 0x1BC9C
+    std::uint16_t workWord = 0;                          // 6: not read; w 0x1BBF6
+    PlayerWheelBlock wheels;                             // 7
+    PlayerTwelveWords twelveWords;                       // 8
+    std::uint32_t driveLong = 0;                         // 9: (w 0x1BC62 high, w 0x1BD5C low)
+    PlayerInputBlock input;                              // 10
+    PlayerControlWords controls;                         // 11
+    PlayerSegmentBlock segment;                          // 12
+    PlayerPoseBlock pose;                                // 13
+    std::uint32_t torqueLong = 0;                        // 14: (w 0x1BD00 high, w 0x1BCFC low)
+    PlayerSoundDriverWords soundDriver;                  // 15
 };
 
 // Read-only inputs of the player race step.
 struct PlayerStepInput {
     std::uint16_t w1BD5A = 0, w1BC5E = 0, w1BB10 = 0, w1BCD0 = 0, w1BC60 = 0, w1BC5C = 0;
     std::uint32_t l1BCA0 = 0;
-    std::uint8_t b1BB1C = 0, b1BB1D = 0, b00FF = 0, b1BB0A = 0, b1BC33 = 0, b1BB01 = 0,
-                 b63CE2 = 0, b1CA33 = 0, b1BB72 = 0, b1BBCD = 0, b57C3C = 0, b1BBE0 = 0,
-                 b1CA22 = 0, b1BB70 = 0, b1BB75 = 0, b1BBC7 = 0, b1BBB8 = 0;
+    std::uint8_t b1BB1C = 0, b1BB1D = 0, b00FF = 0, b1BB0A = 0, b1BC33 = 0, b1BB01 = 0, b63CE2 = 0,
+                 b1CA33 = 0, b1BB72 = 0, b1BBCD = 0, b57C3C = 0, b1BBE0 = 0, b1CA22 = 0, b1BB70 = 0,
+                 b1BB75 = 0, b1BBC7 = 0, b1BBB8 = 0;
 };
 
 PlayerCarState readPlayerCarState(const ChipRamImage& image);

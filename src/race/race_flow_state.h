@@ -9,9 +9,8 @@
 namespace tvn {
 
 struct RaceFlowState {
-    std::uint8_t b1BB6F = 0, b1BBC8 = 0, b1BB41 = 0, b1BB6C = 0, b1BB75 = 0, b1BBB4 = 0,
-                 b1BB63 = 0, b57C5B = 0, b1BBA4 = 0, b1BBB9 = 0, b1BB8E = 0, b5E65A = 0,
-                 b5E65B = 0, b1BB8C = 0;
+    std::uint8_t b1BB6F = 0, b1BBC8 = 0, b1BB41 = 0, b1BB6C = 0, b1BB75 = 0, b1BBB4 = 0, b1BB63 = 0,
+                 b57C5B = 0, b1BBA4 = 0, b1BBB9 = 0, b1BB8E = 0, b5E65A = 0, b5E65B = 0, b1BB8C = 0;
     // Host-only: they keep the message word and byte 0x5E65B during a pause, and belong to no
     // image address (never read, never written back).
     std::array<std::uint8_t, 3> spare{};

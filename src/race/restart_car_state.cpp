@@ -13,11 +13,21 @@ using image_fields::nested;
 using R = RestartCarState;
 
 constexpr std::array kTail = {
-    at<&R::l1BCA4>(0x1BCA4), at<&R::l1BCA8>(0x1BCA8), at<&R::l1BCAC>(0x1BCAC),
-    at<&R::l1BC94>(0x1BC94), at<&R::l1BC98>(0x1BC98), at<&R::l1BC9C>(0x1BC9C),
-    at<&R::w1BC60>(0x1BC60), at<&R::b1BB85>(0x1BB85), at<&R::b1BB1C>(0x1BB1C),
-    at<&R::b1BBD5>(0x1BBD5), at<&R::b1BBD6>(0x1BBD6), at<&R::b1BBDF>(0x1BBDF),
-    at<&R::b1BBE1>(0x1BBE1), at<&R::b1BBBB>(0x1BBBB), at<&R::b1BB1A>(0x1BB1A),
+    at<&R::l1BCA4>(0x1BCA4),
+    at<&R::l1BCA8>(0x1BCA8),
+    at<&R::l1BCAC>(0x1BCAC),
+    at<&R::l1BC94>(0x1BC94),
+    at<&R::l1BC98>(0x1BC98),
+    at<&R::l1BC9C>(0x1BC9C),
+    at<&R::w1BC60>(0x1BC60),
+    at<&R::b1BB85>(0x1BB85),
+    at<&R::b1BB1C>(0x1BB1C),
+    at<&R::b1BBD5>(0x1BBD5),
+    at<&R::b1BBD6>(0x1BBD6),
+    at<&R::b1BBDF>(0x1BBDF),
+    at<&R::b1BBE1>(0x1BBE1),
+    at<&R::b1BBBB>(0x1BBBB),
+    at<&R::b1BB1A>(0x1BB1A),
     // A word whose high byte lies at 0x1BBE9 and low byte at 0x1BBEA.
     at<&R::startChain>(0x1BBE9),
 };

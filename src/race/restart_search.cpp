@@ -49,8 +49,7 @@ void restartAtSegment(const RestartTrackData& track, std::uint8_t segment, Resta
     car.motion.worldX = (static_cast<std::uint32_t>(cell & 0x0F) << 23) | kCellCentre;
     car.motion.worldY = kHighAbove;
     car.motion.worldZ = (static_cast<std::uint32_t>(cell >> 4) << 23) | kCellCentre;
-    const std::uint32_t turn =
-        car.geometry.curveType == 4 || car.geometry.curveType == 10 ? 32 : 0;
+    const std::uint32_t turn = car.geometry.curveType == 4 || car.geometry.curveType == 10 ? 32 : 0;
     car.motion.words[kHeadingWord] =
         wrap16((turn + (car.geometry.headingBits ^ car.geometry.reversedFlag)) << 8);
 }

@@ -66,7 +66,8 @@ void writeSegmentHeights(ChipRamImage& image, const SegmentGeometry& g, std::uin
         if ((firstPointByte(image, g, n) & 0x80) != 0) {
             image.writeByte(flagAddress(n), 0);
         }
-        const std::uint16_t heightA = wrap16(pieceHeight(image, g, TrackSide::A, n) + g.baseHeightA);
+        const std::uint16_t heightA =
+            wrap16(pieceHeight(image, g, TrackSide::A, n) + g.baseHeightA);
         image.writeWord(ta::kPointHeightsA + 4 * n, heightA);
         const std::uint8_t flag = image.readByte(flagAddress(n));
         if ((flag & 0x80) == 0 && n > 0) {

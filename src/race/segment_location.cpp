@@ -75,8 +75,8 @@ Polar toPolar(const TrackProgressData& track, std::int16_t x, std::int16_t z) {
     const bool signsAgree = (x < 0) == (z < 0);
     std::uint16_t angle = 0;
     if (mx > mz) {
-        const auto quarter = static_cast<std::uint16_t>((static_cast<std::uint16_t>(x) & 0xC000) |
-                                                        0x4000);
+        const auto quarter =
+            static_cast<std::uint16_t>((static_cast<std::uint16_t>(x) & 0xC000) | 0x4000);
         angle = wrap16(quarter + (signsAgree ? -std::int32_t{a} : std::int32_t{a}));
     } else {
         angle = wrap16((signsAgree ? std::int32_t{a} : -std::int32_t{a}) + (z < 0 ? 0x8000 : 0));
@@ -129,8 +129,7 @@ std::uint16_t shiftAlong(std::uint32_t along, std::uint8_t linkByte) {
 // Polar angle, radius, road direction and along on a curved piece.
 void locateOnCurve(const TrackProgressData& track, const TrackProgressCarWords& car,
                    const Shape& shape, TrackProgressState& state) {
-    const Polar polar =
-        toPolar(track, asSigned16(state.segmentX), asSigned16(state.segmentZ));
+    const Polar polar = toPolar(track, asSigned16(state.segmentX), asSigned16(state.segmentZ));
     const std::uint16_t q = state.quadrantWord;
     state.radius = polar.radius;
     state.polarAngle = wrap16(polar.angle + q + 0x8000);

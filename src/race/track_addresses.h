@@ -9,29 +9,29 @@ namespace tvn::track_address {
 inline constexpr std::uint32_t kMaxSegments = 100;
 
 // The decoded track.
-inline constexpr std::uint32_t kSegmentCount = 0x1CA1A;       // byte, 1..100 when loaded
-inline constexpr std::uint32_t kSpawnSegment = 0x1CA1B;       // byte
-inline constexpr std::uint32_t kStartLineSegment = 0x1CA1C;   // byte
-inline constexpr std::uint32_t kReArmSegment = 0x1CA1D;       // byte
-inline constexpr std::uint32_t kTrackLength = 0x1CA1E;        // word
-inline constexpr std::uint32_t kTrailer = 0x1CA2A;            // six bytes
-inline constexpr std::uint32_t kSpeedPairCount = 0x1CA2E;     // byte, trailer byte 4
-inline constexpr std::uint32_t kNoRestartCount = 0x1CA2F;     // byte, trailer byte 5
-inline constexpr std::uint32_t kNextToStartSegment = 0x1CA32; // byte
-inline constexpr std::uint32_t kTrackId = 0x1CA33;            // byte
+inline constexpr std::uint32_t kSegmentCount = 0x1CA1A;        // byte, 1..100 when loaded
+inline constexpr std::uint32_t kSpawnSegment = 0x1CA1B;        // byte
+inline constexpr std::uint32_t kStartLineSegment = 0x1CA1C;    // byte
+inline constexpr std::uint32_t kReArmSegment = 0x1CA1D;        // byte
+inline constexpr std::uint32_t kTrackLength = 0x1CA1E;         // word
+inline constexpr std::uint32_t kTrailer = 0x1CA2A;             // six bytes
+inline constexpr std::uint32_t kSpeedPairCount = 0x1CA2E;      // byte, trailer byte 4
+inline constexpr std::uint32_t kNoRestartCount = 0x1CA2F;      // byte, trailer byte 5
+inline constexpr std::uint32_t kNextToStartSegment = 0x1CA32;  // byte
+inline constexpr std::uint32_t kTrackId = 0x1CA33;             // byte
 
-inline constexpr std::uint32_t kPieceA = 0x1C4C0;             // 100 bytes
-inline constexpr std::uint32_t kPieceB = 0x1C524;             // 100 bytes
-inline constexpr std::uint32_t kSegmentCell = 0x1C588;        // 100 bytes: row << 4 | column
-inline constexpr std::uint32_t kSegmentType = 0x1C5EC;        // 100 bytes
-inline constexpr std::uint32_t kBaseHeightA = 0x1C650;        // 100 words
-inline constexpr std::uint32_t kBaseHeightB = 0x1C718;        // 100 words
+inline constexpr std::uint32_t kPieceA = 0x1C4C0;                // 100 bytes
+inline constexpr std::uint32_t kPieceB = 0x1C524;                // 100 bytes
+inline constexpr std::uint32_t kSegmentCell = 0x1C588;           // 100 bytes: row << 4 | column
+inline constexpr std::uint32_t kSegmentType = 0x1C5EC;           // 100 bytes
+inline constexpr std::uint32_t kBaseHeightA = 0x1C650;           // 100 words
+inline constexpr std::uint32_t kBaseHeightB = 0x1C718;           // 100 words
 inline constexpr std::uint32_t kSegmentStartDistance = 0x1C7E0;  // 100 words
-inline constexpr std::uint32_t kSpeedPairSegments = 0x1C8A8;  // up to 32 bytes
-inline constexpr std::uint32_t kSpeedPairValues = 0x1C8C8;    // up to 32 bytes
-inline constexpr std::uint32_t kNoRestartList = 0x1C8E8;      // 256 bytes, 32 used at most
+inline constexpr std::uint32_t kSpeedPairSegments = 0x1C8A8;     // up to 32 bytes
+inline constexpr std::uint32_t kSpeedPairValues = 0x1C8C8;       // up to 32 bytes
+inline constexpr std::uint32_t kNoRestartList = 0x1C8E8;         // 256 bytes, 32 used at most
 inline constexpr std::uint32_t kOpponentSegmentSpeed = 0x1C952;  // 100 bytes
-inline constexpr std::uint32_t kCellGrid = 0x1C280;           // 256 bytes, 255 = no segment
+inline constexpr std::uint32_t kCellGrid = 0x1C280;              // 256 bytes, 255 = no segment
 
 // The track geometry database and the tables the loader reads inside it.
 inline constexpr std::uint32_t kDatabase = 0x1EF82;
@@ -56,14 +56,14 @@ inline constexpr std::uint32_t kHypotenuse = 0x1DC46;        // 2,048 words
 inline constexpr std::uint32_t kCurvePerspective = 0x5C6B8;  // 12 bytes
 
 // Work bytes of the decoder.
-inline constexpr std::uint32_t kHeaderPointerCopy = 0x1BCC0;  // two bytes
-inline constexpr std::uint32_t kHeightAccumulatorA = 0x1BBF6;  // word
-inline constexpr std::uint32_t kHeightAccumulatorB = 0x1BBF8;  // word
-inline constexpr std::uint32_t kCarriedFlag = 0x1BBDC;         // byte
-inline constexpr std::uint32_t kDistanceAccumulator = 0x1BC2A; // word
-inline constexpr std::uint32_t kRepeatCounter = 0x1BB48;       // byte
-inline constexpr std::uint32_t kLastTypeByte = 0x1BC55;        // byte
-inline constexpr std::uint32_t kPreviousCell = 0x1BB8B;        // byte
+inline constexpr std::uint32_t kHeaderPointerCopy = 0x1BCC0;    // two bytes
+inline constexpr std::uint32_t kHeightAccumulatorA = 0x1BBF6;   // word
+inline constexpr std::uint32_t kHeightAccumulatorB = 0x1BBF8;   // word
+inline constexpr std::uint32_t kCarriedFlag = 0x1BBDC;          // byte
+inline constexpr std::uint32_t kDistanceAccumulator = 0x1BC2A;  // word
+inline constexpr std::uint32_t kRepeatCounter = 0x1BB48;        // byte
+inline constexpr std::uint32_t kLastTypeByte = 0x1BC55;         // byte
+inline constexpr std::uint32_t kPreviousCell = 0x1BB8B;         // byte
 
 // Opponent skill bytes set per load.
 inline constexpr std::uint32_t kSkillByte1 = 0x63CE0;  // the speed cap

@@ -1,7 +1,7 @@
 #include <stdexcept>
 
 #include "common/wrap.h"
-#include "race/original_random_generator.h"
+#include "common/original_random_generator.h"
 #include "race/original_track_loading.h"
 #include "race/track_addresses.h"
 #include "race/track_tables.h"
@@ -115,8 +115,7 @@ void decodeSegment(ChipRamImage& image, StreamReader& stream, std::uint8_t i) {
         const std::uint16_t base =
             wrap16(image.readWord(s.accumulator) - pieceHeight(image, g, s.side, 0));
         image.writeWord(s.baseHeights + 2 * i, base);
-        image.writeWord(s.accumulator,
-                        wrap16(base + pieceHeight(image, g, s.side, g.pointCount)));
+        image.writeWord(s.accumulator, wrap16(base + pieceHeight(image, g, s.side, g.pointCount)));
     }
 }
 
@@ -184,8 +183,7 @@ void setOpponentSpeeds(ChipRamImage& image, std::uint8_t count) {
 
 void setupOpponentSkill(ChipRamImage& image, std::uint32_t trackId) {
     requireOriginalTrackId(trackId);
-    if (image.readByte(ta::kAdditionalLocalPlayers) != 0 &&
-        image.readByte(ta::kSeasonRound) != 0) {
+    if (image.readByte(ta::kAdditionalLocalPlayers) != 0 && image.readByte(ta::kSeasonRound) != 0) {
         return;
     }
     OriginalRandomGenerator generator = OriginalRandomGenerator::fromImage(image);

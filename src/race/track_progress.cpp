@@ -168,7 +168,8 @@ bool stepTrackProgress(const TrackProgressData& track, const TrackProgressCarWor
     if (segment == kNoSegment) {
         state.factorByte = state.zFraction;
         state.workByte = state.xFraction;
-        const std::uint32_t neighbour = neighbourCell(row, column, state.xFraction, state.zFraction);
+        const std::uint32_t neighbour =
+            neighbourCell(row, column, state.xFraction, state.zFraction);
         if (neighbour > 255 || track.cellGrid[neighbour] == kNoSegment) {
             return lost(state);
         }

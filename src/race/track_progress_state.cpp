@@ -10,8 +10,7 @@ TrackProgressState readNearTrackFrameInputs(const ChipRamImage& image) {
 }
 
 void writeTrackProgressState(ChipRamImage& image, const TrackProgressState& state) {
-    image_fields::writeFields<TrackProgressState>(image, record_blocks::kTrackProgressState,
-                                                  state);
+    image_fields::writeFields<TrackProgressState>(image, record_blocks::kTrackProgressState, state);
 }
 
 }  // namespace tvn

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "audio/sound_effect_table.h"
 #include "common/chip_ram_image.h"
 #include "race/fixed_point_trig.h"
 #include "race/track_tables.h"
@@ -14,10 +15,10 @@ namespace tvn {
 // Track progress and the near-track renderer.
 struct TrackProgressData {
     TrackTables tables;
-    std::array<std::uint8_t, 256> cellGrid{};        // b 0x1C280 + row x 16 + column; 255 none
-    std::array<std::uint8_t, 100> segmentCell{};     // b 0x1C588 + i: row << 4 | column
-    std::array<std::uint16_t, 2048> arctangent{};    // w 0x1CC46 + 2k: angle of k / 2048
-    std::array<std::uint16_t, 2048> hypotenuse{};    // w 0x1DC46 + 2k
+    std::array<std::uint8_t, 256> cellGrid{};         // b 0x1C280 + row x 16 + column; 255 none
+    std::array<std::uint8_t, 100> segmentCell{};      // b 0x1C588 + i: row << 4 | column
+    std::array<std::uint16_t, 2048> arctangent{};     // w 0x1CC46 + 2k: angle of k / 2048
+    std::array<std::uint16_t, 2048> hypotenuse{};     // w 0x1DC46 + 2k
     std::array<std::uint8_t, 12> curvePerspective{};  // b 0x5C6B8 + curve type
 
     friend bool operator==(const TrackProgressData&, const TrackProgressData&) = default;
@@ -37,41 +38,22 @@ struct OpponentTrackData {
 
 struct RestartTrackData {
     TrackTables tables;
-    std::array<std::uint8_t, 100> segmentCell{};       // b 0x1C588 + i
-    std::array<std::uint8_t, 16> typeRestartFlags{};   // b 0x1F0C2 + t; bit 7: no restart
-    std::array<std::uint8_t, 256> noRestartList{};     // b 0x1C8E8 + k
-    std::uint8_t noRestartCount = 0;                   // b 0x1CA2F
+    std::array<std::uint8_t, 100> segmentCell{};      // b 0x1C588 + i
+    std::array<std::uint8_t, 16> typeRestartFlags{};  // b 0x1F0C2 + t; bit 7: no restart
+    std::array<std::uint8_t, 256> noRestartList{};    // b 0x1C8E8 + k
+    std::uint8_t noRestartCount = 0;                  // b 0x1CA2F
 
     friend bool operator==(const RestartTrackData&, const RestartTrackData&) = default;
 };
 
-// One sound effect: where its sample is and how the sound chip plays it.
-struct SoundEffectEntry {
-    std::uint32_t sampleAddress = 0;  // l 0x1B6CA + 16k
-    std::uint32_t sampleLength = 0;   // l 0x1B6CE + 16k, bytes
-    std::uint16_t period = 0;         // w 0x1B6D2 + 16k
-    std::uint16_t volume = 0;         // w 0x1B6D4 + 16k
-    std::uint16_t channel = 0;        // w 0x1B6D6 + 16k
-    std::uint16_t spare = 0;          // always 0: the image word after it is not read
-
-    friend bool operator==(const SoundEffectEntry&, const SoundEffectEntry&) = default;
-};
-
-struct SoundEffectTable {
-    std::array<SoundEffectEntry, 8> entries{};
-    std::array<std::uint16_t, 4> channelWords{};  // w 0xF352 + 4c: the DMA bit of channel c
-
-    friend bool operator==(const SoundEffectTable&, const SoundEffectTable&) = default;
-};
-
 struct PlayerStepTables {
     TrackTables tables;
-    QuarterCosineTable quarterCosine{};            // w 0x1CA42 + 2k
-    std::array<std::uint8_t, 22> selectorBytes{};  // b 0x1EC46 + k
+    QuarterCosineTable quarterCosine{};             // w 0x1CA42 + 2k
+    std::array<std::uint8_t, 22> selectorBytes{};   // b 0x1EC46 + k
     std::array<std::uint8_t, 128> responseTable{};  // b 0x1EECA + k
-    std::array<std::uint16_t, 3> headingBias{};    // w 0x6125A + 2k
-    std::array<std::uint16_t, 4> angleLimits{};    // w 0x61AD4 + 2k
-    SoundEffectTable soundEffects;                 // refreshed every tick
+    std::array<std::uint16_t, 3> headingBias{};     // w 0x6125A + 2k
+    std::array<std::uint16_t, 4> angleLimits{};     // w 0x61AD4 + 2k
+    SoundEffectTable soundEffects;                  // refreshed every tick
 
     friend bool operator==(const PlayerStepTables&, const PlayerStepTables&) = default;
 };

@@ -80,9 +80,9 @@ std::array<std::uint16_t, 4> cornerHeights(const TrackTables& tables, const Segm
         const std::uint8_t i = wrap8(base + j);
         const bool sideA = (i & 1) == 0;
         const std::uint32_t piece = databaseOffsetOf(sideA ? g.pieceAWord : g.pieceBWord);
-        const std::uint16_t height = wrap16(
-            pieceHeightInDatabase(tables.database, piece, i >> 1, twoBytes) +
-            std::uint32_t{sideA ? g.baseHeightA : g.baseHeightB});
+        const std::uint16_t height =
+            wrap16(pieceHeightInDatabase(tables.database, piece, i >> 1, twoBytes) +
+                   std::uint32_t{sideA ? g.baseHeightA : g.baseHeightB});
         heights[reversed ? 3 - j : j] = wrap16(asSigned16(height) >> 5);
     }
     return heights;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "race/original_random_generator.h"
+#include "common/original_random_generator.h"
 #include "session/race_participants.h"
 #include "session/season_addresses.h"
 

@@ -6,7 +6,7 @@
 
 #include "race/car_addresses.h"
 #include "race/car_motion_block.h"
-#include "race/original_random_generator.h"
+#include "common/original_random_generator.h"
 #include "race/rotation_matrix.h"
 #include "race/track_records.h"
 #include "session/race_startup_addresses.h"

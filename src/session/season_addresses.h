@@ -18,7 +18,7 @@ inline constexpr std::uint32_t kRoundsPlayedInAllSeasons = 0x57C72;  // big-endi
 // Wins, fastest laps, races and points: 12 bytes each.
 inline constexpr std::uint32_t kCounters = 0x1C9DE;
 inline constexpr std::uint32_t kCountersBytes = 48;
-inline constexpr std::uint32_t kStandings = 0x1CA0E;  // 12 driver numbers
+inline constexpr std::uint32_t kStandings = 0x1CA0E;        // 12 driver numbers
 inline constexpr std::uint32_t kDriverHolesLeft = 0x1CA36;  // 12 bytes
 inline constexpr std::uint32_t kHolesLeft = 0x1C9CF;
 inline constexpr std::uint8_t kFullHoles = 10;

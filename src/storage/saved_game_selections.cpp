@@ -4,8 +4,9 @@
 #include <system_error>
 #include <vector>
 
+#include "common/text_lines.h"
 #include "platform/atomic_file_write.h"
-#include "platform/bounded_file_read.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/wide_text.h"
 
@@ -17,24 +18,9 @@ namespace {
     throw std::runtime_error("Cannot read settings");
 }
 
-// The lines of a text split at LF, one CR dropped at each line end; a text that ends with LF
-// has no empty line after it.
+// The lines of a settings text: split at LF, one CR dropped at each line end.
 std::vector<std::string_view> settingsLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
+    return splitLines(text, TrailingCr::Dropped);
 }
 
 bool isForbiddenNameByte(unsigned char byte) {
@@ -78,15 +64,20 @@ SettingsFileContents inspectSettingsFile(const std::filesystem::path& path) {
     } catch (const std::filesystem::filesystem_error&) {
         failRead();
     }
-    platform::BoundedRead read = platform::readBoundedFile(extended, kSettingsFileLimit);
+    // Only a definite "does not exist" is a missing file: one that cannot be read is never taken
+    // for missing, so that no writer replaces it.
+    const platform::WholeFileRead read =
+        platform::readWholeFileWith(extended, platform::FileSharing::ReadWrite,
+                                    platform::FileLinks::Follow, kSettingsFileLimit);
     switch (read.outcome) {
-        case platform::BoundedReadOutcome::Read:
+        case platform::WholeReadOutcome::Read:
             return {SettingsFileState::Present, std::string(read.bytes.begin(), read.bytes.end())};
-        case platform::BoundedReadOutcome::NotFound:
+        case platform::WholeReadOutcome::NotFound:
             return {SettingsFileState::Missing, {}};
-        case platform::BoundedReadOutcome::TooLarge:
+        case platform::WholeReadOutcome::TooLarge:
             return {SettingsFileState::Oversized, {}};
-        case platform::BoundedReadOutcome::Failed:
+        case platform::WholeReadOutcome::CannotOpen:
+        case platform::WholeReadOutcome::Incomplete:
             break;
     }
     failRead();

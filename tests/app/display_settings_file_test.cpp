@@ -4,30 +4,20 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 
 #include "app/test_support.h"
+#include "fixtures/file_bytes.h"
 #include "fixtures/temporary_folder.h"
 
 namespace tvn::app {
 namespace {
 
 namespace fs = std::filesystem;
+using fixtures::readFileText;
+using fixtures::writeFileText;
 using testing::expectThrowsMessage;
-
-void putText(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    ASSERT_TRUE(out.good()) << path;
-}
-
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 template <class Change>
 DisplaySettings settingsWith(Change change) {
@@ -316,7 +306,7 @@ TEST(DisplaySettingsFile, WritingCreatesTheFolderAndBothEmptySelectionLines) {
     fixtures::TemporaryFolder folder;
     const fs::path path = folder / "a" / "b" / "settings.ini";
     ASSERT_TRUE(writeDisplaySettings(path, kChanged));
-    EXPECT_EQ(fileText(path),
+    EXPECT_EQ(readFileText(path),
               std::string(kChangedBlock) + "last-career-folder=\nlast-multiplayer-folder=\n");
     EXPECT_EQ(readDisplaySettings(path), kChanged);
     EXPECT_EQ(loadDisplaySettings(path), kChanged);
@@ -326,32 +316,33 @@ TEST(DisplaySettingsFile, RewritingKeepsTheSelectionsAndDropsEverythingElse) {
     fixtures::TemporaryFolder folder;
     const fs::path path = folder / "settings.ini";
     // A selections-only file: its header goes, its selections stay.
-    putText(path,
-            "TVN selections 1\nlast-multiplayer-folder=Cup-89abcdef\n"
-            "last-career-folder=Ann-0123abcd\n");
+    writeFileText(path,
+                  "TVN selections 1\nlast-multiplayer-folder=Cup-89abcdef\n"
+                  "last-career-folder=Ann-0123abcd\n");
     ASSERT_TRUE(writeDisplaySettings(path, DisplaySettings{}));
-    EXPECT_EQ(fileText(path), std::string(kDefaultBlock) +
-                                  "last-career-folder=Ann-0123abcd\n"
-                                  "last-multiplayer-folder=Cup-89abcdef\n");
+    EXPECT_EQ(readFileText(path), std::string(kDefaultBlock) +
+                                      "last-career-folder=Ann-0123abcd\n"
+                                      "last-multiplayer-folder=Cup-89abcdef\n");
 
     // An old CRLF file with a line this program does not know: written back in LF, current
     // version, the unknown line gone.
-    putText(path,
-            "TVN display 3\r\nfullscreen=1\r\nscaling=smooth\r\ninterpolate=0\r\n"
-            "controls=modern\r\nnavigation=original\r\nnote=hello\r\n"
-            "last-career-folder=Ann-0123abcd\r\n");
+    writeFileText(path,
+                  "TVN display 3\r\nfullscreen=1\r\nscaling=smooth\r\ninterpolate=0\r\n"
+                  "controls=modern\r\nnavigation=original\r\nnote=hello\r\n"
+                  "last-career-folder=Ann-0123abcd\r\n");
     ASSERT_TRUE(writeDisplaySettings(path, kChanged));
-    EXPECT_EQ(fileText(path), std::string(kChangedBlock) +
-                                  "last-career-folder=Ann-0123abcd\nlast-multiplayer-folder=\n");
+    EXPECT_EQ(
+        readFileText(path),
+        std::string(kChangedBlock) + "last-career-folder=Ann-0123abcd\nlast-multiplayer-folder=\n");
 }
 
 TEST(DisplaySettingsFile, AFieldOutsideItsValuesLeavesTheFileUntouched) {
     fixtures::TemporaryFolder folder;
     const fs::path path = folder / "settings.ini";
-    putText(path, kChangedBlock);
+    writeFileText(path, kChangedBlock);
     EXPECT_FALSE(
         writeDisplaySettings(path, settingsWith([](DisplaySettings& s) { s.integerScale = 40; })));
-    EXPECT_EQ(fileText(path), kChangedBlock);
+    EXPECT_EQ(readFileText(path), kChangedBlock);
     EXPECT_FALSE(fs::exists(folder / "settings.ini.tmp"));
 }
 
@@ -363,14 +354,14 @@ TEST(DisplaySettingsFile, ReadsUpToTheSettingsFileLimitOfTheSelectionReader) {
     std::string text = std::string(kChangedBlock) + "last-career-folder=" + std::string(1000, 'n') +
                        "\nlast-multiplayer-folder=" + std::string(1000, 'm') + "\n";
     ASSERT_GT(text.size(), 1024u);
-    putText(path, text);
+    writeFileText(path, text);
     EXPECT_EQ(readDisplaySettings(path), kChanged) << "a file above 1,024 bytes";
 
     text.resize(8192 - 1, '\n');
     text += '\n';
-    putText(path, text);
+    writeFileText(path, text);
     EXPECT_EQ(readDisplaySettings(path), kChanged) << "exactly 8,192 bytes";
-    putText(path, text + "\n");
+    writeFileText(path, text + "\n");
     EXPECT_FALSE(readDisplaySettings(path).has_value()) << "8,193 bytes";
     expectThrowsMessage<std::runtime_error>([&] { writeDisplaySettings(path, kChanged); },
                                             "Settings file exceeds its limit");
@@ -381,11 +372,11 @@ TEST(DisplaySettingsFile, DuplicateSelectionsFailTheRewriteAndReadAsDamaged) {
     const fs::path path = folder / "settings.ini";
     const std::string text = std::string(kDefaultBlock) +
                              "last-career-folder=A-01234567\nlast-career-folder=B-01234567\n";
-    putText(path, text);
+    writeFileText(path, text);
     EXPECT_FALSE(readDisplaySettings(path).has_value());
     expectThrowsMessage<std::runtime_error>([&] { writeDisplaySettings(path, kChanged); },
                                             "Duplicate saved-game preference");
-    EXPECT_EQ(fileText(path), text);
+    EXPECT_EQ(readFileText(path), text);
 }
 
 TEST(DisplaySettingsFile, AFileThatCannotBeReadIsNeverTakenForAMissingOne) {
@@ -402,9 +393,9 @@ TEST(DisplaySettingsFile, AFileThatCannotBeReadIsNeverTakenForAMissingOne) {
 
 TEST(DisplaySettingsFile, AFolderThatCannotBeCreatedFailsTheWrite) {
     fixtures::TemporaryFolder folder;
-    putText(folder / "file", "x");
+    writeFileText(folder / "file", "x");
     EXPECT_FALSE(writeDisplaySettings(folder / "file" / "below" / "settings.ini", kChanged));
-    EXPECT_EQ(fileText(folder / "file"), "x");
+    EXPECT_EQ(readFileText(folder / "file"), "x");
 }
 
 }  // namespace

@@ -333,7 +333,7 @@ TEST_F(AudioOutputTest, DestructionStopsTheThreadAndClosesTheDevice) {
 
 TEST_F(AudioOutputTest, ConstructionFailuresReachTheCaller) {
     try {
-        AudioOutput output(capture_, [] () -> std::unique_ptr<platform::SoundDevice> {
+        AudioOutput output(capture_, []() -> std::unique_ptr<platform::SoundDevice> {
             throw std::runtime_error("Cannot create audio events");
         });
         FAIL() << "the event failure was swallowed";

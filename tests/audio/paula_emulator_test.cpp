@@ -34,8 +34,8 @@ void startChannel(PaulaEmulator& paula, std::size_t channel, std::uint32_t locat
     paula.writeRegister(cc::audioRegister(channel, cc::kLength), lengthWords);
     paula.writeRegister(cc::audioRegister(channel, cc::kPeriod), period);
     paula.writeRegister(cc::audioRegister(channel, cc::kVolume), volume);
-    paula.writeRegister(cc::kDmacon,
-                        static_cast<std::uint16_t>(cc::kSetBit | cc::kDmaMasterEnable | (1u << channel)));
+    paula.writeRegister(cc::kDmacon, static_cast<std::uint16_t>(cc::kSetBit | cc::kDmaMasterEnable |
+                                                                (1u << channel)));
 }
 
 // Counts the interrupts per channel; acknowledges them (clears INTREQ) unless told not to.
@@ -113,15 +113,16 @@ TEST_P(PaulaDcLevel, ConstantSampleGivesItsLevelOnItsSide) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, PaulaDcLevel,
-    testing::Values(DcCase{"Channel0Volume40", 0, 100, 40, 8000, 0},
-                    DcCase{"Channel1Volume0x7FIs64", 1, -50, 0x7F, 0, -6400},
-                    DcCase{"Channel2Volume0x40Is64", 2, 127, 0x40, 0, 16256},
-                    DcCase{"Channel3Volume0x3FIs63", 3, -1, 0x3F, -126, 0},
-                    DcCase{"Volume0x41Is64", 0, 10, 0x41, 1280, 0},
-                    DcCase{"Volume0x80IsSilent", 1, 100, 0x80, 0, 0}),
-    [](const testing::TestParamInfo<DcCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Levels, PaulaDcLevel,
+                         testing::Values(DcCase{"Channel0Volume40", 0, 100, 40, 8000, 0},
+                                         DcCase{"Channel1Volume0x7FIs64", 1, -50, 0x7F, 0, -6400},
+                                         DcCase{"Channel2Volume0x40Is64", 2, 127, 0x40, 0, 16256},
+                                         DcCase{"Channel3Volume0x3FIs63", 3, -1, 0x3F, -126, 0},
+                                         DcCase{"Volume0x41Is64", 0, 10, 0x41, 1280, 0},
+                                         DcCase{"Volume0x80IsSilent", 1, 100, 0x80, 0, 0}),
+                         [](const testing::TestParamInfo<DcCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(PaulaEmulator, FourChannelsAtMinusFullScaleReachMinus32768) {
     PaulaEmulator paula(std::vector<std::uint8_t>(256, 0x80), kRate48k);
@@ -279,8 +280,8 @@ TEST(PaulaEmulator, IgnoresAddressesThatAreNotItsRegisters) {
     paula.writeRegister(cc::audioRegister(0, cc::kLength), 1);
     paula.writeRegister(cc::audioRegister(0, cc::kPeriod), 60'000);
     paula.writeRegister(cc::audioRegister(0, cc::kVolume), 10);
-    for (std::uint32_t address : {0xDFF0A9u, 0xDFF0A7u, 0xDFF0AAu, 0xDFF0ACu, 0xDFF0AEu,
-                                  0xDFF0E8u, 0xDFF098u, 0xDFF0A8u + 0x100}) {
+    for (std::uint32_t address : {0xDFF0A9u, 0xDFF0A7u, 0xDFF0AAu, 0xDFF0ACu, 0xDFF0AEu, 0xDFF0E8u,
+                                  0xDFF098u, 0xDFF0A8u + 0x100}) {
         paula.writeRegister(address, 0);
     }
     paula.writeRegister(0xDFF097, 0xFFFF);  // odd neighbour of DMACON
@@ -388,6 +389,8 @@ TEST(PaulaEmulator, RefusesToRenderInsideItsHandlerOrTooManyFrames) {
     } catch (const std::length_error& e) {
         EXPECT_STREQ(e.what(), "Audio frame count is too large");
     }
+    std::vector<std::int16_t> halfFrame(3);
+    EXPECT_THROW(paula.renderInto(halfFrame), std::invalid_argument);
 }
 
 }  // namespace

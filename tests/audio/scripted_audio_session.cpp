@@ -22,9 +22,9 @@ struct EffectSpec {
 
 // Sounds 0..6 are effects on channels 1..3; sound 7 is the engine start on channel 0.
 constexpr EffectSpec kEffects[8] = {
-    {0x11000, 3000, 320, 48, 1},   {0x12000, 2048, 180, 0x40, 2}, {0x13000, 1600, 400, 0x7F, 3},
-    {0x14000, 1000, 250, 32, 1},   {0x14800, 4096, 500, 40, 3},   {0x15800, 2500, 150, 56, 2},
-    {0x16400, 1200, 220, 63, 1},   {0x10000, 2400, 300, 64, 0},
+    {0x11000, 3000, 320, 48, 1}, {0x12000, 2048, 180, 0x40, 2}, {0x13000, 1600, 400, 0x7F, 3},
+    {0x14000, 1000, 250, 32, 1}, {0x14800, 4096, 500, 40, 3},   {0x15800, 2500, 150, 56, 2},
+    {0x16400, 1200, 220, 63, 1}, {0x10000, 2400, 300, 64, 0},
 };
 
 std::uint8_t byteOf(int value) {
@@ -94,8 +94,8 @@ AudioSampleCapture buildScriptedCapture() {
     for (std::size_t sound = 0; sound < 8; ++sound) {
         fillEffect(capture.sampleMemory, sound);
         const EffectSpec& spec = kEffects[sound];
-        capture.soundEffects.entries[sound] = {spec.address, spec.length, spec.period,
-                                               spec.volume, spec.channel, 0};
+        capture.soundEffects.entries[sound] = {spec.address, spec.length,  spec.period,
+                                               spec.volume,  spec.channel, 0};
     }
     capture.soundEffects.channelWords = {1, 2, 4, 8};
     capture.accumulatedValue = 32'000;

@@ -86,20 +86,40 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, AudioInterruptWrites,
     testing::Values(
         // The engine channel takes the pending period, whatever the DMA state.
-        InterruptCase{"EngineTakesPendingPeriod", 0, 0x0000, {5, 0, 0, 0, 0},
-                      {{0xDFF0A6, 198}}, {5, 0, 0, 0, 0}},
+        InterruptCase{"EngineTakesPendingPeriod",
+                      0,
+                      0x0000,
+                      {5, 0, 0, 0, 0},
+                      {{0xDFF0A6, 198}},
+                      {5, 0, 0, 0, 0}},
         // A running effect's first interrupt (with its block start) only counts.
         InterruptCase{"FirstInterruptCounts", 1, 0x0202, {0, 0, 0, 0, 0}, {}, {0, 1, 0, 0, 0}},
         // The second, after one full pass, stops the effect.
-        InterruptCase{"SecondInterruptStops", 3, 0x0208, {0, 0, 0, 1, 0},
-                      {{0xDFF096, 0x0008}, {0xDFF09A, 0x0400}}, {0, 0, 0, 2, 0}},
+        InterruptCase{"SecondInterruptStops",
+                      3,
+                      0x0208,
+                      {0, 0, 0, 1, 0},
+                      {{0xDFF096, 0x0008}, {0xDFF09A, 0x0400}},
+                      {0, 0, 0, 2, 0}},
         // The counter is a signed word: from 0x8000 on it is negative and stops nothing.
-        InterruptCase{"NegativeCounterStopsNothing", 2, 0x0004, {0, 0, 0x7FFF, 0, 0}, {},
+        InterruptCase{"NegativeCounterStopsNothing",
+                      2,
+                      0x0004,
+                      {0, 0, 0x7FFF, 0, 0},
+                      {},
                       {0, 0, 0x8000, 0, 0}},
         // With its DMA off, the mask word decides whether the interrupt is turned off.
-        InterruptCase{"DmaOffTurnsInterruptOff", 2, 0x0203, {0, 0, 3, 0, 0x0003},
-                      {{0xDFF09A, 0x0200}}, {0, 0, 3, 0, 0x0003}},
-        InterruptCase{"DmaOffMaskedKeepsInterrupt", 2, 0x0203, {0, 0, 3, 0, 0x0004}, {},
+        InterruptCase{"DmaOffTurnsInterruptOff",
+                      2,
+                      0x0203,
+                      {0, 0, 3, 0, 0x0003},
+                      {{0xDFF09A, 0x0200}},
+                      {0, 0, 3, 0, 0x0003}},
+        InterruptCase{"DmaOffMaskedKeepsInterrupt",
+                      2,
+                      0x0203,
+                      {0, 0, 3, 0, 0x0004},
+                      {},
                       {0, 0, 3, 0, 0x0004}}),
     [](const testing::TestParamInfo<InterruptCase>& info) { return std::string(info.param.name); });
 

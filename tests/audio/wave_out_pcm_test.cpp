@@ -29,8 +29,6 @@ std::vector<std::uint8_t> readFile(const std::string& path) {
 
 // Waits until the device has played `count` buffers in all.
 bool waitForBuffers(const AudioOutput& output, std::uint64_t count) {
-    static auto t0 = std::chrono::steady_clock::now();
-    fprintf(stderr, "%.3f wait %llu (now %llu)\n", std::chrono::duration<double>(std::chrono::steady_clock::now()-t0).count(), (unsigned long long)count, (unsigned long long)output.completedBuffers());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (output.completedBuffers() < count) {
         if (std::chrono::steady_clock::now() > deadline) {
@@ -52,15 +50,10 @@ TEST(WaveOutPcm, PlaysSilenceWhileMutedAndTheRaceWhilePlaying) {
                      << " is not set: run through run_wave_out_pcm_test.sh, which points the "
                         "default ALSA device at a file";
     }
-    auto T0 = std::chrono::steady_clock::now();
-    auto el = [&]{ return std::chrono::duration<double>(std::chrono::steady_clock::now()-T0).count(); };
     try {
         const auto device = platform::createSoundDevice();
-        fprintf(stderr, "%.3f probe create\n", el());
         device->open();
-        fprintf(stderr, "%.3f probe open\n", el());
         device->close();
-        fprintf(stderr, "%.3f probe close\n", el());
     } catch (const std::exception& e) {
         GTEST_SKIP() << "No waveOut device to play into: " << e.what();
     }
@@ -81,9 +74,7 @@ TEST(WaveOutPcm, PlaysSilenceWhileMutedAndTheRaceWhilePlaying) {
                 << "tick " << t << ": " << output.errorText();
         }
         EXPECT_EQ(output.errorText(), "");
-    fprintf(stderr, "%.3f destroying\n", el());
     }  // closing the device closes the file
-    fprintf(stderr, "%.3f destroyed\n", el());
 
     const std::vector<std::uint8_t> pcm = readFile(pcmFile);
     if (pcm.empty()) {
@@ -93,8 +84,7 @@ TEST(WaveOutPcm, PlaysSilenceWhileMutedAndTheRaceWhilePlaying) {
 
     // Silence while muted: 30 buffers were played muted before the first sound.
     const auto firstSound = static_cast<std::size_t>(
-        std::find_if(pcm.begin(), pcm.end(), [](std::uint8_t b) { return b != 0; }) -
-        pcm.begin());
+        std::find_if(pcm.begin(), pcm.end(), [](std::uint8_t b) { return b != 0; }) - pcm.begin());
     ASSERT_LT(firstSound, pcm.size()) << "nothing but silence was played";
     EXPECT_GE(firstSound, 20 * kBufferBytes) << "the muted start was not silent";
 

@@ -330,14 +330,44 @@ TEST(ChipRamImageBuild, PassesPackFailuresOnBeforeBuildingAnything) {
     }
 }
 
-TEST(ChipRamImageBuild, StopsAtTheNewGameStateUntilItExists) {
+TEST(ChipRamImageBuild, BuildsTheCompleteImageWithTheNewGameState) {
     fixtures::TemporaryFolder folder;
     const auto variants = fixtures::syntheticDiskVariants();
     const auto adf = folder / "disk.adf";
     fixtures::writeFileBytes(adf, fixtures::buildSyntheticAdf());
     const auto pack = folder / "torvane.tvn-assets";
     importAdfToAssetPack(adf, pack, variants);
-    EXPECT_THROW(buildChipRamImage(pack, variants), std::logic_error);
+    const NativeGameData data = buildChipRamImage(pack, variants);
+    EXPECT_EQ(data.payload, fixtures::buildSyntheticPayload());
+    ASSERT_NE(data.image, nullptr);
+    const ChipRamImage& image = *data.image;
+    // The preparation stays.
+    EXPECT_EQ(image.readLong(pi::kDisplayedScreenPointer), pi::kScreen1);
+    EXPECT_EQ(image.readWord(pi::kWheelSpriteVerticalBase), 60);
+    // The new-game state: the ladder and standings in order, ten holes left for everyone, the
+    // season's counters cleared.
+    for (std::uint32_t p = 0; p < 12; ++p) {
+        EXPECT_EQ(image.readByte(0x1C9C2 + p), p) << "ladder position " << p;
+        EXPECT_EQ(image.readByte(0x1CA0E + p), p) << "standings position " << p;
+        EXPECT_EQ(image.readByte(0x1CA36 + p), 10) << "holes left of driver " << p;
+    }
+    EXPECT_EQ(image.readByte(0x1C9CF), 10);
+    EXPECT_EQ(image.readByte(0x1CA35), 0);
+    EXPECT_EQ(image.readWord(0x57C72), 0);
+    EXPECT_EQ(image.readByte(0x57C3C), 0);
+    // The race participants: the Normal league's settings (the synthetic 0x10, 0x11, ...), the
+    // fuel 0x57 of a zero race count, the constant 186.
+    EXPECT_EQ(image.readByte(0x1BAF8), 0x10);
+    EXPECT_EQ(image.readByte(0x1BB02), 0x1A);
+    EXPECT_EQ(image.readByte(0x1BB95), 0x57);
+    EXPECT_EQ(image.readByte(0x1BBDD), 186);
+    // The generator seeded from the saved seed 0x12 0x34 0x56 with the reseed constant 0x9D,
+    // then stepped once per ladder position: 0xBDDF10E9, output 0xBD.
+    EXPECT_EQ(image.readLong(0x625A2), 0xBDDF10E9u);
+    EXPECT_EQ(image.readByte(0x625A6), 0xBD);
+    // The font values, written again by the new-game state.
+    EXPECT_EQ(image.readWord(pi::kFontSetupWord), 0x0010);
+    EXPECT_EQ(image.readLong(pi::kFontSetupLong1), 0x00007E00u);
 }
 
 }  // namespace

@@ -3,34 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
+#include "fixtures/file_bytes.h"
 #include "fixtures/temporary_folder.h"
 
 namespace tvn::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using fixtures::readFileText;
 using fixtures::TemporaryFolder;
+using fixtures::writeFileText;
 
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes bytesOf(const std::string& text) {
     return {text.begin(), text.end()};
-}
-
-// Fixture files are made and read with the standard library, independent of the code tested.
-void putFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    ASSERT_TRUE(out.good()) << path;
-}
-
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Symbolic links need a privilege on Windows, and the cross build's library cannot make them;
@@ -55,7 +45,7 @@ std::string patternText(std::size_t size) {
 TEST(InputFile, ReadsInPiecesAndRefusesToReadPastTheEnd) {
     TemporaryFolder folder;
     const std::string text = patternText(1000);
-    putFile(folder / "data.bin", text);
+    writeFileText(folder / "data.bin", text);
 
     auto file = InputFile::open(folder / "data.bin");
     ASSERT_TRUE(file.has_value());
@@ -75,7 +65,7 @@ TEST(InputFile, ReadsInPiecesAndRefusesToReadPastTheEnd) {
 
 TEST(InputFile, ShortFileFailsAnExactRead) {
     TemporaryFolder folder;
-    putFile(folder / "short.bin", "abc");
+    writeFileText(folder / "short.bin", "abc");
     auto file = InputFile::open(folder / "short.bin");
     ASSERT_TRUE(file.has_value());
     Bytes buffer(4);
@@ -84,8 +74,8 @@ TEST(InputFile, ShortFileFailsAnExactRead) {
 
 TEST(InputFile, MoveAssignmentReleasesTheOldFile) {
     TemporaryFolder folder;
-    putFile(folder / "first.bin", "first");
-    putFile(folder / "second.bin", "second");
+    writeFileText(folder / "first.bin", "first");
+    writeFileText(folder / "second.bin", "second");
     auto first = InputFile::open(folder / "first.bin");
     auto second = InputFile::open(folder / "second.bin");
     ASSERT_TRUE(first && second);
@@ -107,8 +97,8 @@ TEST(InputFile, OpensNoFolderAndNoMissingFile) {
 TEST(ReadWholeFile, HonoursTheSizeBound) {
     TemporaryFolder folder;
     const std::string text = patternText(100);
-    putFile(folder / "data.bin", text);
-    putFile(folder / "empty.bin", "");
+    writeFileText(folder / "data.bin", text);
+    writeFileText(folder / "empty.bin", "");
 
     EXPECT_EQ(readWholeFile(folder / "data.bin", 100), bytesOf(text)) << "exactly at the bound";
     EXPECT_EQ(readWholeFile(folder / "data.bin", 1000), bytesOf(text)) << "below the bound";
@@ -132,6 +122,45 @@ TEST(ReadWholeFile, ReadsAFileThatAnotherHandleHoldsOpenForWriting) {
     EXPECT_EQ(readWholeFile(folder / "busy.bin", 100), bytesOf("in use"));
 }
 
+// --- readWholeFileWith -----------------------------------------------------------------------
+
+WholeFileRead readShared(const fs::path& path, std::uint64_t maxBytes,
+                         FileLinks links = FileLinks::Follow) {
+    return readWholeFileWith(path, FileSharing::ReadWrite, links, maxBytes);
+}
+
+TEST(ReadWholeFileWith, ReadsUpToTheBound) {
+    TemporaryFolder folder;
+    writeFileText(folder / "small.ini", "abc\r\n");
+    const WholeFileRead read = readShared(folder / "small.ini", 5);
+    EXPECT_EQ(read.outcome, WholeReadOutcome::Read);
+    EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), "abc\r\n");
+    EXPECT_EQ(readShared(folder / "small.ini", 4).outcome, WholeReadOutcome::TooLarge);
+}
+
+TEST(ReadWholeFileWith, TellsAMissingFileFromOneItCannotRead) {
+    TemporaryFolder folder;
+    EXPECT_EQ(readShared(folder / "missing.ini", 100).outcome, WholeReadOutcome::NotFound);
+    EXPECT_EQ(readShared(folder / "missing" / "x.ini", 100).outcome, WholeReadOutcome::NotFound)
+        << "a missing folder on the path";
+    fs::create_directory(folder / "folder.ini");
+    const WholeFileRead read = readShared(folder / "folder.ini", 100);
+    EXPECT_EQ(read.outcome, WholeReadOutcome::CannotOpen);
+    EXPECT_NE(read.error, 0u);
+}
+
+TEST(ReadWholeFileWith, FollowsALinkOnlyWhenAsked) {
+    TemporaryFolder folder;
+    writeFileText(folder / "target.bin", "target");
+    if (!makeFileSymlink(folder / "target.bin", folder / "link.bin")) {
+        GTEST_SKIP() << "symbolic links cannot be made here";
+    }
+    EXPECT_EQ(readShared(folder / "link.bin", 100).bytes, bytesOf("target"));
+    const WholeFileRead refused = readShared(folder / "link.bin", 100, FileLinks::Refuse);
+    EXPECT_EQ(refused.outcome, WholeReadOutcome::CannotOpen) << "a link is not read through";
+    EXPECT_NE(refused.error, 0u);
+}
+
 // --- writeNewFileFlushed ---------------------------------------------------------------------
 
 TEST(WriteNewFileFlushed, CreatesAFile) {
@@ -140,7 +169,7 @@ TEST(WriteNewFileFlushed, CreatesAFile) {
     const WriteResult result = writeNewFileFlushed(folder / "new.bin", bytesOf(text));
     EXPECT_EQ(result.outcome, WriteOutcome::Written);
     EXPECT_EQ(result.error, 0u);
-    EXPECT_EQ(fileText(folder / "new.bin"), text);
+    EXPECT_EQ(readFileText(folder / "new.bin"), text);
 }
 
 TEST(WriteNewFileFlushed, CreatesAnEmptyFile) {
@@ -152,35 +181,35 @@ TEST(WriteNewFileFlushed, CreatesAnEmptyFile) {
 
 TEST(WriteNewFileFlushed, ReplacesALongerExistingFileWhole) {
     TemporaryFolder folder;
-    putFile(folder / "old.bin", "a much longer previous content");
+    writeFileText(folder / "old.bin", "a much longer previous content");
     EXPECT_EQ(writeNewFileFlushed(folder / "old.bin", bytesOf("short")).outcome,
               WriteOutcome::Written);
-    EXPECT_EQ(fileText(folder / "old.bin"), "short") << "no tail of the old content is left";
+    EXPECT_EQ(readFileText(folder / "old.bin"), "short") << "no tail of the old content is left";
 }
 
 TEST(WriteNewFileFlushed, ReplacesASymlinkWithoutWritingThroughIt) {
     TemporaryFolder folder;
-    putFile(folder / "target.bin", "target stays");
+    writeFileText(folder / "target.bin", "target stays");
     if (!makeFileSymlink(folder / "target.bin", folder / "link.bin")) {
         GTEST_SKIP() << "symbolic links cannot be made here";
     }
     EXPECT_EQ(writeNewFileFlushed(folder / "link.bin", bytesOf("new file")).outcome,
               WriteOutcome::Written);
     EXPECT_FALSE(fs::is_symlink(folder / "link.bin"));
-    EXPECT_EQ(fileText(folder / "link.bin"), "new file");
-    EXPECT_EQ(fileText(folder / "target.bin"), "target stays");
+    EXPECT_EQ(readFileText(folder / "link.bin"), "new file");
+    EXPECT_EQ(readFileText(folder / "target.bin"), "target stays");
 }
 
 TEST(WriteNewFileFlushed, CannotCreateWhereNoFileCanBe) {
     TemporaryFolder folder;
     fs::create_directory(folder / "sub");
-    putFile(folder / "sub" / "inside.bin", "kept");
+    writeFileText(folder / "sub" / "inside.bin", "kept");
 
     const WriteResult onFolder = writeNewFileFlushed(folder / "sub", bytesOf("x"));
     EXPECT_EQ(onFolder.outcome, WriteOutcome::CannotCreate);
     EXPECT_NE(onFolder.error, 0u);
     EXPECT_TRUE(fs::is_directory(folder / "sub"));
-    EXPECT_EQ(fileText(folder / "sub" / "inside.bin"), "kept");
+    EXPECT_EQ(readFileText(folder / "sub" / "inside.bin"), "kept");
 
     const WriteResult noParent = writeNewFileFlushed(folder / "missing" / "x.bin", bytesOf("x"));
     EXPECT_EQ(noParent.outcome, WriteOutcome::CannotCreate);
@@ -191,32 +220,32 @@ TEST(WriteNewFileFlushed, CannotCreateWhereNoFileCanBe) {
 
 TEST(ReplaceFileWriteThrough, MovesOverAnExistingTarget) {
     TemporaryFolder folder;
-    putFile(folder / "save.tmp", "new content");
-    putFile(folder / "save.bin", "old content that is longer");
+    writeFileText(folder / "save.tmp", "new content");
+    writeFileText(folder / "save.bin", "old content that is longer");
     EXPECT_EQ(replaceFileWriteThrough(folder / "save.tmp", folder / "save.bin"), 0u);
-    EXPECT_EQ(fileText(folder / "save.bin"), "new content");
+    EXPECT_EQ(readFileText(folder / "save.bin"), "new content");
     EXPECT_FALSE(fs::exists(folder / "save.tmp"));
 }
 
 TEST(ReplaceFileWriteThrough, MovesWhenNoTargetExists) {
     TemporaryFolder folder;
-    putFile(folder / "save.tmp", "first save");
+    writeFileText(folder / "save.tmp", "first save");
     EXPECT_EQ(replaceFileWriteThrough(folder / "save.tmp", folder / "save.bin"), 0u);
-    EXPECT_EQ(fileText(folder / "save.bin"), "first save");
+    EXPECT_EQ(readFileText(folder / "save.bin"), "first save");
     EXPECT_FALSE(fs::exists(folder / "save.tmp"));
 }
 
 TEST(ReplaceFileWriteThrough, ReportsAMissingSourceAndLeavesTheTarget) {
     TemporaryFolder folder;
-    putFile(folder / "save.bin", "kept");
+    writeFileText(folder / "save.bin", "kept");
     // 2 is ERROR_FILE_NOT_FOUND on Windows and ENOENT on POSIX systems.
     EXPECT_EQ(replaceFileWriteThrough(folder / "missing.tmp", folder / "save.bin"), 2u);
-    EXPECT_EQ(fileText(folder / "save.bin"), "kept");
+    EXPECT_EQ(readFileText(folder / "save.bin"), "kept");
 }
 
 TEST(RemoveFileQuietly, RemovesAFileAndIgnoresAMissingOne) {
     TemporaryFolder folder;
-    putFile(folder / "gone.bin", "x");
+    writeFileText(folder / "gone.bin", "x");
     removeFileQuietly(folder / "gone.bin");
     EXPECT_FALSE(fs::exists(folder / "gone.bin"));
     removeFileQuietly(folder / "gone.bin");
@@ -225,20 +254,20 @@ TEST(RemoveFileQuietly, RemovesAFileAndIgnoresAMissingOne) {
 
 TEST(RemoveFileQuietly, RemovesALinkNotItsTarget) {
     TemporaryFolder folder;
-    putFile(folder / "target.bin", "target stays");
+    writeFileText(folder / "target.bin", "target stays");
     if (!makeFileSymlink(folder / "target.bin", folder / "link.bin")) {
         GTEST_SKIP() << "symbolic links cannot be made here";
     }
     removeFileQuietly(folder / "link.bin");
     EXPECT_FALSE(fs::is_symlink(folder / "link.bin"));
-    EXPECT_EQ(fileText(folder / "target.bin"), "target stays");
+    EXPECT_EQ(readFileText(folder / "target.bin"), "target stays");
 }
 
 // --- fileIdentity ----------------------------------------------------------------------------
 
 TEST(FileIdentity, HardLinkedNamesShareOneIdentity) {
     TemporaryFolder folder;
-    putFile(folder / "a.bin", "one file");
+    writeFileText(folder / "a.bin", "one file");
     fs::create_hard_link(folder / "a.bin", folder / "b.bin");
     const auto a = fileIdentity(folder / "a.bin");
     const auto b = fileIdentity(folder / "b.bin");
@@ -249,7 +278,7 @@ TEST(FileIdentity, HardLinkedNamesShareOneIdentity) {
 
 TEST(FileIdentity, SymlinkIsFollowedToItsTarget) {
     TemporaryFolder folder;
-    putFile(folder / "target.bin", "one file");
+    writeFileText(folder / "target.bin", "one file");
     if (!makeFileSymlink(folder / "target.bin", folder / "link.bin")) {
         GTEST_SKIP() << "symbolic links cannot be made here";
     }
@@ -260,8 +289,8 @@ TEST(FileIdentity, SymlinkIsFollowedToItsTarget) {
 
 TEST(FileIdentity, TwoFilesDifferOnOneVolume) {
     TemporaryFolder folder;
-    putFile(folder / "a.bin", "same content");
-    putFile(folder / "b.bin", "same content");
+    writeFileText(folder / "a.bin", "same content");
+    writeFileText(folder / "b.bin", "same content");
     const auto a = fileIdentity(folder / "a.bin");
     const auto b = fileIdentity(folder / "b.bin");
     ASSERT_TRUE(a && b);
@@ -271,7 +300,7 @@ TEST(FileIdentity, TwoFilesDifferOnOneVolume) {
 
 TEST(FileIdentity, FolderHasOneAndMissingFileHasNone) {
     TemporaryFolder folder;
-    putFile(folder / "a.bin", "x");
+    writeFileText(folder / "a.bin", "x");
     const auto self = fileIdentity(folder.path());
     ASSERT_TRUE(self.has_value()) << "folders open too";
     EXPECT_NE(self, fileIdentity(folder / "a.bin"));

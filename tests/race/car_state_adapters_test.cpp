@@ -42,31 +42,26 @@ INSTANTIATE_TEST_SUITE_P(
     EveryRecord, RecordRoundTrip,
     testing::Values(
         // The contact longs l 0x1BC94 .. l 0x1BC9C are written but never read.
-        RoundTripCase{"PlayerCarState",
-                      [](ChipRamImage& image) {
-                          writePlayerCarState(image, readPlayerCarState(image));
-                      },
-                      0x1BC94, 0x1BCA0},
-        RoundTripCase{"OpponentState",
-                      [](ChipRamImage& image) {
-                          writeOpponentState(image, readOpponentState(image));
-                      }},
+        RoundTripCase{
+            "PlayerCarState",
+            [](ChipRamImage& image) { writePlayerCarState(image, readPlayerCarState(image)); },
+            0x1BC94, 0x1BCA0},
+        RoundTripCase{
+            "OpponentState",
+            [](ChipRamImage& image) { writeOpponentState(image, readOpponentState(image)); }},
         RoundTripCase{"TrackProgressState",
                       [](ChipRamImage& image) {
                           writeTrackProgressState(image, readNearTrackFrameInputs(image));
                       }},
-        RoundTripCase{"RestartCarState",
-                      [](ChipRamImage& image) {
-                          writeRestartCarState(image, readRestartCarState(image));
-                      }},
-        RoundTripCase{"RaceFlowState",
-                      [](ChipRamImage& image) {
-                          writeRaceFlowState(image, readRaceFlowState(image));
-                      }},
-        RoundTripCase{"CarMotionBlock",
-                      [](ChipRamImage& image) {
-                          writeCarMotionBlock(image, readCarMotionBlock(image));
-                      }},
+        RoundTripCase{
+            "RestartCarState",
+            [](ChipRamImage& image) { writeRestartCarState(image, readRestartCarState(image)); }},
+        RoundTripCase{
+            "RaceFlowState",
+            [](ChipRamImage& image) { writeRaceFlowState(image, readRaceFlowState(image)); }},
+        RoundTripCase{
+            "CarMotionBlock",
+            [](ChipRamImage& image) { writeCarMotionBlock(image, readCarMotionBlock(image)); }},
         RoundTripCase{"MotionCoefficients",
                       [](ChipRamImage& image) {
                           writeMotionCoefficients(image, readMotionCoefficients(image));
@@ -142,21 +137,25 @@ using P = PlayerCarState;
 INSTANTIATE_TEST_SUITE_P(
     SharedAddresses, PlayerCarWriteOrder,
     testing::Values(
-        DuplicateCase{"Byte1BB1AWheelBlockThenSegmentBlock", 0x1BB1A, 1,
-                      [](P& s, std::uint32_t v) { s.wheels.b1BB1A = static_cast<std::uint8_t>(v); },
-                      [](P& s, std::uint32_t v) { s.segment.b1BB1A = static_cast<std::uint8_t>(v); }},
-        DuplicateCase{"Byte1BB1BWheelBlockThenSegmentBlock", 0x1BB1B, 1,
-                      [](P& s, std::uint32_t v) { s.wheels.b1BB1B = static_cast<std::uint8_t>(v); },
-                      [](P& s, std::uint32_t v) { s.segment.b1BB1B = static_cast<std::uint8_t>(v); }},
-        DuplicateCase{"Word1BBF6WorkWordThenSegmentBlock", 0x1BBF6, 2,
-                      [](P& s, std::uint32_t v) {
-                          s.workWord = static_cast<std::uint16_t>(v);
-                          s.wheels.w1BBF6 = static_cast<std::uint16_t>(v);
-                      },
-                      [](P& s, std::uint32_t v) { s.segment.w1BBF6 = static_cast<std::uint16_t>(v); }},
-        DuplicateCase{"Byte1BB85GeometryBlockThenSegmentBlock", 0x1BB85, 1,
-                      [](P& s, std::uint32_t v) { s.carGeometry.b1BB85 = static_cast<std::uint8_t>(v); },
-                      [](P& s, std::uint32_t v) { s.segment.b1BB85 = static_cast<std::uint8_t>(v); }},
+        DuplicateCase{
+            "Byte1BB1AWheelBlockThenSegmentBlock", 0x1BB1A, 1,
+            [](P& s, std::uint32_t v) { s.wheels.b1BB1A = static_cast<std::uint8_t>(v); },
+            [](P& s, std::uint32_t v) { s.segment.b1BB1A = static_cast<std::uint8_t>(v); }},
+        DuplicateCase{
+            "Byte1BB1BWheelBlockThenSegmentBlock", 0x1BB1B, 1,
+            [](P& s, std::uint32_t v) { s.wheels.b1BB1B = static_cast<std::uint8_t>(v); },
+            [](P& s, std::uint32_t v) { s.segment.b1BB1B = static_cast<std::uint8_t>(v); }},
+        DuplicateCase{
+            "Word1BBF6WorkWordThenSegmentBlock", 0x1BBF6, 2,
+            [](P& s, std::uint32_t v) {
+                s.workWord = static_cast<std::uint16_t>(v);
+                s.wheels.w1BBF6 = static_cast<std::uint16_t>(v);
+            },
+            [](P& s, std::uint32_t v) { s.segment.w1BBF6 = static_cast<std::uint16_t>(v); }},
+        DuplicateCase{
+            "Byte1BB85GeometryBlockThenSegmentBlock", 0x1BB85, 1,
+            [](P& s, std::uint32_t v) { s.carGeometry.b1BB85 = static_cast<std::uint8_t>(v); },
+            [](P& s, std::uint32_t v) { s.segment.b1BB85 = static_cast<std::uint8_t>(v); }},
         DuplicateCase{"GeometryCopyGeometryBlockThenSegmentBlock", 0x1BC8C, 2,
                       [](P& s, std::uint32_t v) {
                           s.carGeometry.geometry.pieceAWord = static_cast<std::uint16_t>(v);
@@ -164,18 +163,22 @@ INSTANTIATE_TEST_SUITE_P(
                       [](P& s, std::uint32_t v) {
                           s.segment.geometry.pieceAWord = static_cast<std::uint16_t>(v);
                       }},
-        DuplicateCase{"Word1BD26WheelBlockThenInputBlock", 0x1BD26, 2,
-                      [](P& s, std::uint32_t v) { s.wheels.w1BD26 = static_cast<std::uint16_t>(v); },
-                      [](P& s, std::uint32_t v) { s.input.w1BD26 = static_cast<std::uint16_t>(v); }},
-        DuplicateCase{"Word1BD44WheelBlockThenInputBlock", 0x1BD44, 2,
-                      [](P& s, std::uint32_t v) { s.wheels.w1BD40[2] = static_cast<std::uint16_t>(v); },
-                      [](P& s, std::uint32_t v) { s.input.w1BD40[2] = static_cast<std::uint16_t>(v); }},
-        DuplicateCase{"Word1BCE6SegmentBlockThenPoseBlock", 0x1BCE6, 2,
-                      [](P& s, std::uint32_t v) { s.segment.w1BCE6 = static_cast<std::uint16_t>(v); },
-                      [](P& s, std::uint32_t v) { s.pose.w1BCE6 = static_cast<std::uint16_t>(v); }},
-        DuplicateCase{"Word1BCE8InputBlockThenPoseBlock", 0x1BCE8, 2,
-                      [](P& s, std::uint32_t v) { s.input.w1BCE8 = static_cast<std::uint16_t>(v); },
-                      [](P& s, std::uint32_t v) { s.pose.w1BCE8 = static_cast<std::uint16_t>(v); }}),
+        DuplicateCase{
+            "Word1BD26WheelBlockThenInputBlock", 0x1BD26, 2,
+            [](P& s, std::uint32_t v) { s.wheels.w1BD26 = static_cast<std::uint16_t>(v); },
+            [](P& s, std::uint32_t v) { s.input.w1BD26 = static_cast<std::uint16_t>(v); }},
+        DuplicateCase{
+            "Word1BD44WheelBlockThenInputBlock", 0x1BD44, 2,
+            [](P& s, std::uint32_t v) { s.wheels.w1BD40[2] = static_cast<std::uint16_t>(v); },
+            [](P& s, std::uint32_t v) { s.input.w1BD40[2] = static_cast<std::uint16_t>(v); }},
+        DuplicateCase{
+            "Word1BCE6SegmentBlockThenPoseBlock", 0x1BCE6, 2,
+            [](P& s, std::uint32_t v) { s.segment.w1BCE6 = static_cast<std::uint16_t>(v); },
+            [](P& s, std::uint32_t v) { s.pose.w1BCE6 = static_cast<std::uint16_t>(v); }},
+        DuplicateCase{
+            "Word1BCE8InputBlockThenPoseBlock", 0x1BCE8, 2,
+            [](P& s, std::uint32_t v) { s.input.w1BCE8 = static_cast<std::uint16_t>(v); },
+            [](P& s, std::uint32_t v) { s.pose.w1BCE8 = static_cast<std::uint16_t>(v); }}),
     [](const testing::TestParamInfo<DuplicateCase>& info) { return info.param.name; });
 
 TEST(PlayerCarStateAdapter, KeepsEachHalfOfASplitLongAtItsOwnAddress) {
@@ -283,8 +286,8 @@ TEST(RestartCarStateAdapter, WritesItsGeometryIntoTheProgressBlockAndTheStartCha
     ChipRamImage image = test::noiseImage();
     const ChipRamImage before = image;
     RestartCarState state = readRestartCarState(image);
-    EXPECT_EQ(state.startChain, static_cast<std::uint16_t>(before.readByte(0x1BBE9) << 8 |
-                                                           before.readByte(0x1BBEA)));
+    EXPECT_EQ(state.startChain,
+              static_cast<std::uint16_t>(before.readByte(0x1BBE9) << 8 | before.readByte(0x1BBEA)));
     state.geometry.shapeWord = 0x1234;
     state.motion.worldX = 0x0ABCDEF0;
     state.startChain = 0x5566;

@@ -220,8 +220,8 @@ TEST_P(OpponentViewDepth, IsTheLongLess15744OrZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, OpponentViewDepth,
-                         testing::Values(DepthCase{0, 0}, DepthCase{15743, 0},
-                                         DepthCase{15744, 0}, DepthCase{15749, 5},
+                         testing::Values(DepthCase{0, 0}, DepthCase{15743, 0}, DepthCase{15744, 0},
+                                         DepthCase{15749, 5},
                                          // (0x12345678 - 0x3D80) keeps its low word 0x18F8.
                                          DepthCase{0x12345678, 0x18F8}));
 

@@ -40,10 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
         AngleCase{0xC000, 0, -32767},   // bit 15 set: the sine is negated
         AngleCase{0x0020, 32704, 64},   // sin: j = 0x3FE0: i = 255, f = 32: 256 - 128, halved
         AngleCase{0x0040, 32640, 128},  // f = 0 reads T[1] = 65,280 alone; sin T[255] = 256
-        AngleCase{0x1050, 24416, 8352},
-        AngleCase{0x5050, -8352, 24416},   // second quadrant
-        AngleCase{0x9050, -24416, -8352},  // third
-        AngleCase{0xD050, 8352, -24416}),  // fourth
+        AngleCase{0x1050, 24416, 8352}, AngleCase{0x5050, -8352, 24416},  // second quadrant
+        AngleCase{0x9050, -24416, -8352},                                 // third
+        AngleCase{0xD050, 8352, -24416}),                                 // fourth
     [](const testing::TestParamInfo<AngleCase>& info) {
         char name[16];
         std::snprintf(name, sizeof name, "Angle%04X", info.param.angle);
@@ -89,12 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
     Products, Q15Product,
     testing::Values(ProductCase{-32768, -32768, -32768},  // 0x40000000 >> 15 = 0x8000 wraps
                     ProductCase{-1, 1, -1},               // rounds towards minus infinity
-                    ProductCase{3, -5, -1},
-                    ProductCase{100, 200, 0},             // 20,000 >> 15
+                    ProductCase{3, -5, -1}, ProductCase{100, 200, 0},  // 20,000 >> 15
                     ProductCase{16384, 16384, 8192},
-                    ProductCase{32767, 32767, 32766},     // 1,073,676,289 >> 15
-                    ProductCase{-32768, 32767, -32767},   // exactly -32,767 x 32,768
-                    ProductCase{-8192, 32767, -8192}));   // -268,427,264 >> 15 = -8,191.75
+                    ProductCase{32767, 32767, 32766},    // 1,073,676,289 >> 15
+                    ProductCase{-32768, 32767, -32767},  // exactly -32,767 x 32,768
+                    ProductCase{-8192, 32767, -8192}));  // -268,427,264 >> 15 = -8,191.75
 
 }  // namespace
 }  // namespace tvn

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "failure_message.h"
+#include "fixtures/thrown_message.h"
 
 namespace tvn::runtime {
 namespace {
 
-using testing_support::invalidArgumentOf;
+using fixtures::invalidArgumentOf;
 
 struct BcdCase {
     const char* name;

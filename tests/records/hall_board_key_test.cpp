@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "failure_message.h"
+#include "fixtures/thrown_message.h"
 
 namespace tvn::runtime {
 namespace {
 
-using testing_support::invalidArgumentOf;
+using fixtures::invalidArgumentOf;
 
 TEST(HallBoardKey, IndexesTrackThenLeagueThenRaceKind) {
     EXPECT_EQ(hallBoardIndex({.track = 0, .super = 0, .raceKind = 0}), 0u);

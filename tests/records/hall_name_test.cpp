@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "failure_message.h"
+#include "fixtures/thrown_message.h"
 
 namespace tvn::runtime {
 namespace {
 
-using testing_support::invalidArgumentOf;
+using fixtures::invalidArgumentOf;
 
 struct NameCase {
     const char* name;

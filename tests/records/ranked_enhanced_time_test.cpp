@@ -4,12 +4,12 @@
 
 #include <limits>
 
-#include "failure_message.h"
+#include "fixtures/thrown_message.h"
 
 namespace tvn::runtime {
 namespace {
 
-using testing_support::invalidArgumentOf;
+using fixtures::invalidArgumentOf;
 
 constexpr std::int64_t kMaxMicroseconds = std::numeric_limits<std::int64_t>::max();
 // 35,474,507,834,056 x 260,000: the largest penalty; it leaves 215,807 microseconds of room.

@@ -6,21 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/thrown_message.h"
+
 namespace tvn::runtime {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// Runs `read` and returns the message of the std::runtime_error it throws ("" when none).
-template <typename Read>
-std::string failureOf(Read read) {
-    try {
-        read();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "";
-}
+using fixtures::runtimeErrorOf;
 
 TEST(CheckpointFields, StoresNumbersLeastSignificantByteFirst) {
     Bytes out;
@@ -61,15 +53,15 @@ TEST(CheckpointFields, AU32NeedsFourBytes) {
     CheckpointCursor exact(four);
     EXPECT_EQ(readCheckpointU32(exact), 0x04030201u);
     EXPECT_EQ(exact.remaining(), 0u);
-    EXPECT_EQ(failureOf([&] { readCheckpointU32(exact); }), "Truncated checkpoint");
+    EXPECT_EQ(runtimeErrorOf([&] { readCheckpointU32(exact); }), "Truncated checkpoint");
 
     const Bytes three = {1, 2, 3};
     CheckpointCursor shortOne(three);
-    EXPECT_EQ(failureOf([&] { readCheckpointU32(shortOne); }), "Truncated checkpoint");
+    EXPECT_EQ(runtimeErrorOf([&] { readCheckpointU32(shortOne); }), "Truncated checkpoint");
 
     const Bytes seven = {1, 2, 3, 4, 5, 6, 7};
     CheckpointCursor shortU64(seven);
-    EXPECT_EQ(failureOf([&] { readCheckpointU64(shortU64); }), "Truncated checkpoint");
+    EXPECT_EQ(runtimeErrorOf([&] { readCheckpointU64(shortU64); }), "Truncated checkpoint");
 }
 
 struct TextCase {
@@ -84,7 +76,7 @@ class CheckpointTextRead : public testing::TestWithParam<TextCase> {};
 TEST_P(CheckpointTextRead, ChecksTheLimitBeforeTheRemainingBytes) {
     const TextCase& c = GetParam();
     CheckpointCursor cursor(c.bytes);
-    EXPECT_EQ(failureOf([&] { readCheckpointText(cursor, c.maxBytes); }), c.failure);
+    EXPECT_EQ(runtimeErrorOf([&] { readCheckpointText(cursor, c.maxBytes); }), c.failure);
 }
 
 Bytes countThenBytes(std::uint32_t count, std::size_t following) {
@@ -115,13 +107,13 @@ TEST(CheckpointFields, LeftoverBytesFailTheEndCheck) {
     record.push_back(0);
     CheckpointCursor cursor(record);
     readCheckpointU32(cursor);
-    EXPECT_EQ(failureOf([&] { expectCheckpointEnd(cursor); }), "Trailing checkpoint data");
+    EXPECT_EQ(runtimeErrorOf([&] { expectCheckpointEnd(cursor); }), "Trailing checkpoint data");
 }
 
 TEST(CheckpointFields, ARunLongerThanTheRestIsTruncated) {
     const Bytes bytes = {1, 2, 3};
     CheckpointCursor cursor(bytes);
-    EXPECT_EQ(failureOf([&] { readCheckpointBytes(cursor, 4); }), "Truncated checkpoint");
+    EXPECT_EQ(runtimeErrorOf([&] { readCheckpointBytes(cursor, 4); }), "Truncated checkpoint");
     CheckpointCursor again(bytes);
     EXPECT_EQ(readCheckpointBytes(again, 3), bytes);
 }

@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
+#include "storage/enhanced_best_ranking.h"
+#include "storage/save_file_services.h"
 #include "storage/saved_payload_readers.h"
 
 namespace tvn::runtime::testing_support {
@@ -21,5 +24,13 @@ SavedPayloadReaders testPayloadReaders();
 
 // The whole file: an envelope of `kind` around testPayload(text).
 Bytes testSavedFile(std::uint32_t kind, std::uint64_t generationNumber, std::string_view text);
+
+// A stand-in for Enhanced best records: testPayload("best <microseconds>"), optionally followed
+// by " rules <n>" for a record of another rules identity (1 otherwise).
+Bytes testEnhancedBest(std::int64_t totalMicroseconds, std::uint32_t rulesId = 1);
+EnhancedBestRanker testEnhancedBestRanker();
+
+// The test readers and the stand-in ranker over `fileSystem`.
+SaveFileServices testServices(platform::FileSystem& fileSystem);
 
 }  // namespace tvn::runtime::testing_support

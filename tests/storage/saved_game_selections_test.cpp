@@ -3,29 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
+#include "fixtures/file_bytes.h"
 #include "fixtures/temporary_folder.h"
 
 namespace tvn::runtime {
 namespace {
 
 namespace fs = std::filesystem;
-
-void putText(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    ASSERT_TRUE(out.good()) << path;
-}
-
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using fixtures::readFileText;
+using fixtures::writeFileText;
 
 template <class Action>
 void expectRuntimeError(Action&& action, const std::string& message) {
@@ -139,24 +129,24 @@ TEST(UpdateSavedGameSelection, AMissingFileBecomesASelectionsOnlyFile) {
     fixtures::TemporaryFolder folder;
     const fs::path path = folder / "data" / "settings.ini";
     ASSERT_TRUE(updateSavedGameSelection(path, "Ann-0123abcd", SelectionSlot::Career));
-    EXPECT_EQ(fileText(path),
+    EXPECT_EQ(readFileText(path),
               "TVN selections 1\nlast-career-folder=Ann-0123abcd\nlast-multiplayer-folder=\n");
     ASSERT_TRUE(updateSavedGameSelection(path, "Cup-89abcdef", SelectionSlot::Multiplayer));
     EXPECT_EQ(readSavedGameSelections(path), (SavedGameSelections{"Ann-0123abcd", "Cup-89abcdef"}));
     // An empty name clears the slot.
     ASSERT_TRUE(updateSavedGameSelection(path, "", SelectionSlot::Career));
-    EXPECT_EQ(fileText(path),
+    EXPECT_EQ(readFileText(path),
               "TVN selections 1\nlast-career-folder=\nlast-multiplayer-folder=Cup-89abcdef\n");
 }
 
 TEST(UpdateSavedGameSelection, KeepsTheDisplayLinesAndWritesLf) {
     fixtures::TemporaryFolder folder;
     const fs::path path = folder / "settings.ini";
-    putText(path,
-            "TVN display 11\r\nfullscreen=1\r\nlast-career-folder=Old-01234567\r\n"
-            "last-multiplayer-folder=Cup-89abcdef\r\n");
+    writeFileText(path,
+                  "TVN display 11\r\nfullscreen=1\r\nlast-career-folder=Old-01234567\r\n"
+                  "last-multiplayer-folder=Cup-89abcdef\r\n");
     ASSERT_TRUE(updateSavedGameSelection(path, "New-76543210", SelectionSlot::Career));
-    EXPECT_EQ(fileText(path),
+    EXPECT_EQ(readFileText(path),
               "TVN display 11\nfullscreen=1\nlast-career-folder=New-76543210\n"
               "last-multiplayer-folder=Cup-89abcdef\n");
 }
@@ -167,9 +157,9 @@ TEST(UpdateSavedGameSelection, NeverTouchesAFileOfAnotherProgram) {
     for (const std::string text :
          {"; my notes\nTVN display 11\n", "[video]\nwidth=640\n", "TVN selections 1",
           "TVN selections 2\nlast-career-folder=\n", "tvn display 11\n"}) {
-        putText(path, text);
+        writeFileText(path, text);
         EXPECT_FALSE(updateSavedGameSelection(path, "Ann-0123abcd", SelectionSlot::Career)) << text;
-        EXPECT_EQ(fileText(path), text);
+        EXPECT_EQ(readFileText(path), text);
     }
 }
 
@@ -187,27 +177,28 @@ TEST(UpdateSavedGameSelection, DuplicateLinesFailEveryReadAndRewrite) {
     const fs::path path = folder / "settings.ini";
     const std::string text = std::string(kDisplayLines) +
                              "last-career-folder=A-01234567\nlast-career-folder=B-01234567\n";
-    putText(path, text);
+    writeFileText(path, text);
     expectRuntimeError([&] { readSavedGameSelections(path); }, "Duplicate saved-game preference");
     expectRuntimeError(
         [&] { updateSavedGameSelection(path, "C-01234567", SelectionSlot::Multiplayer); },
         "Duplicate saved-game preference");
     expectRuntimeError([&] { preserveSavedGameSelections(path, kDisplayLines); },
                        "Duplicate saved-game preference");
-    EXPECT_EQ(fileText(path), text);
+    EXPECT_EQ(readFileText(path), text);
 }
 
 TEST(PreserveSavedGameSelections, PutsTheOldSelectionsAfterTheNewDisplayText) {
     fixtures::TemporaryFolder folder;
     const fs::path path = folder / "settings.ini";
     ASSERT_TRUE(preserveSavedGameSelections(path, "TVN display 11\n"));
-    EXPECT_EQ(fileText(path), "TVN display 11\nlast-career-folder=\nlast-multiplayer-folder=\n");
+    EXPECT_EQ(readFileText(path),
+              "TVN display 11\nlast-career-folder=\nlast-multiplayer-folder=\n");
 
-    putText(path,
-            "TVN selections 1\nlast-multiplayer-folder=Cup-89abcdef\nstray\n"
-            "last-career-folder=Ann-0123abcd\n");
+    writeFileText(path,
+                  "TVN selections 1\nlast-multiplayer-folder=Cup-89abcdef\nstray\n"
+                  "last-career-folder=Ann-0123abcd\n");
     ASSERT_TRUE(preserveSavedGameSelections(path, "TVN display 11\nx=1\n"));
-    EXPECT_EQ(fileText(path),
+    EXPECT_EQ(readFileText(path),
               "TVN display 11\nx=1\nlast-career-folder=Ann-0123abcd\n"
               "last-multiplayer-folder=Cup-89abcdef\n");
 }
@@ -219,13 +210,13 @@ TEST(ReadSettingsFileText, BoundsTheFileAt8192Bytes) {
     EXPECT_EQ(readSavedGameSelections(path), SavedGameSelections{});
     const std::string full = std::string(kDisplayLines) + std::string(8192 - 28, '\n');
     ASSERT_EQ(full.size(), 8192u);
-    putText(path, full);
+    writeFileText(path, full);
     EXPECT_EQ(readSettingsFileText(path), full);
-    putText(path, full + "\n");
+    writeFileText(path, full + "\n");
     expectRuntimeError([&] { readSettingsFileText(path); }, "Settings file exceeds its limit");
     expectRuntimeError([&] { updateSavedGameSelection(path, "A", SelectionSlot::Career); },
                        "Settings file exceeds its limit");
-    EXPECT_EQ(fileText(path), full + "\n");
+    EXPECT_EQ(readFileText(path), full + "\n");
 }
 
 TEST(ReadSettingsFileText, AFileThatCannotBeReadIsNotTakenForAMissingOne) {

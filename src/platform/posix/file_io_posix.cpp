@@ -5,90 +5,57 @@
 #include <cerrno>
 
 #include "platform/file_io.h"
+#include "platform/posix/file_helpers_posix.h"
 
 namespace tvn::platform {
 
-namespace {
-
-SystemError lastError() {
-    return static_cast<SystemError>(errno);
-}
-
-// Flushes the folder that holds `path`, so that a rename into it survives a crash.
-bool flushParentFolder(const std::filesystem::path& path) {
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool flushed = ::fsync(fd) == 0;
-    ::close(fd);
-    return flushed;
-}
-
-}  // namespace
-
-std::optional<InputFile> InputFile::open(const std::filesystem::path& path) {
+std::optional<InputFile> InputFile::openFor(const std::filesystem::path& path, FileSharing,
+                                            FileLinks links, WholeFileRead& refusal) {
     // Non-blocking only for the open itself: a named pipe at `path` would otherwise wait for a
     // writer forever before it could be refused as no regular file.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC |
+                                            (links == FileLinks::Refuse ? O_NOFOLLOW : 0));
     if (fd < 0) {
+        const SystemError error = lastError();
+        const bool missing = error == ENOENT || error == ENOTDIR;
+        refusal = {missing ? WholeReadOutcome::NotFound : WholeReadOutcome::CannotOpen, error, {}};
         return std::nullopt;
     }
+    SystemHandle handle(fd);
+    const auto refuse = [&refusal](SystemError error) {
+        refusal = {WholeReadOutcome::CannotOpen, error, {}};
+        return std::nullopt;
+    };
     struct stat info {};
     const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return std::nullopt;
+    if (::fstat(fd, &info) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return refuse(lastError());
     }
-    return InputFile(fd);
-}
-
-InputFile::InputFile(InputFile&& other) noexcept : handle_(other.handle_) {
-    other.handle_ = -1;
-}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.handle_;
-        other.handle_ = -1;
+    if (!S_ISREG(info.st_mode)) {
+        return refuse(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     }
-    return *this;
+    return InputFile(std::move(handle));
 }
 
-InputFile::~InputFile() {
-    close();
-}
-
-void InputFile::close() noexcept {
-    if (handle_ >= 0) {
-        ::close(static_cast<int>(handle_));
-        handle_ = -1;
-    }
-}
-
-std::optional<std::uint64_t> InputFile::size() const {
+std::optional<std::uint64_t> InputFile::size(SystemError& error) const {
     struct stat info {};
-    if (::fstat(static_cast<int>(handle_), &info) != 0) {
+    if (::fstat(static_cast<int>(handle_.value()), &info) != 0) {
+        error = lastError();
         return std::nullopt;
     }
     return static_cast<std::uint64_t>(info.st_size);
 }
 
-bool InputFile::readExact(std::span<std::uint8_t> buffer) {
+bool InputFile::readExact(std::span<std::uint8_t> buffer, SystemError& error) {
     std::size_t done = 0;
     while (done < buffer.size()) {
         const ssize_t got =
-            ::read(static_cast<int>(handle_), buffer.data() + done, buffer.size() - done);
+            ::read(static_cast<int>(handle_.value()), buffer.data() + done, buffer.size() - done);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got <= 0) {
+            error = got < 0 ? lastError() : 0;
             return false;
         }
         done += static_cast<std::size_t>(got);
@@ -151,8 +118,7 @@ std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path) {
     if (::stat(path.c_str(), &info) != 0) {
         return std::nullopt;
     }
-    return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
-                        static_cast<std::uint64_t>(info.st_ino)};
+    return identityOf(info);
 }
 
 }  // namespace tvn::platform

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/folder_handle.h"
+#include "platform/posix/file_helpers_posix.h"
 
 namespace tvn::platform {
 
@@ -14,55 +15,30 @@ std::optional<FolderHandle> FolderHandle::openWritable(const std::filesystem::pa
     // for the Windows access rights.
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        error = static_cast<SystemError>(errno);
+        error = lastError();
         return std::nullopt;
     }
+    SystemHandle handle(fd);
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-        error = static_cast<SystemError>(errno);
-        ::close(fd);
+        error = lastError();
         return std::nullopt;
     }
     error = 0;
-    return FolderHandle(fd);
-}
-
-FolderHandle::FolderHandle(FolderHandle&& other) noexcept : handle_(other.handle_) {
-    other.handle_ = -1;
-}
-
-FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.handle_;
-        other.handle_ = -1;
-    }
-    return *this;
-}
-
-FolderHandle::~FolderHandle() {
-    close();
-}
-
-void FolderHandle::close() noexcept {
-    if (handle_ >= 0) {
-        ::close(static_cast<int>(handle_));
-        handle_ = -1;
-    }
+    return FolderHandle(std::move(handle));
 }
 
 std::optional<FileIdentity> FolderHandle::identity(SystemError& error) const {
     struct stat info {};
-    if (handle_ < 0) {
+    if (!handle_.isOpen()) {
         error = EBADF;
         return std::nullopt;
     }
-    if (::fstat(static_cast<int>(handle_), &info) != 0) {
-        error = static_cast<SystemError>(errno);
+    if (::fstat(static_cast<int>(handle_.value()), &info) != 0) {
+        error = lastError();
         return std::nullopt;
     }
     error = 0;
-    return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
-                        static_cast<std::uint64_t>(info.st_ino)};
+    return identityOf(info);
 }
 
 }  // namespace tvn::platform

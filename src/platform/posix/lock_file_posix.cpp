@@ -4,12 +4,13 @@
 #include <cerrno>
 
 #include "platform/lock_file.h"
+#include "platform/posix/file_helpers_posix.h"
 
 namespace tvn::platform {
 
 namespace {
 
-bool setFirstByteLock(int fd, short type) {
+bool setFirstByteLock(std::intptr_t handle, short type) {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
@@ -17,7 +18,7 @@ bool setFirstByteLock(int fd, short type) {
     lock.l_len = 1;
     // Open-file-description locks demand l_pid 0.
     lock.l_pid = 0;
-    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+    return ::fcntl(static_cast<int>(handle), F_OFD_SETLK, &lock) == 0;
 }
 
 }  // namespace
@@ -25,60 +26,24 @@ bool setFirstByteLock(int fd, short type) {
 std::optional<LockFile> LockFile::open(const std::filesystem::path& path, SystemError& error) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = static_cast<SystemError>(errno);
+        error = lastError();
         return std::nullopt;
     }
     error = 0;
-    return LockFile(fd);
+    return LockFile(SystemHandle(fd));
 }
 
-LockFile::LockFile(LockFile&& other) noexcept : handle_(other.handle_), locked_(other.locked_) {
-    other.handle_ = -1;
-    other.locked_ = false;
-}
-
-LockFile& LockFile::operator=(LockFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.handle_;
-        locked_ = other.locked_;
-        other.handle_ = -1;
-        other.locked_ = false;
-    }
-    return *this;
-}
-
-LockFile::~LockFile() {
-    close();
-}
-
-void LockFile::close() noexcept {
-    unlockFirstByte();
-    if (handle_ >= 0) {
-        ::close(static_cast<int>(handle_));
-        handle_ = -1;
-    }
-}
-
-LockAttempt LockFile::tryLockFirstByte(SystemError& error) {
-    if (locked_) {
+LockAttempt LockFile::lockFirstByteOf(std::intptr_t handle, SystemError& error) {
+    if (setFirstByteLock(handle, F_WRLCK)) {
         error = 0;
         return LockAttempt::Locked;
     }
-    if (setFirstByteLock(static_cast<int>(handle_), F_WRLCK)) {
-        locked_ = true;
-        error = 0;
-        return LockAttempt::Locked;
-    }
-    error = static_cast<SystemError>(errno);
+    error = lastError();
     return (error == EAGAIN || error == EACCES) ? LockAttempt::HeldElsewhere : LockAttempt::Failed;
 }
 
-void LockFile::unlockFirstByte() noexcept {
-    if (locked_) {
-        setFirstByteLock(static_cast<int>(handle_), F_UNLCK);
-        locked_ = false;
-    }
+void LockFile::unlockFirstByteOf(std::intptr_t handle) noexcept {
+    setFirstByteLock(handle, F_UNLCK);
 }
 
 }  // namespace tvn::platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/file_io.h"
+#include "platform/win32/file_helpers_win32.h"
 
 namespace tvn::platform {
 
@@ -11,77 +12,72 @@ namespace {
 // ReadFile and WriteFile take 32-bit lengths; larger transfers go in chunks of this size.
 constexpr std::size_t kMaxChunk = 1u << 30;
 
-HANDLE toHandle(std::intptr_t value) {
-    return reinterpret_cast<HANDLE>(value);
-}
-
-std::intptr_t fromHandle(HANDLE handle) {
-    return reinterpret_cast<std::intptr_t>(handle);
-}
-
-const std::intptr_t kNoHandle = fromHandle(INVALID_HANDLE_VALUE);
-
-SystemError lastError() {
-    return static_cast<SystemError>(GetLastError());
+DWORD shareModeOf(FileSharing sharing) {
+    switch (sharing) {
+        case FileSharing::Read:
+            return FILE_SHARE_READ;
+        case FileSharing::ReadWrite:
+            return FILE_SHARE_READ | FILE_SHARE_WRITE;
+        case FileSharing::ReadWriteDelete:
+            break;
+    }
+    return FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 }
 
 }  // namespace
 
-std::optional<InputFile> InputFile::open(const std::filesystem::path& path) {
-    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+std::optional<InputFile> InputFile::openFor(const std::filesystem::path& path, FileSharing sharing,
+                                            FileLinks links, WholeFileRead& refusal) {
+    // FILE_FLAG_OPEN_REPARSE_POINT opens a link itself, which is then refused below.
+    const DWORD flags =
+        FILE_ATTRIBUTE_NORMAL | (links == FileLinks::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    const HANDLE opened = CreateFileW(path.c_str(), GENERIC_READ, shareModeOf(sharing), nullptr,
+                                      OPEN_EXISTING, flags, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) {
+        const SystemError error = lastError();
+        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        refusal = {missing ? WholeReadOutcome::NotFound : WholeReadOutcome::CannotOpen, error, {}};
         return std::nullopt;
     }
-    // Only a file on a disk: no folder, and no device or pipe that could block a read.
+    SystemHandle handle(fromHandle(opened));
+    const auto refuse = [&refusal](SystemError error) {
+        refusal = {WholeReadOutcome::CannotOpen, error, {}};
+        return std::nullopt;
+    };
+    // Only an ordinary file on a disk: no folder, and no device or pipe that could block a read.
     BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        CloseHandle(handle);
-        return std::nullopt;
+    if (GetFileType(opened) != FILE_TYPE_DISK || !GetFileInformationByHandle(opened, &info)) {
+        return refuse(lastError());
     }
-    return InputFile(fromHandle(handle));
-}
-
-InputFile::InputFile(InputFile&& other) noexcept : handle_(other.handle_) {
-    other.handle_ = kNoHandle;
-}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.handle_;
-        other.handle_ = kNoHandle;
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return refuse(ERROR_ACCESS_DENIED);
     }
-    return *this;
-}
-
-InputFile::~InputFile() {
-    close();
-}
-
-void InputFile::close() noexcept {
-    if (handle_ != kNoHandle) {
-        CloseHandle(toHandle(handle_));
-        handle_ = kNoHandle;
+    if (links == FileLinks::Refuse && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return refuse(ERROR_CANT_ACCESS_FILE);
     }
+    return InputFile(std::move(handle));
 }
 
-std::optional<std::uint64_t> InputFile::size() const {
+std::optional<std::uint64_t> InputFile::size(SystemError& error) const {
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(toHandle(handle_), &size) || size.QuadPart < 0) {
+    if (!GetFileSizeEx(toHandle(handle_.value()), &size) || size.QuadPart < 0) {
+        error = lastError();
         return std::nullopt;
     }
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-bool InputFile::readExact(std::span<std::uint8_t> buffer) {
+bool InputFile::readExact(std::span<std::uint8_t> buffer, SystemError& error) {
     std::size_t done = 0;
     while (done < buffer.size()) {
         const auto chunk = static_cast<DWORD>(std::min(buffer.size() - done, kMaxChunk));
         DWORD got = 0;
-        if (!ReadFile(toHandle(handle_), buffer.data() + done, chunk, &got, nullptr) || got == 0) {
+        if (!ReadFile(toHandle(handle_.value()), buffer.data() + done, chunk, &got, nullptr)) {
+            error = lastError();
+            return false;
+        }
+        if (got == 0) {
+            error = 0;  // the file ended early
             return false;
         }
         done += got;
@@ -157,9 +153,7 @@ std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path) {
     if (!known) {
         return std::nullopt;
     }
-    return FileIdentity{
-        info.dwVolumeSerialNumber,
-        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return identityOf(info);
 }
 
 }  // namespace tvn::platform

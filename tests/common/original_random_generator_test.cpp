@@ -1,4 +1,4 @@
-#include "race/original_random_generator.h"
+#include "common/original_random_generator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,55 @@
+#include "storage/save_failure_summary.h"
+
+namespace tvn::runtime {
+
+SaveFailureClass classifySaveFailure(const std::filesystem::path& path) {
+    const std::filesystem::path extension = path.extension();
+    if (extension == ".tvn-ghost") {
+        return SaveFailureClass::Ghost;
+    }
+    if (extension == ".tvn-ebest") {
+        return SaveFailureClass::EnhancedBest;
+    }
+    // A name that starts with its only dot has no extension: the preference key is told by its
+    // whole file name.
+    if (extension == ".tvn-multiplayer" || path.filename() == ".multiplayer-preference") {
+        return SaveFailureClass::Multiplayer;
+    }
+    return SaveFailureClass::Other;
+}
+
+std::string saveFailureSummary(const std::vector<std::filesystem::path>& paths) {
+    bool ghost = false;
+    bool enhancedBest = false;
+    bool multiplayer = false;
+    bool other = false;
+    for (const std::filesystem::path& path : paths) {
+        switch (classifySaveFailure(path)) {
+            case SaveFailureClass::Ghost:
+                ghost = true;
+                break;
+            case SaveFailureClass::EnhancedBest:
+                enhancedBest = true;
+                break;
+            case SaveFailureClass::Multiplayer:
+                multiplayer = true;
+                break;
+            case SaveFailureClass::Other:
+                other = true;
+                break;
+        }
+    }
+    if (multiplayer) {
+        return ghost || enhancedBest || other ? "Saved games not saved"
+                                              : "Multiplayer game not saved";
+    }
+    if (enhancedBest) {
+        return ghost || other ? "Progress and records not saved" : "Enhanced PB not saved";
+    }
+    if (ghost) {
+        return other ? "Career and ghosts not saved" : "Ghost not saved";
+    }
+    return "Career progress not saved";
+}
+
+}  // namespace tvn::runtime

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "fixtures/file_bytes.h"
+#include "fixtures/temporary_folder.h"
+#include "saved_file_test_support.h"
+#include "storage/career_record.h"
+#include "storage/save_store.h"
+#include "storage/saved_file_envelope.h"
+#include "store_test_support.h"
+
+namespace tvn::runtime {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Bytes;
+using testing_support::careerEntry;
+using testing_support::checkpointBytes;
+using State = SavedGameFileState;
+
+class SaveStoreCareers : public testing::Test {
+protected:
+    std::unique_ptr<SaveStore> makeStore() const {
+        return std::make_unique<SaveStore>(
+            testing_support::testServices(platform::systemFileSystem()), root_.path(),
+            testing_support::testCareerValidator());
+    }
+
+    fixtures::TemporaryFolder root_;
+};
+
+TEST_F(SaveStoreCareers, ASavedCareerIsListedLoadedAndCurrent) {
+    auto store = makeStore();
+    const SavedGameEntry entry = careerEntry();
+    const fs::path folder = store->saveCareer(entry, checkpointBytes("season 1"));
+    EXPECT_EQ(folder, store->root() / "careers" / "Ann-01234567");
+    EXPECT_EQ(store->currentCareerFolder(entry.identity), folder);
+    EXPECT_TRUE(store->careerEntries().empty()) << "listed once written";
+    ASSERT_TRUE(store->waitUntilIdle());
+
+    SavedGameEntry listed = entry;
+    listed.folder = folder;
+    EXPECT_EQ(store->careerEntries(), std::vector<SavedGameEntry>{listed});
+    const SavedGameRead read = store->loadCareer("Ann-01234567");
+    ASSERT_EQ(read.state, State::Valid);
+    Bytes checkpoint;
+    EXPECT_EQ(parseCareerRecord(read.payload, &checkpoint).name, "Ann");
+    EXPECT_EQ(checkpoint, checkpointBytes("season 1"));
+
+    store.reset();
+    auto later = makeStore();  // a later run finds it on disk
+    EXPECT_EQ(later->careerEntries(), std::vector<SavedGameEntry>{listed});
+    EXPECT_THROW(later->currentCareerFolder(entry.identity), std::out_of_range)
+        << "nothing is current before a career is opened";
+    later->setCurrentCareer(listed);
+    EXPECT_EQ(later->currentCareerFolder(entry.identity), folder);
+}
+
+TEST_F(SaveStoreCareers, OnlyTheCurrentCareerHasAFolder) {
+    auto store = makeStore();
+    store->setCurrentCareer(careerEntry());
+    try {
+        store->currentCareerFolder(careerEntry().identity);
+        FAIL() << "a career without a folder gave one";
+    } catch (const std::out_of_range& error) {
+        EXPECT_STREQ(error.what(), "No selected career folder");
+    }
+    store->saveCareer(careerEntry(), checkpointBytes("x"));
+    EXPECT_THROW(store->currentCareerFolder("fedcba9876543210fedcba9876543210"),
+                 std::out_of_range);
+}
+
+TEST_F(SaveStoreCareers, LoadingAnUnknownOrInvalidSelection) {
+    auto store = makeStore();
+    EXPECT_EQ(store->loadCareer("Nobody-01234567"), SavedGameRead{});
+    EXPECT_THROW(store->loadCareer(""), std::invalid_argument);
+    EXPECT_THROW(store->loadCareer("trailing."), std::invalid_argument);
+}
+
+TEST_F(SaveStoreCareers, MetadataThatCannotBeStoredChangesNothing) {
+    auto store = makeStore();
+    SavedGameEntry fourth = careerEntry();
+    fourth.division = 4;
+    SavedGameEntry league = careerEntry();
+    league.league = 1;
+    for (const SavedGameEntry& entry : {fourth, league}) {
+        try {
+            store->saveCareer(entry, checkpointBytes("x"));
+            FAIL() << "saved";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_STREQ(error.what(), "Invalid career metadata");
+        }
+    }
+    EXPECT_FALSE(store->isBusy());
+    EXPECT_THROW(store->currentCareerFolder(careerEntry().identity), std::out_of_range);
+    EXPECT_EQ(store->saveCareer(careerEntry(), checkpointBytes("x")).filename(), "Ann-01234567")
+        << "no folder name was taken";
+}
+
+TEST_F(SaveStoreCareers, TheLastCareerLineIsQueued) {
+    auto store = makeStore();
+    EXPECT_EQ(store->lastCareerSelection(), "");
+    store->saveLastCareer("Ann-01234567");
+    ASSERT_TRUE(store->waitUntilIdle());
+    EXPECT_EQ(store->lastCareerSelection(), "Ann-01234567");
+    store->saveLastCareer("");
+    ASSERT_TRUE(store->waitUntilIdle());
+    EXPECT_EQ(store->lastCareerSelection(), "");
+    for (const char* name : {"trailing.", "a/b", "\xff"}) {
+        try {
+            store->saveLastCareer(name);
+            FAIL() << name;
+        } catch (const std::invalid_argument& error) {
+            EXPECT_STREQ(error.what(), "Invalid last career");
+        }
+    }
+    EXPECT_FALSE(store->isBusy());
+}
+
+TEST_F(SaveStoreCareers, ANewCareerCanBeCancelled) {
+    auto store = makeStore();
+    SavedGameEntry entry = careerEntry();
+    entry.folder = store->saveCareer(entry, checkpointBytes("x"));
+    ASSERT_TRUE(store->waitUntilIdle());
+    store->saveCareer(entry, checkpointBytes("y"));
+    ASSERT_TRUE(store->waitUntilIdle());
+    ASSERT_TRUE(fs::exists(entry.folder / "career.tvn-career.bak1"));
+    EXPECT_TRUE(store->cancelNewCareer(entry));
+    EXPECT_FALSE(fs::exists(entry.folder));
+    EXPECT_TRUE(store->careerEntries().empty());
+
+    // One loaded from disk is not new.
+    entry.folder = store->saveCareer(entry, checkpointBytes("z"));
+    ASSERT_TRUE(store->waitUntilIdle());
+    store.reset();
+    auto later = makeStore();
+    EXPECT_FALSE(later->cancelNewCareer(later->careerEntries().at(0)));
+    EXPECT_TRUE(fs::exists(entry.folder / "career.tvn-career"));
+}
+
+TEST_F(SaveStoreCareers, ANewCareerWhoseFileChangedKeepsItsFiles) {
+    auto store = makeStore();
+    SavedGameEntry entry = careerEntry();
+    entry.folder = store->saveCareer(entry, checkpointBytes("x"));
+    ASSERT_TRUE(store->waitUntilIdle());
+    const fs::path file = entry.folder / "career.tvn-career";
+    const Bytes foreign = buildSavedFileEnvelope(
+        kCareerFileKind, 5,
+        buildCareerRecord(careerEntry("fedcba9876543210fedcba9876543210", "Bob"), {}));
+    fixtures::writeFileBytes(file, foreign);
+    EXPECT_FALSE(store->cancelNewCareer(entry));
+    EXPECT_EQ(fixtures::readFileBytes(file), foreign);
+}
+
+}  // namespace
+}  // namespace tvn::runtime

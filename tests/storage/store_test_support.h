@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <latch>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/save_job.h"
+#include "storage/saved_game_entry.h"
+#include "storage/saved_payload_readers.h"
+
+namespace tvn::runtime::testing_support {
+
+// Holds the save writer inside a custom-writer job until the test lets it go, so that what is
+// queued meanwhile is decided by the test and not by timing.
+class WriterGate {
+public:
+    // The job's writer: reports that the writer is inside, then waits for open().
+    CustomSaveWriter writer() {
+        return [this](std::span<const std::uint8_t>, std::string&) {
+            entered_.count_down();
+            opened_.wait();
+            return true;
+        };
+    }
+    // Blocks until the writer runs the gate's job.
+    void waitUntilEntered() { entered_.wait(); }
+    void open() { opened_.count_down(); }
+
+private:
+    std::latch entered_{1};
+    std::latch opened_{1};
+};
+
+// A career entry with a fixed identity, name and league.
+SavedGameEntry careerEntry(std::string_view identity = "0123456789abcdef0123456789abcdef",
+                           std::string_view name = "Ann");
+
+// The career validator of the tests: a record whose checkpoint bytes spell "bad" is Damaged,
+// "other pack" Unsupported, anything else Valid.
+SavedPayloadValidator testCareerValidator();
+
+std::vector<std::uint8_t> checkpointBytes(std::string_view text);
+
+}  // namespace tvn::runtime::testing_support
