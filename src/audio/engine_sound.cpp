@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "common/wrap.h"
 #include "common/original_random_generator.h"
+#include "common/wrap.h"
 
 namespace tvn {
 

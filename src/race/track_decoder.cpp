@@ -1,7 +1,7 @@
 #include <stdexcept>
 
-#include "common/wrap.h"
 #include "common/original_random_generator.h"
+#include "common/wrap.h"
 #include "race/original_track_loading.h"
 #include "race/track_addresses.h"
 #include "race/track_tables.h"

@@ -4,9 +4,9 @@
 #include <span>
 #include <stdexcept>
 
+#include "common/original_random_generator.h"
 #include "race/car_addresses.h"
 #include "race/car_motion_block.h"
-#include "common/original_random_generator.h"
 #include "race/rotation_matrix.h"
 #include "race/track_records.h"
 #include "session/race_startup_addresses.h"

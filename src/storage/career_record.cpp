@@ -101,11 +101,11 @@ SavedGameFolderFormat careersFolderFormat(const SaveFileServices& services,
     SavedGameFolderFormat format;
     format.folderName = "careers";
     format.entryFileName = kCareerFileName;
-    format.readWithRecovery = [shared, validator = std::move(careerValidator)](
-                                  const std::filesystem::path& file) {
-        return readSavedFileWithRecovery(shared->fileSystem, shared->readers, file,
-                                         kCareerFileKind, validator);
-    };
+    format.readWithRecovery =
+        [shared, validator = std::move(careerValidator)](const std::filesystem::path& file) {
+            return readSavedFileWithRecovery(shared->fileSystem, shared->readers, file,
+                                             kCareerFileKind, validator);
+        };
     format.readGeneration = [shared](const std::filesystem::path& file) {
         return readGenerationFile(shared->fileSystem, shared->readers, file, kCareerFileKind);
     };

@@ -157,9 +157,9 @@ bool commitGenerations(const SaveFileServices& services, const SaveJob& job,
     const SavedPayloadValidator& validator = career ? careerValidator : job.payloadValidator;
     GenerationReads reads;
     for (std::uint32_t index = 0; index < reads.size(); ++index) {
-        reads[index] = readValidatedGenerationFile(services.fileSystem, services.readers,
-                                                   generationPath(job.path, index), kind,
-                                                   validator);
+        reads[index] =
+            readValidatedGenerationFile(services.fileSystem, services.readers,
+                                        generationPath(job.path, index), kind, validator);
     }
     if (reads[0].state == SavedGameFileState::Unsupported) {
         refuse("Save belongs to an unsupported version");
@@ -175,8 +175,8 @@ bool commitGenerations(const SaveFileServices& services, const SaveJob& job,
         best = storedBest(services, reads);
         if (best) {
             const SavedGameRead& stored = reads[*best];
-            const std::int64_t jobMilliseconds =
-                roundedEnhancedMilliseconds(rankEnhancedBest(services, job.payload).totalMicroseconds);
+            const std::int64_t jobMilliseconds = roundedEnhancedMilliseconds(
+                rankEnhancedBest(services, job.payload).totalMicroseconds);
             const std::int64_t storedMilliseconds = roundedEnhancedMilliseconds(
                 rankEnhancedBest(services, stored.payload).totalMicroseconds);
             if (jobMilliseconds >= storedMilliseconds) {

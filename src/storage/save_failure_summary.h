@@ -10,8 +10,8 @@ namespace tvn::runtime {
 enum class SaveFailureClass {
     Ghost,         // ".tvn-ghost"
     EnhancedBest,  // ".tvn-ebest"
-    Multiplayer,   // ".tvn-multiplayer", or the multiplayer preference key ".multiplayer-preference"
-    Other,         // career files, the settings file and anything else
+    Multiplayer,  // ".tvn-multiplayer", or the multiplayer preference key ".multiplayer-preference"
+    Other,        // career files, the settings file and anything else
 };
 
 SaveFailureClass classifySaveFailure(const std::filesystem::path& path);

@@ -17,8 +17,8 @@ bool writeSaveFileAtomically(platform::FileSystem& fileSystem, const std::filesy
         target = platform::toExtendedLengthPath(path);
         temporary = platform::toExtendedLengthPath(std::filesystem::path(path) += ".tmp");
     } catch (const std::filesystem::filesystem_error& error) {
-        failureText = platform::withSystemErrorCode("Cannot write save",
-                                                    static_cast<std::uint32_t>(error.code().value()));
+        failureText = platform::withSystemErrorCode(
+            "Cannot write save", static_cast<std::uint32_t>(error.code().value()));
         return false;
     }
     if (const platform::SystemError error = fileSystem.createFolders(folder); error != 0) {

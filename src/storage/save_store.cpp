@@ -74,7 +74,8 @@ void SaveStore::enqueueSave(std::filesystem::path path, SaveJobKind kind,
         const auto pending = pending_.find(job.path);
         if (pending != pending_.end() && pending->second.kind == SaveJobKind::EnhancedBest) {
             const EnhancedBestRanking next = rankEnhancedBest(services_, job.payload);
-            const EnhancedBestRanking waiting = rankEnhancedBest(services_, pending->second.payload);
+            const EnhancedBestRanking waiting =
+                rankEnhancedBest(services_, pending->second.payload);
             if (!next.sameCompatibility(waiting)) {
                 throw UnsupportedEnhancedRecords("Pending Enhanced PB compatibility differs");
             }

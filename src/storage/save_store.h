@@ -45,7 +45,8 @@ public:
     // empty), scans the careers folder and starts the writer thread (std::system_error when it
     // cannot be started).
     SaveStore(SaveFileServices services, const std::filesystem::path& root,
-              SavedPayloadValidator careerValidator, const std::filesystem::path& settingsPath = {});
+              SavedPayloadValidator careerValidator,
+              const std::filesystem::path& settingsPath = {});
     ~SaveStore();
     SaveStore(const SaveStore&) = delete;
     SaveStore& operator=(const SaveStore&) = delete;
@@ -56,8 +57,8 @@ public:
     // the two records (the pending one on equal rounded milliseconds) and refuses a record of
     // another compatibility with UnsupportedEnhancedRecords "Pending Enhanced PB compatibility
     // differs", queuing nothing.
-    void enqueueSave(std::filesystem::path path, SaveJobKind kind, std::vector<std::uint8_t> payload,
-                     SavedPayloadValidator validator = {});
+    void enqueueSave(std::filesystem::path path, SaveJobKind kind,
+                     std::vector<std::uint8_t> payload, SavedPayloadValidator validator = {});
     // Queues a kind 7 job that runs `writer` on the writer thread; the path is only its key.
     void enqueueCustomSave(std::filesystem::path path, std::vector<std::uint8_t> payload,
                            CustomSaveWriter writer);

@@ -4,9 +4,9 @@
 
 #include "storage/career_record.h"
 #include "storage/checkpoint_fields.h"
+#include "storage/save_store.h"
 #include "storage/saved_file_envelope.h"
 #include "storage/saved_game_selections.h"
-#include "storage/save_store.h"
 
 namespace tvn::runtime {
 

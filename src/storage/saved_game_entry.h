@@ -14,8 +14,8 @@ namespace tvn::runtime {
 struct SavedGameEntry {
     std::string identity;  // 32 lowercase hexadecimal characters, the game's permanent identity
     std::string name;      // as the player typed it (careers: 1..12 bytes of 0x20..0x7E)
-    std::uint32_t division = 0;  // 0..3 (image byte 0x1C9CE)
-    std::uint32_t league = 0;    // 0 Normal or 11 Super (image byte 0x1C9D0)
+    std::uint32_t division = 0;   // 0..3 (image byte 0x1C9CE)
+    std::uint32_t league = 0;     // 0 Normal or 11 Super (image byte 0x1C9D0)
     std::uint64_t savedTime = 0;  // milliseconds since 1970-01-01 UTC, stamped by the front end
     SavedGameFileState state = SavedGameFileState::Valid;  // how the entry's file was read
     std::filesystem::path folder;  // absolute; empty until the folder library places the entry

@@ -140,7 +140,8 @@ std::vector<SavedGameEntry> SavedGameLibrary::entries() const {
 }
 
 void SavedGameLibrary::checkFolder(const fs::path& folder) const {
-    if (folder.parent_path() != formatFolder_ || !isValidFolderName(utf8FromPath(folder.filename()))) {
+    if (folder.parent_path() != formatFolder_ ||
+        !isValidFolderName(utf8FromPath(folder.filename()))) {
         throw std::invalid_argument("Invalid saved-game folder");
     }
     if (isReparsePoint(fileSystem_, formatFolder_) || isReparsePoint(fileSystem_, folder)) {

@@ -54,7 +54,8 @@ TEST(CareerRecord, RoundTripsWithItsCheckpoint) {
     const SavedGameEntry entry = entryOf("Eleven Char", 3, 11);
     const Bytes checkpoint(1000, 0x42);
     Bytes readBack;
-    const SavedGameEntry parsed = parseCareerRecord(buildCareerRecord(entry, checkpoint), &readBack);
+    const SavedGameEntry parsed =
+        parseCareerRecord(buildCareerRecord(entry, checkpoint), &readBack);
     EXPECT_EQ(parsed, entry);
     EXPECT_EQ(readBack, checkpoint);
     EXPECT_EQ(parseCareerRecord(buildCareerRecord(entry, {})).name, "Eleven Char");
@@ -117,9 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CareerRecord, MetadataThatCannotBeStoredIsRefused) {
     const Bytes checkpoint = {1};
-    for (const SavedGameEntry& entry :
-         {entryOf("Ann", 4, 0), entryOf("Ann", 0, 1), entryOf("", 0, 0),
-          entryOf("Thirteen char", 0, 0)}) {
+    for (const SavedGameEntry& entry : {entryOf("Ann", 4, 0), entryOf("Ann", 0, 1),
+                                        entryOf("", 0, 0), entryOf("Thirteen char", 0, 0)}) {
         EXPECT_FALSE(isStorableCareerEntry(entry)) << entry.name;
         EXPECT_THROW(buildCareerRecord(entry, checkpoint), std::invalid_argument) << entry.name;
     }

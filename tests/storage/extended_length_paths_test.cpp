@@ -121,8 +121,7 @@ TEST(ExtendedLengthPaths, SavesWorkBelowALongFolder) {
         readSavedFileWithRecovery(system, services.readers, path, kGhostFileKind, {});
     EXPECT_EQ(read.state, State::Valid);
     EXPECT_EQ(read.payload, testPayload("second"));
-    EXPECT_EQ(readGenerationFile(system, services.readers, generationPath(path, 1),
-                                 kGhostFileKind)
+    EXPECT_EQ(readGenerationFile(system, services.readers, generationPath(path, 1), kGhostFileKind)
                   .payload,
               testPayload("first"));
 }

@@ -95,8 +95,7 @@ platform::FileStatus MemoryFileSystem::status(const std::filesystem::path& path)
 }
 
 platform::ReadFileResult MemoryFileSystem::readFile(const std::filesystem::path& path,
-                                                    platform::FileSharing,
-                                                    std::uint64_t maxBytes) {
+                                                    platform::FileSharing, std::uint64_t maxBytes) {
     const std::lock_guard lock(mutex_);
     const auto found = files_.find(keyOf(path));
     if (found == files_.end()) {
@@ -197,9 +196,8 @@ platform::FolderListing MemoryFileSystem::listFolder(const std::filesystem::path
     platform::FolderListing listing;
     for (const auto& [path, bytes] : files_) {
         if (path.parent_path() == key) {
-            listing.entries.push_back({.name = path.filename(),
-                                       .kind = platform::PathKind::File,
-                                       .size = bytes.size()});
+            listing.entries.push_back(
+                {.name = path.filename(), .kind = platform::PathKind::File, .size = bytes.size()});
         }
     }
     for (const Key& child : folders_) {

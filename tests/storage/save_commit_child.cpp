@@ -36,8 +36,8 @@ int main() {
         runtime::SaveJob job;
         job.path = path;
         job.kind = runtime::SaveJobKind::Ghost;
-        job.payload =
-            runtime::testing_support::testPayload("run " + run + " commit " + std::to_string(commit));
+        job.payload = runtime::testing_support::testPayload("run " + run + " commit " +
+                                                            std::to_string(commit));
         job.sequence = commit;
         std::string failure;
         if (!runtime::commitSaveJob(services, job, failure, {})) {

@@ -90,7 +90,8 @@ std::optional<std::int64_t> bestStoredMilliseconds(MemoryFileSystem& fileSystem,
             readGenerationFile(fileSystem, testing_support::testPayloadReaders(),
                                generationPath(path, index), kEnhancedBestFileKind);
         if (read.state == State::Valid) {
-            const std::int64_t ms = roundedEnhancedMilliseconds(rank(read.payload).totalMicroseconds);
+            const std::int64_t ms =
+                roundedEnhancedMilliseconds(rank(read.payload).totalMicroseconds);
             best = best ? std::min(*best, ms) : ms;
         }
     }

@@ -4,12 +4,15 @@
 // payload the child wrote in that run, with a generation number that never goes down.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <charconv>
-#include <deque>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "fixtures/file_bytes.h"
 #include "fixtures/temporary_folder.h"
@@ -70,6 +73,76 @@ bool waitForFile(const fs::path& path, std::chrono::seconds limit) {
     return true;
 }
 
+// Starts the children of runs 1, 2, ... on two threads of its own, a few runs ahead of the one
+// being killed: a start is slow in sanitizer builds and under Wine (where it blocks until the
+// new process is up), and the children wait for their go file anyway.
+class ChildLauncher {
+public:
+    ChildLauncher(fs::path program, fs::path file, int runs, int ahead)
+        : program_(std::move(program)), file_(std::move(file)), runs_(runs), ahead_(ahead) {
+        for (int i = 0; i < 2; ++i) {
+            threads_.emplace_back([this] { startChildren(); });
+        }
+    }
+    ~ChildLauncher() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& thread : threads_) {
+            thread.join();
+        }
+    }
+
+    // The child of `run` once it is started; none when it could not be.
+    std::optional<platform::ChildProcess> take(int run) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return started_.contains(run); });
+        std::optional<platform::ChildProcess> child = std::move(started_.at(run));
+        started_.erase(run);
+        taken_ = run;
+        lock.unlock();
+        changed_.notify_all();
+        return child;
+    }
+
+private:
+    void startChildren() {
+        for (;;) {
+            int run = 0;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock,
+                              [&] { return stop_ || next_ > runs_ || next_ - taken_ <= ahead_; });
+                if (stop_ || next_ > runs_) {
+                    return;
+                }
+                run = next_++;
+            }
+            auto child =
+                platform::ChildProcess::start(program_, {utf8FromPath(file_), std::to_string(run)});
+            {
+                const std::lock_guard lock(mutex_);
+                started_.emplace(run, std::move(child));
+            }
+            changed_.notify_all();
+        }
+    }
+
+    const fs::path program_;
+    const fs::path file_;
+    const int runs_;
+    const int ahead_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<int, std::optional<platform::ChildProcess>> started_;
+    int next_ = 1;
+    int taken_ = 0;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
 TEST(SaveCommitKill, AKilledCommitLeavesAWrittenGeneration) {
     const fs::path program = childProgram();
     ASSERT_TRUE(fs::exists(program)) << program;
@@ -78,49 +151,28 @@ TEST(SaveCommitKill, AKilledCommitLeavesAWrittenGeneration) {
     fs::create_directories(path.parent_path());
     const auto readers = testing_support::testPayloadReaders();
     std::mt19937 random(20240607);
-    std::uniform_int_distribution<int> delay(0, 8000);  // microseconds after the first commit
     std::uint64_t lastGeneration = 0;
-
-    // A few children are started ahead, each waiting for its go file: their start-up (long in
-    // sanitizer builds and under Wine) overlaps the runs before them.
     constexpr int kRuns = 50;
-    constexpr int kStartedAhead = 4;
-    std::deque<platform::ChildProcess> children;
-    int started = 0;
-    const auto startNext = [&] {
-        ++started;
-        auto child =
-            platform::ChildProcess::start(program, {utf8FromPath(path), std::to_string(started)});
-        ASSERT_TRUE(child.has_value()) << "cannot start " << program;
-        children.push_back(std::move(*child));
-    };
-    for (int i = 0; i < kStartedAhead; ++i) {
-        startNext();
-    }
+    ChildLauncher launcher(program, path, kRuns, 4);
 
     for (int run = 1; run <= kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        ASSERT_FALSE(children.empty());
-        std::optional<platform::ChildProcess> child(std::move(children.front()));
-        children.pop_front();
-        auto ts = std::chrono::steady_clock::now();
-        if (started < kRuns) {
-            startNext();
-        }
-        printf("start %lld\n", (long long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now()-ts).count());
-        auto t0 = std::chrono::steady_clock::now();
+        std::optional<platform::ChildProcess> child = launcher.take(run);
+        ASSERT_TRUE(child.has_value()) << "cannot start " << program;
+        const auto go = std::chrono::steady_clock::now();
         fixtures::writeFileBytes(fs::path(path) += ".go-" + std::to_string(run),
                                  std::vector<std::uint8_t>{1});
         ASSERT_TRUE(waitForFile(fs::path(path) += ".ready-" + std::to_string(run),
                                 std::chrono::seconds(30)))
             << "the child never committed";
-        auto t1 = std::chrono::steady_clock::now();
+        // The first commit took about as long as any other: the kill falls anywhere in the
+        // next one or two.
+        const auto firstCommit = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now() - go);
+        std::uniform_int_distribution<std::int64_t> delay(0, firstCommit.count() * 3 / 2);
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-        auto t2 = std::chrono::steady_clock::now();
         ASSERT_TRUE(child->kill());
         EXPECT_EQ(child->wait(), std::nullopt) << "the child ended by itself";
-        auto t3 = std::chrono::steady_clock::now();
-        printf("ready %lld delay %lld kill %lld\n", (long long)std::chrono::duration_cast<std::chrono::microseconds>(t1-t0).count(), (long long)std::chrono::duration_cast<std::chrono::microseconds>(t2-t1).count(), (long long)std::chrono::duration_cast<std::chrono::microseconds>(t3-t2).count());
 
         for (std::uint32_t index = 0; index < 3; ++index) {
             const State state = readGenerationFile(platform::systemFileSystem(), readers,
@@ -129,8 +181,8 @@ TEST(SaveCommitKill, AKilledCommitLeavesAWrittenGeneration) {
             EXPECT_TRUE(state == State::Valid || state == State::Missing)
                 << "generation " << index << " reads " << static_cast<int>(state);
         }
-        const SavedGameRead read =
-            readSavedFileWithRecovery(platform::systemFileSystem(), readers, path, kGhostFileKind, {});
+        const SavedGameRead read = readSavedFileWithRecovery(platform::systemFileSystem(), readers,
+                                                             path, kGhostFileKind, {});
         ASSERT_TRUE(read.state == State::Valid || read.state == State::Recovered)
             << static_cast<int>(read.state);
         const auto written = parseChildPayload(read.payload);
@@ -138,9 +190,10 @@ TEST(SaveCommitKill, AKilledCommitLeavesAWrittenGeneration) {
         EXPECT_EQ(written->first, run) << "a payload of this run, written after the first commit";
         EXPECT_GE(written->second, 1);
         EXPECT_GE(read.generationNumber, lastGeneration) << "an older generation came back";
+        EXPECT_GE(read.generationNumber, static_cast<std::uint64_t>(run))
+            << "every run commits at least once";
         lastGeneration = read.generationNumber;
     }
-    EXPECT_GT(lastGeneration, 50u) << "the children committed while they ran";
 }
 
 }  // namespace

@@ -204,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
     Generations, SaveCommitUnsupported,
     testing::Values(UnsupportedCase{"Main", 0, "Save belongs to an unsupported version"},
                     UnsupportedCase{"Bak1", 1, "A recovery copy belongs to an unsupported version"},
-                    UnsupportedCase{"Bak2", 2, "A recovery copy belongs to an unsupported version"}),
+                    UnsupportedCase{"Bak2", 2,
+                                    "A recovery copy belongs to an unsupported version"}),
     [](const testing::TestParamInfo<UnsupportedCase>& info) { return info.param.name; });
 
 TEST(SaveCommit, ACareerTheValidatorRefusesTouchesNoFile) {
@@ -246,9 +247,9 @@ TEST(SaveCommit, GenerationNumbersWrapExceptForEnhancedBests) {
     const fs::path best = root / "3-super.tvn-ebest";
     put(best, 1, kEnhancedBestFileKind, kLast, testEnhancedBest(70'000'000));
     FaultInjectingFileSystem fileSystem(platform::systemFileSystem());
-    EXPECT_EQ(commit(jobFor(best, SaveJobKind::EnhancedBest, testEnhancedBest(60'000'000)),
-                     fileSystem),
-              "Enhanced PB generation exhausted");
+    EXPECT_EQ(
+        commit(jobFor(best, SaveJobKind::EnhancedBest, testEnhancedBest(60'000'000)), fileSystem),
+        "Enhanced PB generation exhausted");
     EXPECT_EQ(fileSystem.mutatingCalls(), 0u);
 }
 
@@ -258,9 +259,9 @@ TEST(SaveCommit, AnEnhancedBestThatIsNotBetterKeepsTheStoredOne) {
     // 61,234,600 and 61,234,900 microseconds both round to 61,235 ms.
     put(path, 0, kEnhancedBestFileKind, 4, testEnhancedBest(61'234'600));
     FaultInjectingFileSystem fileSystem(platform::systemFileSystem());
-    EXPECT_EQ(commit(jobFor(path, SaveJobKind::EnhancedBest, testEnhancedBest(61'234'900)),
-                     fileSystem),
-              "");
+    EXPECT_EQ(
+        commit(jobFor(path, SaveJobKind::EnhancedBest, testEnhancedBest(61'234'900)), fileSystem),
+        "");
     EXPECT_EQ(fileSystem.mutatingCalls(), 0u) << "the main file holds the best already";
 
     // Held only in a backup, the stored best is written back as the main file.
@@ -279,9 +280,9 @@ TEST(SaveCommit, ABetterEnhancedBestKeepsTheStoredBestInTheBackups) {
     put(path, 1, kEnhancedBestFileKind, 8, testEnhancedBest(65'000'000));
     put(path, 2, kEnhancedBestFileKind, 7, testEnhancedBest(62'000'000));  // the stored best
     testing_support::RecordingFileSystem fileSystem(platform::systemFileSystem());
-    ASSERT_EQ(commit(jobFor(path, SaveJobKind::EnhancedBest, testEnhancedBest(61'000'000)),
-                     fileSystem),
-              "");
+    ASSERT_EQ(
+        commit(jobFor(path, SaveJobKind::EnhancedBest, testEnhancedBest(61'000'000)), fileSystem),
+        "");
     EXPECT_EQ(readGeneration(path, 0, SaveJobKind::EnhancedBest),
               validRead(10, testEnhancedBest(61'000'000)));
     EXPECT_EQ(readGeneration(path, 1, SaveJobKind::EnhancedBest),

@@ -67,8 +67,7 @@ TEST_F(SaveStoreCareers, OnlyTheCurrentCareerHasAFolder) {
         EXPECT_STREQ(error.what(), "No selected career folder");
     }
     store->saveCareer(careerEntry(), checkpointBytes("x"));
-    EXPECT_THROW(store->currentCareerFolder("fedcba9876543210fedcba9876543210"),
-                 std::out_of_range);
+    EXPECT_THROW(store->currentCareerFolder("fedcba9876543210fedcba9876543210"), std::out_of_range);
 }
 
 TEST_F(SaveStoreCareers, LoadingAnUnknownOrInvalidSelection) {

@@ -92,11 +92,11 @@ TEST_F(SaveStoreTest, TheLatestJobOfAPathWins) {
 TEST_F(SaveStoreTest, AJobQueuedWhileItsPathIsWrittenRunsAfterIt) {
     SaveStore& store = makeStore();
     std::vector<std::string> written;  // touched by the writer only, read once idle
-    std::latch entered(1);
-    std::latch opened(1);
+    testing_support::Signal entered;
+    testing_support::Signal opened;
     const fs::path path = root_ / "multiplayer" / "game";
     store.enqueueCustomSave(path, checkpointBytes("first"), [&](auto payload, std::string&) {
-        entered.count_down();
+        entered.raise();
         opened.wait();
         written.emplace_back(payload.begin(), payload.end());
         return true;
@@ -106,7 +106,7 @@ TEST_F(SaveStoreTest, AJobQueuedWhileItsPathIsWrittenRunsAfterIt) {
         written.emplace_back(payload.begin(), payload.end());
         return true;
     });
-    opened.count_down();
+    opened.raise();
     ASSERT_TRUE(store.waitUntilIdle());
     EXPECT_EQ(written, (std::vector<std::string>{"first", "second"}));
 }
@@ -221,8 +221,8 @@ TEST_F(SaveStoreTest, OnlyTheCareerLineMayBeWrittenOutsideTheCareersFolder) {
     store.enqueueSave(outside, SaveJobKind::Ghost, testPayload("lap"));
     store.saveLastCareer("Ann-01234567");
     EXPECT_FALSE(store.waitUntilIdle());
-    EXPECT_EQ(store.failureTexts(), (std::map<fs::path, std::string>{
-                                        {outside, "Invalid career write location"}}));
+    EXPECT_EQ(store.failureTexts(),
+              (std::map<fs::path, std::string>{{outside, "Invalid career write location"}}));
     EXPECT_FALSE(fs::exists(outside));
     EXPECT_EQ(store.lastCareerSelection(), "Ann-01234567");
     EXPECT_THROW(store.enqueueSave(outside, SaveJobKind::Custom, {}), std::invalid_argument);
@@ -295,8 +295,7 @@ TEST_F(SaveStoreTest, ACheckpointTooLargeToStoreIsARecordedFailure) {
     ASSERT_NO_THROW(sameFolder = store.saveCareer(careerEntry(), tooLarge));
     EXPECT_EQ(sameFolder, folder);
     const fs::path file = folder / "career.tvn-career";
-    EXPECT_EQ(store.failureTexts(),
-              (std::map<fs::path, std::string>{{file, kCareerTooLargeText}}));
+    EXPECT_EQ(store.failureTexts(), (std::map<fs::path, std::string>{{file, kCareerTooLargeText}}));
     EXPECT_EQ(store.currentCareerFolder(careerEntry().identity), folder);
     gate.open();
     EXPECT_FALSE(store.waitUntilIdle()) << "the earlier record was written, not this progress";
@@ -368,9 +367,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"3-super.tvn-ebest", "career.tvn-career"},
                     "Progress and records not saved"},
         SummaryCase{"Multiplayer", {"game.tvn-multiplayer"}, "Multiplayer game not saved"},
-        SummaryCase{"MultiplayerPreference",
-                    {".multiplayer-preference"},
-                    "Multiplayer game not saved"},
+        SummaryCase{
+            "MultiplayerPreference", {".multiplayer-preference"}, "Multiplayer game not saved"},
         SummaryCase{"MultiplayerAndGhost",
                     {"game.tvn-multiplayer", "3-super.tvn-ghost"},
                     "Saved games not saved"}),

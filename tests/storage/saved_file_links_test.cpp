@@ -82,12 +82,15 @@ protected:
         return root_ / "careers";
     }
 
-    // Two career saves (so a backup exists), then, with the writer held, the link and the job
-    // that must be refused. Returns the failure recorded for the job.
+    // Two career saves (so a backup exists), then, with the writer held, the job that must be
+    // refused and the link. Returns the failure recorded for the job.
     std::string refusedJob(platform::FileSystem& fileSystem, const std::function<void()>& link) {
         SaveStore store(testing_support::testServices(fileSystem), root_.path(),
                         testing_support::testCareerValidator());
+        // The file system of the reported links serves one thread at a time: the UI thread's
+        // calls (the folder checks of saveCareer) wait until the writer is idle.
         store.saveCareer(careerEntry(), checkpointBytes("one"));
+        EXPECT_TRUE(store.waitUntilIdle());
         SavedGameEntry entry = careerEntry();
         entry.folder = store.saveCareer(careerEntry(), checkpointBytes("two"));
         EXPECT_TRUE(store.waitUntilIdle());
@@ -128,6 +131,16 @@ TEST_P(SavedFileLinks, AReportedLinkRefusesTheWrite) {
 }
 
 TEST_P(SavedFileLinks, ARealLinkIsNotFollowed) {
+    {
+        // Windows needs a privilege for links and the cross build's library cannot make them.
+        fixtures::TemporaryFolder probe;
+        fs::create_directories(probe / "folder");
+        fixtures::writeFileBytes(probe / "file", Bytes{1});
+        if (!makeSymlink(probe / "folder", probe / "folder-link") ||
+            !makeSymlink(probe / "file", probe / "file-link")) {
+            GTEST_SKIP() << "symbolic links cannot be made here";
+        }
+    }
     const fs::path target = root_ / "elsewhere";
     std::map<fs::path, Bytes> before;
     bool linked = false;
@@ -140,9 +153,7 @@ TEST_P(SavedFileLinks, ARealLinkIsNotFollowed) {
         before = snapshot(target);
         linked = makeSymlink(target, linkPath());
     });
-    if (!linked) {
-        GTEST_SKIP() << "symbolic links cannot be made here";
-    }
+    ASSERT_TRUE(linked);
     EXPECT_EQ(failure, GetParam().failure);
     EXPECT_EQ(snapshot(target), before) << "the link's target is unchanged";
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(linkPath()))) << "the link is not replaced";

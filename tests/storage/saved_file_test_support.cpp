@@ -67,9 +67,8 @@ EnhancedBestRanker testEnhancedBestRanker() {
         ranking.timingMethod = 1;
         const std::string_view prefix = "best ";
         const char* end = text.data() + text.size();
-        const auto total =
-            std::from_chars(text.data() + std::min(prefix.size(), text.size()), end,
-                            ranking.totalMicroseconds);
+        const auto total = std::from_chars(text.data() + std::min(prefix.size(), text.size()), end,
+                                           ranking.totalMicroseconds);
         if (!text.starts_with(prefix) || total.ec != std::errc()) {
             throw std::runtime_error("Not a test Enhanced best");
         }

@@ -132,8 +132,7 @@ TEST_F(SavedGameLibraryTest, TheScanListsSavedGamesInListOrder) {
         states.push_back(entry.state);
         EXPECT_EQ(entry.folder.parent_path(), careers());
     }
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"New", "A same", "B same", "Old", "Backup only"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"New", "A same", "B same", "Old", "Backup only"}));
     EXPECT_EQ(states.back(), State::Recovered);
 }
 
@@ -168,8 +167,7 @@ TEST_F(SavedGameLibraryTest, FailingQueriesOfTheScanAreThrown) {
             makeLibrary(fileSystem);
             ADD_FAILURE() << operation << ": the scan went on";
         } catch (const fs::filesystem_error& error) {
-            EXPECT_NE(std::string(error.what()).find(operation), std::string::npos)
-                << error.what();
+            EXPECT_NE(std::string(error.what()).find(operation), std::string::npos) << error.what();
         }
     };
     expectFailure(FileCall::Status, 2, "status");  // the first is the link test
@@ -276,8 +274,8 @@ TEST(SavedGameLibraryFormat, OnlyTheTwoFormatFoldersAndPlainFileNames) {
         return f;
     };
     auto& fileSystem = platform::systemFileSystem();
-    for (const auto& bad : {format("saves", "career.tvn-career"), format("careers", "a/b"),
-                            format("careers", "")}) {
+    for (const auto& bad :
+         {format("saves", "career.tvn-career"), format("careers", "a/b"), format("careers", "")}) {
         try {
             SavedGameLibrary library(fileSystem, root.path(), bad);
             ADD_FAILURE() << bad.folderName << " " << bad.entryFileName;
@@ -285,8 +283,8 @@ TEST(SavedGameLibraryFormat, OnlyTheTwoFormatFoldersAndPlainFileNames) {
             EXPECT_STREQ(error.what(), "Invalid saved-game folder format");
         }
     }
-    EXPECT_NO_THROW(SavedGameLibrary(fileSystem, root.path(),
-                                     format("multiplayer", "game.tvn-multiplayer")));
+    EXPECT_NO_THROW(
+        SavedGameLibrary(fileSystem, root.path(), format("multiplayer", "game.tvn-multiplayer")));
 }
 
 }  // namespace

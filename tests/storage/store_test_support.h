@@ -1,8 +1,9 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <latch>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,28 @@
 
 namespace tvn::runtime::testing_support {
 
+// A one-time signal between two threads: wait() returns once raise() was called. (std::latch
+// can miss its wake-up in the cross build's GCC 12 library, whose atomic waits have no futex.)
+class Signal {
+public:
+    void raise() {
+        {
+            const std::lock_guard lock(mutex_);
+            raised_ = true;
+        }
+        raisedChanged_.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(mutex_);
+        raisedChanged_.wait(lock, [&] { return raised_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable raisedChanged_;
+    bool raised_ = false;
+};
+
 // Holds the save writer inside a custom-writer job until the test lets it go, so that what is
 // queued meanwhile is decided by the test and not by timing.
 class WriterGate {
@@ -20,18 +43,18 @@ public:
     // The job's writer: reports that the writer is inside, then waits for open().
     CustomSaveWriter writer() {
         return [this](std::span<const std::uint8_t>, std::string&) {
-            entered_.count_down();
+            entered_.raise();
             opened_.wait();
             return true;
         };
     }
     // Blocks until the writer runs the gate's job.
     void waitUntilEntered() { entered_.wait(); }
-    void open() { opened_.count_down(); }
+    void open() { opened_.raise(); }
 
 private:
-    std::latch entered_{1};
-    std::latch opened_{1};
+    Signal entered_;
+    Signal opened_;
 };
 
 // A career entry with a fixed identity, name and league.
