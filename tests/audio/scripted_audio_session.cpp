@@ -12,7 +12,7 @@ namespace {
 
 namespace cc = custom_chip;
 
-struct EffectSpec {
+struct EffectShape {
     std::uint32_t address;
     std::uint32_t length;
     std::uint16_t period;
@@ -21,7 +21,7 @@ struct EffectSpec {
 };
 
 // Sounds 0..6 are effects on channels 1..3; sound 7 is the engine start on channel 0.
-constexpr EffectSpec kEffects[8] = {
+constexpr EffectShape kEffects[8] = {
     {0x11000, 3000, 320, 48, 1}, {0x12000, 2048, 180, 0x40, 2}, {0x13000, 1600, 400, 0x7F, 3},
     {0x14000, 1000, 250, 32, 1}, {0x14800, 4096, 500, 40, 3},   {0x15800, 2500, 150, 56, 2},
     {0x16400, 1200, 220, 63, 1}, {0x10000, 2400, 300, 64, 0},
@@ -41,9 +41,9 @@ int engineWave(std::size_t i) {
 }
 
 void fillEffect(std::vector<std::uint8_t>& memory, std::size_t sound) {
-    const EffectSpec& spec = kEffects[sound];
+    const EffectShape& effect = kEffects[sound];
     std::uint32_t noise = 0x1234567u + static_cast<std::uint32_t>(sound);
-    for (std::uint32_t i = 0; i < spec.length; ++i) {
+    for (std::uint32_t i = 0; i < effect.length; ++i) {
         int value = 0;
         switch (sound) {
             case 0:
@@ -69,11 +69,11 @@ void fillEffect(std::vector<std::uint8_t>& memory, std::size_t sound) {
                 break;
             default:
                 // The start sound: a square that fades out over the sample.
-                value = ((i / 20) % 2 != 0 ? 90 : -90) * static_cast<int>(spec.length - i) /
-                        static_cast<int>(spec.length);
+                value = ((i / 20) % 2 != 0 ? 90 : -90) * static_cast<int>(effect.length - i) /
+                        static_cast<int>(effect.length);
                 break;
         }
-        memory[spec.address + i] = byteOf(value);
+        memory[effect.address + i] = byteOf(value);
     }
 }
 
@@ -93,9 +93,9 @@ AudioSampleCapture buildScriptedCapture() {
     }
     for (std::size_t sound = 0; sound < 8; ++sound) {
         fillEffect(capture.sampleMemory, sound);
-        const EffectSpec& spec = kEffects[sound];
-        capture.soundEffects.entries[sound] = {spec.address, spec.length,  spec.period,
-                                               spec.volume,  spec.channel, 0};
+        const EffectShape& effect = kEffects[sound];
+        capture.soundEffects.entries[sound] = {effect.address, effect.length,  effect.period,
+                                               effect.volume,  effect.channel, 0};
     }
     capture.soundEffects.channelWords = {1, 2, 4, 8};
     capture.accumulatedValue = 32'000;
