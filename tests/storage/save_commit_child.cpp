@@ -1,8 +1,8 @@
 // The program the kill test starts: it commits generations of one ghost file in a loop until it
 // is killed. Arguments: the file's path and the run number N. It starts committing once the
 // file's name followed by ".go-N" exists (the test starts the next children while one runs, so
-// that their start-up time overlaps), and after its first successful commit it creates
-// ".ready-N", so that the test kills it only once it is under way.
+// that their start-up time overlaps), and after its first commit it creates ".ready-N", so that
+// the test kills it only once it is under way.
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -31,10 +31,7 @@ int main() {
     }
     const runtime::SaveFileServices services =
         runtime::testing_support::testServices(platform::systemFileSystem());
-    // Bounded, so that a child whose test has gone away does not run for ever. A failed commit
-    // (a file still held by the process killed just before, say) is tried again with the next
-    // payload, as the store's retry would.
-    bool ready = false;
+    // Bounded, so that a child whose test has gone away does not run for ever.
     for (std::uint64_t commit = 1; commit <= 200'000; ++commit) {
         runtime::SaveJob job;
         job.path = path;
@@ -44,12 +41,11 @@ int main() {
         job.sequence = commit;
         std::string failure;
         if (!runtime::commitSaveJob(services, job, failure, {})) {
-            continue;
+            return 3;
         }
-        if (!ready) {
+        if (commit == 1) {
             fixtures::writeFileBytes(std::filesystem::path(path) += ".ready-" + run,
                                      std::vector<std::uint8_t>{1});
-            ready = true;
         }
     }
     return 0;
