@@ -17,8 +17,10 @@ AtomicWriteResult writeFileAtomically(FileSystem& fileSystem, const std::filesys
     std::filesystem::path target;
     std::filesystem::path temporary;
     try {
-        folder = absolutePath(path).parent_path();
+        // The folders too: below a long data folder the plain spelling exceeds what the
+        // system accepts, and the write would fail before it started.
         target = toExtendedLengthPath(path);
+        folder = target.parent_path();
         temporary = toExtendedLengthPath(std::filesystem::path(path) += ".tmp");
     } catch (const std::filesystem::filesystem_error& error) {
         result.failedStep = AtomicWriteStep::CreateTemporary;

@@ -34,7 +34,7 @@ struct AtomicWriteResult {
 AtomicWriteResult writeFileAtomically(const std::filesystem::path& path,
                                       std::span<const std::uint8_t> bytes);
 
-// The same through `fileSystem`: the folders (absolute path), the ".tmp" file, the move over the
+// The same through `fileSystem`: the folders, the ".tmp" file, the move over the
 // target and, on failure, the removal of the ".tmp" file are its calls createFolders,
 // writeNewFile, moveReplacing and removeFile, in that order. The folder error text is
 // systemErrorDescription of the code.

@@ -141,4 +141,21 @@ std::u16string plainFormOfExtendedLengthPath(std::u16string_view path) {
     return std::u16string(path);
 }
 
+bool isReservedWindowsNameCharacter(char c) {
+    switch (c) {
+        case '<':
+        case '>':
+        case ':':
+        case '"':
+        case '/':
+        case '\\':
+        case '|':
+        case '?':
+        case '*':
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace tvn::platform

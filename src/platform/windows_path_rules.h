@@ -37,4 +37,8 @@ std::u16string windowsPathWithoutLastElement(std::u16string_view path);
 // "\\s\h"; any other path is returned unchanged.
 std::u16string plainFormOfExtendedLengthPath(std::u16string_view path);
 
+// True for the printable characters that Windows refuses in a file or folder name:
+// < > : " / \ | ? * (control characters are refused too; callers decide how to treat them).
+bool isReservedWindowsNameCharacter(char c);
+
 }  // namespace tvn::platform

@@ -1,27 +1,16 @@
 #include "storage/saved_game_folder_name.h"
 
+#include "platform/windows_path_rules.h"
+
 namespace tvn::runtime {
 
 namespace {
 
+// Everything outside printable ASCII is replaced too, so that a folder name reads the same in
+// every code page.
 bool isReplaced(unsigned char byte) {
-    if (byte < 0x20 || byte > 0x7E) {
-        return true;
-    }
-    switch (byte) {
-        case '<':
-        case '>':
-        case ':':
-        case '"':
-        case '/':
-        case '\\':
-        case '|':
-        case '?':
-        case '*':
-            return true;
-        default:
-            return false;
-    }
+    return byte < 0x20 || byte > 0x7E ||
+           platform::isReservedWindowsNameCharacter(static_cast<char>(byte));
 }
 
 }  // namespace

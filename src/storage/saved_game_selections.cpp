@@ -9,6 +9,7 @@
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/wide_text.h"
+#include "platform/windows_path_rules.h"
 
 namespace tvn::runtime {
 
@@ -24,23 +25,7 @@ std::vector<std::string_view> settingsLines(std::string_view text) {
 }
 
 bool isForbiddenNameByte(unsigned char byte) {
-    if (byte < 0x20) {
-        return true;
-    }
-    switch (byte) {
-        case '<':
-        case '>':
-        case ':':
-        case '"':
-        case '/':
-        case '\\':
-        case '|':
-        case '?':
-        case '*':
-            return true;
-        default:
-            return false;
-    }
+    return byte < 0x20 || platform::isReservedWindowsNameCharacter(static_cast<char>(byte));
 }
 
 bool writeSettingsText(const std::filesystem::path& path, std::string_view text) {

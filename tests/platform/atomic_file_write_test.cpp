@@ -7,6 +7,7 @@
 
 #include "fixtures/file_bytes.h"
 #include "fixtures/temporary_folder.h"
+#include "platform/paths.h"
 
 namespace tvn::platform {
 namespace {
@@ -25,6 +26,20 @@ TEST(AtomicFileWrite, CreatesMissingFoldersAndReplacesTheOldContent) {
     ASSERT_TRUE(writeFileAtomically(path, kNew).succeeded());
     EXPECT_EQ(readFileBytes(path), kNew);
     EXPECT_FALSE(std::filesystem::exists(folder / "a" / "b" / "settings.ini.tmp"));
+}
+
+TEST(AtomicFileWrite, WritesBelowAFolderLongerThanThePlainPathLimit) {
+    fixtures::TemporaryFolder folder;
+    std::filesystem::path below = folder.path();
+    while (below.native().size() < 300) {
+        below /= "a-folder-name-of-forty-characters-length";
+    }
+    const auto path = below / "settings.ini";
+    ASSERT_TRUE(writeFileAtomically(path, kOld).succeeded());
+    ASSERT_TRUE(writeFileAtomically(path, kNew).succeeded());
+    const ReadFileResult read =
+        systemFileSystem().readFile(toExtendedLengthPath(path), FileSharing::ReadWriteDelete, 100);
+    EXPECT_EQ(read.bytes, kNew);
 }
 
 TEST(AtomicFileWrite, OverwritesAStaleTemporaryFile) {

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/file_bytes.h"
 #include "fixtures/temporary_folder.h"
 #include "platform/paths.h"
-#include "recording_file_system.h"
 #include "saved_file_test_support.h"
 #include "storage/career_record.h"
 #include "storage/save_commit.h"
@@ -23,21 +23,33 @@ namespace tvn::runtime {
 namespace {
 
 namespace fs = std::filesystem;
+using fixtures::FileCall;
 using testing_support::Bytes;
-using testing_support::RecordingFileSystem;
+using RecordingFileSystem = fixtures::FaultInjectingFileSystem;  // nothing set to fail: it logs
 using testing_support::testPayload;
 using State = SavedGameFileState;
 
+// The form every saved-file call must hand to the system: on Windows the extended-length
+// spelling ("\\?\" in front), elsewhere an absolute, lexically normal path.
+bool isExtendedLengthForm(const fs::path& path) {
+#ifdef _WIN32
+    return path.native().starts_with(L"\\\\?\\");
+#else
+    return path.is_absolute() && path == path.lexically_normal();
+#endif
+}
+
 void expectEveryPathExtended(const RecordingFileSystem& fileSystem,
-                             const std::vector<std::string>& callsThatMustOccur) {
-    const auto calls = fileSystem.calls();
+                             const std::vector<FileCall>& callsThatMustOccur) {
+    const auto calls = fileSystem.callLog();
     for (const auto& call : calls) {
-        EXPECT_TRUE(testing_support::isExtendedLengthForm(call.path))
-            << call.name << " got " << call.path;
+        EXPECT_TRUE(isExtendedLengthForm(call.path))
+            << "call " << static_cast<int>(call.call) << " got " << call.path;
     }
-    for (const std::string& name : callsThatMustOccur) {
-        EXPECT_TRUE(std::ranges::any_of(calls, [&](const auto& call) { return call.name == name; }))
-            << name << " was never called";
+    for (const FileCall expected : callsThatMustOccur) {
+        EXPECT_TRUE(
+            std::ranges::any_of(calls, [&](const auto& call) { return call.call == expected; }))
+            << "call " << static_cast<int>(expected) << " never happened";
     }
 }
 
@@ -73,8 +85,9 @@ TEST(ExtendedLengthPaths, ACommitThatPreservesAndRotates) {
     std::string failure;
     ASSERT_TRUE(commitSaveJob(testing_support::testServices(fileSystem), job, failure, {}))
         << failure;
-    expectEveryPathExtended(fileSystem, {"status", "readFile", "createFolders", "writeNewFile",
-                                         "moveReplacing", "moveWithoutReplacing"});
+    expectEveryPathExtended(fileSystem, {FileCall::Status, FileCall::ReadFile,
+                                         FileCall::CreateFolders, FileCall::WriteNewFile,
+                                         FileCall::MoveReplacing, FileCall::MoveWithoutReplacing});
 }
 
 TEST(ExtendedLengthPaths, AFailedWriteRemovesItsTemporaryFile) {
@@ -83,7 +96,7 @@ TEST(ExtendedLengthPaths, AFailedWriteRemovesItsTemporaryFile) {
     RecordingFileSystem fileSystem(platform::systemFileSystem());
     std::string failure;
     EXPECT_FALSE(writeSaveFileAtomically(fileSystem, root / "taken", Bytes{1}, failure));
-    expectEveryPathExtended(fileSystem, {"createFolders", "removeFile"});
+    expectEveryPathExtended(fileSystem, {FileCall::CreateFolders, FileCall::RemoveFile});
 }
 
 TEST(ExtendedLengthPaths, TheStoreAndItsLibrary) {
@@ -98,7 +111,8 @@ TEST(ExtendedLengthPaths, TheStoreAndItsLibrary) {
         EXPECT_EQ(store.loadCareer("Ann-01234567").state, State::Valid);
         EXPECT_TRUE(store.cancelNewCareer(entry));
     }
-    expectEveryPathExtended(fileSystem, {"listFolder", "removeFile", "removeEmptyFolder"});
+    expectEveryPathExtended(
+        fileSystem, {FileCall::ListFolder, FileCall::RemoveFile, FileCall::RemoveEmptyFolder});
 }
 
 TEST(ExtendedLengthPaths, SavesWorkBelowALongFolder) {

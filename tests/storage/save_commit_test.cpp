@@ -10,7 +10,6 @@
 #include "fixtures/file_bytes.h"
 #include "fixtures/temporary_folder.h"
 #include "platform/error_text.h"
-#include "recording_file_system.h"
 #include "saved_file_test_support.h"
 #include "storage/checkpoint_fields.h"
 #include "storage/preserved_generation_name.h"
@@ -279,7 +278,7 @@ TEST(SaveCommit, ABetterEnhancedBestKeepsTheStoredBestInTheBackups) {
     put(path, 0, kEnhancedBestFileKind, 9, testEnhancedBest(66'000'000));
     put(path, 1, kEnhancedBestFileKind, 8, testEnhancedBest(65'000'000));
     put(path, 2, kEnhancedBestFileKind, 7, testEnhancedBest(62'000'000));  // the stored best
-    testing_support::RecordingFileSystem fileSystem(platform::systemFileSystem());
+    FaultInjectingFileSystem fileSystem(platform::systemFileSystem());     // logs the moves
     ASSERT_EQ(
         commit(jobFor(path, SaveJobKind::EnhancedBest, testEnhancedBest(61'000'000)), fileSystem),
         "");
@@ -292,8 +291,8 @@ TEST(SaveCommit, ABetterEnhancedBestKeepsTheStoredBestInTheBackups) {
         << "the newest other generation";
 
     std::vector<fs::path> written;
-    for (const auto& call : fileSystem.calls()) {
-        if (call.name == "moveReplacing" && call.path.extension() != ".tmp") {
+    for (const auto& call : fileSystem.callLog()) {
+        if (call.call == fixtures::FileCall::MoveReplacing && call.path.extension() != ".tmp") {
             written.push_back(call.path.filename());
         }
     }

@@ -7,6 +7,7 @@
 #include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/file_bytes.h"
 #include "fixtures/temporary_folder.h"
+#include "memory_file_system.h"
 #include "saved_file_test_support.h"
 #include "storage/career_record.h"
 #include "storage/saved_file_envelope.h"
@@ -100,11 +101,12 @@ TEST_F(SavedGameLibraryTest, NewFoldersAreNamedFromTheNameAndIdentity) {
 }
 
 TEST_F(SavedGameLibraryTest, AThousandTakenNamesAreTheEnd) {
-    auto library = makeLibrary();
-    fs::create_directories(careers() / "Ann-a1b2c3d4");
+    testing_support::MemoryFileSystem fileSystem;  // a thousand real folders take seconds on Wine
+    fileSystem.createFolders(careers() / "Ann-a1b2c3d4");
     for (int i = 1; i < 1000; ++i) {
-        fs::create_directories(careers() / ("Ann-a1b2c3d4-" + std::to_string(i)));
+        fileSystem.createFolders(careers() / ("Ann-a1b2c3d4-" + std::to_string(i)));
     }
+    auto library = makeLibrary(fileSystem);
     try {
         library->assignFolder(entryNamed("Ann", 1));
         FAIL() << "a folder was chosen";
