@@ -66,14 +66,23 @@ std::uint8_t pixelBit(std::uint32_t i) {
     return static_cast<std::uint8_t>(0x80 >> (i & 7));
 }
 
-std::uint8_t readColour(const ChipRamImage& image, std::uint32_t buffer, std::uint32_t i) {
-    std::uint8_t colour = 0;
-    for (std::uint32_t p = 0; p < 4; ++p) {
-        if ((image.readByte(pixelByte(buffer, i) + kPlaneBytes * p) & pixelBit(i)) != 0) {
-            colour = static_cast<std::uint8_t>(colour | (1u << p));
+// All 2,048 colours of a buffer, each plane byte read once for its eight pixels (the adapter
+// runs several times per tick).
+void readColours(const ChipRamImage& image, std::uint32_t buffer,
+                 std::array<std::uint8_t, 2048>& colours) {
+    std::uint8_t* colour = colours.data();
+    for (std::uint32_t first = 0; first < 2048; first += 8) {
+        const std::uint32_t byte = pixelByte(buffer, first);
+        const unsigned p0 = image.readByte(byte);
+        const unsigned p1 = image.readByte(byte + kPlaneBytes);
+        const unsigned p2 = image.readByte(byte + 2 * kPlaneBytes);
+        const unsigned p3 = image.readByte(byte + 3 * kPlaneBytes);
+        for (int bit = 7; bit >= 0; --bit) {
+            *colour++ =
+                static_cast<std::uint8_t>(((p0 >> bit) & 1) | (((p1 >> bit) & 1) << 1) |
+                                          (((p2 >> bit) & 1) << 2) | (((p3 >> bit) & 1) << 3));
         }
     }
-    return colour;
 }
 
 void writeColour(ChipRamImage& image, std::uint32_t buffer, std::uint32_t i, std::uint8_t colour) {
@@ -114,9 +123,9 @@ CockpitEffectsState readCockpitEffectsState(const ChipRamImage& image) {
     state.wheelWordE = image.readWord(kWheelWordE);
     state.wheelWordH = image.readWord(kWheelWordH);
     image_fields::readFields<E>(image, kPart5, state);
+    readColours(image, base, state.buffer1Colours);
+    readColours(image, base + kSecondBuffer, state.buffer2Colours);
     for (std::uint32_t i = 0; i < 2048; ++i) {
-        state.buffer1Colours[i] = readColour(image, base, i);
-        state.buffer2Colours[i] = readColour(image, base + kSecondBuffer, i);
         state.pixelMask[i] = state.buffer1Colours[i] != 0 ? 1 : 0;
     }
     return state;

@@ -2,26 +2,15 @@
 
 #include <stdexcept>
 
+#include "common/wrap.h"
+
 namespace tvn::motion {
 
 namespace {
 
-constexpr std::int16_t s16(std::uint16_t v) {
-    return static_cast<std::int16_t>(v);
-}
-constexpr std::int32_t s32(std::uint32_t v) {
-    return static_cast<std::int32_t>(v);
-}
-constexpr std::uint16_t u16(std::int32_t v) {
-    return static_cast<std::uint16_t>(v);
-}
-constexpr std::uint32_t u32(std::int64_t v) {
-    return static_cast<std::uint32_t>(v);
-}
-
 // One term of a frame transform: a word times a coefficient, shifted back to Q0.
 std::int32_t term(std::int16_t value, std::uint16_t coefficient) {
-    return (std::int32_t{value} * s16(coefficient)) >> 15;
+    return (std::int32_t{value} * asSigned16(coefficient)) >> 15;
 }
 
 // Keeps an angle inside its limits; clears the rate when it pushes against the limit.
@@ -45,13 +34,13 @@ void limitAngle(std::uint16_t& angle, std::uint16_t& rate, std::uint16_t upper,
 }  // namespace
 
 WheelOffsets computeWheelOffsets(const MotionCoefficients& c) {
-    const std::int32_t p = s16(c[34]) >> 5;
-    const std::int32_t q = s16(c[35]) >> 5;
-    const std::int32_t h = ((s16(c[31]) >> 1) - (s16(c[26]) >> 1)) >> 5;
-    const std::int32_t g = ((s16(c[28]) >> 1) - (s16(c[33]) >> 1)) >> 5;
+    const std::int32_t p = asSigned16(c[34]) >> 5;
+    const std::int32_t q = asSigned16(c[35]) >> 5;
+    const std::int32_t h = ((asSigned16(c[31]) >> 1) - (asSigned16(c[26]) >> 1)) >> 5;
+    const std::int32_t g = ((asSigned16(c[28]) >> 1) - (asSigned16(c[33]) >> 1)) >> 5;
     WheelOffsets offsets;
-    offsets.lateral = {u16(p - h), u16(p + h), u16(-p)};
-    offsets.along = {u16(q - g), u16(q + g), u16(-q)};
+    offsets.lateral = {wrap16(p - h), wrap16(p + h), wrap16(-p)};
+    offsets.along = {wrap16(q - g), wrap16(q + g), wrap16(-q)};
     return offsets;
 }
 
@@ -60,7 +49,7 @@ std::array<std::uint32_t, 3> computeWheelHeights(std::uint32_t y, std::uint16_t 
                                                  const QuarterCosineTable& table) {
     const std::int32_t s = sineOfAngle(pitch, table);
     const std::int32_t r = sineOfAngle(roll, table);
-    auto height = [y](std::int32_t offset) { return u32(s32(y + u32(offset)) >> 8); };
+    auto height = [y](std::int32_t offset) { return wrap32(asSigned32(y + wrap32(offset)) >> 8); };
     return {height(16 * s + 8 * r), height(16 * s - 8 * r), height(-16 * s)};
 }
 
@@ -75,7 +64,7 @@ void checkMotionSelectors(const MotionSelectors& s) {
 CarFrameVelocity projectWorldVelocity(std::int16_t vx, std::int16_t vy, std::int16_t vz,
                                       const MotionCoefficients& c, const MotionSelectors& s) {
     auto row = [&](int j) {
-        return u16(term(vx, c.at(s[j])) + term(vy, c.at(s[j + 3])) + term(vz, c.at(s[j + 6])));
+        return wrap16(term(vx, c.at(s[j])) + term(vy, c.at(s[j + 3])) + term(vz, c.at(s[j + 6])));
     };
     CarFrameVelocity velocity;
     velocity.row2 = row(2);
@@ -85,46 +74,48 @@ CarFrameVelocity projectWorldVelocity(std::int16_t vx, std::int16_t vy, std::int
 
 void updateDriveWord(std::uint16_t speedWord, std::uint8_t onGround, DriveWords& words) {
     // |-32768| stays 0x8000, as the original's negate leaves it.
-    const std::uint16_t a = s16(speedWord) < 0 ? u16(-std::int32_t{s16(speedWord)}) : speedWord;
+    const std::uint16_t a =
+        asSigned16(speedWord) < 0 ? wrap16(-std::int32_t{asSigned16(speedWord)}) : speedWord;
     words.magnitude = a;
     if (onGround == 0) {
         words.drive = static_cast<std::uint16_t>(words.drive - words.drive / 4);
     } else if (a >= 2048) {
-        const std::uint16_t doubled = u16(2 * a);
-        words.drive = doubled < 0xCFFF ? u16(doubled + 0x3000) : std::uint16_t{0xFF00};
+        const std::uint16_t doubled = wrap16(2 * a);
+        words.drive = doubled < 0xCFFF ? wrap16(doubled + 0x3000) : std::uint16_t{0xFF00};
     } else {
-        words.drive = u16(a << 3);
+        words.drive = wrap16(a << 3);
     }
 }
 
 std::array<std::uint16_t, 3> computeGravityInCarFrame(const MotionCoefficients& c) {
-    return {u16((std::int32_t{s16(c[14])} * 317) >> 15),
-            u16((std::int32_t{s16(c[15])} * -317) >> 15),
-            u16((std::int32_t{s16(c[4])} * -317) >> 15)};
+    return {wrap16((std::int32_t{asSigned16(c[14])} * 317) >> 15),
+            wrap16((std::int32_t{asSigned16(c[15])} * -317) >> 15),
+            wrap16((std::int32_t{asSigned16(c[4])} * -317) >> 15)};
 }
 
 void stepWheelSpring(const WheelSpringInputs& inputs, WheelSpring& wheel,
                      SuspensionShared& shared) {
     wheel.compression = inputs.groundHeight - inputs.wheelHeight - inputs.rideHeight;
-    const std::int32_t compression = s32(wheel.compression);
+    const std::int32_t compression = asSigned32(wheel.compression);
     std::int32_t load = compression;
     if (compression >= 0) {
         load = compression > 5120 ? 5120 : compression;
     } else if (compression < -768) {
         load = -768;
     }
-    wheel.load = u16(load);
-    const std::int16_t s = s16(u16(load + (((load - s16(wheel.previousLoad)) * 276) >> 8)));
+    wheel.load = wrap16(load);
+    const std::int16_t s =
+        asSigned16(wrap16(load + (((load - asSigned16(wheel.previousLoad)) * 276) >> 8)));
     if (s < 0) {
         wheel.spring = 0;
         shared.impacts = 0;
     } else {
-        if (s >= 1024 && s16(wheel.spring) < 512) {
+        if (s >= 1024 && asSigned16(wheel.spring) < 512) {
             ++shared.hardLandings;
         }
-        wheel.spring = u16(s);
-        const std::uint16_t t = u16(s - inputs.springBase * 256);
-        if (s16(t) >= 1792) {
+        wheel.spring = wrap16(s);
+        const std::uint16_t t = wrap16(s - inputs.springBase * 256);
+        if (asSigned16(t) >= 1792) {
             if (t >= shared.peak) {
                 shared.peak = t;
             }
@@ -132,14 +123,14 @@ void stepWheelSpring(const WheelSpringInputs& inputs, WheelSpring& wheel,
                 ++shared.impacts;
                 if (static_cast<std::int8_t>(shared.impacts) <
                     static_cast<std::int8_t>(inputs.impactLimit)) {
-                    const std::int32_t over = s16(t) - 1536;
+                    const std::int32_t over = asSigned16(t) - 1536;
                     const unsigned added = static_cast<std::uint8_t>((over >> 9) + (over >> 8));
                     const unsigned damage = wheel.damage + added;
                     wheel.damage = static_cast<std::uint8_t>(damage > 255 ? 255 : damage);
                     shared.impactFlag = 128;
                 }
             }
-            if (s16(wheel.spring) > 4607) {
+            if (asSigned16(wheel.spring) > 4607) {
                 wheel.spring = 4607;
             }
         } else {
@@ -151,17 +142,17 @@ void stepWheelSpring(const WheelSpringInputs& inputs, WheelSpring& wheel,
 
 void integratePositionAndAngles(std::uint16_t a1, std::uint16_t a2, std::uint16_t a3,
                                 const PoseLimits& limits, CarPose& pose) {
-    pose.x += u32(std::int32_t{damp(s16(pose.vx))} * 64);
-    pose.y += u32(std::int32_t{damp(s16(pose.vy))} * 128);
-    if (s32(pose.y) > 65'535'999) {
+    pose.x += wrap32(std::int32_t{damp(asSigned16(pose.vx))} * 64);
+    pose.y += wrap32(std::int32_t{damp(asSigned16(pose.vy))} * 128);
+    if (asSigned32(pose.y) > 65'535'999) {
         // The height's upper half is pinned; the lower half is kept as it stands.
         pose.y = (1000U << 16) | (pose.y & 0xFFFF);
     }
-    pose.z += u32(std::int32_t{damp(s16(pose.vz))} * 64);
+    pose.z += wrap32(std::int32_t{damp(asSigned16(pose.vz))} * 64);
 
-    pose.pitch = u16(pose.pitch + damp(s16(a1)));
-    pose.yaw = u16(pose.yaw + damp(s16(a2)));
-    pose.roll = u16(pose.roll + damp(s16(a3)));
+    pose.pitch = wrap16(pose.pitch + damp(asSigned16(a1)));
+    pose.yaw = wrap16(pose.yaw + damp(asSigned16(a2)));
+    pose.roll = wrap16(pose.roll + damp(asSigned16(a3)));
 
     const int o = ((limits.b1BB75 & 0x80) != 0 && limits.b1BB9A == 0xE0) ? 2 : 0;
     const std::uint16_t upper = limits.words[o / 2];
@@ -173,7 +164,7 @@ void integratePositionAndAngles(std::uint16_t a1, std::uint16_t a2, std::uint16_
     const auto magnitude = static_cast<std::int8_t>(high < 0 ? -high : high);
     pose.steepFlag =
         static_cast<std::uint8_t>((pose.steepFlag & 0x7F) | (magnitude > 14 ? 0x80 : 0));
-    pose.negatedPitch = u16(-std::int32_t{pose.pitch});
+    pose.negatedPitch = wrap16(-std::int32_t{pose.pitch});
 }
 
 }  // namespace tvn::motion

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/wrap.h"
+
 namespace tvn::motion {
 
 namespace {
@@ -25,12 +27,14 @@ void distributeSuspensionForces(const std::array<std::uint8_t, 128>& v, Suspensi
     const std::int32_t m = s16(state.averageSpring);
 
     state.forceWords[5] = 0;  // w 0x1BD4A
-    const std::uint16_t a = u16((((a0 + b0) >> 1) - r0) >> 4);
+    // The compressions are added and subtracted as longs and wrap as on the original.
+    const std::int32_t half = asSigned32(wrap32(std::int64_t{a0} + b0)) >> 1;
+    const std::uint16_t a = u16(asSigned32(wrap32(std::int64_t{half} - r0)) >> 4);
     const std::uint16_t biased = u16(a - 0x8000);
     state.forceWords[6] = biased;  // w 0x1BD4C
     const std::int32_t c = std::min(magnitude16(a), 255);
     const std::int32_t d = v[c >> 1];
-    const std::uint16_t e = u16((a0 - b0) >> 3);
+    const std::uint16_t e = u16(asSigned32(wrap32(std::int64_t{a0} - b0)) >> 3);
     state.forceWords[4] = e;  // w 0x1BD48
     const std::int32_t g = std::min(magnitude16(e), 255);
     const std::int32_t h = (v[g >> 1] * d) >> 8;

@@ -61,6 +61,13 @@ NearEdgePoint nearEdgePointOf(const NearVertex& vertex) {
                          vertex.view};
 }
 
+std::uint64_t clipStepMagnitude(std::uint64_t t, std::uint64_t x, std::uint64_t y) {
+    if (y < x) {
+        return y <= t ? x : (x * ((t << 16) / y)) >> 16;
+    }
+    return y == x ? t : (t * ((x << 16) / y)) >> 16;
+}
+
 void clipToRow(NearEdgePoint& p, const NearEdgePoint& q, std::int32_t row) {
     const std::int32_t dx = asI16(q.x - p.x);
     const std::int32_t dy = asI16(q.y - p.y);
@@ -68,16 +75,8 @@ void clipToRow(NearEdgePoint& p, const NearEdgePoint& q, std::int32_t row) {
         throw std::out_of_range("Near clipping encountered horizontal outside edge");
     }
     const std::int32_t t = asI16(row - p.y);
-    const std::uint64_t mt = magnitude(t);
-    const std::uint64_t mx = magnitude(dx);
-    const std::uint64_t my = magnitude(dy);
-    std::uint64_t h = 0;
-    if (my < mx) {
-        h = my <= mt ? mx : (mx * ((mt << 16) / my)) >> 16;
-    } else {
-        h = my == mx ? mt : (mt * ((mx << 16) / my)) >> 16;
-    }
-    const auto step = static_cast<std::int32_t>(h);
+    const auto step =
+        static_cast<std::int32_t>(clipStepMagnitude(magnitude(t), magnitude(dx), magnitude(dy)));
     p.y = row;
     p.x = asI16(p.x + (dx < 0 ? -step : step));
     p.depthRatio += (q.depthRatio - p.depthRatio) * t / dy;

@@ -49,6 +49,11 @@ std::uint16_t nearFillLimit(const NearViewPadding& view);
 // A vertex as an edge end: its screen position from the low 16 bits, sign-extended.
 NearEdgePoint nearEdgePointOf(const NearVertex& vertex);
 
+// How far a clipped end moves across, from the magnitudes of the distance to the clip line
+// (t), of the edge's extent across (x) and along (y, non-zero): |x| * |t| / |y| through the
+// original's 16-bit fraction, exact where one of them decides it alone.
+std::uint64_t clipStepMagnitude(std::uint64_t t, std::uint64_t x, std::uint64_t y);
+
 // Moves p along pq onto row `row` with the original's integer arithmetic.
 void clipToRow(NearEdgePoint& p, const NearEdgePoint& q, std::int32_t row);
 

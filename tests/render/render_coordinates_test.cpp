@@ -7,24 +7,16 @@
 #include <string>
 
 #include "fixtures/thrown_message.h"
+#include "hand_polar_tables.h"
 
 namespace tvn {
 namespace {
 
 using fixtures::thrownMessage;
 
-// Hand-made polar tables whose entries are easy to work out on paper: arctangent[k] = offset +
-// step x k, distance[k] = 32 k (so distance[2047] = 65,504).
-struct HandTables {
-    PolarTable arctangent{};
-    PolarTable distance{};
-    HandTables(std::uint16_t offset, std::uint16_t step) {
-        for (std::size_t k = 0; k < 2048; ++k) {
-            arctangent[k] = static_cast<std::uint16_t>(offset + step * k);
-            distance[k] = static_cast<std::uint16_t>(32 * k);
-        }
-    }
-    PolarTables view() const { return PolarTables{arctangent, distance}; }
+// arctangent[k] = offset + step x k, distance[k] = 32 k (so distance[2047] = 65,504).
+struct HandTables : render_test::HandPolarTables {
+    HandTables(std::uint16_t offset, std::uint16_t step) : HandPolarTables(offset, step, 32) {}
 };
 
 struct PolarCase {

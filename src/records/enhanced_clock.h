@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "records/enhanced_timing_snapshot.h"
+#include "records/ranked_enhanced_time.h"
+
+namespace tvn::runtime {
+
+// One line of the millisecond cockpit clock.
+struct EnhancedClockLine {
+    std::int64_t time = 0;  // microseconds
+    bool valid = false;
+    bool approximate = false;  // valid but not rankable, or no time
+
+    friend bool operator==(const EnhancedClockLine&, const EnhancedClockLine&) = default;
+};
+
+// What the clock shows, kept whole so a frame can carry a copy of it.
+struct EnhancedClockState {
+    EnhancedTimingSnapshot lapStart;  // the crossing that started the running lap
+    bool lapStartPresent = false;
+    EnhancedTimingSnapshot frame{0, 0, 0, 0, 0, kEnhancedTimeNoSnapshot};  // the latest tick
+    RankedEnhancedTime lastLap;
+    bool lastLapPresent = false;
+    RankedEnhancedTime bestLapLine;
+    bool bestLapLinePresent = false;
+    RankedEnhancedTime bestRaceLine;
+    bool bestRaceLinePresent = false;
+    RankedEnhancedTime lastRace;
+    bool lastRacePresent = false;
+    EnhancedClockLine finishLine;  // frozen when the race completed
+    bool showLastLap = false;
+    bool finished = false;
+
+    friend bool operator==(const EnhancedClockState&, const EnhancedClockState&) = default;
+};
+
+// A change of the clock inside a tick, at the moment it happened.
+struct EnhancedClockFrameEvent {
+    std::int64_t time = 0;  // microseconds
+    EnhancedClockState state;
+
+    friend bool operator==(const EnhancedClockFrameEvent&,
+                           const EnhancedClockFrameEvent&) = default;
+};
+
+inline constexpr std::size_t kMaxEnhancedClockFrameEvents = 16;
+
+// The race scene's millisecond clock: the state now, the state as the tick began and the
+// changes of the tick, so a picture between ticks can rebuild the reading at any time.
+class EnhancedClock {
+public:
+    const EnhancedClockState& current() const { return current_; }
+    const EnhancedClockState& tickStart() const { return tickStart_; }
+    const std::vector<EnhancedClockFrameEvent>& frameEvents() const { return frameEvents_; }
+
+    // First in every logic tick: the tick starts from the current state with no events.
+    void beginTick();
+
+    // Records the current state at `time`. A 17th event of one tick fails with
+    // std::logic_error "Enhanced clock frame event bound exceeded".
+    void addFrameEvent(std::int64_t time);
+
+private:
+    EnhancedClockState current_;
+    EnhancedClockState tickStart_;
+    std::vector<EnhancedClockFrameEvent> frameEvents_;
+};
+
+}  // namespace tvn::runtime

@@ -1,0 +1,154 @@
+#include "render/near_command_depth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace tvn {
+namespace {
+
+using Vec = std::array<double, 3>;
+
+constexpr double kAngleUnitsPerRadian = 10430.378350470453;  // 65,536 / 2 pi
+
+Vec vec(const RenderPoint& p) {
+    return {p.x, p.y, p.z};
+}
+Vec sub(const Vec& a, const Vec& b) {
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+double dot(const Vec& a, const Vec& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+Vec cross(const Vec& a, const Vec& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+Vec scale(const Vec& a, double s) {
+    return {a[0] * s, a[1] * s, a[2] * s};
+}
+double along(const Vec& row, double dx, double dy) {
+    return row[0] * dx + row[1] * dy + row[2];
+}
+
+void addTriangle(std::vector<NearDepthPlane>& planes, const RenderPoint& p0, const RenderPoint& p1,
+                 const RenderPoint& p2, const ObserverTransform& transform) {
+    const Vec t0 = vec(p0);
+    const Vec e1 = sub(vec(p1), t0);
+    const Vec e2 = sub(vec(p2), t0);
+    const Vec n = cross(e1, e2);
+    const double n2 = dot(n, n);
+    const double offset = dot(n, t0);
+    if (n2 < 1e-12 || std::abs(offset) < 1e-8) {
+        return;
+    }
+    NearDepthPlane record;
+    record.plane = scale(n, 1.0 / offset);
+    const Vec c1 = scale(cross(e2, n), 1.0 / n2);
+    record.firstEdge = sub(c1, scale(record.plane, dot(t0, c1)));
+    const Vec c2 = scale(cross(n, e1), 1.0 / n2);
+    record.secondEdge = sub(c2, scale(record.plane, dot(t0, c2)));
+
+    const double cr = transform.rollCosine / 32768.0;
+    const double sr = transform.rollSine / 32768.0;
+    record.xMin = 1e9;
+    record.yMin = 1e9;
+    record.xMax = -1e9;
+    record.yMax = -1e9;
+    bool whole = false;
+    for (const RenderPoint* p : {&p0, &p1, &p2}) {
+        if (p->z < 1.0) {
+            whole = true;
+            break;
+        }
+        const double s = std::atan2(p->x, p->z) * kAngleUnitsPerRadian * 0.03125;
+        const double r = (std::atan2(p->y, std::hypot(p->x, p->z)) * kAngleUnitsPerRadian -
+                          transform.pitchOffset) *
+                         0.03125;
+        const double x = s * cr + 128.0 + r * sr;
+        const double y = r * cr + 64.0 - s * sr;
+        record.xMin = std::min(record.xMin, x);
+        record.xMax = std::max(record.xMax, x);
+        record.yMin = std::min(record.yMin, y);
+        record.yMax = std::max(record.yMax, y);
+    }
+    if (whole) {
+        // A corner at or behind the eye plane projects anywhere: test the triangle everywhere.
+        record.xMin = -1e9;
+        record.yMin = -1e9;
+        record.xMax = 1e9;
+        record.yMax = 1e9;
+    } else {
+        record.xMin -= 2.0;
+        record.xMax += 2.0;
+        record.yMin -= 2.0;
+        record.yMax += 2.0;
+    }
+    planes.push_back(record);
+}
+
+}  // namespace
+
+std::vector<NearDepthPlane> buildNearDepthPlanes(const NearTrackDrawCommand& command,
+                                                 const ObserverTransform& transform) {
+    std::vector<NearDepthPlane> planes;
+    if (transform.rollSine == 0 && transform.rollCosine == 0) {
+        return planes;
+    }
+    for (const DepthQuad& quad : command.depthQuads) {
+        addTriangle(planes, quad[0], quad[1], quad[2], transform);
+        addTriangle(planes, quad[0], quad[2], quad[3], transform);
+    }
+    return planes;
+}
+
+bool nearDepthStepRuns(bool ghostPresent, std::optional<double> ghostCoverage) {
+    return ghostPresent && (!ghostCoverage.has_value() || *ghostCoverage > 0.0);
+}
+
+float NearCommandDepth::pixelDepth(NearSpanCrossing a, NearSpanCrossing b, std::int32_t x,
+                                   std::int32_t row, double padding, double verticalOffset) {
+    double depth = 0.0;
+    if (a.depth > 0.0 && b.depth > 0.0) {
+        const double j = a.x == b.x ? 0.0 : (x + 0.5 - a.x) / (b.x - a.x);
+        depth = a.depth + (b.depth - a.depth) * j;
+    }
+    if (!planes_.has_value()) {
+        planes_ = buildNearDepthPlanes(command_, transform_);
+    }
+    if (!planes_->empty()) {
+        const double cr = transform_.rollCosine / 32768.0;
+        const double sr = transform_.rollSine / 32768.0;
+        const double o = x + 0.5 - padding;
+        const double h = row + 0.5 - verticalOffset;
+        const double p = o - 128.0;
+        const double l = h - 64.0;
+        const double s2 = sr * sr + cr * cr;
+        constexpr double kRadiansPerUnit = 2.0 * std::numbers::pi / 65536.0;
+        const double u = ((p * cr - sr * l) / s2) * 32.0 * kRadiansPerUnit;
+        const double e =
+            (transform_.pitchOffset + ((p * sr + cr * l) / s2) * 32.0) * kRadiansPerUnit;
+        const double dx = std::tan(u);
+        const double dy = std::tan(e) / std::cos(u);
+        double nearest = 0.0;
+        for (const NearDepthPlane& plane : *planes_) {
+            if (o < plane.xMin || o > plane.xMax || h < plane.yMin || h > plane.yMax) {
+                continue;
+            }
+            const double inverse = along(plane.plane, dx, dy);
+            if (!(inverse > 0.0)) {
+                continue;
+            }
+            const double q1 = along(plane.firstEdge, dx, dy);
+            const double q2 = along(plane.secondEdge, dx, dy);
+            if (q1 >= -1e-8 && q2 >= -1e-8 && q1 + q2 <= inverse + 1e-8) {
+                nearest = std::max(nearest, inverse);
+            }
+        }
+        if (nearest > 0.0) {
+            depth = nearest;
+        }
+    }
+    return static_cast<float>(std::max(depth, 0.0));
+}
+
+}  // namespace tvn

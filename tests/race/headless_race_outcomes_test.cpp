@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "race/control_mask.h"
+#include "race/live_session.h"
+#include "race/opponent_driving.h"
+#include "race/opponent_state.h"
+#include "race_ready_image.h"
+#include "session/native_race_start.h"
+
+namespace tvn {
+namespace {
+
+using state::replay::ReplayPresentationStage;
+using Stages = std::vector<ReplayPresentationStage>;
+
+constexpr std::uint8_t kSpawn = 17;
+constexpr std::uint8_t kLapTotal = 4;  // crossings: the start and three laps
+
+// The cockpit is not looked at here: the start draws nothing.
+class BlankPanel : public StartCockpitPanel {
+public:
+    void applyReplayStage(ReplayPresentationStage, const ChipRamImage&,
+                          const RaceTimingEffects&) override {}
+    void restorePanelToImage(ChipRamImage&) const override {}
+};
+
+// Track 0 started as the session starts a race, with or without the computer opponent.
+ChipRamImage startedRace(bool withOpponent) {
+    ChipRamImage image = test::raceReadyImage();
+    image.writeByte(0x1CA29, 5);  // the opponent's driver and skill
+    if (withOpponent) {
+        image.writeByte(0x1CA22, static_cast<std::uint8_t>(image.readByte(0x1CA22) | 0x80));
+        image.writeByte(0x1BB74, 0);
+    }
+    NativeRaceStartServices services;
+    services.drawDamageHoles = [](ChipRamImage&) {};
+    services.resetCockpitPanel = [](const ChipRamImage&) { return std::make_unique<BlankPanel>(); };
+    startNativeRace(image, services);
+    if (withOpponent) {
+        image.writeByte(0x1BBC4, 0x80);  // the opponent drives
+    }
+    return image;
+}
+
+// The opponent on its last lap: three crossings counted, not re-armed, standing on segment 0
+// just before the start line of segment 1.
+ChipRamImage lastLapRace() {
+    ChipRamImage image = startedRace(true);
+    image.writeByte(0x1BB1D, 0);
+    image.writeByte(0x1BB21, kLapTotal - 1);
+    image.writeByte(0x1BB1F, 0);
+    OpponentState opponent = readOpponentState(image);
+    placeOpponentAtStart(readOpponentInputs(image), readOpponentTrackData(image), opponent);
+    writeOpponentState(image, opponent);
+    return image;
+}
+
+struct ScriptedTick {
+    std::uint32_t controls = kControlUp;
+    std::uint8_t quit = 0;
+};
+
+// A race run tick by tick from a control script until it is over or the script ends.
+class ScriptedRace {
+public:
+    explicit ScriptedRace(const ChipRamImage& start) {
+        session_.beginLiveScene(start, test::syntheticGamePayload(), L"");
+        session_.scene()->state.stageCallback =
+            [this](ReplayPresentationStage stage, const ChipRamImage&, const RaceTimingEffects&) {
+                stages_.push_back(stage);
+            };
+    }
+
+    // One tick; false when the race was already over.
+    bool tick(const ScriptedTick& step) {
+        stages_.clear();
+        return session_.advanceLiveTick(step.controls, step.quit, kOriginalDrivingControls);
+    }
+
+    LiveSession& session() { return session_; }
+    const ChipRamImage& image() const { return session_.scene()->state.image; }
+    const NativeRaceState& state() const { return session_.scene()->state; }
+    const PresentationFrame& newest() const { return session_.presentationFrames().back(); }
+    const Stages& stages() const { return stages_; }
+
+private:
+    LiveSession session_;
+    Stages stages_;
+};
+
+std::vector<ScriptedTick> script(std::size_t ticks) {
+    std::vector<ScriptedTick> steps(ticks);
+    for (std::size_t t = 0; t < ticks; ++t) {
+        // Throttle with a steering wobble and a few releases.
+        steps[t].controls = (t % 40 < 30 ? kControlUp : 0) |
+                            (t % 16 < 3 ? kControlLeft : (t % 16 < 6 ? kControlRight : 0));
+    }
+    return steps;
+}
+
+std::uint32_t bcdHundredths(const ChipRamImage& image, std::uint32_t clock) {
+    const auto bcd = [](std::uint8_t v) { return (v >> 4) * 10u + (v & 15u); };
+    return (bcd(image.readByte(0x1C908 + clock)) * 60 + bcd(image.readByte(0x1C920 + clock))) *
+               100 +
+           bcd(image.readByte(0x1C938 + clock));
+}
+
+TEST(HeadlessRaceOutcomes, TheLastLapsCrossingFinishesTheRace) {
+    ScriptedRace race(lastLapRace());
+    const std::vector<ScriptedTick> steps = script(400);
+    std::size_t crossing = 0;
+    std::size_t ticks = 0;
+    while (ticks < steps.size() && race.tick(steps[ticks])) {
+        if (crossing == 0 && race.image().readByte(0x1BB21) == kLapTotal) {
+            crossing = ticks;
+        }
+        ++ticks;
+        if (race.session().isRaceOver()) {
+            break;
+        }
+    }
+    ASSERT_TRUE(race.session().isRaceOver()) << "no finish in " << ticks << " ticks";
+    ASSERT_NE(crossing, 0u) << "the opponent never crossed the line";
+    EXPECT_EQ(race.state().outerAction, kOuterFinished);
+    EXPECT_EQ(race.newest().outerAction, kOuterFinished);
+    EXPECT_EQ(race.newest().audio.outerAction, kOuterFinished);
+    EXPECT_EQ(race.image().readByte(0x1BB99), kLapTotal);
+    EXPECT_EQ(race.image().readByte(0x1BBAF), kLapTotal) << "race complete with the lap total";
+    EXPECT_EQ(race.image().readByte(0x1BB20), 0) << "the player never reached the line";
+    EXPECT_EQ(race.image().readByte(0x1BBB4) & 0x80, 0x80) << "the opponent won";
+    // The opponent's lap clock starts again at the line and runs 13 hundredths a tick.
+    const std::uint32_t lapClockTicks = static_cast<std::uint32_t>(ticks - 1 - crossing);
+    EXPECT_EQ(bcdHundredths(race.image(), 1), 13 * lapClockTicks);
+    // Complete: no finish stage on the last tick, only its boundary, and the sound stops.
+    ASSERT_FALSE(race.stages().empty());
+    EXPECT_EQ(race.stages().back(), ReplayPresentationStage::frameBoundary);
+    EXPECT_EQ(
+        std::count(race.stages().begin(), race.stages().end(), ReplayPresentationStage::finish), 0);
+    const std::vector<CustomChipWrite>& writes = race.newest().audio.writes;
+    ASSERT_GE(writes.size(), 2u);
+    EXPECT_EQ(writes[writes.size() - 2], (CustomChipWrite{0xDFF096, 0x000F, 0}));
+    EXPECT_EQ(writes.back(), (CustomChipWrite{0xDFF09A, 0x0780, 0}));
+
+    // Over: no further tick, and the race is left into the session's image.
+    const std::uint32_t tickCount = race.session().tickCount();
+    EXPECT_FALSE(race.tick({}));
+    EXPECT_EQ(race.session().tickCount(), tickCount);
+    ChipRamImage left;
+    race.session().exitRace(left);
+    EXPECT_EQ(left, race.image());
+}
+
+TEST(HeadlessRaceOutcomes, TheSameScriptTwiceGivesTheSameImagesAndFrames) {
+    const ChipRamImage start = lastLapRace();
+    ScriptedRace first(start);
+    ScriptedRace second(start);
+    const std::vector<ScriptedTick> steps = script(300);
+    for (std::size_t t = 0; t < steps.size(); ++t) {
+        const bool ranFirst = first.tick(steps[t]);
+        ASSERT_EQ(second.tick(steps[t]), ranFirst) << "tick " << t;
+        ASSERT_EQ(first.stages(), second.stages()) << "tick " << t;
+        ASSERT_TRUE(first.image() == second.image()) << "images differ after tick " << t;
+        ASSERT_EQ(first.newest(), second.newest()) << "tick " << t;
+        if (!ranFirst) {
+            break;
+        }
+    }
+    EXPECT_TRUE(first.session().isRaceOver());
+}
+
+TEST(HeadlessRaceOutcomes, TheQuitKeyQuitsOnItsTick) {
+    ScriptedRace race(startedRace(false));
+    std::vector<ScriptedTick> steps = script(8);
+    steps[5].quit = 1;
+    for (std::size_t t = 0; t < 5; ++t) {
+        ASSERT_TRUE(race.tick(steps[t]));
+        ASSERT_EQ(race.state().outerAction, kOuterRunning) << "tick " << t;
+    }
+    ASSERT_TRUE(race.tick(steps[5]));
+    EXPECT_EQ(race.state().outerAction, kOuterQuit);
+    EXPECT_EQ(race.newest().outerAction, kOuterQuit);
+    EXPECT_EQ(race.image().readByte(0x1BBB4), 0xC0);
+    EXPECT_FALSE(race.tick(steps[6]));
+    EXPECT_EQ(race.session().tickCount(), 6u);
+}
+
+TEST(HeadlessRaceOutcomes, AFallRestartsTheCarThroughTheRestartSequence) {
+    // The start leaves the car beside the road; with the throttle held it drives off the edge,
+    // the fall timer runs out and the race restarts it.
+    ScriptedRace race(startedRace(false));
+    const std::vector<ScriptedTick> steps = script(600);
+    std::size_t t = 0;
+    for (; t < steps.size(); ++t) {
+        ASSERT_TRUE(race.tick(steps[t])) << "tick " << t;
+        if (race.state().outerAction == kOuterRestarted) {
+            break;
+        }
+        ASSERT_EQ(race.state().restartCount, 0u) << "tick " << t;
+    }
+    ASSERT_LT(t, steps.size()) << "no restart";
+    EXPECT_EQ(race.state().restartCount, 1u);
+    EXPECT_EQ(race.newest().restarts, 1u);
+    EXPECT_EQ(race.newest().outerAction, kOuterRestarted);
+
+    // The tick's own stages, its boundary, then the restart's two half ticks.
+    const Stages restartStages = {
+        ReplayPresentationStage::frameBoundary, ReplayPresentationStage::wheelBounce,
+        ReplayPresentationStage::raceTiming,    ReplayPresentationStage::frameBoundary,
+        ReplayPresentationStage::wheelBounce,   ReplayPresentationStage::raceTiming,
+        ReplayPresentationStage::bridge,        ReplayPresentationStage::frameBoundary};
+    const Stages& stages = race.stages();
+    ASSERT_GE(stages.size(), restartStages.size() + 4);
+    EXPECT_TRUE(std::equal(restartStages.begin(), restartStages.end(),
+                           stages.end() - static_cast<std::ptrdiff_t>(restartStages.size())));
+    const Stages ordinary = {ReplayPresentationStage::wheelBounce, ReplayPresentationStage::bridge,
+                             ReplayPresentationStage::raceTiming, ReplayPresentationStage::timing};
+    EXPECT_TRUE(std::equal(ordinary.begin(), ordinary.end(),
+                           stages.end() - static_cast<std::ptrdiff_t>(restartStages.size() + 4)));
+
+    // The tick's sample starts, the audio stop, then whole sample starts of the restart.
+    const std::vector<CustomChipWrite>& writes = race.newest().audio.writes;
+    const CustomChipWrite stop = {0xDFF096, 0x000F, 0};
+    std::size_t at = 0;
+    while (at < writes.size() && !(writes[at] == stop && at % 10 == 0)) {
+        ++at;
+    }
+    ASSERT_LT(at + 1, writes.size()) << "no audio stop";
+    EXPECT_EQ(writes[at + 1], (CustomChipWrite{0xDFF09A, 0x0780, 0}));
+    EXPECT_GE(writes.size() - at - 2, 10u) << "the restart cue";
+    EXPECT_EQ((writes.size() - at - 2) % 10, 0u);
+
+    // The next tick runs on.
+    ASSERT_TRUE(race.tick(steps[t + 1]));
+    EXPECT_EQ(race.state().outerAction, kOuterRunning);
+    EXPECT_EQ(race.state().restartCount, 1u);
+}
+
+}  // namespace
+}  // namespace tvn
+
+#include <cstdio>
+#include <cstdlib>
+namespace tvn {
+namespace {
+TEST(DriveProbe, Print) {
+    const char* env = std::getenv("PROBE_MASK");
+    if (env == nullptr) {
+        GTEST_SKIP();
+    }
+    ChipRamImage start = startedRace(false);
+    if (std::getenv("PROBE_BIAS0")) {
+        start.writeWord(0x6125A, 0);
+        start.writeWord(0x6125C, 0);
+        start.writeWord(0x6125E, 0);
+    }
+    start.writeByte(0x662AA, 3);
+    ScriptedRace race(start);
+    const std::uint32_t mask = static_cast<std::uint32_t>(std::strtoul(env, nullptr, 0));
+    const int n = std::getenv("PROBE_N") ? std::atoi(std::getenv("PROBE_N")) : 300;
+    for (int t = 0; t < n; ++t) {
+        if (!race.tick({mask, 0})) break;
+        const ChipRamImage& im = race.image();
+        std::printf("t%3d seg%2u lat%6d off%02X spd%6d yaw%04X gnd%02X steer%02X x%08X z%08X y%08X rs%u oa%u lap%u\n", t,
+                    im.readByte(0x1BB1C), static_cast<std::int16_t>(im.readWord(0x1BC5E)),
+                    im.readByte(0x1BB9C), static_cast<std::int16_t>(im.readWord(0x1BD30)),
+                    im.readWord(0x1BCE6), im.readByte(0x1BB7E), im.readByte(0x1BBC6),
+                    im.readLong(0x1BCD8), im.readLong(0x1BCE0), im.readLong(0x1BCDC),
+                    race.state().restartCount, race.state().outerAction, im.readByte(0x1BB20));
+    }
+}
+}  // namespace
+}  // namespace tvn

@@ -1,0 +1,108 @@
+#include "render/near_command_depth.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace tvn {
+namespace {
+
+ObserverTransform levelObserver() {
+    ObserverTransform transform;
+    transform.rollCosine = 0x7FFF;
+    return transform;
+}
+
+// A road command whose one quad is the flat ground `below` units under the eye, 10 units to
+// either side, from 5 to 50 units ahead.
+NearTrackDrawCommand groundCommand(double below) {
+    NearTrackDrawCommand command;
+    command.kind = 2;
+    command.depthQuads.push_back(DepthQuad{RenderPoint{-10, below, 5}, RenderPoint{10, below, 5},
+                                           RenderPoint{10, below, 50},
+                                           RenderPoint{-10, below, 50}});
+    return command;
+}
+
+// The ray of the pixel at the view's centre column, row 80: 16.5 rows below the centre at 32
+// angle units per row.
+double rayDownAtRow80() {
+    const double e = 16.5 * 32.0 * 2.0 * std::numbers::pi / 65536.0;
+    return std::tan(e);
+}
+
+const NearSpanCrossing kNoDepth{0.0, 0.0};
+
+TEST(NearCommandDepth, WithoutRollTermsOnlyTheSpanDepthCounts) {
+    ObserverTransform flat;
+    const NearTrackDrawCommand command = groundCommand(1.0);
+    EXPECT_TRUE(buildNearDepthPlanes(command, flat).empty());
+    NearCommandDepth depth(command, flat);
+    // J = (14.5 - 10) / 10 between depths 0.2 and 0.4.
+    EXPECT_NEAR(depth.pixelDepth({10, 0.2}, {20, 0.4}, 14, 80, 0, 0), 0.29, 1e-6);
+    EXPECT_NEAR(depth.pixelDepth({10, 0.2}, {10, 0.4}, 14, 80, 0, 0), 0.2, 1e-6) << "J = 0";
+    EXPECT_EQ(depth.pixelDepth({10, 0.0}, {20, 0.4}, 14, 80, 0, 0), 0.0f) << "one depth unknown";
+}
+
+TEST(NearCommandDepth, TheGroundQuadGivesTheInverseDepthAlongThePixelRay) {
+    const NearTrackDrawCommand command = groundCommand(1.0);
+    NearCommandDepth depth(command, levelObserver());
+    EXPECT_FALSE(depth.planesBuilt());
+    // The ray at row 80 meets the ground 1 unit down at depth 1 / tan(e), about 19.7 ahead.
+    const float below = depth.pixelDepth(kNoDepth, kNoDepth, 128, 80, 0, 0);
+    EXPECT_TRUE(depth.planesBuilt());
+    EXPECT_NEAR(below, rayDownAtRow80(), 1e-4);
+    EXPECT_GT(below, 0.04f);
+    // Above the horizon the ray never meets the ground: the span depth stays.
+    EXPECT_NEAR(depth.pixelDepth({0, 0.3}, {256, 0.3}, 128, 40, 0, 0), 0.3, 1e-6);
+    // The viewport's padding and vertical offset move the pixel back to the same ray.
+    EXPECT_NEAR(depth.pixelDepth(kNoDepth, kNoDepth, 160, 96, 32, 16), below, 1e-6);
+    // Beyond the quad's far end (depth 50, a ray 1 / 50 down: row 64.6) nothing is hit.
+    EXPECT_EQ(depth.pixelDepth(kNoDepth, kNoDepth, 128, 64, 0, 0), 0.0f);
+}
+
+TEST(NearCommandDepth, TheNearerOfTwoOverlappingTrianglesWins) {
+    NearTrackDrawCommand command = groundCommand(1.0);
+    command.depthQuads.push_back(groundCommand(0.5).depthQuads.front());
+    NearCommandDepth depth(command, levelObserver());
+    // The ground half a unit down is met at half the depth: twice the inverse depth.
+    EXPECT_NEAR(depth.pixelDepth(kNoDepth, kNoDepth, 128, 80, 0, 0), 2.0 * rayDownAtRow80(), 1e-4);
+}
+
+TEST(BuildNearDepthPlanes, BoxesTheTriangleUnlessItReachesBehindTheEye) {
+    const std::vector<NearDepthPlane> planes =
+        buildNearDepthPlanes(groundCommand(1.0), levelObserver());
+    ASSERT_EQ(planes.size(), 2u);
+    // The near corners (+-10, 1, 5) lie about 255 pixels either side of the centre column.
+    EXPECT_LT(planes[0].xMin, 0.0);
+    EXPECT_GT(planes[0].xMax, 256.0);
+    EXPECT_GT(planes[0].yMin, 64.0) << "all below the horizon";
+    EXPECT_LT(planes[0].yMax, 200.0);
+
+    NearTrackDrawCommand close = groundCommand(1.0);
+    close.depthQuads[0][0].z = 0.5;
+    const std::vector<NearDepthPlane> whole = buildNearDepthPlanes(close, levelObserver());
+    ASSERT_EQ(whole.size(), 2u);
+    EXPECT_EQ(whole[0].xMin, -1e9);
+    EXPECT_EQ(whole[0].yMax, 1e9);
+
+    NearTrackDrawCommand degenerate;
+    degenerate.depthQuads.push_back(DepthQuad{RenderPoint{0, 1, 5}, RenderPoint{0, 1, 5},
+                                              RenderPoint{0, 1, 5}, RenderPoint{0, 1, 5}});
+    EXPECT_TRUE(buildNearDepthPlanes(degenerate, levelObserver()).empty());
+    NearTrackDrawCommand throughEye;  // a plane through the eye has no inverse depth
+    throughEye.depthQuads.push_back(DepthQuad{RenderPoint{0, 0, 5}, RenderPoint{1, 0, 5},
+                                              RenderPoint{1, 0, 6}, RenderPoint{0, 0, 6}});
+    EXPECT_TRUE(buildNearDepthPlanes(throughEye, levelObserver()).empty());
+}
+
+TEST(NearDepthStepRuns, OnlyUnderAShownGhost) {
+    EXPECT_FALSE(nearDepthStepRuns(false, std::nullopt));
+    EXPECT_TRUE(nearDepthStepRuns(true, std::nullopt));
+    EXPECT_FALSE(nearDepthStepRuns(true, 0.0));
+    EXPECT_TRUE(nearDepthStepRuns(true, 0.25));
+}
+
+}  // namespace
+}  // namespace tvn

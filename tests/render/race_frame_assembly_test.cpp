@@ -1,0 +1,360 @@
+#include "render/race_frame_assembly.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "fixtures/thrown_message.h"
+#include "race/track_progress.h"
+#include "render/far_track.h"
+#include "render/near_track_frame_scene.h"
+#include "render/near_track_points.h"
+
+namespace tvn {
+namespace {
+
+using fixtures::thrownMessage;
+
+TEST(PendingOpponentOffset, OriginalViewReadsSignedWidenedViewsReadWide) {
+    struct Case {
+        std::uint16_t stored;
+        bool widened;
+        std::int32_t pending;
+    };
+    for (const Case& c : {
+             Case{0x0120, false, 0x120},
+             Case{0xFFFF, false, -1},   // none
+             Case{0xFFE0, false, -32},  // the mark of an opponent behind an empty queue
+             Case{0x8020, false, -32736},
+             Case{0x0120, true, 0x120},
+             Case{0x8020, true, 0x8020},  // block 1,025 of a widened queue
+             Case{0xFFC0, true, 0xFFC0},  // block 2,046, the last one a queue can have
+             Case{0xFFE0, true, -32},
+             Case{0xFFFF, true, -1},
+         }) {
+        EXPECT_EQ(pendingOpponentOffsetOf(c.stored, c.widened), c.pending)
+            << std::hex << c.stored << " widened " << c.widened;
+    }
+}
+
+TEST(PendingOpponentOffset, WidenedQueuesInsertTheCarOncePastOffset32767) {
+    // An opponent at block 1,100 (offset 35,200) of an ultrawide far queue: read as a signed
+    // word it would be below every offset and never inserted, or inserted at the first step.
+    const std::int32_t pending = pendingOpponentOffsetOf(35'200, true);
+    EXPECT_FALSE(opponentOffsetReached(pending, 35'232, true)) << "the step beyond the car";
+    EXPECT_TRUE(opponentOffsetReached(pending, 35'200, true));
+    EXPECT_TRUE(opponentOffsetReached(pending, 35'168, true));
+    EXPECT_TRUE(opponentOffsetReached(pending, 32'000, true))
+        << "a step ending below 32,768 is nearer than the car";
+    EXPECT_FALSE(opponentOffsetReached(-1, 0, true)) << "none is never reached";
+    // The original view keeps the original's signed compare.
+    EXPECT_TRUE(opponentOffsetReached(96, 64, false));
+    EXPECT_TRUE(opponentOffsetReached(64, 64, false));
+    EXPECT_FALSE(opponentOffsetReached(32, 64, false));
+    EXPECT_FALSE(opponentOffsetReached(-1, 0, false));
+    EXPECT_TRUE(opponentOffsetReached(0, 0, false)) << "just behind the observer's segment";
+}
+
+constexpr std::uint32_t world(std::uint32_t cell, std::uint32_t inCell) {
+    return (cell << 23) + (inCell << 12);
+}
+
+using render_test::NearScene;
+
+TrackDrawList paint(NearScene& scene, bool opponentPresent,
+                    const OpponentViewRecord& opponent = render_test::opponentAhead()) {
+    const NearTrackGeometryState before = scene.state;
+    const NearTrackFrame frame =
+        buildNearTrackFrame(scene.track, scene.linkFlags, scene.inputs, scene.state);
+    (void)before;
+    return paintTrackFrame(frame, scene.inputs.painter, polarTablesOf(scene.track), scene.mesh,
+                           scene.state, scene.mountains, scene.heading, scene.inputs.transform,
+                           opponent, opponentPresent);
+}
+
+std::size_t firstNearCommand(const TrackDrawList& list, std::uint16_t nearQueueEnd) {
+    for (std::size_t i = 0; i < list.commands.size(); ++i) {
+        if (list.commands[i].kind != 3 && list.commands[i].fromOffset < nearQueueEnd) {
+            return i;
+        }
+    }
+    return list.commands.size();
+}
+
+struct FrameScene {
+    const char* name;
+    const char* shows;
+    std::uint32_t x, z;
+    std::uint16_t heading;
+    bool opponent;
+};
+
+const FrameScene kFrameScenes[] = {
+    {"straight",
+     "segments 1..3 near, the straight and the turn beyond them far; horizon and "
+     "mountains charged; no opponent",
+     world(2, 1024), world(4, 512), 0, false},
+    {"curve", "the turn of segment 4 near, the far road bending away to the right", world(2, 1024),
+     world(6, 1024), 0, false},
+    {"border", "turned 0x0C00 to the left: near and far road leave the view at the left border",
+     world(2, 1400), world(4, 512), 0xF400, false},
+    {"opponent",
+     "the straight with the opponent on segment 2, point 2, about 1,600 plan units "
+     "ahead: its kind-3 faces stand among the near commands where its block is painted",
+     world(2, 1024), world(4, 512), 0, true},
+};
+
+class TrackFrameGolden
+    : public testing::TestWithParam<std::tuple<FrameScene, render_test::NamedView>> {};
+
+TEST_P(TrackFrameGolden, MatchesTheReviewedText) {
+    const auto& [scene, view] = GetParam();
+    NearScene built = render_test::nearSceneAt(scene.x, scene.z, scene.heading, 0, view.padding);
+    if (scene.opponent) {
+        built.inputs.opponentSegment = 2;
+        built.inputs.opponentPoint = 2;
+        built.inputs.opponentWord = -300;
+    }
+    const TrackDrawList list = paint(built, scene.opponent);
+    const std::string text = std::string("# ") + scene.shows + "\n# view " + view.name + "\n" +
+                             render_test::dumpTrackDrawList(list);
+    EXPECT_EQ(
+        render_test::compareWithGolden(std::string("frame_") + scene.name + "_" + view.name, text),
+        "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ScenesAndViews, TrackFrameGolden,
+                         testing::Combine(testing::ValuesIn(kFrameScenes),
+                                          testing::ValuesIn(render_test::kViews)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+TEST(PaintTrackFrame, FarCommandsComeFirstAndEverySegmentIsDrawn) {
+    NearScene scene = render_test::nearSceneAt(world(2, 1024), world(4, 512), 0, 0, {});
+    const TrackDrawList list = paint(scene, false);
+    NearScene again = render_test::nearSceneAt(world(2, 1024), world(4, 512), 0, 0, {});
+    const NearTrackFrame frame =
+        buildNearTrackFrame(again.track, again.linkFlags, again.inputs, again.state);
+    const std::size_t near = firstNearCommand(list, frame.queueEnd);
+    ASSERT_GT(near, 0u) << "the far track paints something";
+    for (std::size_t i = near; i < list.commands.size(); ++i) {
+        EXPECT_LT(list.commands[i].fromOffset, frame.queueEnd) << i;
+    }
+    EXPECT_EQ(list.entryCount, frame.entryCount);
+    EXPECT_EQ(list.nearFillTotal, frame.fillTotal);
+    EXPECT_GE(list.farFillTotal, list.nearFillTotal);
+    EXPECT_GE(list.horizonFillTotal, list.farFillTotal);
+    EXPECT_GE(list.fillTotal, list.horizonFillTotal);
+    EXPECT_EQ(list.horizonFlagCopy, list.horizonFlag);
+    for (const std::uint8_t flag : list.segmentFlags) {
+        ASSERT_EQ(flag, 1);
+    }
+    // Without an opponent nothing is inserted.
+    EXPECT_EQ(list.pendingOpponentOffset, -1);
+    EXPECT_EQ(list.opponentPassRan, 0);
+    for (const NearTrackDrawCommand& command : list.commands) {
+        EXPECT_NE(command.kind, 3);
+    }
+}
+
+TEST(PaintTrackFrame, TheOpponentIsInsertedOnceAtItsDepth) {
+    NearScene scene = render_test::nearSceneAt(world(2, 1024), world(4, 512), 0, 0, {});
+    scene.inputs.opponentSegment = 2;
+    scene.inputs.opponentPoint = 2;
+    scene.inputs.opponentWord = -300;
+    const TrackDrawList list = paint(scene, true);
+    EXPECT_EQ(list.pendingOpponentOffset, -1);
+    EXPECT_EQ(list.opponentPassRan, 1);
+    EXPECT_EQ(list.opponentDrawn, 1);
+    std::size_t first = list.commands.size();
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < list.commands.size(); ++i) {
+        if (list.commands[i].kind == 3) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    ASSERT_LT(first, list.commands.size()) << "the car is painted";
+    for (std::size_t i = first; i <= last; ++i) {
+        EXPECT_EQ(list.commands[i].kind, 3) << "its faces stand together, inserted once";
+    }
+    // The car closes the first painter step that reaches its block: every earlier step ends
+    // beyond it, every later command is nearer.
+    ASSERT_GT(first, 0u);
+    const std::uint16_t carOffset = list.opponentQueueOffset;
+    const std::uint16_t step = list.commands[first - 1].toOffset;
+    EXPECT_LE(step, carOffset);
+    for (std::size_t i = 0; i < first; ++i) {
+        const std::uint16_t to = list.commands[i].toOffset;
+        EXPECT_TRUE(to == step || to > carOffset) << i;
+    }
+    for (std::size_t i = last + 1; i < list.commands.size(); ++i) {
+        EXPECT_LE(list.commands[i].fromOffset, step) << i;
+    }
+    EXPECT_GT(list.fillTotal, list.horizonFillTotal) << "the car's edges are charged";
+}
+
+TEST(PaintTrackFrame, AnOpponentJustBehindIsReachedOnlyByASpanEndingAtZero) {
+    for (const std::uint16_t minQueueOffset : {0, 32}) {
+        NearScene scene = render_test::nearSceneAt(world(2, 1024), world(4, 512), 0, 0, {});
+        scene.inputs.head.progressAhead &= 0x00FF;
+        scene.inputs.opponentSegment = 0;
+        scene.inputs.painter.minQueueOffset = minQueueOffset;
+        const TrackDrawList list = paint(scene, true);
+        EXPECT_EQ(list.opponentQueueOffset, 0);
+        EXPECT_EQ(list.opponentPassRan, minQueueOffset == 0 ? 1 : 0) << minQueueOffset;
+        EXPECT_EQ(list.pendingOpponentOffset, minQueueOffset == 0 ? -1 : 0) << minQueueOffset;
+    }
+}
+
+TEST(PaintTrackFrame, AnOpponentOnTheFarRoadIsPaintedAmongTheFarCommands) {
+    NearScene scene = render_test::nearSceneAt(world(2, 1024), world(4, 512), 0, 0, {});
+    scene.inputs.opponentSegment = 4;  // beyond the near track's segments 1..3
+    scene.inputs.opponentWord = -300;
+    const TrackDrawList list = paint(scene, true);
+    NearScene again = render_test::nearSceneAt(world(2, 1024), world(4, 512), 0, 0, {});
+    const NearTrackFrame frame =
+        buildNearTrackFrame(again.track, again.linkFlags, again.inputs, again.state);
+    ASSERT_EQ(list.opponentPassRan, 1);
+    const std::size_t near = firstNearCommand(list, frame.queueEnd);
+    std::size_t car = list.commands.size();
+    for (std::size_t i = 0; i < list.commands.size() && car == list.commands.size(); ++i) {
+        if (list.commands[i].kind == 3) {
+            car = i;
+        }
+    }
+    EXPECT_LT(car, near) << "before every near command";
+}
+
+// Eight cells of straight road beyond the lap's segment 3 (segments 4..11 in rows 8..15 of
+// column 2), 150 sections each: a far queue of 1,200 blocks in a widened view, no far limits.
+TrackMeshSource longStraight() {
+    TrackMeshSource source;
+    source.segmentCount = 20;
+    source.farLimits.fill(0xFF);
+    for (std::uint8_t s = 4; s < 12; ++s) {
+        source.segmentCells[s] = static_cast<std::uint8_t>(((8 + s - 4) << 4) | 2);
+        for (int k = 0; k < 150; ++k) {
+            const auto z = static_cast<std::int16_t>(k * 2048 / 150);
+            source.sections.push_back(TrackCrossSection{s, 0, 832, z, 512, 1216, z, 512});
+        }
+    }
+    return source;
+}
+
+TEST(PaintTrackFrame, AnOpponentPastOffset32767OfAWidenedQueueIsInsertedOnce) {
+    NearScene scene = render_test::nearSceneAt(world(2, 1024), world(4, 512), 0, 0,
+                                               render_test::kViews[3].padding);
+    scene.mesh = longStraight();
+    scene.inputs.opponentSegment = 11;  // its first far block is block 20 + 1,050
+    scene.inputs.opponentWord = -300;
+    NearScene probe = scene;
+    const NearTrackFrame nearFrame =
+        buildNearTrackFrame(probe.track, probe.linkFlags, probe.inputs, probe.state);
+    const FarTrackFrame far =
+        buildFarTrack(probe.mesh, polarTablesOf(probe.track), probe.state, nearFrame);
+    ASSERT_EQ(far.opponentQueueOffset, 640 + 32 * 1050);
+    ASSERT_GT(far.opponentQueueOffset, 32767);
+
+    const TrackDrawList list = paint(scene, true);
+    // The far edges spend most of the ultrawide budget of 47,460: more than a signed word holds.
+    EXPECT_GT(far.fillTotal, 32767);
+    EXPECT_EQ(list.farFillTotal, far.fillTotal);
+    EXPECT_GE(list.horizonFillTotal, list.farFillTotal);
+    EXPECT_EQ(list.opponentPassRan, 1) << "read as a signed word it would never be reached";
+    EXPECT_EQ(list.pendingOpponentOffset, -1);
+    std::size_t car = list.commands.size();
+    std::size_t cars = 0;
+    for (std::size_t i = 0; i < list.commands.size(); ++i) {
+        if (list.commands[i].kind == 3) {
+            car = std::min(car, i);
+            ++cars;
+        }
+    }
+    ASSERT_GT(cars, 0u);
+    ASSERT_LT(car + cars, list.commands.size());
+    EXPECT_EQ(list.commands[car + cars].kind, 2) << "one insertion: its faces stand together";
+    for (std::size_t i = 0; i < car; ++i) {
+        EXPECT_GE(list.commands[i].toOffset, far.opponentQueueOffset) << "beyond the car: " << i;
+    }
+    for (std::size_t i = car + cars; i < list.commands.size(); ++i) {
+        EXPECT_LT(list.commands[i].toOffset, far.opponentQueueOffset) << "nearer: " << i;
+        EXPECT_NE(list.commands[i].kind, 3);
+    }
+}
+
+// A list with a road polygon over segments 1 and 2 of the lap, a wall of each side over
+// segment 2, a line and an opponent face.
+TrackDrawList listOverTheLap() {
+    TrackDrawList list;
+    NearTrackDrawCommand road;
+    road.kind = 2;
+    road.segments = {1, 2};
+    road.depthQuads.push_back(DepthQuad{});  // stale quads are replaced
+    NearTrackDrawCommand sideA = road;
+    sideA.kind = 0;
+    sideA.segments = {2};
+    NearTrackDrawCommand sideB = sideA;
+    sideB.kind = 1;
+    NearTrackDrawCommand line = road;
+    line.lineOnly = 1;
+    NearTrackDrawCommand car = road;
+    car.kind = 3;
+    list.commands = {road, sideA, sideB, line, car};
+    return list;
+}
+
+TEST(AttachGhostDepth, GivesEachPolygonTheQuadsOfItsSegmentsInOrder) {
+    const render_test::NearScene scene =
+        render_test::nearSceneAt((2u << 23) + (1024u << 12), (4u << 23) + (512u << 12), 0, 0, {});
+    const ObserverCameraWords camera{
+        (2u << 23) + (1024u << 12), 0x00100000, (4u << 23) + (512u << 12), 0, 0, 0, 0};
+    const TrackDrawList list = listOverTheLap();
+    const TrackDrawList ghost = attachGhostDepth(list, scene.track, camera, scene.inputs.transform);
+
+    TrackProgressState head;
+    head.worldX = camera.x;
+    head.worldY = camera.y;
+    head.worldZ = camera.z;
+    toQuadrantFrame(TrackProgressCarWords{0, 0, 0, 0}, head);
+    head.eyeHeight = static_cast<std::uint16_t>(scene.inputs.transform.eyeHeight);
+    const std::vector<DepthQuad> one = buildDetailedDepthQuads(scene.track, head, 1);
+    const std::vector<DepthQuad> two = buildDetailedDepthQuads(scene.track, head, 2);
+    ASSERT_FALSE(one.empty());
+    ASSERT_FALSE(two.empty());
+
+    std::vector<DepthQuad> road = one;
+    road.insert(road.end(), two.begin(), two.end());
+    EXPECT_EQ(ghost.commands[0].depthQuads, road) << "segment 1 then segment 2";
+    // The walls stand on the road edges up to the wall top, 512 height units under the eye.
+    const double top = (scene.inputs.transform.eyeHeight - 512) / 64.0;
+    ASSERT_EQ(ghost.commands[1].depthQuads.size(), two.size());
+    const DepthQuad& a = ghost.commands[1].depthQuads.front();
+    EXPECT_EQ(a[0], two.front()[0]);
+    EXPECT_EQ(a[1], (RenderPoint{two.front()[0].x, top, two.front()[0].z}));
+    EXPECT_EQ(a[3], two.front()[3]);
+    const DepthQuad& b = ghost.commands[2].depthQuads.front();
+    EXPECT_EQ(b[0], two.front()[1]);
+    EXPECT_EQ(b[2], (RenderPoint{two.front()[2].x, top, two.front()[2].z}));
+    EXPECT_EQ(b[3], two.front()[2]);
+    EXPECT_EQ(ghost.commands[3].depthQuads, list.commands[3].depthQuads) << "lines untouched";
+    EXPECT_EQ(ghost.commands[4].depthQuads, list.commands[4].depthQuads) << "the car untouched";
+    EXPECT_EQ(list.commands[0].depthQuads.size(), 1u) << "the list itself is not changed";
+}
+
+TEST(AttachGhostDepth, RefusesASegmentTheTrackDoesNotHold) {
+    const render_test::NearScene scene =
+        render_test::nearSceneAt((2u << 23) + (1024u << 12), (4u << 23) + (512u << 12), 0, 0, {});
+    TrackDrawList list = listOverTheLap();
+    list.commands[0].segments = {7, 60};  // the lap holds 20 segments
+    EXPECT_EQ(thrownMessage<std::out_of_range>([&] {
+                  attachGhostDepth(list, scene.track, ObserverCameraWords{},
+                                   scene.inputs.transform);
+              }),
+              "Ghost depth references an unloaded segment");
+}
+
+}  // namespace
+}  // namespace tvn
