@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 #include "render/near_queue.h"
@@ -176,41 +177,40 @@ bool walkViewBorder(std::vector<NearPolygonSlot>& chain, NearEdgePoint end1, Nea
         chain.push_back(slot);
     };
     NearEdgePoint current = end1;
+    // A side that draws an edge: to end2 when it lies on this side (the walk is done), else to
+    // the side's last corner; none while the walk goes on. Refused once the budget is spent.
+    const auto drawSide = [&](bool reach, NearEdgePoint corner) -> std::optional<bool> {
+        if (fillCounter > limit) {
+            return false;
+        }
+        const NearEdgePoint target = reach ? end2 : corner;
+        makeEdge(current, target);
+        if (reach) {
+            return true;
+        }
+        current = target;
+        return std::nullopt;
+    };
     for (int step = 0; step < 12; ++step) {
         switch (state) {
-            case 0: {
-                const bool reach = end2.x == b.right && end2.y >= current.y;
-                const NearEdgePoint target =
-                    reach ? end2 : NearEdgePoint{b.right, b.bottom, 0.0, {}};
-                if (fillCounter > limit) {
-                    return false;
+            case 0:
+                if (const auto done = drawSide(end2.x == b.right && end2.y >= current.y,
+                                               NearEdgePoint{b.right, b.bottom, 0.0, {}})) {
+                    return *done;
                 }
-                makeEdge(current, target);
-                if (reach) {
-                    return true;
-                }
-                current = target;
                 break;
-            }
             case 1:
                 if (end2.y == b.bottom && end2.x <= current.x) {
                     return true;
                 }
                 current = NearEdgePoint{b.left, b.bottom, 0.0, {}};
                 break;
-            case 2: {
-                const bool reach = end2.x == b.left && end2.y <= current.y;
-                const NearEdgePoint target = reach ? end2 : NearEdgePoint{b.left, b.top, 0.0, {}};
-                if (fillCounter > limit) {
-                    return false;
+            case 2:
+                if (const auto done = drawSide(end2.x == b.left && end2.y <= current.y,
+                                               NearEdgePoint{b.left, b.top, 0.0, {}})) {
+                    return *done;
                 }
-                makeEdge(current, target);
-                if (reach) {
-                    return true;
-                }
-                current = target;
                 break;
-            }
             default:
                 if (end2.y == b.top && end2.x >= current.x) {
                     return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "race/control_mask.h"
@@ -29,9 +30,9 @@ public:
     void restorePanelToImage(ChipRamImage&) const override {}
 };
 
-// Track 0 started as the session starts a race, with or without the computer opponent.
-ChipRamImage startedRace(bool withOpponent) {
-    ChipRamImage image = test::raceReadyImage();
+// A race-ready image (track 0 unless given) started as the session starts a race, with or
+// without the computer opponent.
+ChipRamImage startedRace(bool withOpponent, ChipRamImage image = test::raceReadyImage()) {
     image.writeByte(0x1CA29, 5);  // the opponent's driver and skill
     if (withOpponent) {
         image.writeByte(0x1CA22, static_cast<std::uint8_t>(image.readByte(0x1CA22) | 0x80));
@@ -103,11 +104,22 @@ std::vector<ScriptedTick> script(std::size_t ticks) {
     return steps;
 }
 
-std::uint32_t bcdHundredths(const ChipRamImage& image, std::uint32_t clock) {
+// Minutes, seconds and hundredths in BCD, in hundredths.
+std::uint32_t bcdTime(std::uint8_t minutes, std::uint8_t seconds, std::uint8_t hundredths) {
     const auto bcd = [](std::uint8_t v) { return (v >> 4) * 10u + (v & 15u); };
-    return (bcd(image.readByte(0x1C908 + clock)) * 60 + bcd(image.readByte(0x1C920 + clock))) *
-               100 +
-           bcd(image.readByte(0x1C938 + clock));
+    return (bcd(minutes) * 60 + bcd(seconds)) * 100 + bcd(hundredths);
+}
+
+// Three BCD bytes in a row.
+std::uint32_t bcdTime(const ChipRamImage& image, std::uint32_t address) {
+    return bcdTime(image.readByte(address), image.readByte(address + 1),
+                   image.readByte(address + 2));
+}
+
+// Race clock k: minutes at 0x1C908 + k, seconds at 0x1C920 + k, hundredths at 0x1C938 + k.
+std::uint32_t bcdHundredths(const ChipRamImage& image, std::uint32_t clock) {
+    return bcdTime(image.readByte(0x1C908 + clock), image.readByte(0x1C920 + clock),
+                   image.readByte(0x1C938 + clock));
 }
 
 TEST(HeadlessRaceOutcomes, TheLastLapsCrossingFinishesTheRace) {
@@ -153,6 +165,114 @@ TEST(HeadlessRaceOutcomes, TheLastLapsCrossingFinishesTheRace) {
     ChipRamImage left;
     race.session().exitRace(left);
     EXPECT_EQ(left, race.image());
+}
+
+// Track 4 of the synthetic database: a flat rectangle of twelve one-cell segments, straights
+// in pairs between right-hand corners on segments 2, 5, 8 and 11; the car starts on
+// segment 9, the start line is segment 1.
+constexpr std::uint8_t kFlatTrack = 4;
+
+constexpr std::uint32_t kUp = kControlUp;
+constexpr std::uint32_t kDown = kControlDown;
+constexpr std::uint32_t kRight = kControlRight;
+constexpr std::uint32_t kFire = kControlFire;
+
+struct MaskRun {
+    std::uint32_t mask;
+    std::uint32_t ticks;
+};
+
+// Three laps of track 4, as runs of control masks: throttle (the thrust stays on after up
+// until down is pressed) to keep the speed word near 4,000, right held on the corners, and
+// fire to be let down from the restart crane. The corners carry the car outwards, so about
+// every second corner it leaves the road and the race restarts it on its last road segment:
+// the drive is the start and its first leg, then two legs from a restart to the next fall,
+// three times over (the race is over during the last leg).
+// clang-format off
+constexpr MaskRun kStartLeg[] = {
+    {kUp, 60}, {kFire, 14}, {kUp, 7}, {0, 2}, {kDown, 3}, {0, 35}, {kRight, 25}, {0, 35},
+    {kUp, 2}, {0, 2}, {kDown, 4}, {0, 18}, {kRight, 28}, {0, 1}, {kUp, 4}, {0, 2}, {kUp, 41}};
+constexpr MaskRun kFirstLeg[] = {
+    {kFire, 1}, {kUp, 13}, {kDown, 21}, {0, 7}, {kRight, 24}, {0, 65}, {kRight, 13},
+    {kUp | kRight, 2}, {kRight, 3}, {kDown | kRight, 7}, {kRight, 3}, {kUp, 46}};
+constexpr MaskRun kSecondLeg[] = {
+    {kFire, 1}, {kUp, 13}, {kDown, 22}, {0, 6}, {kRight, 24}, {0, 65}, {kRight, 4},
+    {kUp | kRight, 2}, {kRight, 2}, {kDown | kRight, 4}, {kRight, 9}, {kUp | kRight, 5},
+    {kRight, 3}, {0, 1}, {kUp, 40}};
+// clang-format on
+
+void append(std::vector<ScriptedTick>& steps, std::span<const MaskRun> runs) {
+    for (const MaskRun& run : runs) {
+        steps.insert(steps.end(), run.ticks, ScriptedTick{run.mask, 0});
+    }
+}
+
+std::vector<ScriptedTick> threeLapDrive() {
+    std::vector<ScriptedTick> steps;
+    append(steps, kStartLeg);
+    for (int k = 0; k < 3; ++k) {
+        append(steps, kFirstLeg);
+        append(steps, kSecondLeg);
+    }
+    return steps;
+}
+
+TEST(HeadlessRaceOutcomes, AScriptedThreeLapRaceFinishesWithItsLapsAndRaceTime) {
+    ChipRamImage start = startedRace(false, test::raceReadyImageOnTrack(kFlatTrack));
+    // The player's race total (clock 12 + the player's number) starts at nothing, as at the
+    // start of a season.
+    const std::uint32_t total = 12 + start.readByte(0x5EB79);
+    for (const std::uint32_t field : {0x1C908u, 0x1C920u, 0x1C938u}) {
+        start.writeByte(field + total, 0);
+    }
+    ScriptedRace first(start);
+    ScriptedRace second(start);
+    const std::vector<ScriptedTick> steps = threeLapDrive();
+    std::vector<std::size_t> crossingTicks;       // the tick on which each crossing counted
+    std::vector<std::uint32_t> crossingRestarts;  // restarts made up to that tick
+    std::vector<std::uint32_t> lapTimes;          // in hundredths
+    std::size_t t = 0;
+    for (; t < steps.size() && !first.session().isRaceOver(); ++t) {
+        ASSERT_TRUE(first.tick(steps[t])) << "tick " << t;
+        ASSERT_TRUE(second.tick(steps[t])) << "tick " << t;
+        ASSERT_TRUE(first.image() == second.image()) << "images differ after tick " << t;
+        ASSERT_EQ(first.newest(), second.newest()) << "tick " << t;
+        const std::uint8_t crossings = first.image().readByte(0x1BB20);
+        if (crossings > crossingTicks.size()) {
+            ASSERT_EQ(crossings, crossingTicks.size() + 1) << "tick " << t;
+            crossingTicks.push_back(t);
+            crossingRestarts.push_back(first.state().restartCount);
+            // The display's lap clock holds the completed lap (nothing at the first crossing).
+            lapTimes.push_back(bcdTime(first.image(), 0x57C6B));
+        }
+    }
+    ASSERT_TRUE(first.session().isRaceOver()) << "no finish in " << t << " ticks";
+    EXPECT_EQ(first.state().outerAction, kOuterFinished);
+    EXPECT_EQ(first.newest().outerAction, kOuterFinished);
+    EXPECT_EQ(first.image().readByte(0x1BBAF), kLapTotal) << "race complete with the lap total";
+    ASSERT_EQ(crossingTicks.size(), std::size_t{kLapTotal}) << "the start and three laps";
+    EXPECT_GT(first.state().restartCount, 0u) << "the drive has its falls";
+    // Each lap's clock runs 13 hundredths a tick, twice more for each restart (its two half
+    // ticks run the clocks too), and takes up to a tick more at the line for the part of the
+    // crossing tick the car already spent past it.
+    std::uint32_t sum = 0;
+    std::uint32_t best = ~0u;
+    for (std::size_t lap = 1; lap < lapTimes.size(); ++lap) {
+        const std::uint32_t ticks =
+            static_cast<std::uint32_t>(crossingTicks[lap] - crossingTicks[lap - 1]) +
+            2 * (crossingRestarts[lap] - crossingRestarts[lap - 1]);
+        EXPECT_GE(lapTimes[lap], 13 * ticks) << "lap " << lap;
+        EXPECT_LE(lapTimes[lap], 13 * ticks + 12) << "lap " << lap;
+        sum += lapTimes[lap];
+        best = std::min(best, lapTimes[lap]);
+    }
+    // The race time is the laps' sum.
+    EXPECT_EQ(bcdHundredths(first.image(), total), sum);
+    EXPECT_EQ(bcdHundredths(first.image(), 2), best) << "the race's best lap";
+
+    // Over: no further tick.
+    EXPECT_FALSE(first.tick({}));
+    EXPECT_FALSE(second.tick({}));
 }
 
 TEST(HeadlessRaceOutcomes, TheSameScriptTwiceGivesTheSameImagesAndFrames) {
@@ -240,38 +360,5 @@ TEST(HeadlessRaceOutcomes, AFallRestartsTheCarThroughTheRestartSequence) {
     EXPECT_EQ(race.state().restartCount, 1u);
 }
 
-}  // namespace
-}  // namespace tvn
-
-#include <cstdio>
-#include <cstdlib>
-namespace tvn {
-namespace {
-TEST(DriveProbe, Print) {
-    const char* env = std::getenv("PROBE_MASK");
-    if (env == nullptr) {
-        GTEST_SKIP();
-    }
-    ChipRamImage start = startedRace(false);
-    if (std::getenv("PROBE_BIAS0")) {
-        start.writeWord(0x6125A, 0);
-        start.writeWord(0x6125C, 0);
-        start.writeWord(0x6125E, 0);
-    }
-    start.writeByte(0x662AA, 3);
-    ScriptedRace race(start);
-    const std::uint32_t mask = static_cast<std::uint32_t>(std::strtoul(env, nullptr, 0));
-    const int n = std::getenv("PROBE_N") ? std::atoi(std::getenv("PROBE_N")) : 300;
-    for (int t = 0; t < n; ++t) {
-        if (!race.tick({mask, 0})) break;
-        const ChipRamImage& im = race.image();
-        std::printf("t%3d seg%2u lat%6d off%02X spd%6d yaw%04X gnd%02X steer%02X x%08X z%08X y%08X rs%u oa%u lap%u\n", t,
-                    im.readByte(0x1BB1C), static_cast<std::int16_t>(im.readWord(0x1BC5E)),
-                    im.readByte(0x1BB9C), static_cast<std::int16_t>(im.readWord(0x1BD30)),
-                    im.readWord(0x1BCE6), im.readByte(0x1BB7E), im.readByte(0x1BBC6),
-                    im.readLong(0x1BCD8), im.readLong(0x1BCE0), im.readLong(0x1BCDC),
-                    race.state().restartCount, race.state().outerAction, im.readByte(0x1BB20));
-    }
-}
 }  // namespace
 }  // namespace tvn

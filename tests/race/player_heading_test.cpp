@@ -51,17 +51,17 @@ TEST(SteerTowardTrack, SnapsByTheExcessFarOffAndStepsBySpeedNearTheHeading) {
 }
 
 // Track 0 of the synthetic lap: segments 0..3 straight, segment 4 curved (link 0x81), none
-// reversed, no end flag, 8 points, shape byte 24 zero. Bias words 0xD061, 0x378F, 0xE5B1.
+// reversed, no end flag, 8 points, shape byte 24 zero. The bias words are stated here, each
+// different and none zero, so that a wrong pick shows.
 class FollowTrackHeading : public testing::Test {
 protected:
     FollowTrackHeading() : tables_(readPlayerStepTables(test::syntheticLapImage())) {
-        inputs_.bias = tables_.headingBias;
+        inputs_.bias = {0xD061, 0x378F, 0xE5B1};
         inputs_.yawRate = 100;
         inputs_.onGround = 1;
     }
 
     void SetUp() override {
-        ASSERT_EQ(tables_.headingBias, (std::array<std::uint16_t, 3>{0xD061, 0x378F, 0xE5B1}));
         const SegmentGeometry straight = loadSegmentGeometry(tables_.tables, 0);
         const SegmentGeometry curved = loadSegmentGeometry(tables_.tables, 4);
         ASSERT_EQ(straight.linkByte & 0x80, 0);

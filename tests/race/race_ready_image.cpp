@@ -18,9 +18,14 @@ namespace tvn::test {
 namespace {
 
 // Selectors picking, per transform row, the coefficients that carry a world axis into the
-// car's frame and back: side, forward and up axes, then the angular rows.
-constexpr std::array<std::uint8_t, 22> kSelectors = {13, 0, 2, 16, 0, 4, 10, 0,  3,  13, 16,
-                                                     10, 6, 5, 7,  2, 4, 3,  17, 16, 18, 17};
+// car's frame and back. With f = (c2, c4, c3) the forward axis, the side axis is
+// r = (c22, c24, c23) = (cYcR + sYsPsR, -cPsR, cYsPsR - sYcR) and the up axis
+// f x r = (c20, c15, c21): the three are orthonormal at every pitch, yaw and roll, so a car
+// turned away from yaw 0 still feels its sideways speed. Rows: side (0, 3, 6), forward
+// (2, 5, 8; row 1 is not used), side, up and forward back into the world (9 .. 17), then the
+// angular rates turned by the roll (18 .. 21).
+constexpr std::array<std::uint8_t, 22> kSelectors = {22, 0,  2,  24, 0, 4, 23, 0,  3,  22, 24,
+                                                     23, 20, 15, 21, 2, 4, 3,  17, 16, 18, 17};
 
 void makeRaceReady(ChipRamImage& image) {
     image.writeByte(0x57C3C, 0);  // local single player
