@@ -13,8 +13,8 @@ namespace tvn::platform {
 class ChildProcess {
 public:
     // Starts `program` with `arguments` (UTF-8, the program itself not included); none when the
-    // system cannot start it (Windows: CreateProcessW with a quoted command line; POSIX: fork and
-    // execv).
+    // system cannot start it (Windows: CreateProcessW with a quoted command line; POSIX:
+    // posix_spawn).
     static std::optional<ChildProcess> start(const std::filesystem::path& program,
                                              const std::vector<std::string>& arguments);
 

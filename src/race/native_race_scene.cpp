@@ -13,7 +13,9 @@ std::uint32_t splitLong(const ChipRamImage& image, std::uint32_t high, std::uint
     return (std::uint32_t{image.readWord(high)} << 16) | image.readWord(low);
 }
 
-NativeRaceState checkedState(const ChipRamImage& source) {
+}  // namespace
+
+NativeRaceState checkedNativeRaceState(const ChipRamImage& source) {
     NativeRaceState state(source);
     if (state.image.readByte(kLinkMode) != 0) {
         throw std::invalid_argument("Replay requires local single-player mode");
@@ -23,8 +25,6 @@ NativeRaceState checkedState(const ChipRamImage& source) {
     }
     return state;
 }
-
-}  // namespace
 
 WheelAnimationState readWheelAnimationState(const ChipRamImage& image) {
     WheelAnimationState wheel;
@@ -39,7 +39,7 @@ WheelAnimationState readWheelAnimationState(const ChipRamImage& image) {
 
 NativeRaceScene::NativeRaceScene(const ChipRamImage& source)
     : startImage(source),
-      state(checkedState(source)),
+      state(checkedNativeRaceState(source)),
       flameFrame(source.readByte(kFlameFrame)),
       wheelAnimation(readWheelAnimationState(source)) {}
 

@@ -25,6 +25,11 @@ struct WheelAnimationState {
 WheelAnimationState readWheelAnimationState(const ChipRamImage& image);
 
 // One race: the image as it was entered, the live race and the tick bookkeeping.
+// A race state over a copy of `image`, refused as a scene refuses it: "Replay requires local
+// single-player mode" when the link mode byte 0x57C3C is set, "Replay requires loaded track
+// data" without a loaded track (std::invalid_argument).
+NativeRaceState checkedNativeRaceState(const ChipRamImage& image);
+
 struct NativeRaceScene {
     // Fails with std::invalid_argument "Replay requires local single-player mode" when the link
     // mode byte 0x57C3C is set and "Replay requires loaded track data" when no track is loaded.

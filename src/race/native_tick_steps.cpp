@@ -37,13 +37,18 @@ void runControlInputStep(NativeRaceState& state) {
     }
 }
 
+void runPlayerCarStep(ChipRamImage& image, PlayerStepTables& tables,
+                      std::vector<CustomChipWrite>& queue) {
+    PlayerCarState car = readPlayerCarState(image);
+    tables.soundEffects = readSoundEffectTable(image);
+    const PlayerStepInput input = readPlayerStepInput(image);
+    const std::vector<CustomChipWrite> writes = stepPlayerRace(input, tables, car);
+    writePlayerCarState(image, car);
+    queue.insert(queue.end(), writes.begin(), writes.end());
+}
+
 void runPlayerRaceStep(NativeRaceState& state) {
-    PlayerCarState car = readPlayerCarState(state.image);
-    state.playerStepTables.soundEffects = readSoundEffectTable(state.image);
-    const PlayerStepInput input = readPlayerStepInput(state.image);
-    const std::vector<CustomChipWrite> writes = stepPlayerRace(input, state.playerStepTables, car);
-    writePlayerCarState(state.image, car);
-    state.registerWriteQueue.insert(state.registerWriteQueue.end(), writes.begin(), writes.end());
+    runPlayerCarStep(state.image, state.playerStepTables, state.registerWriteQueue);
 }
 
 void runEngineSoundStep(NativeRaceState& state) {
@@ -96,11 +101,15 @@ void runSparksStep(NativeRaceState& state) {
     queueSoundCues(state, cues);
 }
 
-void runWheelBounceStep(NativeRaceState& state) {
+void runRestartWheelBounce(NativeRaceState& state) {
     CockpitEffectsState effects = readCockpitEffectsState(state.image);
     const CockpitStepInput input = readCockpitStepInput(state.image);
     stepWheelBounce(input, state.playerStepTables.quarterCosine, effects);
     writeCockpitEffectsState(state.image, effects);
+}
+
+void runWheelBounceStep(NativeRaceState& state) {
+    runRestartWheelBounce(state);
     raiseStage(state, ReplayPresentationStage::wheelBounce);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "race/native_race_state.h"
 
@@ -13,6 +14,9 @@ namespace tvn {
 void runControlInputStep(NativeRaceState& state);
 // The player's car; its sample-start writes join the queue.
 void runPlayerRaceStep(NativeRaceState& state);
+// The same over any image, tables and queue (the restart runs it on a race state's parts).
+void runPlayerCarStep(ChipRamImage& image, PlayerStepTables& tables,
+                      std::vector<CustomChipWrite>& queue);
 void runEngineSoundStep(NativeRaceState& state);
 // Track progress, then, in a race with an opponent, the opponent's routines.
 void runProgressAndOpponentStep(NativeRaceState& state);
@@ -20,6 +24,8 @@ void runProgressAndOpponentStep(NativeRaceState& state);
 void runSparksStep(NativeRaceState& state);
 // The front wheel sprites' bounce; stage 4.
 void runWheelBounceStep(NativeRaceState& state);
+// The same without its stage, as the restart runs it.
+void runRestartWheelBounce(NativeRaceState& state);
 // The bridge of track 5; the track records follow the moved bridge. Nothing on other tracks.
 void runMovingBridgeStep(NativeRaceState& state);
 void raiseBridgeStage(NativeRaceState& state);

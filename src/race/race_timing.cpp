@@ -227,6 +227,16 @@ bool takeBetterTime(RaceTimingClocks& clocks, int a, int b) {
     return true;
 }
 
+// A better time than the record's becomes the record, with the driver's name and `flags`.
+void takeRecord(const RaceTimingContext& context, RaceTimingClocks& clocks, int time, int record,
+                std::array<std::uint8_t, 12>& holder, std::uint8_t flags) {
+    if (takeBetterTime(clocks, time, record)) {
+        copyName(context, context.playerIndex, holder);
+        clocks.recordFlags |= flags;
+        clocks.crossingProduct = 0;
+    }
+}
+
 void recordLapTimes(const RaceTimingContext& context, RaceTimingClocks& clocks) {
     const std::uint8_t s = context.playerIndex;
     const int total = kRaceTotalClock + s;
@@ -234,22 +244,14 @@ void recordLapTimes(const RaceTimingContext& context, RaceTimingClocks& clocks) 
     if (takeBetterTime(clocks, kPlayerLapClock, kRaceTotalClock)) {
         clocks.raceBestLapPlayer = s;
     }
-    if (takeBetterTime(clocks, kPlayerLapClock, kLapRecordClock)) {
-        copyName(context, s, clocks.lapRecordHolder);
-        clocks.recordFlags |= 0x41;
-        clocks.crossingProduct = 0;
-    }
+    takeRecord(context, clocks, kPlayerLapClock, kLapRecordClock, clocks.lapRecordHolder, 0x41);
     takeBetterTime(clocks, kPlayerLapClock, s);
     bcdAddClock(clocks, kPlayerLapClock, total);
     if (clocks.playerLapCounter == kRaceTotalCrossing) {
         if (takeBetterTime(clocks, total, kBestTotalClock)) {
             clocks.raceBestTotalPlayer = s;
         }
-        if (takeBetterTime(clocks, total, kRaceRecordClock)) {
-            copyName(context, s, clocks.raceRecordHolder);
-            clocks.recordFlags |= 0x81;
-            clocks.crossingProduct = 0;
-        }
+        takeRecord(context, clocks, total, kRaceRecordClock, clocks.raceRecordHolder, 0x81);
     }
 }
 

@@ -4,11 +4,7 @@
 #include <stdexcept>
 
 #include "race/car_motion_block.h"
-#include "race/cockpit_effects_state.h"
-#include "race/cockpit_step_input.h"
 #include "race/native_tick_steps.h"
-#include "race/player_car_state.h"
-#include "race/player_race_step.h"
 #include "race/race_flow_state.h"
 #include "race/race_flow_steps.h"
 #include "race/restart_car_state.h"
@@ -16,7 +12,6 @@
 #include "race/segment_location.h"
 #include "race/track_progress.h"
 #include "race/track_progress_state.h"
-#include "race/wheel_bounce.h"
 
 namespace tvn {
 
@@ -136,12 +131,7 @@ void resetCarForRestart(ChipRamImage& image, std::uint8_t segment,
     classifyLateralZone(progress);
     writeTrackProgressState(image, progress);
 
-    PlayerCarState player = readPlayerCarState(image);
-    tables.soundEffects = readSoundEffectTable(image);
-    const PlayerStepInput input = readPlayerStepInput(image);
-    const std::vector<CustomChipWrite> writes = stepPlayerRace(input, tables, player);
-    writePlayerCarState(image, player);
-    queue.insert(queue.end(), writes.begin(), writes.end());
+    runPlayerCarStep(image, tables, queue);
 
     car = readRestartCarState(image);
     resetCarAtRestart(image.readByte(kOpponentPlaying) != 0, readMotionCoefficients(image), car);
@@ -151,13 +141,6 @@ void resetCarForRestart(ChipRamImage& image, std::uint8_t segment,
     car = readRestartCarState(image);
     setRestartChainWord(car);
     writeRestartCarState(image, car);
-}
-
-void runRestartWheelBounce(NativeRaceState& state) {
-    CockpitEffectsState effects = readCockpitEffectsState(state.image);
-    const CockpitStepInput input = readCockpitStepInput(state.image);
-    stepWheelBounce(input, state.playerStepTables.quarterCosine, effects);
-    writeCockpitEffectsState(state.image, effects);
 }
 
 void writeLapTrail(ChipRamImage& image) {

@@ -36,9 +36,6 @@ void resetCarForRestart(ChipRamImage& image, std::uint8_t segment,
                         const TrackProgressData& trackProgress, PlayerStepTables& tables,
                         std::vector<CustomChipWrite>& queue);
 
-// The wheel bounce of a restart: the same routine as the tick's, without its stage.
-void runRestartWheelBounce(NativeRaceState& state);
-
 // Hides every spark and dust particle: all 32 particle y words (w 0x1C3C0 + 2k) become 0x00D4.
 void writeLapTrail(ChipRamImage& image);
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "race/native_race_scene.h"
 #include "race/opponent_driving.h"
 #include "race/opponent_state.h"
 #include "race/race_transitions.h"
@@ -31,18 +32,6 @@ void checkServices(const ChipRamImage& image, const NativeRaceStartServices& ser
     if (image.readByte(kLocalDrivers) != 0 && !services.loadLocalDriverHoles) {
         throw std::logic_error("Native startup requires the local driver's holes");
     }
-}
-
-// The race state of the start's restart, with the scene's own checks.
-NativeRaceState startRaceState(const ChipRamImage& image) {
-    NativeRaceState state(image);
-    if (state.image.readByte(rs::kLinkMode) != 0) {
-        throw std::invalid_argument("Replay requires local single-player mode");
-    }
-    if (state.playerStepTables.tables.segmentCount == 0) {
-        throw std::invalid_argument("Replay requires loaded track data");
-    }
-    return state;
 }
 
 }  // namespace
@@ -79,7 +68,7 @@ void startNativeRace(ChipRamImage& image, const NativeRaceStartServices& service
     writeOpponentState(image, opponent);
 
     // The restart runs on a copy, as on a race of its own; the panel follows its stages.
-    NativeRaceState start = startRaceState(image);
+    NativeRaceState start = checkedNativeRaceState(image);
     const std::unique_ptr<StartCockpitPanel> panel = services.resetCockpitPanel(image);
     if (!panel) {
         throw std::logic_error("Native startup requires the cockpit panel");

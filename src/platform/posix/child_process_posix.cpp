@@ -31,29 +31,6 @@ std::optional<ChildProcess> ChildProcess::start(const std::filesystem::path& pro
     return ChildProcess(static_cast<std::intptr_t>(pid));
 }
 
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), killed_(other.killed_) {}
-
-ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
-    if (this != &other) {
-        release();
-        handle_ = std::exchange(other.handle_, -1);
-        killed_ = other.killed_;
-    }
-    return *this;
-}
-
-ChildProcess::~ChildProcess() {
-    release();
-}
-
-void ChildProcess::release() noexcept {
-    if (handle_ >= 0) {
-        kill();
-        wait();
-    }
-}
-
 bool ChildProcess::kill() {
     if (handle_ < 0) {
         return false;
