@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "race/control_mask.h"
-#include "race/live_session.h"
-#include "race_ready_image.h"
+#include "race/player/control_mask.h"
+#include "race/live/live_session.h"
+#include "race/support/race_ready_image.h"
 
 namespace {
 

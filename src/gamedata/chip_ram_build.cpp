@@ -5,7 +5,7 @@
 #include "audio/engine_sample_octaves.h"
 #include "gamedata/adf_geometry.h"
 #include "gamedata/asset_pack.h"
-#include "gamedata/prepared_image_addresses.h"
+#include "common/image_map/prepared_image_addresses.h"
 #include "gamedata/software_objects.h"
 #include "render/planar_image.h"
 #include "session/new_game_state.h"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "gamedata/prepared_image_addresses.h"
+#include "common/image_map/prepared_image_addresses.h"
 
 namespace tvn {
 

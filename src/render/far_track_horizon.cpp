@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "race/fixed_point_trig.h"
+#include "race/track/fixed_point_trig.h"
 #include "render/mountains_projection.h"
 
 namespace tvn {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "race/observer_transform.h"
+#include "race/track/observer_transform.h"
 #include "render/mountains.h"
 #include "render/near_edge_slot.h"
 #include "render/near_track_geometry_state.h"

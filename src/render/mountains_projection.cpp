@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "race/fixed_point_trig.h"
+#include "race/track/fixed_point_trig.h"
 
 namespace tvn {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "race/observer_transform.h"
+#include "race/track/observer_transform.h"
 #include "render/mountains.h"
 
 // The mountain placements visible for a heading, put into the original 256x128 view. Made per

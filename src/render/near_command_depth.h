@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "race/observer_transform.h"
+#include "race/track/observer_transform.h"
 #include "render/near_draw_command.h"
 
 // Inverse depth under the near track's filled commands, so that a ghost car drawn over the

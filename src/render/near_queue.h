@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "race/track_records.h"
+#include "race/track/track_records.h"
 #include "render/near_track_frame.h"
 
 // The near queue: one block of outline edges per point of the near track, filled segment by

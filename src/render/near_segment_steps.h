@@ -1,6 +1,6 @@
 #pragma once
 
-#include "race/track_records.h"
+#include "race/track/track_records.h"
 #include "render/near_track_geometry_state.h"
 
 // Per-segment steps of the near track that work on the state alone: the point heights of the

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "common/chip_ram_image.h"
-#include "race/observer_transform.h"
-#include "race/track_progress_state.h"
-#include "race/track_records.h"
+#include "race/track/observer_transform.h"
+#include "race/track/track_progress_state.h"
+#include "race/track/track_records.h"
 #include "render/near_draw_command.h"
 #include "render/near_edge_slot.h"
 #include "render/near_track_geometry_state.h"

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "race/observer_transform.h"
-#include "race/track_progress_state.h"
+#include "race/track/observer_transform.h"
+#include "race/track/track_progress_state.h"
 #include "render/render_coordinates.h"
 
 namespace tvn {

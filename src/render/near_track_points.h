@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "race/segment_geometry.h"
-#include "race/track_records.h"
+#include "race/track/segment_geometry.h"
+#include "race/track/track_records.h"
 #include "render/near_track_geometry_state.h"
 
 // The fixed-point steps that turn a segment's database records into near-track vertices:

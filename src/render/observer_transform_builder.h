@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "race/fixed_point_trig.h"
-#include "race/observer_transform.h"
+#include "race/track/fixed_point_trig.h"
+#include "race/track/observer_transform.h"
 
 namespace tvn {
 

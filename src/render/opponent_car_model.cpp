@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "race/fixed_point_trig.h"
+#include "race/track/fixed_point_trig.h"
 #include "render/opponent_car_model_frame.h"
 
 namespace tvn {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "race/opponent_view_record.h"
+#include "race/opponent/opponent_view_record.h"
 #include "render/near_draw_command.h"
 #include "render/near_edge_slot.h"
 #include "render/render_coordinates.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "race/track_progress.h"
+#include "race/track/track_progress.h"
 #include "render/far_track.h"
 #include "render/far_track_horizon.h"
 #include "render/far_track_painter.h"

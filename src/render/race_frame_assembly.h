@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "race/observer_transform.h"
-#include "race/opponent_view_record.h"
-#include "race/track_records.h"
+#include "race/track/observer_transform.h"
+#include "race/opponent/opponent_view_record.h"
+#include "race/track/track_records.h"
 #include "render/mountains.h"
 #include "render/near_track_frame.h"
 #include "render/observer_transform_builder.h"

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "race/fixed_point_trig.h"
-#include "race/observer_transform.h"
+#include "race/track/fixed_point_trig.h"
+#include "race/track/observer_transform.h"
 
 // The fixed-point conventions every race renderer places things with: polar conversion through
 // the original arctangent and distance tables, and the angle-driven projection into the

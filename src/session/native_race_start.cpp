@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
-#include "race/native_race_scene.h"
-#include "race/opponent_driving.h"
-#include "race/opponent_state.h"
-#include "race/race_transitions.h"
+#include "race/live/native_race_scene.h"
+#include "race/opponent/opponent_driving.h"
+#include "race/opponent/opponent_state.h"
+#include "race/live/race_transitions.h"
 #include "session/race_participants.h"
-#include "session/race_startup_addresses.h"
+#include "common/image_map/race_startup_addresses.h"
 
 namespace tvn {
 

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "common/chip_ram_image.h"
-#include "race/native_race_state.h"
-#include "race/race_timing.h"
+#include "race/live/native_race_state.h"
+#include "race/rules/race_timing.h"
 
 namespace tvn {
 

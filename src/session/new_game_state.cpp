@@ -4,7 +4,7 @@
 
 #include "common/original_random_generator.h"
 #include "session/race_participants.h"
-#include "session/season_addresses.h"
+#include "common/image_map/season_addresses.h"
 
 namespace tvn {
 

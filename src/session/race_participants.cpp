@@ -5,11 +5,11 @@
 #include <stdexcept>
 
 #include "common/original_random_generator.h"
-#include "race/car_addresses.h"
-#include "race/car_motion_block.h"
-#include "race/rotation_matrix.h"
-#include "race/track_records.h"
-#include "session/race_startup_addresses.h"
+#include "common/image_map/car_addresses.h"
+#include "race/player/car_motion_block.h"
+#include "race/player/rotation_matrix.h"
+#include "race/track/track_records.h"
+#include "common/image_map/race_startup_addresses.h"
 
 namespace tvn {
 

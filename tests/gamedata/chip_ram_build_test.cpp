@@ -13,7 +13,7 @@
 #include "fixtures/temporary_folder.h"
 #include "gamedata/adf_geometry.h"
 #include "gamedata/adf_import.h"
-#include "gamedata/prepared_image_addresses.h"
+#include "common/image_map/prepared_image_addresses.h"
 
 namespace tvn {
 namespace {

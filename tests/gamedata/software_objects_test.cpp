@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "gamedata/prepared_image_addresses.h"
+#include "common/image_map/prepared_image_addresses.h"
 
 namespace tvn {
 namespace {

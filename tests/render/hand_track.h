@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "race/track_progress_state.h"
-#include "race/track_records.h"
+#include "race/track/track_progress_state.h"
+#include "race/track/track_records.h"
 
 namespace tvn::render_test {
 

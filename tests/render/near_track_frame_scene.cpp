@@ -8,8 +8,8 @@
 
 #include "fixtures/synthetic_disk.h"
 #include "gamedata/chip_ram_build.h"
-#include "race/original_track_loading.h"
-#include "race/track_progress.h"
+#include "race/track/original_track_loading.h"
+#include "race/track/track_progress.h"
 #include "render/mountains.h"
 #include "render/observer_transform_builder.h"
 

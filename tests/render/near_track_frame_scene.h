@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "race/opponent_view_record.h"
+#include "race/opponent/opponent_view_record.h"
 #include "render/mountains.h"
 #include "render/near_draw_command.h"
 #include "render/near_track_frame.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "fixtures/thrown_message.h"
-#include "race/track_progress.h"
+#include "race/track/track_progress.h"
 #include "render/far_track.h"
 #include "render/near_track_frame_scene.h"
 #include "render/near_track_points.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "race/live_session.h"
-#include "race/race_ready_image.h"
+#include "race/live/live_session.h"
+#include "race/support/race_ready_image.h"
 
 namespace tvn {
 namespace {

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "race/car_motion_block.h"
+#include "race/player/car_motion_block.h"
 
 namespace tvn {
 namespace {

@@ -1,0 +1,92 @@
+#include "race/live/live_session.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/file_system.h"
+#include "records/ghost_track_identity.h"
+
+namespace tvn {
+
+namespace {
+
+// The frames stored as a race begins show its start one tick before the first tick.
+constexpr std::int64_t kStartFrameMicros = -kTickMicroseconds;
+
+}  // namespace
+
+LiveSession::~LiveSession() = default;
+
+void createNativeRaceScene(LiveSession& session, const ChipRamImage& image,
+                           std::span<const std::uint8_t> payload) {
+    const std::uint64_t identity = runtime::ghostTrackIdentity(payload);
+    auto scene = std::make_unique<NativeRaceScene>(image);
+    scene->chainAnimationWord =
+        static_cast<std::uint16_t>((image.readByte(0x1BBE9) << 8) | image.readByte(0x1BBEA));
+
+    // Nothing below can fail: the session changes only now.
+    session.trackIdentity_ = identity;
+    session.trackProgress_ = scene->state.trackProgress;
+    session.quarterCosine_ = scene->state.playerStepTables.quarterCosine;
+    session.arctangent_ = session.trackProgress_.arctangent;
+    session.hypotenuse_ = session.trackProgress_.hypotenuse;
+    // The previous scene goes only once the new one is in place.
+    session.scene_.swap(scene);
+    scene.reset();
+    session.frames_.clear();
+    session.renderCacheIndex_ = -1;
+}
+
+void LiveSession::beginLiveScene(const ChipRamImage& image, std::span<const std::uint8_t> payload,
+                                 const std::wstring& recordingsFolder) {
+    createNativeRaceScene(*this, image, payload);
+    openLiveRecordings(recordingsFolder);
+}
+
+void LiveSession::openLiveRecordings(const std::wstring& recordingsFolder) {
+    recordingsFolder_ = recordingsFolder;
+    if (!recordingsFolder.empty()) {
+        openRecordingFiles(scene_->recordings, std::filesystem::path(recordingsFolder),
+                           recordingClockMilliseconds(), platform::systemFileSystem());
+    }
+    const NativeRaceState& state = scene_->state;
+    PresentationFrame start;
+    start.audio = audioTickEventFrom(state.image, {}, state.restartCount, state.outerAction);
+    start.tick = 0;
+    start.restarts = state.restartCount;
+    start.outerAction = state.outerAction;
+    start.timeMicros = kStartFrameMicros;
+    frames_.assign(2, start);
+}
+
+bool LiveSession::isRaceOver() const {
+    return scene_ != nullptr && isTerminalOuterAction(scene_->state.outerAction);
+}
+
+std::uint32_t LiveSession::tickCount() const {
+    return scene_ != nullptr ? scene_->tickCount : 0;
+}
+
+void LiveSession::setTimingCategory(std::uint32_t category) {
+    if (category != timingCategory_) {
+        timingCategory_ = category;
+        renderCacheIndex_ = -1;
+    }
+}
+
+AudioTickEvent audioTickEventFrom(const ChipRamImage& image, std::vector<CustomChipWrite> writes,
+                                  std::uint32_t restarts, std::uint32_t outerAction) {
+    AudioTickEvent event;
+    event.writes = std::move(writes);
+    event.speedWord = static_cast<std::int16_t>(image.readWord(0x1BD30));
+    event.dmaconWord = image.readWord(0x69EDE);
+    event.drivingByte = image.readByte(0x1BB7E);
+    event.controlByte = image.readByte(0x1BB47);
+    event.periodBitsByte = image.readByte(0x5B646);
+    event.stopByte = image.readByte(0x1BB63);
+    event.restarts = restarts;
+    event.outerAction = outerAction;
+    return event;
+}
+
+}  // namespace tvn

@@ -1,0 +1,94 @@
+#include <stdexcept>
+
+#include "race/live/live_session.h"
+#include "race/rules/race_flow_state.h"
+#include "race/rules/race_flow_steps.h"
+
+namespace tvn {
+
+namespace {
+
+constexpr std::uint32_t kLocalDrivers = 0x5EB76;  // additional local players
+constexpr std::uint32_t kRaceFlags = 0x1CA22;     // bit 7: a race with an opponent
+
+bool needsAfterRaceStep(const ChipRamImage& image) {
+    return image.readByte(kLocalDrivers) != 0 && (image.readByte(kRaceFlags) & 0x80) != 0;
+}
+
+void checkAfterRaceStep(const ChipRamImage& image, const LiveSession::AfterRaceStep& step) {
+    if (needsAfterRaceStep(image) && !step) {
+        throw std::logic_error("Race exit requires the local championship's after-race step");
+    }
+}
+
+// The race exit on `image`: the local championship's after-race step where it applies, then
+// the original exit step.
+void applyRaceExit(ChipRamImage& image, const LiveSession::AfterRaceStep& step) {
+    if (needsAfterRaceStep(image)) {
+        step(image);
+    }
+    RaceFlowState flow = readRaceFlowState(image);
+    raceExitStep(readRaceFlowInput(image), flow);
+    writeRaceFlowState(image, flow);
+}
+
+}  // namespace
+
+void LiveSession::setLocalChampionshipAfterRace(AfterRaceStep step) {
+    afterRaceStep_ = std::move(step);
+}
+
+void LiveSession::quitRace() {
+    if (scene_ == nullptr) {
+        throw std::logic_error("Race quit requires a live scene");
+    }
+    // The lap crossing observer and the lap recorder stop here once the scene holds them.
+    NativeRaceState& state = scene_->state;
+    if (isTerminalOuterAction(state.outerAction)) {
+        return;
+    }
+    RaceFlowState flow = readRaceFlowState(state.image);
+    const RaceFlowCommands quit = raceQuitStep(readRaceFlowInput(state.image), flow);
+    state.outerAction = quit.kind;
+    writeRaceFlowState(state.image, flow);
+
+    if (!frames_.empty()) {
+        PresentationFrame& newest = frames_.back();
+        newest.outerAction = state.outerAction;
+        newest.audio.outerAction = state.outerAction;
+        for (std::size_t k = 0; k + 1 < frames_.size(); ++k) {
+            frames_[k] = newest;
+        }
+    }
+    renderCacheIndex_ = -1;
+}
+
+void LiveSession::exitRace(ChipRamImage& image) {
+    if (scene_ == nullptr || !isTerminalOuterAction(scene_->state.outerAction)) {
+        throw std::logic_error("Race exit requires a terminal transition");
+    }
+    ChipRamImage& live = scene_->state.image;
+    if (!scene_->raceExitApplied) {
+        checkAfterRaceStep(live, afterRaceStep_);
+        applyRaceExit(live, afterRaceStep_);
+        scene_->raceExitApplied = true;
+    }
+    image = live;
+}
+
+void LiveSession::exitAtCheckpoint(ChipRamImage& image) const {
+    if (scene_ == nullptr || !isTerminalOuterAction(scene_->state.outerAction)) {
+        throw std::logic_error("Checkpoint exit requires a finished race");
+    }
+    const ChipRamImage& live = scene_->state.image;
+    const bool exited = scene_->raceExitApplied;
+    if (!exited) {
+        checkAfterRaceStep(live, afterRaceStep_);
+    }
+    image = live;
+    if (!exited) {
+        applyRaceExit(image, afterRaceStep_);
+    }
+}
+
+}  // namespace tvn

@@ -1,0 +1,51 @@
+#include <stdexcept>
+
+#include "race/live/live_session.h"
+#include "race/live/native_tick_pipeline.h"
+
+// The live session's tick driver: one tick at a time, keeping the two newest frames.
+namespace tvn {
+
+bool LiveSession::advanceLiveTick(std::uint32_t controls, std::uint8_t quit,
+                                  std::int32_t drivingScheme) {
+    if (scene_ == nullptr || frames_.size() != 2) {
+        throw std::logic_error("Live tick requires a begun race scene");
+    }
+    if (isTerminalOuterAction(scene_->state.outerAction)) {
+        return false;
+    }
+    PresentationFrame frame = stepNativeFrame(*this, *scene_, controls, quit, drivingScheme);
+    if (!recordingsFolder_.empty()) {
+        // A failed write ends the tick here: the race has advanced, the frame is dropped.
+        recordLiveTick(
+            scene_->recordings, scene_->state.image,
+            {frame.tick, controls, quit, drivingScheme, frame.outerAction, frame.restarts});
+    }
+    frames_[0] = std::move(frames_[1]);
+    frames_[1] = std::move(frame);
+    if (!canInterpolatePresentationFrames(frames_[0], frames_[1])) {
+        // Never blend across a restart or into the race's end.
+        frames_[0] = frames_[1];
+    }
+    renderCacheIndex_ = -1;
+    return true;
+}
+
+AudioSampleCapture LiveSession::audioSampleImage() const {
+    if (scene_ == nullptr) {
+        throw std::logic_error("Audio sample capture requires a race scene");
+    }
+    const ChipRamImage& start = scene_->startImage;
+    AudioSampleCapture capture;
+    capture.sampleMemory.assign(start.bytes().begin(), start.bytes().end());
+    capture.soundEffects = readSoundEffectTable(start);
+    capture.soundWords = {start.readWord(0xF350), start.readWord(0xF354), start.readWord(0xF358),
+                          start.readWord(0xF35C), start.readWord(0xF3EE)};
+    capture.accumulatedValue = static_cast<std::int16_t>(start.readWord(0x1BC34));
+    capture.pendingPeriod = start.readWord(0xF472);
+    capture.engineStep = static_cast<std::int16_t>(start.readWord(0x1BBF4));
+    capture.initialTickEvent = audioTickEventFrom(start, {}, 0, 0);
+    return capture;
+}
+
+}  // namespace tvn

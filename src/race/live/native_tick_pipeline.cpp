@@ -1,0 +1,95 @@
+#include "race/live/native_tick_pipeline.h"
+
+#include <stdexcept>
+
+#include "race/player/control_mask.h"
+#include "race/live/native_tick_steps.h"
+#include "race/live/race_transitions.h"
+
+namespace tvn {
+
+namespace {
+
+constexpr std::uint32_t kKeyTable = 0xEAD6;
+constexpr std::uint32_t kKeyTableSize = 128;
+constexpr std::uint32_t kEscapeKey = 0xEB1B;
+constexpr std::uint8_t kKeyDown = 0xB3;
+constexpr std::uint32_t kHalfTickCounter = 0x1BBAC;
+constexpr std::uint32_t kThrustLatch = 0x1BBA8;
+
+void prepareTick(NativeRaceScene& scene, std::uint32_t controls, std::uint8_t quit,
+                 std::int32_t scheme) {
+    NativeRaceState& state = scene.state;
+    ChipRamImage& image = state.image;
+    scene.enhancedClock.beginTick();
+    scene.restartsAtTickStart = state.restartCount;
+    scene.drivingScheme = static_cast<std::uint32_t>(scheme);
+    scene.fieldSteps = 0;
+    scene.wheelAnimation.holdCountdown = image.readByte(0x616D8);
+    scene.wheelAnimation.secondCountdown = image.readByte(0x616DA);
+    scene.wheelAnimationSlots.fill(scene.wheelAnimation);
+    state.joystickInputWord = encodeJoystickInputWord(controls, state.joystickInputWord);
+    image.writeByte(kHalfTickCounter,
+                    static_cast<std::uint8_t>(image.readByte(kHalfTickCounter) - 1));
+    for (std::uint32_t k = 0; k < kKeyTableSize; ++k) {
+        image.writeByte(kKeyTable + k, 0);
+    }
+    state.registerWriteQueue.clear();
+    image.writeByte(kEscapeKey, quit != 0 ? kKeyDown : 0);
+    if (scheme == kModernDrivingControls && (controls & kControlUp) == 0) {
+        // Under the modern scheme the thrust lasts only while up is held.
+        image.writeByte(kThrustLatch, 0);
+    }
+}
+
+// The frame's tick, time and controls; the picture's material (camera, near track, objects)
+// joins here with the frame capture, which also advances the near geometry state.
+PresentationFrame capturePresentationFrame(const NativeRaceScene& scene, std::uint32_t controls) {
+    PresentationFrame frame;
+    frame.tick = scene.tickCount;
+    frame.controls = controls;
+    frame.timeMicros = std::int64_t{scene.tickCount} * kTickMicroseconds;
+    return frame;
+}
+
+void captureFrameExtras(const NativeRaceScene& scene, PresentationFrame& frame) {
+    const NativeRaceState& state = scene.state;
+    frame.restarts = state.restartCount;
+    frame.outerAction = state.outerAction;
+    frame.audio = audioTickEventFrom(state.image, state.registerWriteQueue, state.restartCount,
+                                     state.outerAction);
+}
+
+}  // namespace
+
+PresentationFrame stepNativeFrame(LiveSession& session, NativeRaceScene& scene,
+                                  std::uint32_t controls, std::uint8_t quit,
+                                  std::int32_t drivingScheme) {
+    (void)session;  // the frame capture's picture material comes from the session
+    if (controls >= 32) {
+        throw std::invalid_argument("Live controls exceed original digital mask");
+    }
+    prepareTick(scene, controls, quit, drivingScheme);
+    NativeRaceState& state = scene.state;
+
+    // Every step, always in this order.
+    runControlInputStep(state);                                           // 1, stage 0
+    runPlayerRaceStep(state);                                             // 2
+    runEngineSoundStep(state);                                            // 3
+    runProgressAndOpponentStep(state);                                    // 4
+    PresentationFrame frame = capturePresentationFrame(scene, controls);  // 5
+    runSparksStep(state);                                                 // 6
+    runWheelBounceStep(state);                                            // 7, stage 4
+    runMovingBridgeStep(state);                                           // 8
+    raiseBridgeStage(state);                                              // 9, stage 2
+    runDamageStep(state);                                                 // 10
+    runRaceTimingStep(state);                                             // 11, stage 1
+    raiseTimingStage(state);                                              // 12, stage 3
+    resolveOuterAction(state);         // 13, stages 5 and 6; a restart adds more
+    captureFrameExtras(scene, frame);  // 14
+
+    ++scene.tickCount;
+    return frame;
+}
+
+}  // namespace tvn

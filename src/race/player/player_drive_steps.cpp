@@ -1,0 +1,110 @@
+#include "race/player/player_drive_steps.h"
+
+#include <algorithm>
+
+namespace tvn::motion {
+
+namespace {
+
+constexpr std::int16_t s16(std::uint16_t v) {
+    return static_cast<std::int16_t>(v);
+}
+constexpr std::uint16_t u16(std::int32_t v) {
+    return static_cast<std::uint16_t>(v);
+}
+
+// |v| as the original's negate leaves it: -32768 stays 0x8000.
+constexpr std::uint16_t magnitude(std::uint16_t v) {
+    return s16(v) < 0 ? u16(-std::int32_t{s16(v)}) : v;
+}
+
+std::int32_t term(std::uint16_t value, std::uint16_t coefficient) {
+    return (std::int32_t{s16(value)} * s16(coefficient)) >> 15;
+}
+
+std::uint16_t withSignOf(std::uint16_t value, std::uint16_t sign) {
+    return s16(sign) < 0 ? u16(-std::int32_t{value}) : value;
+}
+
+}  // namespace
+
+void applyTyreGrip(const TyreGripInputs& inputs, TyreGrip& grip) {
+    const std::uint16_t limit = inputs.onGround != 0 ? u16(2 * s16(inputs.w1BD42)) : 0;
+    grip.vertical = u16(inputs.w1BD42 + inputs.gravity[1]);
+    std::uint16_t a = grip.thrust;
+    const std::uint16_t either = a | inputs.speedWord;
+    if ((either & 0x8000) == 0 && (a & 0xFF) != 0) {
+        a = u16(a - (either >> 8));
+    }
+    if (magnitude(a) >= limit) {
+        a = withSignOf(limit, a);
+    }
+    grip.thrust = a;
+    grip.along = u16(inputs.gravity[2] + inputs.w1BD44 + a);
+    const std::uint16_t f = u16(inputs.w1BD40 + inputs.gravity[0]);
+    if (magnitude(u16(f - inputs.sideVelocity)) < limit) {
+        grip.lateral = u16(inputs.w1BD40 - inputs.sideVelocity);
+        grip.sliding = 0;
+    } else {
+        grip.lateral = u16(f - withSignOf(limit, inputs.sideVelocity));
+        grip.sliding = 128;
+    }
+}
+
+std::array<std::uint16_t, 3> transformForcesToWorld(std::uint16_t a, std::uint16_t b,
+                                                    std::uint16_t c, const MotionCoefficients& k,
+                                                    const MotionSelectors& s) {
+    auto row = [&](int i) {
+        return u16(term(b, k.at(s[12 + i])) + term(a, k.at(s[9 + i])) + term(c, k.at(s[15 + i])));
+    };
+    return {row(0), row(1), row(2)};
+}
+
+void applyRollingResistance(const RollingResistanceInputs& inputs,
+                            std::array<std::uint16_t, 3>& force) {
+    const auto high = static_cast<std::int8_t>(inputs.w1BD46 >> 8);
+    const int highMagnitude = high < 0 ? ~high : high;
+    std::int32_t factor = 0;
+    int shift = 0;
+    if (inputs.onGround != 0 && (highMagnitude > 2 || (inputs.b1BB9C & 0x80) != 0)) {
+        factor = 0x6000;
+        shift = 1;
+    } else if ((inputs.onGround != 0 && inputs.thrustBlock != 0) || inputs.crashCounter != 0) {
+        factor = 0x6000;
+        shift = 3;
+    } else {
+        factor =
+            std::max({magnitude(inputs.carFrameVelocity[0]), magnitude(inputs.carFrameVelocity[1]),
+                      magnitude(inputs.carFrameVelocity[2])});
+        if (static_cast<std::int8_t>(inputs.b1BBC7) < 0 && (inputs.b1BBB8 & 0x80) == 0) {
+            factor = std::max(0, factor - 2560);
+        }
+        shift = 5;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const std::int32_t drag = ((std::int32_t{s16(inputs.velocity[i])} * factor) >> 16) >> shift;
+        force[i] = u16(s16(force[i]) - drag);
+    }
+}
+
+void integrateAngularMotion(const AngularInputs& inputs, const MotionCoefficients& c,
+                            const MotionSelectors& s, AngularMotion& motion) {
+    std::int32_t pitchTorque = s16(inputs.pitchSource) - (s16(motion.pitchRate) >> 4);
+    if (inputs.onGround != 0) {
+        pitchTorque += s16(inputs.along) >> 2;
+    }
+    motion.pitchTorque = u16(pitchTorque);
+    motion.rollTorque = u16(s16(inputs.rollSource) - (s16(motion.rollRate) >> 4));
+    motion.pitchRate = u16(motion.pitchRate + damp(s16(motion.pitchTorque)));
+    motion.yawRate = u16(motion.yawRate + damp(s16(motion.yawTorque)));
+    motion.rollRate = u16(motion.rollRate + damp(s16(motion.rollTorque)));
+
+    const std::uint16_t yawTerm =
+        u16(term(motion.yawRate, c.at(s[21])) + term(motion.pitchRate, c.at(s[19])));
+    motion.angleTerms[1] = yawTerm;
+    motion.angleTerms[0] =
+        u16(term(motion.yawRate, c.at(s[20])) + term(motion.pitchRate, c.at(s[18])));
+    motion.angleTerms[2] = u16(term(yawTerm, c[4]) + s16(motion.rollRate));
+}
+
+}  // namespace tvn::motion

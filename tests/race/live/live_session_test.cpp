@@ -1,0 +1,169 @@
+#include "race/live/live_session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "common/fnv1a64.h"
+#include "fixtures/temporary_folder.h"
+#include "race/player/control_mask.h"
+#include "race/support/race_ready_image.h"
+#include "records/ghost_track_identity.h"
+
+namespace tvn {
+namespace {
+
+static_assert(!std::is_copy_constructible_v<LiveSession> &&
+                  !std::is_move_constructible_v<LiveSession> &&
+                  !std::is_copy_assignable_v<LiveSession> &&
+                  !std::is_move_assignable_v<LiveSession>,
+              "the scene's callbacks hold references to the session");
+
+const std::vector<std::uint8_t>& payload() {
+    return test::syntheticGamePayload();
+}
+
+TEST(LiveSession, AFreshSessionHasNoRace) {
+    LiveSession session;
+    EXPECT_EQ(session.scene(), nullptr);
+    EXPECT_FALSE(session.isRaceOver());
+    EXPECT_EQ(session.tickCount(), 0u);
+    EXPECT_TRUE(session.presentationFrames().empty());
+    EXPECT_EQ(session.renderCacheIndex(), -1);
+    EXPECT_EQ(session.timingCategory(), 0u);
+    try {
+        session.advanceLiveTick(0, 0, 0);
+        FAIL() << "ticked without a scene";
+    } catch (const std::logic_error& error) {
+        EXPECT_STREQ(error.what(), "Live tick requires a begun race scene");
+    }
+    EXPECT_THROW(session.audioSampleImage(), std::logic_error);
+}
+
+TEST(LiveSession, BeginningARaceStoresTwoStartFramesOneTickBeforeTheFirst) {
+    LiveSession session;
+    session.beginLiveScene(test::raceReadyImage(), payload(), L"");
+    ASSERT_NE(session.scene(), nullptr);
+    ASSERT_EQ(session.presentationFrames().size(), 2u);
+    for (const PresentationFrame& frame : session.presentationFrames()) {
+        EXPECT_EQ(frame.tick, 0u);
+        EXPECT_EQ(frame.timeMicros, -120'000);
+        EXPECT_EQ(frame.outerAction, 0u);
+        EXPECT_TRUE(frame.audio.writes.empty());
+    }
+    EXPECT_EQ(session.trackIdentity(), runtime::ghostTrackIdentity(payload()));
+    const NativeRaceScene& scene = *session.scene();
+    EXPECT_EQ(scene.state.joystickInputWord, 0xFFFF0000u);
+    EXPECT_EQ(scene.state.progressValid, 1);
+    EXPECT_EQ(session.quarterCosine(), scene.state.playerStepTables.quarterCosine);
+    EXPECT_EQ(session.arctangentTable(), scene.state.trackProgress.arctangent);
+    EXPECT_EQ(session.hypotenuseTable(), scene.state.trackProgress.hypotenuse);
+}
+
+TEST(LiveSession, ARecordingsFolderGetsOneFlushedRowPerTickInBothFiles) {
+    const fixtures::TemporaryFolder folder;
+    const std::filesystem::path recordings = folder / "recordings";
+    {
+        LiveSession session;
+        session.beginLiveScene(test::raceReadyImage(), payload(), recordings.wstring());
+        EXPECT_EQ(session.recordingsFolder(), recordings.wstring());
+        for (int t = 0; t < 3; ++t) {
+            session.advanceLiveTick(kControlUp, 0, 0);
+        }
+        // Flushed every tick: complete while the race still runs.
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(recordings)) {
+            files.push_back(entry.path());
+        }
+        ASSERT_EQ(files.size(), 2u);
+        for (const std::filesystem::path& file : files) {
+            std::ifstream in(file);
+            std::string line;
+            int lines = 0;
+            while (std::getline(in, line)) {
+                ++lines;
+            }
+            EXPECT_EQ(lines, 4) << file << ": the header and three rows";
+        }
+    }
+}
+
+TEST(LiveSession, AFailingNewSceneLeavesThePreviousRaceAndMaterialInPlace) {
+    LiveSession session;
+    session.beginLiveScene(test::raceReadyImage(), payload(), L"");
+    session.advanceLiveTick(kControlUp, 0, 0);
+    const NativeRaceScene* before = session.scene();
+    const std::uint64_t identity = session.trackIdentity();
+
+    // Another payload (another identity) with an image that cannot be raced: link mode on,
+    // then no track loaded. Both fail after the identity was computed.
+    std::vector<std::uint8_t> otherPayload = payload();
+    otherPayload[runtime::kGhostTrackDatabaseOffset] ^= 0xFF;
+    ChipRamImage linked = test::raceReadyImage();
+    linked.writeByte(0x57C3C, 1);
+    ChipRamImage noTrack = test::raceReadyImage();
+    noTrack.writeByte(0x1CA1A, 0);
+    struct Case {
+        const ChipRamImage* image;
+        const char* message;
+    };
+    for (const Case& c : {Case{&linked, "Replay requires local single-player mode"},
+                          Case{&noTrack, "Replay requires loaded track data"}}) {
+        try {
+            createNativeRaceScene(session, *c.image, otherPayload);
+            FAIL() << c.message;
+        } catch (const std::invalid_argument& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+        EXPECT_EQ(session.scene(), before);
+        EXPECT_EQ(session.tickCount(), 1u);
+        EXPECT_EQ(session.trackIdentity(), identity);
+        EXPECT_EQ(session.presentationFrames().size(), 2u);
+    }
+    // A payload too short for the track database fails before anything else.
+    const std::vector<std::uint8_t> shortPayload(133'505);
+    EXPECT_THROW(createNativeRaceScene(session, test::raceReadyImage(), shortPayload),
+                 std::invalid_argument);
+    EXPECT_EQ(session.scene(), before);
+
+    // A good one replaces the race and drops its frames.
+    createNativeRaceScene(session, test::raceReadyImage(), otherPayload);
+    EXPECT_NE(session.trackIdentity(), identity);
+    EXPECT_EQ(session.tickCount(), 0u);
+    EXPECT_TRUE(session.presentationFrames().empty());
+}
+
+TEST(LiveSession, TheStartImageStaysAsTheRaceWasEntered) {
+    LiveSession session;
+    session.beginLiveScene(test::raceReadyImage(), payload(), L"");
+    for (int t = 0; t < 20; ++t) {
+        session.advanceLiveTick(kControlUp | kControlFire, 0, 0);
+    }
+    const NativeRaceScene& scene = *session.scene();
+    EXPECT_EQ(fnv1a64(scene.startImage.bytes()), fnv1a64(test::raceReadyImage().bytes()));
+    EXPECT_NE(fnv1a64(scene.state.image.bytes()), fnv1a64(scene.startImage.bytes()));
+
+    // The sound is built from the start image, whatever the ticks did.
+    const AudioSampleCapture capture = session.audioSampleImage();
+    const ChipRamImage& start = test::raceReadyImage();
+    EXPECT_TRUE(std::equal(capture.sampleMemory.begin(), capture.sampleMemory.end(),
+                           start.bytes().begin(), start.bytes().end()));
+    EXPECT_EQ(capture.soundEffects, readSoundEffectTable(start));
+    EXPECT_EQ(capture.soundWords[1], start.readWord(0xF354));
+    EXPECT_EQ(capture.soundWords[4], start.readWord(0xF3EE));
+    EXPECT_EQ(capture.accumulatedValue, static_cast<std::int16_t>(start.readWord(0x1BC34)));
+    EXPECT_EQ(capture.pendingPeriod, start.readWord(0xF472));
+    EXPECT_EQ(capture.engineStep, static_cast<std::int16_t>(start.readWord(0x1BBF4)));
+    EXPECT_EQ(capture.initialTickEvent, audioTickEventFrom(start, {}, 0, 0));
+    EXPECT_EQ(capture.initialTickEvent.speedWord,
+              static_cast<std::int16_t>(start.readWord(0x1BD30)));
+    EXPECT_EQ(capture.initialTickEvent.periodBitsByte, start.readByte(0x5B646));
+}
+
+}  // namespace
+}  // namespace tvn

@@ -1,0 +1,187 @@
+#include "race/live/native_tick_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "race/player/control_mask.h"
+#include "race/live/native_tick_steps.h"
+#include "race/support/race_ready_image.h"
+
+namespace tvn {
+namespace {
+
+class NativeTickPipeline : public testing::Test {
+protected:
+    NativeTickPipeline() {
+        session_.beginLiveScene(test::raceReadyImage(), test::syntheticGamePayload(), L"");
+    }
+
+    NativeRaceScene& scene() { return *session_.scene(); }
+    ChipRamImage& image() { return scene().state.image; }
+
+    PresentationFrame step(std::uint32_t controls, std::uint8_t quit = 0, std::int32_t scheme = 0) {
+        return stepNativeFrame(session_, scene(), controls, quit, scheme);
+    }
+
+    LiveSession session_;
+};
+
+TEST_F(NativeTickPipeline, EncodesTheControlMaskAsTheJoystickWord) {
+    struct Case {
+        std::uint32_t mask;
+        std::uint32_t low24;
+    };
+    // Up 1, down 2, left 4, right 8, fire 16: right XOR down in bit 0, right in bit 1, left XOR
+    // up in bit 8, left in bit 9, bit 23 cleared while fire is held.
+    const Case cases[] = {{31, 0x7F0202}, {16, 0x7F0000}, {0, 0xFF0000}, {1, 0xFF0100},
+                          {2, 0xFF0001},  {8, 0xFF0003},  {4, 0xFF0300}};
+    for (const Case& c : cases) {
+        step(c.mask);
+        EXPECT_EQ(scene().state.joystickInputWord & 0xFFFFFF, c.low24) << "mask " << c.mask;
+    }
+}
+
+TEST_F(NativeTickPipeline, RefusesAMaskOfSixBitsBeforeTouchingAnything) {
+    const std::vector<std::uint8_t> before(image().bytes().begin(), image().bytes().end());
+    const std::uint32_t joystick = scene().state.joystickInputWord;
+    try {
+        step(32);
+        FAIL() << "mask 32 accepted";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "Live controls exceed original digital mask");
+    }
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), image().bytes().begin()));
+    EXPECT_EQ(scene().state.joystickInputWord, joystick);
+    EXPECT_EQ(scene().tickCount, 0u);
+}
+
+TEST_F(NativeTickPipeline, TheQuitFlagHoldsEscFromAFreshKeyTableForOneTick) {
+    image().writeByte(0xEAEF, 0xB3);  // P, left over from before the tick
+    step(0, 1);
+    EXPECT_EQ(image().readByte(0xEB1B), 0xB3);
+    EXPECT_EQ(image().readByte(0xEAEF), 0) << "the key table is wiped every tick";
+    step(0, 0);
+    EXPECT_EQ(image().readByte(0xEB1B), 0);
+}
+
+TEST_F(NativeTickPipeline, TheModernSchemeDropsTheThrustLatchWhileUpIsReleased) {
+    struct Case {
+        std::int32_t scheme;
+        std::uint32_t mask;
+        bool cleared;
+    };
+    const Case cases[] = {{1, 0, true}, {1, 2, true}, {1, 1, false}, {0, 0, false}};
+    for (const Case& c : cases) {
+        LiveSession session;
+        session.beginLiveScene(test::raceReadyImage(), test::syntheticGamePayload(), L"");
+        NativeRaceScene& scene = *session.scene();
+        scene.state.image.writeByte(0x1BBA8, 0x80);
+        // A control key outside the key table stops the tick at its first step, which changes
+        // nothing: what the latch holds then is the preparation's doing.
+        scene.state.image.writeByte(0x60C88, 0x80);
+        EXPECT_THROW(stepNativeFrame(session, scene, c.mask, 0, c.scheme), std::out_of_range);
+        EXPECT_EQ(scene.state.image.readByte(0x1BBA8), c.cleared ? 0 : 0x80)
+            << "scheme " << c.scheme << " mask " << c.mask;
+    }
+}
+
+TEST_F(NativeTickPipeline, EachTickCountsDownTheHalfTickCounterAndNumbersItsFrame) {
+    image().writeByte(0x1BBAC, 1);
+    const PresentationFrame first = step(5);
+    EXPECT_EQ(image().readByte(0x1BBAC), 0);
+    const PresentationFrame second = step(0);
+    EXPECT_EQ(image().readByte(0x1BBAC), 0xFF) << "the counter wraps";
+    EXPECT_EQ(first.tick, 0u);
+    EXPECT_EQ(first.timeMicros, 0);
+    EXPECT_EQ(first.controls, 5u);
+    EXPECT_EQ(second.tick, 1u);
+    EXPECT_EQ(second.timeMicros, 120'000);
+    EXPECT_EQ(scene().tickCount, 2u);
+}
+
+TEST_F(NativeTickPipeline, TheFrameCarriesTheTicksWritesAndTheEndOfTickAudioValues) {
+    // A collision at once: the player step queues the collision cue's ten writes.
+    image().writeByte(0x1BB46, 1);
+    image().writeByte(0x63EE0, 0);
+    const PresentationFrame frame = step(0);
+    EXPECT_EQ(frame.audio.writes, scene().state.registerWriteQueue);
+    EXPECT_GE(frame.audio.writes.size(), 10u);
+    EXPECT_EQ(frame.audio.speedWord, static_cast<std::int16_t>(image().readWord(0x1BD30)));
+    EXPECT_EQ(frame.audio.drivingByte, image().readByte(0x1BB7E));
+    EXPECT_EQ(frame.audio.dmaconWord, image().readWord(0x69EDE));
+    EXPECT_EQ(frame.audio.stopByte, image().readByte(0x1BB63));
+    const CustomChipWrite marker{0x123456, 0x7777, 0};
+    scene().state.registerWriteQueue.push_back(marker);
+    const PresentationFrame next = step(0);
+    EXPECT_EQ(std::count(next.audio.writes.begin(), next.audio.writes.end(), marker), 0)
+        << "the queue restarts every tick";
+}
+
+TEST_F(NativeTickPipeline, AnEmptyStageCallbackSkipsEveryStage) {
+    ASSERT_FALSE(scene().state.stageCallback);
+    EXPECT_NO_THROW(step(kControlUp | kControlFire));
+}
+
+TEST_F(NativeTickPipeline, SoundCuesQueueTenWritesEachAndKeepTheSoundWords) {
+    NativeRaceState& state = scene().state;
+    state.registerWriteQueue.clear();
+    image().writeWord(0xF354, 7);                   // channel 1's counter
+    image().writeWord(0xF3EE, 9);                   // the mask word
+    const std::vector<std::uint8_t> cues = {1, 4};  // channels 1 and 0
+    queueSoundCues(state, cues);
+    ASSERT_EQ(state.registerWriteQueue.size(), 20u);
+    // Starting an effect clears its channel's counter and the mask word in the image.
+    EXPECT_EQ(image().readWord(0xF354), 0);
+    EXPECT_EQ(image().readWord(0xF3EE), 0);
+    queueSoundCues(state, {});
+    EXPECT_EQ(state.registerWriteQueue.size(), 20u);
+}
+
+TEST_F(NativeTickPipeline, AudioStopClearsTheFourChannelsAndTheirInterrupts) {
+    NativeRaceState& state = scene().state;
+    state.registerWriteQueue.clear();
+    queueAudioStop(state);
+    const std::vector<CustomChipWrite> expected = {{0xDFF096, 0x000F, 0}, {0xDFF09A, 0x0780, 0}};
+    EXPECT_EQ(state.registerWriteQueue, expected);
+}
+
+}  // namespace
+}  // namespace tvn
+
+namespace tvn {
+namespace {
+
+// A mark in every track record's database copy shows whether the records were re-read.
+void markTrackRecords(NativeRaceState& state) {
+    state.playerStepTables.tables.database[0] ^= 0xFF;
+    state.trackProgress.tables.database[0] ^= 0xFF;
+    state.restartTrack.tables.database[0] ^= 0xFF;
+    state.opponentTrack.progress.tables.database[0] ^= 0xFF;
+    state.opponentTrack.segmentSpeed[3] ^= 0xFF;
+}
+
+TEST(MovingBridgeTrack, OnlyTrackFiveRereadsTheTrackRecordsEveryTick) {
+    for (const std::uint8_t track : {std::uint8_t{0}, std::uint8_t{5}}) {
+        const ChipRamImage image = test::raceReadyImageOnTrack(track);
+        LiveSession session;
+        session.beginLiveScene(image, test::syntheticGamePayload(), L"");
+        NativeRaceState& state = session.scene()->state;
+        const std::uint8_t first = image.readByte(0x1EF82);  // the database's first byte
+        markTrackRecords(state);
+        session.advanceLiveTick(kControlUp, 0, 0);
+        const bool reread = track == 5;
+        const std::uint8_t expected = reread ? first : static_cast<std::uint8_t>(first ^ 0xFF);
+        EXPECT_EQ(state.playerStepTables.tables.database[0], expected) << int{track};
+        EXPECT_EQ(state.trackProgress.tables.database[0], expected) << int{track};
+        EXPECT_EQ(state.restartTrack.tables.database[0], expected) << int{track};
+        EXPECT_EQ(state.opponentTrack.progress.tables.database[0], expected) << int{track};
+        EXPECT_EQ(state.opponentTrack.segmentSpeed[3] == state.image.readByte(0x1C952 + 3), reread)
+            << int{track};
+    }
+}
+
+}  // namespace
+}  // namespace tvn

@@ -1,0 +1,516 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+#include "race/opponent/opponent_driving_fixture.h"
+#include "race/opponent/opponent_driving.h"
+
+namespace tvn {
+namespace {
+
+using Three = std::array<std::int16_t, 3>;
+using Four = std::array<std::int16_t, 4>;
+
+std::array<std::uint16_t, 3> words(const Three& v) {
+    return {static_cast<std::uint16_t>(v[0]), static_cast<std::uint16_t>(v[1]),
+            static_cast<std::uint16_t>(v[2])};
+}
+
+Three signedOf(const std::array<std::uint16_t, 3>& w) {
+    return {static_cast<std::int16_t>(w[0]), static_cast<std::int16_t>(w[1]),
+            static_cast<std::int16_t>(w[2])};
+}
+
+Four signedOf(const std::array<std::uint16_t, 4>& w) {
+    return {static_cast<std::int16_t>(w[0]), static_cast<std::int16_t>(w[1]),
+            static_cast<std::int16_t>(w[2]), static_cast<std::int16_t>(w[3])};
+}
+
+void setHeights(OpponentState& state, const Three& heights) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        state.w1BD66[i] = static_cast<std::uint16_t>(heights[i]);
+    }
+}
+
+Three heightsOf(const OpponentState& state) {
+    return {static_cast<std::int16_t>(state.w1BD66[0]), static_cast<std::int16_t>(state.w1BD66[1]),
+            static_cast<std::int16_t>(state.w1BD66[2])};
+}
+
+TEST(OpponentSuspensionTest, SpringsHeightsAndBodyHeights) {
+    struct Case {
+        std::string name;
+        std::uint8_t link;
+        Three track, heights, speeds, previous;
+        Three previousAfter, loads, terms, speedsAfter, heightsAfter;
+        std::int16_t largest;
+        std::uint8_t ground;
+        std::uint16_t segmentZ;
+        Four body;  // w 0x1BF64, 0x1BF66, 0x1BF68, 0x1BF6A
+    };
+    const Case cases[] = {
+        // f = gap + 40; loads (60, 50, -60) + rate (64, 53, -65); the third limited to 0.
+        {"loaded wheels",
+         0x00,
+         {100, 100, 100},
+         {80, 90, 200},
+         {0, 0, 0},
+         {0, 0, 0},
+         {60, 50, -60},
+         {84, 63, -40},
+         {65, 52, -12},
+         {60, 48, -12},
+         {107, 112, 194},
+         20,
+         0x80,
+         2,
+         {187, 272, 192, 276}},
+        // Every load is 0: airborne, and the settling words are added.
+        {"airborne settles",
+         0x00,
+         {0, 0, 0},
+         {100, 100, 100},
+         {0, 0, 0},
+         {0, 0, 0},
+         {-60, -60, -60},
+         {-40, -40, -40},
+         {-40, -40, -40},
+         {-37, -36, -35},
+         {82, 82, 82},
+         -100,
+         0x00,
+         0,
+         {162, 162, 162, 162}},
+        {"compression floored at -96",
+         0x00,
+         {0, 0, 0},
+         {300, 300, 300},
+         {0, 0, 0},
+         {0, 0, 0},
+         {-96, -96, -96},
+         {-40, -40, -40},
+         {-40, -40, -40},
+         {-37, -36, -35},
+         {282, 282, 282},
+         -300,
+         0x00,
+         0,
+         {362, 362, 362, 362}},
+        // H1 1013 comes down to 4 + 296; then H2 900 to 300 + 368, the speeds averaged.
+        {"spread limits",
+         0x00,
+         {0, 1000, 900},
+         {0, 1000, 900},
+         {10, 30, 0},
+         {40, 40, 40},
+         {40, 40, 40},
+         {0, 0, 0},
+         {0, 0, 0},
+         {15, 15, 10},
+         {4, 300, 668},
+         0,
+         0x80,
+         2,
+         {84, 600, 380, 896}},
+        // The curved base 0x7C: f = 124, rate (124 - 40) x 276 >> 8 = 90.
+        {"curved base",
+         0x80,
+         {0, 0, 0},
+         {0, 0, 0},
+         {0, 0, 0},
+         {40, 40, 40},
+         {124, 124, 124},
+         {90, 90, 90},
+         {90, 90, 90},
+         {83, 83, 83},
+         {38, 38, 38},
+         0,
+         0x80,
+         0,
+         {118, 118, 118, 118}},
+    };
+    const OpponentTrackData track = [] {
+        OpponentTrackData t = test::opponentTrack();
+        t.settlingWords = {1, 2, 3};
+        return t;
+    }();
+    for (const Case& c : cases) {
+        OpponentState state;
+        state.progress.geometry.linkByte = c.link;
+        state.w1BD86 = {};
+        for (std::size_t i = 0; i < 3; ++i) {
+            state.w1BD86[i] = static_cast<std::uint16_t>(c.track[i]);
+        }
+        setHeights(state, c.heights);
+        state.w1BD76 = words(c.speeds);
+        state.w1BD6E = words(c.previous);
+        opponent::stepOpponentSuspension({}, track, state);
+        EXPECT_EQ(signedOf(state.w1BD6E), c.previousAfter) << c.name;
+        EXPECT_EQ(signedOf(state.w1BD5E), c.loads) << c.name;
+        EXPECT_EQ(signedOf(state.w1BD7E), c.terms) << c.name;
+        EXPECT_EQ(signedOf(state.w1BD76), c.speedsAfter) << c.name;
+        EXPECT_EQ(heightsOf(state), c.heightsAfter) << c.name;
+        EXPECT_EQ(static_cast<std::int16_t>(state.w63EDE), c.largest) << c.name;
+        EXPECT_EQ(state.b1BB44, c.ground) << c.name;
+        EXPECT_EQ(state.progress.segmentX, 368) << c.name;
+        EXPECT_EQ(state.progress.segmentZ, c.segmentZ) << c.name;
+        EXPECT_EQ(signedOf(state.w1BF64), c.body) << c.name;
+    }
+}
+
+TEST(OpponentSuspensionTest, SkilledOpponentHopsOnARandomDraw) {
+    struct Case {
+        std::string name;
+        std::uint8_t flags;
+        std::uint32_t random;
+        std::uint32_t randomAfter;
+        std::int16_t speed, height;
+    };
+    const Case cases[] = {
+        // State 36 steps to 0x40014D33: output 0x40, low nibble 0.
+        {"hop", 0x04, 36, 0x40014D33, 160, 74},
+        // State 0 steps to 0x3C6EF35F: output 0x3C.
+        {"draw without a hop", 0x04, 0, 0x3C6EF35F, 0, 0},
+        {"no hop flag, no draw", 0x00, 36, 36, 0, 0},
+    };
+    for (const Case& c : cases) {
+        OpponentTrackData track = test::opponentTrack();
+        track.skillFlags[5] = c.flags;
+        OpponentState state;
+        state.w1BD6E = {40, 40, 40};  // at rest: no load change, spring terms 0
+        state.l625A2 = c.random;
+        OpponentInputs inputs;
+        inputs.skill = 5;
+        opponent::stepOpponentSuspension(inputs, track, state);
+        EXPECT_EQ(state.l625A2, c.randomAfter) << c.name;
+        EXPECT_EQ(static_cast<std::int16_t>(state.w1BD76[2]), c.speed) << c.name;
+        EXPECT_EQ(static_cast<std::int16_t>(state.w1BD66[2]), c.height) << c.name;
+    }
+}
+
+TEST(OpponentSpeedTest, DragThrottleLossAndSlope) {
+    struct Case {
+        std::string name;
+        std::uint16_t speed;
+        std::int16_t throttle;
+        std::uint8_t ground, link, alongside, lead;
+        Three track;
+        std::uint16_t speedAfter;
+        std::int16_t throttleAfter;
+        std::uint8_t b1BB18, b1BB19, b1BB1A, b1BB1B;
+    };
+    const Case cases[] = {
+        // s = 64, c = 128, c s = 8192: drag 128; a = 500 - 64 - 128 = 308, damp 286.
+        {"drag and throttle loss",
+         0x4000,
+         500,
+         0x80,
+         0,
+         0,
+         0,
+         {0, 0, 0},
+         0x411E,
+         436,
+         0,
+         0x80,
+         128,
+         0},
+        // s = 127, c = 254, c s = 0x7E02: drag 504; a = 373 - 504 = -131, damp -122.
+        {"fast", 0x7F00, 500, 0x80, 0, 0, 0, {0, 0, 0}, 0x7E86, 373, 1, 248, 254, 0x02},
+        {"alongside and behind",
+         0x4000,
+         500,
+         0x80,
+         0,
+         0x80,
+         0x80,
+         {0, 0, 0},
+         0x4130,
+         436,
+         0,
+         108,
+         108,
+         0},
+        {"curve costs 2s + 35",
+         0x4000,
+         500,
+         0x80,
+         0x80,
+         0,
+         0,
+         {0, 0, 0},
+         0x40C2,
+         337,
+         0,
+         0x80,
+         128,
+         0},
+        // m = 200, r = 200: 25 + 100 more.
+        {"uphill", 0x4000, 500, 0x80, 0, 0, 0, {300, 100, 0}, 0x4192, 436, 0, 0x80, 128, 0},
+        {"downhill", 0x4000, 500, 0x80, 0, 0, 0, {300, 100, 400}, 0x40AA, 436, 0, 0x80, 128, 0},
+        {"slope capped at 510",
+         0x4000,
+         500,
+         0x80,
+         0,
+         0,
+         0,
+         {300, 100, -1000},
+         0x4245,
+         436,
+         0,
+         0x80,
+         128,
+         0},
+        {"no drag from 0x8000",
+         0x8000,
+         500,
+         0x80,
+         0,
+         0,
+         0,
+         {0, 0, 0},
+         0x81D0,
+         500,
+         0,
+         0,
+         0x11,
+         0x22},
+        {"never negative", 0x0010, -2000, 0x80, 0, 0, 0, {0, 0, 0}, 0, -2000, 0, 0, 0, 0},
+        {"airborne: no loss, no slope",
+         0x4000,
+         500,
+         0x00,
+         0,
+         0,
+         0,
+         {300, 100, 0},
+         0x4159,
+         500,
+         0,
+         0x80,
+         128,
+         0},
+    };
+    for (const Case& c : cases) {
+        OpponentState state;
+        state.w1BBEE = c.speed;
+        state.w1BBF0 = static_cast<std::uint16_t>(c.throttle);
+        state.b1BB44 = c.ground;
+        state.progress.geometry.linkByte = c.link;
+        state.b1BBC7 = c.alongside;
+        state.b1BBB8 = c.lead;
+        state.b1BB18 = 0x55;
+        state.b1BB19 = 0x66;
+        state.progress.factorByte = 0x11;
+        state.progress.workByte = 0x22;
+        for (std::size_t i = 0; i < 3; ++i) {
+            state.w1BD86[i] = static_cast<std::uint16_t>(c.track[i]);
+        }
+        opponent::updateOpponentSpeed(state);
+        EXPECT_EQ(state.w1BBEE, c.speedAfter) << c.name;
+        EXPECT_EQ(static_cast<std::int16_t>(state.w1BBF0), c.throttleAfter) << c.name;
+        EXPECT_EQ(state.b1BB18, c.b1BB18) << c.name;
+        EXPECT_EQ(state.b1BB19, c.b1BB19) << c.name;
+        EXPECT_EQ(state.progress.quadrantByte, c.b1BB19) << c.name;
+        EXPECT_EQ(state.progress.factorByte, c.b1BB1A) << c.name;
+        EXPECT_EQ(state.progress.workByte, c.b1BB1B) << c.name;
+    }
+}
+
+TEST(OpponentProgressTest, AdvancesThroughTheSegments) {
+    struct Case {
+        std::string name;
+        std::uint16_t speed, progress;
+        std::uint8_t fraction, segment;
+        std::uint16_t progressAfter;
+        std::uint8_t fractionAfter, segmentAfter;
+    };
+    const Case cases[] = {
+        // q = 0x4000 x 0x40 x 128 >> 15 = 4096, damped 3808 = 119 x 32.
+        {"plain", 0x4000, 0x0100, 0, 1, 0x0177, 0, 1},
+        // q = 1165, damped 1083 = 33 x 32 + 27: the fraction gains 216 and carries.
+        {"fraction carries", 0x1234, 0x0100, 0x50, 1, 0x0122, 40, 1},
+        {"exactly the segment end", 0x4000, 0x0289, 0, 1, 0x0000, 0, 2},
+        {"last segment wraps", 0x4000, 0x02F0, 0, 3, 0x0067, 0, 0},
+    };
+    const OpponentTrackData track = test::opponentTrack();
+    for (const Case& c : cases) {
+        OpponentState state;
+        state.progress.geometry = loadSegmentGeometry(track.progress.tables, c.segment);
+        state.w1BBEE = c.speed;
+        state.w1BB0C = c.progress;
+        state.b1BB3C = c.fraction;
+        state.b1BB1D = c.segment;
+        opponent::advanceOpponentProgress(track, state);
+        EXPECT_EQ(state.w1BB0C, c.progressAfter) << c.name;
+        EXPECT_EQ(state.b1BB3C, c.fractionAfter) << c.name;
+        EXPECT_EQ(state.b1BB1D, c.segmentAfter) << c.name;
+        EXPECT_EQ(state.progress.factorByte, 0x40) << c.name;
+    }
+}
+
+// An opponent at rest on segment 1: track and body heights 0, every wheel just loaded.
+OpponentState resting() {
+    OpponentState state;
+    state.b1BB1D = 1;
+    state.w1BD6E = {40, 40, 40};
+    return state;
+}
+
+OpponentInputs playing() {
+    OpponentInputs inputs;
+    inputs.play = 1;
+    inputs.skill = 28;
+    inputs.throttleHigh = 0x01;
+    inputs.throttleLow = 0x40;
+    return inputs;
+}
+
+TEST(OpponentStepTest, StandsStillUnlessPlaying) {
+    const OpponentTrackData track = test::opponentTrack();
+    for (const auto& [play, hold] : {std::pair{0, 0}, std::pair{1, 1}}) {
+        OpponentInputs inputs = playing();
+        inputs.play = static_cast<std::uint8_t>(play);
+        inputs.hold = static_cast<std::uint8_t>(hold);
+        inputs.skill = 40;  // not even checked
+        OpponentState state = resting();
+        state.w1BBEE = 0x4000;
+        state.w1BD66 = {7, 8, 9, 10};
+        stepOpponent(inputs, track, state);
+        EXPECT_EQ(state.w1BBEE, 0x4000);
+        EXPECT_EQ(state.w1BB0C, 0);
+        EXPECT_EQ(state.w1BD66, (std::array<std::uint16_t, 4>{7, 8, 9, 10}));
+        EXPECT_EQ(state.w1BD6E, (std::array<std::uint16_t, 3>{40, 40, 40}));
+    }
+}
+
+TEST(OpponentStepTest, Manoeuvres) {
+    struct Case {
+        std::string name;
+        std::uint8_t mode, control, skill, countdown, phase, memory, target, lead;
+        std::uint8_t countdownAfter, phaseAfter, left, right, override_;
+        std::uint32_t randomAfter;
+    };
+    const Case cases[] = {
+        // n = 4, p = (8 + 4) & 15 = 12: pattern -5 steers right; pattern[1] overrides.
+        {"count-down steers by the pattern", 0, 0x00, 28, 5, 8, 0, 0x10, 0, 4, 8, 0, 5, 0x33, 0},
+        {"paused count-down", 0, 0x80, 28, 5, 8, 0, 0x10, 0, 5, 8, 7, 0, 0x44, 0},
+        // The draw 0x3C & 0x1F = 28 is within the skill.
+        {"manoeuvre starts", 0, 0x00, 28, 0, 3, 0xC0, 0x10, 0, 16, 16, 0, 0, 0, 0x3C6EF35F},
+        {"skill too low to start", 0, 0x00, 27, 0, 3, 0x80, 0x10, 0, 0, 8, 0, 0, 0, 0x3C6EF35F},
+        {"no start on a flagged segment", 0, 0x00, 28, 0, 3, 0xC0, 0x90, 0, 0, 3, 0, 0, 0, 0},
+        {"no start while the player leads", 0, 0x00, 28, 0, 3, 0xC0, 0x10, 0x80, 0, 3, 0, 0, 0, 0},
+        {"no manoeuvres in another mode", 1, 0x00, 28, 5, 8, 0, 0x10, 0, 5, 8, 9, 9, 9, 0},
+    };
+    for (const Case& c : cases) {
+        OpponentTrackData track = test::opponentTrack();
+        track.manoeuvrePattern[12] = 0xFB;
+        track.manoeuvrePattern[1] = 0x33;
+        track.manoeuvrePattern[13] = 7;
+        track.manoeuvrePattern[2] = 0x44;
+        track.segmentSpeed[1] = c.target;
+        track.speedCap = 0x7F;
+        OpponentInputs inputs = playing();
+        inputs.mode = c.mode;
+        inputs.playerControl = c.control;
+        inputs.skill = c.skill;
+        OpponentState state = resting();
+        state.b1BBC0 = c.countdown;
+        state.b1BBC2 = c.phase;
+        state.b1BB9D = c.memory;
+        state.b1BBB8 = c.lead;
+        state.b1BBBE = state.b1BBBF = state.b1BBBD = 9;
+        stepOpponent(inputs, track, state);
+        EXPECT_EQ(state.b1BBC0, c.countdownAfter) << c.name;
+        EXPECT_EQ(state.b1BBC2, c.phaseAfter) << c.name;
+        EXPECT_EQ(state.b1BBBE, c.left) << c.name;
+        EXPECT_EQ(state.b1BBBF, c.right) << c.name;
+        EXPECT_EQ(state.b1BBBD, c.override_) << c.name;
+        EXPECT_EQ(state.l625A2, c.randomAfter) << c.name;
+        // On a plain straight segment the remembered shape is 0.
+        EXPECT_EQ(state.b1BB9D, c.mode == 0 ? 0 : c.memory) << c.name;
+    }
+}
+
+TEST(OpponentStepTest, ThrottleAgainstTheSegmentTarget) {
+    struct Case {
+        std::string name;
+        std::uint16_t speed;
+        std::uint8_t target, braking, countdown;
+        std::int16_t throttle;  // after the speed step took its share (s when not negative)
+        std::uint8_t brakingAfter, targetAfter;
+    };
+    const Case cases[] = {
+        {"on target", 0x4000, 0x40, 0, 0, 320 - 64, 128, 0x40},
+        {"a little fast", 0x4500, 0x40, 0, 0, -320, 128, 0x40},
+        {"fast", 0x5000, 0x40, 0, 0, -640, 128, 0x40},
+        // s = 0x90 lies 136 above t = 8.
+        {"far over, flagged target", 0x9000, 0x88, 0, 0, -640, 128, 0x08},
+        {"far over", 0x9000, 0x08, 0, 0, -640, 0, 0x08},
+        {"wrapped far over", 0xFF00, 0x01, 0, 0, -320, 128, 0x01},
+        {"slow, flagged target", 0x3000, 0xC0, 0x80, 0, 640 - 48, 0x80, 0x40},
+        {"slow", 0x3000, 0x40, 0x00, 0, 640 - 48, 0x00, 0x40},
+        {"slow after braking", 0x3000, 0x40, 0x80, 0, 640 - 48, 0x00, 0x40},
+        {"nearly there after braking", 0x3E00, 0x40, 0xC0, 0, 320 - 62, 0xC0, 0x40},
+        {"capped target", 0x5000, 0x60, 0, 0, 320 - 80, 128, 0x50},
+        // The manoeuvre takes 25 off the low throttle byte: 0x0127.
+        {"manoeuvre eases off", 0x4000, 0x40, 0, 3, 0x0127 - 64, 128, 0x40},
+    };
+    for (const Case& c : cases) {
+        OpponentTrackData track = test::opponentTrack();
+        track.segmentSpeed[1] = c.target;
+        track.speedCap = 0x50;
+        OpponentInputs inputs = playing();
+        inputs.mode = 1;  // no manoeuvres
+        OpponentState state = resting();
+        state.w1BBEE = c.speed;
+        state.b1BB45 = c.braking;
+        state.b1BBC0 = c.countdown;
+        stepOpponent(inputs, track, state);
+        EXPECT_EQ(static_cast<std::int16_t>(state.w1BBF0), c.throttle) << c.name;
+        EXPECT_EQ(state.b1BB45, c.brakingAfter) << c.name;
+        EXPECT_EQ(state.b1BB4A, c.targetAfter) << c.name;
+    }
+
+    // In the air there is no throttle.
+    OpponentState state = resting();
+    state.w1BD66 = {300, 300, 300, 0};
+    state.w1BBF0 = 100;
+    stepOpponent(playing(), test::opponentTrack(), state);
+    EXPECT_EQ(state.b1BB44, 0);
+    EXPECT_EQ(state.w1BBF0, 0);
+}
+
+TEST(OpponentStepTest, RefusesDataOutsideItsTables) {
+    const auto expectRefusal = [](const OpponentInputs& inputs, const OpponentTrackData& track,
+                                  OpponentState state, const std::string& name) {
+        try {
+            stepOpponent(inputs, track, state);
+            FAIL() << name;
+        } catch (const std::out_of_range& e) {
+            EXPECT_STREQ(e.what(), "Opponent driving data outside original valid domain") << name;
+        }
+        try {
+            stepOpponentDriving(inputs, track, state);
+            FAIL() << name;
+        } catch (const std::out_of_range& e) {
+            EXPECT_STREQ(e.what(), "Opponent driving data outside original valid domain") << name;
+        }
+    };
+    const OpponentTrackData track = test::opponentTrack();
+    OpponentInputs inputs = playing();
+    inputs.skill = 32;
+    expectRefusal(inputs, track, resting(), "skill 32");
+    OpponentTrackData empty = track;
+    empty.progress.tables.segmentCount = 0;
+    expectRefusal(playing(), empty, resting(), "empty track");
+    OpponentState outside = resting();
+    outside.b1BB1D = 4;
+    expectRefusal(playing(), track, outside, "segment past the count");
+}
+
+}  // namespace
+}  // namespace tvn

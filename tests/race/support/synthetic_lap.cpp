@@ -1,0 +1,22 @@
+#include "race/support/synthetic_lap.h"
+
+#include <memory>
+
+#include "fixtures/synthetic_disk.h"
+#include "gamedata/chip_ram_build.h"
+#include "race/track/original_track_loading.h"
+
+namespace tvn::test {
+
+const ChipRamImage& syntheticLapImage() {
+    static const std::unique_ptr<ChipRamImage> image = [] {
+        auto prepared = loadPreparedImage(fixtures::buildSyntheticPayload());
+        prepared->writeLong(0x625A2, 0);
+        prepared->writeByte(0x1C9D0, 0);  // the Normal league
+        loadOriginalTrack(*prepared, 0);
+        return prepared;
+    }();
+    return *image;
+}
+
+}  // namespace tvn::test
