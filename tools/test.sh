@@ -10,6 +10,7 @@ jobs=$(nproc)
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 bash tools/check-sources.sh
+bash tools/check-link-order.sh
 
 cmake --preset native >/dev/null
 cmake --build --preset native -j"$jobs"
