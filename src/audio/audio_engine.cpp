@@ -22,10 +22,10 @@ std::vector<std::uint8_t> sampleMemoryFrom(const AudioSampleCapture& capture,
         throw std::invalid_argument("Audio requires the captured Chip RAM sample image");
     }
     std::vector<std::uint8_t> memory = capture.sampleMemory;
-    octaves = buildEngineSampleOctaves(memory.data() + EngineSampleOctaves::kSampleAddress,
+    octaves = buildEngineSampleOctaves(memory.data() + sound_address::kEngineSample,
                                        EngineSampleOctaves::kSampleBytes);
     std::copy(octaves.copies.begin(), octaves.copies.end(),
-              memory.begin() + EngineSampleOctaves::kCopiesAddress);
+              memory.begin() + sound_address::kEngineOctaveCopies);
     return memory;
 }
 

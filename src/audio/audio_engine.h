@@ -19,7 +19,7 @@ public:
     static constexpr std::uint32_t kFramesPerEngineTick = kOutputRate / 50;
     // The image must reach the end of the 3,200-byte octave area at 0x1AA4A.
     static constexpr std::size_t kMinimumImageBytes =
-        EngineSampleOctaves::kCopiesAddress + EngineSampleOctaves::kCopiesAreaBytes;
+        sound_address::kEngineOctaveCopies + EngineSampleOctaves::kCopiesAreaBytes;
 
     // What the engine has done, for inspection only.
     struct Counters {

@@ -11,9 +11,9 @@ EngineSampleOctaves buildEngineSampleOctaves(const std::uint8_t* sample, std::si
     EngineSampleOctaves octaves;
     octaves.copies.assign(EngineSampleOctaves::kCopiesBytes, 0);
 
-    // Start offsets (relative to kCopiesAddress) and byte counts of the seven copies. Each copy
-    // begins at the previous start plus the previous count rounded down to even, so the next
-    // copy overwrites the last byte of an odd-length one; that byte is never read back, since
+    // Start offsets (relative to the octave copies' address) and byte counts of the seven copies.
+    // Each copy begins at the previous start plus the previous count rounded down to even, so the
+    // next copy overwrites the last byte of an odd-length one; that byte is never read back, since
     // halving takes bytes 0, 2, .. up to count - 2 or count - 3.
     std::size_t starts[8] = {};
     std::size_t counts[8] = {};
@@ -33,12 +33,12 @@ EngineSampleOctaves buildEngineSampleOctaves(const std::uint8_t* sample, std::si
         previous = copy;
     }
 
-    octaves.entries[0] = {EngineSampleOctaves::kSampleAddress,
+    octaves.entries[0] = {sound_address::kEngineSample,
                           static_cast<std::uint32_t>(EngineSampleOctaves::kSampleBytes / 2)};
     for (std::size_t k = 1; k < 8; ++k) {
         const std::size_t end = k < 7 ? starts[k + 1] : starts[k] + counts[k];
         octaves.entries[k] = {
-            EngineSampleOctaves::kCopiesAddress + static_cast<std::uint32_t>(starts[k]),
+            sound_address::kEngineOctaveCopies + static_cast<std::uint32_t>(starts[k]),
             static_cast<std::uint32_t>((end - starts[k]) / 2)};
     }
     return octaves;

@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/image_map/sound_addresses.h"
+
 namespace tvn {
 
 // The engine note is played from one of eight copies of the engine sample, each a decimated
 // copy of the one before. Entry 0 is the sample in place at 0x19DE6; entries 1..7 lie one
 // after the other from 0x1AA4A.
 struct EngineSampleOctaves {
-    static constexpr std::uint32_t kSampleAddress = 0x19DE6;
     static constexpr std::size_t kSampleBytes = 3172;
-    static constexpr std::uint32_t kCopiesAddress = 0x1AA4A;
     static constexpr std::size_t kCopiesAreaBytes = 3200;
     static constexpr std::size_t kCopiesBytes = 3142;
 
@@ -23,7 +23,8 @@ struct EngineSampleOctaves {
     };
 
     std::array<Entry, 8> entries{};
-    std::vector<std::uint8_t> copies;  // kCopiesBytes bytes placed at kCopiesAddress
+    std::vector<std::uint8_t>
+        copies;  // kCopiesBytes bytes placed at sound_address::kEngineOctaveCopies
 };
 
 // Builds the seven copies from the signed engine sample. Throws std::invalid_argument

@@ -3,12 +3,13 @@
 namespace tvn {
 
 OriginalRandomGenerator OriginalRandomGenerator::fromImage(const ChipRamImage& image) {
-    return OriginalRandomGenerator(image.readLong(kStateAddress), image.readByte(kOutputAddress));
+    return OriginalRandomGenerator(image.readLong(random_address::kState),
+                                   image.readByte(random_address::kOutput));
 }
 
 void OriginalRandomGenerator::storeTo(ChipRamImage& image) const {
-    image.writeLong(kStateAddress, state_);
-    image.writeByte(kOutputAddress, output_);
+    image.writeLong(random_address::kState, state_);
+    image.writeByte(random_address::kOutput, output_);
 }
 
 std::uint8_t stepOriginalRandom(std::uint32_t& stateLong, std::uint8_t& outputByte) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/chip_ram_image.h"
+#include "common/image_map/random_addresses.h"
 
 namespace tvn {
 
@@ -20,8 +21,6 @@ namespace tvn {
 // The output byte of the state is written by each step but never read by it.
 class OriginalRandomGenerator {
 public:
-    static constexpr std::uint32_t kStateAddress = 0x625A2;   // long
-    static constexpr std::uint32_t kOutputAddress = 0x625A6;  // byte
     static constexpr std::uint32_t kMultiplier = 1'664'525;
     static constexpr std::uint32_t kIncrement = 1'013'904'223;
     // The most steps any output byte takes to come round again, from any state.

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "audio/engine_sample_octaves.h"
+#include "common/image_map/prepared_image_addresses.h"
 #include "gamedata/adf_geometry.h"
 #include "gamedata/asset_pack.h"
-#include "common/image_map/prepared_image_addresses.h"
 #include "gamedata/software_objects.h"
 #include "render/planar_image.h"
 #include "session/new_game_state.h"
@@ -40,15 +40,15 @@ void makeSamplesSigned(ChipRamImage& image) {
 }
 
 void placeEngineOctaves(ChipRamImage& image) {
-    const auto sample = image.view(EngineSampleOctaves::kSampleAddress,
+    const auto sample = image.view(sound_address::kEngineSample,
                                    static_cast<std::uint32_t>(EngineSampleOctaves::kSampleBytes));
     const EngineSampleOctaves octaves = buildEngineSampleOctaves(sample.data(), sample.size());
-    image.copyIn(EngineSampleOctaves::kCopiesAddress, octaves.copies);
+    image.copyIn(sound_address::kEngineOctaveCopies, octaves.copies);
     for (std::uint32_t i = 0; i < octaves.entries.size(); ++i) {
         image.writeLong(pi::kEngineOctaveTable + 8 * i, octaves.entries[i].address);
         image.writeLong(pi::kEngineOctaveTable + 8 * i + 4, octaves.entries[i].lengthWords);
     }
-    image.writeLong(pi::kEngineSamplePointer, EngineSampleOctaves::kSampleAddress);
+    image.writeLong(pi::kEngineSamplePointer, sound_address::kEngineSample);
     image.writeLong(pi::kEngineSampleLength,
                     static_cast<std::uint32_t>(EngineSampleOctaves::kSampleBytes));
 }

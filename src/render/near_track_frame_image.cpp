@@ -1,3 +1,6 @@
+#include "common/image_map/car_addresses.h"
+#include "common/image_map/race_startup_addresses.h"
+#include "common/image_map/track_addresses.h"
 #include "render/near_track_frame.h"
 
 namespace tvn {
@@ -13,27 +16,30 @@ NearTrackGeometryState readNearTrackGeometryState(const ChipRamImage& image) {
     NearTrackGeometryState state;
     state.head.block = readNearTrackFrameInputs(image);
     ObserverTransform& transform = state.head.transform;
-    transform.eyeHeight = signedWord(image, 0x1BBFA);
-    transform.yawInQuadrant = signedWord(image, 0x1BC2E);
-    transform.pitchOffset = signedWord(image, 0x1BC42);
-    transform.rollSine = signedWord(image, 0x1C250);
-    transform.rollCosine = signedWord(image, 0x1C252);
+    transform.eyeHeight = signedWord(image, track_address::kEyeHeight);
+    transform.yawInQuadrant = signedWord(image, track_address::kQuadrantHeading);
+    transform.pitchOffset = signedWord(image, car_address::kPitchOffset);
+    transform.rollSine = signedWord(image, car_address::kRollSine);
+    transform.rollCosine = signedWord(image, car_address::kRollCosine);
     for (std::uint32_t i = 0; i < 60; ++i) {
         NearVertex& lower = state.lowerVertices[i];
-        lower.height = signedWord(image, 0x1BE70 + 2 * i);
-        lower.horizontal = signedWord(image, 0x1BFB0 + 2 * i);
-        lower.vertical = signedWord(image, 0x1C0F0 + 2 * i);
+        lower.height = signedWord(image, track_address::kPointHeightsA + 2 * i);
+        lower.horizontal = signedWord(image, track_address::kLowerHorizontal + 2 * i);
+        lower.vertical = signedWord(image, track_address::kLowerVertical + 2 * i);
         NearVertex& upper = state.upperVertices[i];
-        upper.height = signedWord(image, 0x1BEE8 + 2 * i);
-        upper.horizontal = signedWord(image, 0x1C028 + 2 * i);
-        upper.vertical = signedWord(image, 0x1C168 + 2 * i);
+        upper.height = signedWord(image, race_startup_address::kUpperVertexMarks + 2 * i);
+        upper.horizontal = signedWord(image, track_address::kUpperHorizontal + 2 * i);
+        upper.vertical = signedWord(image, track_address::kUpperVertical + 2 * i);
     }
     for (std::uint32_t k = 0; k < 30; ++k) {
-        state.pointFlags[k] = image.readByte(0x1BDD0 + 4 * k);
+        state.pointFlags[k] = image.readByte(race_startup_address::kPointFlagMarks + 4 * k);
     }
-    state.sideMarks = {image.readByte(0x1BC14), image.readByte(0x1BC16)};
-    state.startHeights = {signedWord(image, 0x1BB34), signedWord(image, 0x1BB36)};
-    state.sideAngles = {signedWord(image, 0x1C0A0), signedWord(image, 0x1C0A2)};
+    state.sideMarks = {image.readByte(track_address::kSideMarkA),
+                       image.readByte(track_address::kSideMarkB)};
+    state.startHeights = {signedWord(image, track_address::kStartHeightA),
+                          signedWord(image, track_address::kStartHeightB)};
+    state.sideAngles = {signedWord(image, track_address::kSideAngleA),
+                        signedWord(image, track_address::kSideAngleB)};
     std::uint8_t* const bytes[] = {
         &state.firstOffset,  &state.startPoint,   &state.carryControl,    &state.secondSegment,
         &state.raiseAll,     &state.opponentMode, &state.reserved,        &state.startSegment,
@@ -45,7 +51,7 @@ NearTrackGeometryState readNearTrackGeometryState(const ChipRamImage& image) {
     for (std::size_t k = 0; k < std::size(kAddresses); ++k) {
         *bytes[k] = image.readByte(kAddresses[k]);
     }
-    state.planDistance = signedWord(image, 0x1BC36);
+    state.planDistance = signedWord(image, track_address::kRadius);
     return state;
 }
 

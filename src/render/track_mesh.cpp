@@ -1,4 +1,5 @@
 #include "render/track_mesh.h"
+#include "common/image_map/track_addresses.h"
 
 #include <stdexcept>
 
@@ -28,7 +29,8 @@ SidewallQuad wallUnder(const RenderPoint& s, const RenderPoint& r, std::uint8_t 
 }  // namespace
 
 TrackSidePalette sidewallPaletteOf(const ChipRamImage& image) {
-    return TrackSidePalette{image.readByte(0x691B3), image.readByte(0x691B2), 0};
+    return TrackSidePalette{image.readByte(track_address::kSidewallColour),
+                            image.readByte(track_address::kRoadColour), 0};
 }
 
 TrackMesh buildTrackMesh(const TrackMeshSource& source) {

@@ -23,7 +23,7 @@ AudioSampleCapture constantCapture(int engineLevel, int startLevel, std::uint16_
                                    std::int16_t accumulated) {
     AudioSampleCapture capture;
     capture.sampleMemory.assign(0x80000, 0);
-    std::fill_n(capture.sampleMemory.begin() + EngineSampleOctaves::kSampleAddress,
+    std::fill_n(capture.sampleMemory.begin() + sound_address::kEngineSample,
                 EngineSampleOctaves::kSampleBytes, static_cast<std::uint8_t>(engineLevel));
     capture.sampleMemory[0x10000] = static_cast<std::uint8_t>(startLevel);
     capture.sampleMemory[0x10001] = static_cast<std::uint8_t>(startLevel);

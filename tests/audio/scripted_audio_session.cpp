@@ -89,7 +89,7 @@ AudioSampleCapture buildScriptedCapture() {
     AudioSampleCapture capture;
     capture.sampleMemory.assign(0x80000, 0);
     for (std::size_t i = 0; i < EngineSampleOctaves::kSampleBytes; ++i) {
-        capture.sampleMemory[EngineSampleOctaves::kSampleAddress + i] = byteOf(engineWave(i));
+        capture.sampleMemory[sound_address::kEngineSample + i] = byteOf(engineWave(i));
     }
     for (std::size_t sound = 0; sound < 8; ++sound) {
         fillEffect(capture.sampleMemory, sound);

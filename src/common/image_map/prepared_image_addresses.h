@@ -78,4 +78,8 @@ inline constexpr int kLastWheelSprite = 48;
 inline constexpr int kFirstPictureObject = 10;
 inline constexpr int kLastPictureObject = 14;
 
+// Fields of the race records.
+inline constexpr std::uint32_t kSpriteAddressEntry1 =
+    0xE7F8;  // word: hardware sprite 1's address entry
+
 }  // namespace tvn::prepared_image

@@ -25,4 +25,65 @@ inline constexpr std::uint32_t kSettlingWords = 0x642EA;     // three words
 // The car's orientation coefficients: 36 words.
 inline constexpr std::uint32_t kMotionCoefficients = 0x1C230;
 
+// Fields of the race records.
+inline constexpr std::uint32_t kFrameParity =
+    0xFF;  // byte: the field-parity byte the player step reads
+inline constexpr std::uint32_t kPlayerLatch = 0x1BB1E;         // byte
+inline constexpr std::uint32_t kOpponentLatch = 0x1BB1F;       // byte
+inline constexpr std::uint32_t kPlayerLapCounter = 0x1BB20;    // byte
+inline constexpr std::uint32_t kOpponentLapCounter = 0x1BB21;  // byte
+inline constexpr std::uint32_t kFallTimer = 0x1BB41;           // byte
+inline constexpr std::uint32_t kPairWordLow = 0x1BB63;         // byte: low byte of the pair word
+inline constexpr std::uint32_t kFlameFrame = 0x1BB69;          // byte: the exhaust flame's frame
+inline constexpr std::uint32_t kFinishCountdown = 0x1BB6C;     // byte
+inline constexpr std::uint32_t kFinishDone = 0x1BB6F;          // byte
+inline constexpr std::uint32_t kCountdownSpeed = 0x1BB75;      // byte
+inline constexpr std::uint32_t kFinishBlink = 0x1BB88;         // byte
+inline constexpr std::uint32_t kBannerCode = 0x1BB8C;          // byte
+inline constexpr std::uint32_t kMessageShown =
+    0x1BB8E;  // byte: bit 7: a message is shown; low byte of the message word
+inline constexpr std::uint32_t kLapTotal = 0x1BB99;  // byte
+inline constexpr std::uint32_t kLastRoadSegment =
+    0x1BB9B;  // byte: the last segment the car was on the road
+inline constexpr std::uint32_t kOffTrack = 0x1BB9C;         // byte: bit 7: off the track
+inline constexpr std::uint32_t kPauseWordLow = 0x1BBA4;     // byte: low byte of the pause word
+inline constexpr std::uint32_t kHalfTickCounter = 0x1BBAC;  // byte
+inline constexpr std::uint32_t kRaceComplete = 0x1BBAF;     // byte
+inline constexpr std::uint32_t kRecordFlags = 0x1BBB1;      // byte
+inline constexpr std::uint32_t kBestLapOwner = 0x1BBB2;     // byte
+inline constexpr std::uint32_t kFinishFlags = 0x1BBB4;      // byte
+inline constexpr std::uint32_t kPauseWordHigh = 0x1BBB9;    // byte: high byte of the pause word
+inline constexpr std::uint32_t kBufferPhase = 0x1BBC8;  // byte: bit 7 flips at each frame boundary
+inline constexpr std::uint32_t kTickCounter = 0x1BBC9;  // byte
+inline constexpr std::uint32_t kBannerCountdown = 0x1BBCC;  // byte
+inline constexpr std::uint32_t kPlayerControl =
+    0x1BBCD;  // byte: bit 7: player control paused; the pace borrow of the timing
+inline constexpr std::uint32_t kPaceByte = 0x1BBCF;    // byte
+inline constexpr std::uint32_t kByte1BBDB = 0x1BBDB;   // byte: scene start byte
+inline constexpr std::uint32_t kWinnerCode = 0x1BBDE;  // byte
+inline constexpr std::uint32_t kByte1BBE3 = 0x1BBE3;   // byte: scene start byte
+inline constexpr std::uint32_t kStartChain =
+    0x1BBE9;  // byte: the start-chain word: velocity (high), position (low)
+inline constexpr std::uint32_t kStartChainPosition = 0x1BBEA;  // byte
+inline constexpr std::uint32_t kSignedCarDistance =
+    0x1BC3E;  // word: the signed distance between the cars
+inline constexpr std::uint32_t kBufferPhaseCopy = 0x1BCC8;  // byte
+inline constexpr std::uint32_t kClockMinutes = 0x1C908;     // byte
+inline constexpr std::uint32_t kClockSeconds = 0x1C920;     // byte
+inline constexpr std::uint32_t kClockHundredths = 0x1C938;  // byte
+inline constexpr std::uint32_t kRaceFlags = 0x1CA22;        // byte: bit 7: a race with an opponent
+inline constexpr std::uint32_t kRaceBestLapPlayer = 0x1CA23;    // byte
+inline constexpr std::uint32_t kRaceBestTotalPlayer = 0x1CA24;  // byte
+inline constexpr std::uint32_t kPlayerNames = 0x1ECAB;          // byte
+inline constexpr std::uint32_t kExitWord = 0x23C32;             // word
+inline constexpr std::uint32_t kPairWordHigh = 0x57C5B;         // byte
+inline constexpr std::uint32_t kByte57C63 = 0x57C63;            // byte
+inline constexpr std::uint32_t kBufferToggle = 0x5DABE;         // byte
+inline constexpr std::uint32_t kMessageEntries = 0x5E65A;     // byte: high byte of the message word
+inline constexpr std::uint32_t kMessageFirstEntry = 0x5E65B;  // byte
+inline constexpr std::uint32_t kLapRecordHolder = 0x5EC48;    // byte
+inline constexpr std::uint32_t kRaceRecordHolder = 0x5EC55;   // byte
+inline constexpr std::uint32_t kSixFieldHold = 0x616D8;       // byte
+inline constexpr std::uint32_t kSecondCountdown = 0x616DA;    // byte
+
 }  // namespace tvn::race_address

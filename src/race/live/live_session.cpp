@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "common/image_map/car_addresses.h"
+#include "common/image_map/race_addresses.h"
+#include "common/image_map/sound_addresses.h"
 #include "platform/file_system.h"
 #include "records/ghost_track_identity.h"
 
@@ -22,7 +25,8 @@ void createNativeRaceScene(LiveSession& session, const ChipRamImage& image,
     const std::uint64_t identity = runtime::ghostTrackIdentity(payload);
     auto scene = std::make_unique<NativeRaceScene>(image);
     scene->chainAnimationWord =
-        static_cast<std::uint16_t>((image.readByte(0x1BBE9) << 8) | image.readByte(0x1BBEA));
+        static_cast<std::uint16_t>((image.readByte(race_address::kStartChain) << 8) |
+                                   image.readByte(race_address::kStartChainPosition));
 
     // Nothing below can fail: the session changes only now.
     session.trackIdentity_ = identity;
@@ -78,12 +82,12 @@ AudioTickEvent audioTickEventFrom(const ChipRamImage& image, std::vector<CustomC
                                   std::uint32_t restarts, std::uint32_t outerAction) {
     AudioTickEvent event;
     event.writes = std::move(writes);
-    event.speedWord = static_cast<std::int16_t>(image.readWord(0x1BD30));
-    event.dmaconWord = image.readWord(0x69EDE);
-    event.drivingByte = image.readByte(0x1BB7E);
-    event.controlByte = image.readByte(0x1BB47);
-    event.periodBitsByte = image.readByte(0x5B646);
-    event.stopByte = image.readByte(0x1BB63);
+    event.speedWord = static_cast<std::int16_t>(image.readWord(car_address::kSpeed));
+    event.dmaconWord = image.readWord(sound_address::kDmaconWord);
+    event.drivingByte = image.readByte(car_address::kOnGround);
+    event.controlByte = image.readByte(sound_address::kEngineControl);
+    event.periodBitsByte = image.readByte(sound_address::kPeriodBits);
+    event.stopByte = image.readByte(race_address::kPairWordLow);
     event.restarts = restarts;
     event.outerAction = outerAction;
     return event;

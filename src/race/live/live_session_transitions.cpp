@@ -1,5 +1,7 @@
 #include <stdexcept>
 
+#include "common/image_map/race_addresses.h"
+#include "common/image_map/track_addresses.h"
 #include "race/live/live_session.h"
 #include "race/rules/race_flow_state.h"
 #include "race/rules/race_flow_steps.h"
@@ -8,11 +10,9 @@ namespace tvn {
 
 namespace {
 
-constexpr std::uint32_t kLocalDrivers = 0x5EB76;  // additional local players
-constexpr std::uint32_t kRaceFlags = 0x1CA22;     // bit 7: a race with an opponent
-
 bool needsAfterRaceStep(const ChipRamImage& image) {
-    return image.readByte(kLocalDrivers) != 0 && (image.readByte(kRaceFlags) & 0x80) != 0;
+    return image.readByte(track_address::kAdditionalLocalPlayers) != 0 &&
+           (image.readByte(race_address::kRaceFlags) & 0x80) != 0;
 }
 
 void checkAfterRaceStep(const ChipRamImage& image, const LiveSession::AfterRaceStep& step) {

@@ -1,5 +1,6 @@
 #include <stdexcept>
 
+#include "common/image_map/sound_addresses.h"
 #include "race/live/live_session.h"
 #include "race/live/native_tick_pipeline.h"
 
@@ -39,11 +40,14 @@ AudioSampleCapture LiveSession::audioSampleImage() const {
     AudioSampleCapture capture;
     capture.sampleMemory.assign(start.bytes().begin(), start.bytes().end());
     capture.soundEffects = readSoundEffectTable(start);
-    capture.soundWords = {start.readWord(0xF350), start.readWord(0xF354), start.readWord(0xF358),
-                          start.readWord(0xF35C), start.readWord(0xF3EE)};
-    capture.accumulatedValue = static_cast<std::int16_t>(start.readWord(0x1BC34));
-    capture.pendingPeriod = start.readWord(0xF472);
-    capture.engineStep = static_cast<std::int16_t>(start.readWord(0x1BBF4));
+    capture.soundWords = {
+        start.readWord(sound_address::kSoundWord0), start.readWord(sound_address::kSoundWord1),
+        start.readWord(sound_address::kSoundWord2), start.readWord(sound_address::kSoundWord3),
+        start.readWord(sound_address::kSoundMaskWord)};
+    capture.accumulatedValue =
+        static_cast<std::int16_t>(start.readWord(sound_address::kEngineValue));
+    capture.pendingPeriod = start.readWord(sound_address::kPendingPeriod);
+    capture.engineStep = static_cast<std::int16_t>(start.readWord(sound_address::kEngineStep));
     capture.initialTickEvent = audioTickEventFrom(start, {}, 0, 0);
     return capture;
 }

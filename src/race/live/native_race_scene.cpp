@@ -1,13 +1,13 @@
 #include "race/live/native_race_scene.h"
+#include "common/image_map/prepared_image_addresses.h"
+#include "common/image_map/race_addresses.h"
+#include "common/image_map/race_startup_addresses.h"
 
 #include <stdexcept>
 
 namespace tvn {
 
 namespace {
-
-constexpr std::uint32_t kLinkMode = 0x57C3C;
-constexpr std::uint32_t kFlameFrame = 0x1BB69;
 
 std::uint32_t splitLong(const ChipRamImage& image, std::uint32_t high, std::uint32_t low) {
     return (std::uint32_t{image.readWord(high)} << 16) | image.readWord(low);
@@ -17,7 +17,7 @@ std::uint32_t splitLong(const ChipRamImage& image, std::uint32_t high, std::uint
 
 NativeRaceState checkedNativeRaceState(const ChipRamImage& source) {
     NativeRaceState state(source);
-    if (state.image.readByte(kLinkMode) != 0) {
+    if (state.image.readByte(race_startup_address::kLinkMode) != 0) {
         throw std::invalid_argument("Replay requires local single-player mode");
     }
     if (state.playerStepTables.tables.segmentCount == 0) {
@@ -28,19 +28,19 @@ NativeRaceState checkedNativeRaceState(const ChipRamImage& source) {
 
 WheelAnimationState readWheelAnimationState(const ChipRamImage& image) {
     WheelAnimationState wheel;
-    wheel.speedCarry = image.readByte(0x1BBE3);
-    wheel.phase = image.readByte(0x1BBDB);
-    wheel.leftSprite = splitLong(image, 0xE7F0, 0xE7F4);
-    wheel.rightSprite = splitLong(image, 0xE7F8, 0xE7FC);
-    wheel.holdCountdown = image.readByte(0x616D8);
-    wheel.secondCountdown = image.readByte(0x616DA);
+    wheel.speedCarry = image.readByte(race_address::kByte1BBE3);
+    wheel.phase = image.readByte(race_address::kByte1BBDB);
+    wheel.leftSprite = splitLong(image, prepared_image::kSpriteAddressEntries, 0xE7F4);
+    wheel.rightSprite = splitLong(image, prepared_image::kSpriteAddressEntry1, 0xE7FC);
+    wheel.holdCountdown = image.readByte(race_address::kSixFieldHold);
+    wheel.secondCountdown = image.readByte(race_address::kSecondCountdown);
     return wheel;
 }
 
 NativeRaceScene::NativeRaceScene(const ChipRamImage& source)
     : startImage(source),
       state(checkedNativeRaceState(source)),
-      flameFrame(source.readByte(kFlameFrame)),
+      flameFrame(source.readByte(race_address::kFlameFrame)),
       wheelAnimation(readWheelAnimationState(source)) {}
 
 }  // namespace tvn

@@ -2,20 +2,19 @@
 
 #include <stdexcept>
 
-#include "race/player/control_mask.h"
+#include "common/image_map/input_addresses.h"
+#include "common/image_map/race_addresses.h"
+#include "common/image_map/race_startup_addresses.h"
 #include "race/live/native_tick_steps.h"
 #include "race/live/race_transitions.h"
+#include "race/player/control_mask.h"
 
 namespace tvn {
 
 namespace {
 
-constexpr std::uint32_t kKeyTable = 0xEAD6;
 constexpr std::uint32_t kKeyTableSize = 128;
-constexpr std::uint32_t kEscapeKey = 0xEB1B;
 constexpr std::uint8_t kKeyDown = 0xB3;
-constexpr std::uint32_t kHalfTickCounter = 0x1BBAC;
-constexpr std::uint32_t kThrustLatch = 0x1BBA8;
 
 void prepareTick(NativeRaceScene& scene, std::uint32_t controls, std::uint8_t quit,
                  std::int32_t scheme) {
@@ -25,20 +24,20 @@ void prepareTick(NativeRaceScene& scene, std::uint32_t controls, std::uint8_t qu
     scene.restartsAtTickStart = state.restartCount;
     scene.drivingScheme = static_cast<std::uint32_t>(scheme);
     scene.fieldSteps = 0;
-    scene.wheelAnimation.holdCountdown = image.readByte(0x616D8);
-    scene.wheelAnimation.secondCountdown = image.readByte(0x616DA);
+    scene.wheelAnimation.holdCountdown = image.readByte(race_address::kSixFieldHold);
+    scene.wheelAnimation.secondCountdown = image.readByte(race_address::kSecondCountdown);
     scene.wheelAnimationSlots.fill(scene.wheelAnimation);
     state.joystickInputWord = encodeJoystickInputWord(controls, state.joystickInputWord);
-    image.writeByte(kHalfTickCounter,
-                    static_cast<std::uint8_t>(image.readByte(kHalfTickCounter) - 1));
+    image.writeByte(race_address::kHalfTickCounter,
+                    static_cast<std::uint8_t>(image.readByte(race_address::kHalfTickCounter) - 1));
     for (std::uint32_t k = 0; k < kKeyTableSize; ++k) {
-        image.writeByte(kKeyTable + k, 0);
+        image.writeByte(race_startup_address::kKeyMatrix + k, 0);
     }
     state.registerWriteQueue.clear();
-    image.writeByte(kEscapeKey, quit != 0 ? kKeyDown : 0);
+    image.writeByte(input_address::kQuitKey, quit != 0 ? kKeyDown : 0);
     if (scheme == kModernDrivingControls && (controls & kControlUp) == 0) {
         // Under the modern scheme the thrust lasts only while up is held.
-        image.writeByte(kThrustLatch, 0);
+        image.writeByte(input_address::kThrustLatch, 0);
     }
 }
 

@@ -2,19 +2,22 @@
 
 #include "audio/engine_sound.h"
 #include "audio/sound_starts.h"
-#include "race/rules/cockpit_effects_state.h"
-#include "race/rules/cockpit_step_input.h"
-#include "race/rules/damage.h"
-#include "race/rules/moving_bridge.h"
+#include "common/image_map/opponent_addresses.h"
+#include "common/image_map/race_addresses.h"
+#include "common/image_map/track_addresses.h"
 #include "race/opponent/opponent_distance_steps.h"
 #include "race/opponent/opponent_driving.h"
 #include "race/opponent/opponent_lateral_steps.h"
 #include "race/opponent/opponent_state.h"
 #include "race/player/player_race_step.h"
+#include "race/rules/cockpit_effects_state.h"
+#include "race/rules/cockpit_step_input.h"
+#include "race/rules/damage.h"
+#include "race/rules/moving_bridge.h"
 #include "race/rules/race_timing_image.h"
 #include "race/rules/sparks.h"
-#include "race/track/track_progress.h"
 #include "race/rules/wheel_bounce.h"
+#include "race/track/track_progress.h"
 
 namespace tvn {
 
@@ -26,7 +29,7 @@ constexpr std::array<std::uint32_t, 5> kSoundWordAddresses = {0xF350, 0xF354, 0x
                                                               0xF3EE};
 
 bool raceHasOpponent(const ChipRamImage& image) {
-    return (image.readByte(0x1CA22) & 0x80) != 0;
+    return (image.readByte(race_address::kRaceFlags) & 0x80) != 0;
 }
 
 }  // namespace
@@ -62,7 +65,7 @@ void runEngineSoundStep(NativeRaceState& state) {
 }
 
 void runProgressAndOpponentStep(NativeRaceState& state) {
-    state.image.writeByte(0x1BBBA, 0);
+    state.image.writeByte(opponent_address::kSideStepFlag, 0);
     TrackProgressState progress = readNearTrackFrameInputs(state.image);
     const TrackProgressCarWords car = readTrackProgressCarWords(state.image);
     state.progressValid = stepTrackProgress(state.trackProgress, car, progress) ? 1 : 0;
@@ -76,11 +79,13 @@ void runProgressAndOpponentStep(NativeRaceState& state) {
     if (state.progressValid != 0) {
         ChipRamImage& image = state.image;
         const PlayerDistance distance = measurePlayerDistance(
-            readTrackDistanceTable(image), image.readWord(0x1BB0C), image.readWord(0x1BB0A),
-            image.readByte(0x1BB1D), image.readByte(0x1BB1C));
-        image.writeWord(0x1BC3E, distance.signedDistance);
-        image.writeWord(0x1BC38, distance.shorterDistance);
-        image.writeByte(0x1BBB8, distance.leadByte);
+            readTrackDistanceTable(image), image.readWord(opponent_address::kOpponentProgress),
+            image.readWord(track_address::kPlayerProgress),
+            image.readByte(opponent_address::kOpponentSegment),
+            image.readByte(track_address::kPlayerSegment));
+        image.writeWord(race_address::kSignedCarDistance, distance.signedDistance);
+        image.writeWord(opponent_address::kCarDistance, distance.shorterDistance);
+        image.writeByte(opponent_address::kLeadByte, distance.leadByte);
         OpponentContact contact = readOpponentContact(image);
         steerOpponentLaterally(readOpponentLineTables(image), readOpponentLineFacts(image),
                                contact);
@@ -93,7 +98,7 @@ void runProgressAndOpponentStep(NativeRaceState& state) {
 
 void runSparksStep(NativeRaceState& state) {
     state.particles.clear();
-    state.particlePhase = state.image.readByte(0x1BBAC);
+    state.particlePhase = state.image.readByte(race_address::kHalfTickCounter);
     CockpitEffectsState effects = readCockpitEffectsState(state.image);
     const CockpitStepInput input = readCockpitStepInput(state.image);
     const SoundCueList cues = stepSparks(input, effects, state.particles);
@@ -114,7 +119,7 @@ void runWheelBounceStep(NativeRaceState& state) {
 }
 
 void runMovingBridgeStep(NativeRaceState& state) {
-    if (state.image.readByte(0x1CA33) != kMovingBridgeTrack) {
+    if (state.image.readByte(track_address::kTrackId) != kMovingBridgeTrack) {
         return;
     }
     const MovingBridgeInputs inputs = readMovingBridgeInputs(state.image);
@@ -130,7 +135,8 @@ void runMovingBridgeStep(NativeRaceState& state) {
     assignTrackTables(state.restartTrack, tables);
     assignTrackTables(state.opponentTrack, tables);
     for (std::uint32_t i = 0; i < state.opponentTrack.segmentSpeed.size(); ++i) {
-        state.opponentTrack.segmentSpeed[i] = state.image.readByte(0x1C952 + i);
+        state.opponentTrack.segmentSpeed[i] =
+            state.image.readByte(track_address::kOpponentSegmentSpeed + i);
     }
 }
 

@@ -3,12 +3,19 @@
 #include <array>
 #include <stdexcept>
 
-#include "race/player/car_motion_block.h"
+#include "common/image_map/car_addresses.h"
+#include "common/image_map/cockpit_addresses.h"
+#include "common/image_map/opponent_addresses.h"
+#include "common/image_map/race_addresses.h"
+#include "common/image_map/season_addresses.h"
+#include "common/image_map/sound_addresses.h"
+#include "common/image_map/track_addresses.h"
 #include "race/live/native_tick_steps.h"
-#include "race/rules/race_flow_state.h"
-#include "race/rules/race_flow_steps.h"
+#include "race/player/car_motion_block.h"
 #include "race/player/restart_car_state.h"
 #include "race/player/restart_search.h"
+#include "race/rules/race_flow_state.h"
+#include "race/rules/race_flow_steps.h"
 #include "race/track/segment_location.h"
 #include "race/track/track_progress.h"
 #include "race/track/track_progress_state.h"
@@ -19,17 +26,11 @@ namespace {
 
 using state::replay::ReplayPresentationStage;
 
-constexpr std::uint32_t kRaceComplete = 0x1BBAF;
-constexpr std::uint32_t kHalfTickCounter = 0x1BBAC;
-constexpr std::uint32_t kSixFieldHold = 0x616D8;
-constexpr std::uint32_t kSecondCountdown = 0x616DA;
-constexpr std::uint32_t kParticleY = 0x1C3C0;
-constexpr std::uint32_t kOpponentPlaying = 0x1BBC4;
 constexpr std::uint8_t kRestartCue = 7;
 
 void countDownHalfTick(ChipRamImage& image) {
-    image.writeByte(kHalfTickCounter,
-                    static_cast<std::uint8_t>(image.readByte(kHalfTickCounter) - 1));
+    image.writeByte(race_address::kHalfTickCounter,
+                    static_cast<std::uint8_t>(image.readByte(race_address::kHalfTickCounter) - 1));
 }
 
 void runRestartBody(NativeRaceState& state, std::uint8_t segment) {
@@ -57,13 +58,13 @@ void runRestartBody(NativeRaceState& state, std::uint8_t segment) {
     raiseBridgeStage(state);
     runFrameBoundary(state);
 
-    image.writeByte(0x5D724, 0x80);
-    image.writeByte(0x1BB72, 0x80);
-    state.fieldCount += image.readByte(kSixFieldHold);
-    image.writeByte(kSixFieldHold, 0);
-    image.writeByte(kSecondCountdown, 0);
-    image.writeWord(0x1BB1A, 0);
-    image.writeWord(0x69EDE, 0x8020);
+    image.writeByte(season_address::kOpponentMode, 0x80);
+    image.writeByte(car_address::kFullDriving, 0x80);
+    state.fieldCount += image.readByte(race_address::kSixFieldHold);
+    image.writeByte(race_address::kSixFieldHold, 0);
+    image.writeByte(race_address::kSecondCountdown, 0);
+    image.writeWord(track_address::kByte1BB1A, 0);
+    image.writeWord(sound_address::kDmaconWord, 0x8020);
     const std::array<std::uint8_t, 1> cue = {kRestartCue};
     queueSoundCues(state, cue);
     runEngineSoundStep(state);
@@ -79,7 +80,7 @@ void resolveOuterAction(NativeRaceState& state) {
 
     std::uint8_t outer = kOuterRunning;
     if (decision.kind == kFlowRaceOver) {
-        if (image.readByte(kRaceComplete) == 0) {
+        if (image.readByte(race_address::kRaceComplete) == 0) {
             raiseStage(state, ReplayPresentationStage::finish);
         }
         runFrameBoundary(state);
@@ -134,7 +135,8 @@ void resetCarForRestart(ChipRamImage& image, std::uint8_t segment,
     runPlayerCarStep(image, tables, queue);
 
     car = readRestartCarState(image);
-    resetCarAtRestart(image.readByte(kOpponentPlaying) != 0, readMotionCoefficients(image), car);
+    resetCarAtRestart(image.readByte(opponent_address::kOpponentPlaying) != 0,
+                      readMotionCoefficients(image), car);
     writeRestartCarState(image, car);
     runMotionTransform(image);
 
@@ -146,7 +148,7 @@ void resetCarForRestart(ChipRamImage& image, std::uint8_t segment,
 void writeLapTrail(ChipRamImage& image) {
     const std::array<std::uint32_t, 16> hidden = hideAllParticles();
     for (std::uint32_t k = 0; k < hidden.size(); ++k) {
-        image.writeLong(kParticleY + 4 * k, hidden[k]);
+        image.writeLong(cockpit_address::kParticleY + 4 * k, hidden[k]);
     }
 }
 

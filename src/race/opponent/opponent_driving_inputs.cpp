@@ -1,4 +1,8 @@
 #include "common/image_fields.h"
+#include "common/image_map/car_addresses.h"
+#include "common/image_map/opponent_addresses.h"
+#include "common/image_map/race_addresses.h"
+#include "common/image_map/race_startup_addresses.h"
 #include "race/opponent/opponent_driving.h"
 
 namespace tvn {
@@ -10,14 +14,14 @@ using image_fields::at;
 using I = OpponentInputs;
 
 constexpr std::array kFields = {
-    at<&I::play>(0x1BBC4, Access::ReadOnly),
-    at<&I::hold>(0x1BB74, Access::ReadOnly),
-    at<&I::mode>(0x57C3C, Access::ReadOnly),
-    at<&I::playerControl>(0x1BBCD, Access::ReadOnly),
-    at<&I::skill>(0x1CA29, Access::ReadOnly),
-    at<&I::throttleLow>(0x1BAFC, Access::ReadOnly),
-    at<&I::throttleHigh>(0x1BAFD, Access::ReadOnly),
-    at<&I::headingLow>(0x1BC4B, Access::ReadOnly),
+    at<&I::play>(opponent_address::kOpponentPlaying, Access::ReadOnly),
+    at<&I::hold>(opponent_address::kOpponentHold, Access::ReadOnly),
+    at<&I::mode>(race_startup_address::kLinkMode, Access::ReadOnly),
+    at<&I::playerControl>(race_address::kPlayerControl, Access::ReadOnly),
+    at<&I::skill>(race_startup_address::kOpponent, Access::ReadOnly),
+    at<&I::throttleLow>(opponent_address::kThrottleLow, Access::ReadOnly),
+    at<&I::throttleHigh>(opponent_address::kThrottleHigh, Access::ReadOnly),
+    at<&I::headingLow>(car_address::kHeadingByte, Access::ReadOnly),
 };
 
 }  // namespace

@@ -1,4 +1,10 @@
 #include "common/image_fields.h"
+#include "common/image_map/car_addresses.h"
+#include "common/image_map/cockpit_addresses.h"
+#include "common/image_map/opponent_addresses.h"
+#include "common/image_map/race_addresses.h"
+#include "common/image_map/race_startup_addresses.h"
+#include "common/image_map/track_addresses.h"
 #include "race/opponent/opponent_lateral_steps.h"
 
 namespace tvn {
@@ -12,50 +18,50 @@ using F = OpponentLineFacts;
 using C = OpponentContact;
 
 constexpr std::array kTableFields = {
-    at<&T::segmentCount>(0x1CA1A, Access::ReadOnly),
-    at<&T::segmentType>(0x1C5EC, Access::ReadOnly),
-    at<&T::lookAhead>(0x1F0C2, Access::ReadOnly),
-    at<&T::skillFlags>(0x1ED8A, Access::ReadOnly),
+    at<&T::segmentCount>(track_address::kSegmentCount, Access::ReadOnly),
+    at<&T::segmentType>(track_address::kSegmentType, Access::ReadOnly),
+    at<&T::lookAhead>(track_address::kTypeFlags, Access::ReadOnly),
+    at<&T::skillFlags>(race_address::kSkillFlags, Access::ReadOnly),
 };
 
 constexpr std::array kFactFields = {
-    at<&F::skill>(0x1CA29, Access::ReadOnly),
-    at<&F::opponentSegment>(0x1BB1D, Access::ReadOnly),
-    at<&F::playerLateral>(0x1BBA1, Access::ReadOnly),
-    at<&F::carDistance>(0x1BC38, Access::ReadOnly),
-    at<&F::leadByte>(0x1BBB8, Access::ReadOnly),
-    at<&F::mode>(0x57C3C, Access::ReadOnly),
-    at<&F::b1BBEC>(0x1BBEC, Access::ReadOnly),
-    at<&F::playerLateralWord>(0x1BC5E, Access::ReadOnly),
-    at<&F::groundFlag>(0x1BB44, Access::ReadOnly),
-    at<&F::play>(0x1BBC4, Access::ReadOnly),
-    at<&F::hold>(0x1BB74, Access::ReadOnly),
-    at<&F::b1BB7E>(0x1BB7E, Access::ReadOnly),
-    at<&F::playerHeight>(0x1BCD0, Access::ReadOnly),
-    at<&F::opponentHeight>(0x1BD66, Access::ReadOnly),
-    at<&F::opponentSpeed>(0x1BBEE, Access::ReadOnly),
-    at<&F::playerSpeed>(0x1BD30, Access::ReadOnly),
-    at<&F::manoeuvreOverride>(0x1BBBD, Access::ReadOnly),
+    at<&F::skill>(race_startup_address::kOpponent, Access::ReadOnly),
+    at<&F::opponentSegment>(opponent_address::kOpponentSegment, Access::ReadOnly),
+    at<&F::playerLateral>(car_address::kPlayerLateral, Access::ReadOnly),
+    at<&F::carDistance>(opponent_address::kCarDistance, Access::ReadOnly),
+    at<&F::leadByte>(opponent_address::kLeadByte, Access::ReadOnly),
+    at<&F::mode>(race_startup_address::kLinkMode, Access::ReadOnly),
+    at<&F::b1BBEC>(opponent_address::kOpponentLateralWord, Access::ReadOnly),
+    at<&F::playerLateralWord>(track_address::kPlayerLateralWord, Access::ReadOnly),
+    at<&F::groundFlag>(opponent_address::kOpponentGroundFlag, Access::ReadOnly),
+    at<&F::play>(opponent_address::kOpponentPlaying, Access::ReadOnly),
+    at<&F::hold>(opponent_address::kOpponentHold, Access::ReadOnly),
+    at<&F::b1BB7E>(car_address::kOnGround, Access::ReadOnly),
+    at<&F::playerHeight>(car_address::kHeightWord, Access::ReadOnly),
+    at<&F::opponentHeight>(opponent_address::kOpponentHeight0, Access::ReadOnly),
+    at<&F::opponentSpeed>(opponent_address::kOpponentSpeed, Access::ReadOnly),
+    at<&F::playerSpeed>(car_address::kSpeed, Access::ReadOnly),
+    at<&F::manoeuvreOverride>(opponent_address::kManoeuvreOverride, Access::ReadOnly),
 };
 
 constexpr std::array kContactFields = {
-    at<&C::lateral>(0x1BBED),
-    at<&C::targetLateral>(0x1BBA7),
-    at<&C::gap>(0x1BBF7),
-    at<&C::side>(0x1BBF6),
-    at<&C::alongside>(0x1BBC7),
-    at<&C::heightCountdown>(0x1BBC3),
-    at<&C::speedImpulseLatch>(0x1BBEB),
-    at<&C::collision>(0x1BB46),
-    at<&C::lateralImpulse>(0x1BD54),
-    at<&C::wheelDamage0>(0x1BB4F),
-    at<&C::heightImpulse>(0x1BD56),
-    at<&C::wheelDamage1>(0x1BB50),
-    at<&C::speedImpulse>(0x1BD58),
-    at<&C::wheelDamage2>(0x1BB51),
-    at<&C::damageFlag>(0x1BB54),
-    at<&C::lookAheadCount>(0x1BB19),
-    at<&C::lookAheadSegment>(0x1BB85),
+    at<&C::lateral>(opponent_address::kOpponentLateral),
+    at<&C::targetLateral>(cockpit_address::kParticleCount),
+    at<&C::gap>(opponent_address::kGap),
+    at<&C::side>(track_address::kHeightAccumulatorA),
+    at<&C::alongside>(opponent_address::kAlongside),
+    at<&C::heightCountdown>(opponent_address::kHeightCountdown),
+    at<&C::speedImpulseLatch>(opponent_address::kSpeedImpulseLatch),
+    at<&C::collision>(car_address::kCollision),
+    at<&C::lateralImpulse>(car_address::kLateralImpulse),
+    at<&C::wheelDamage0>(cockpit_address::kWheelDamage0),
+    at<&C::heightImpulse>(car_address::kHeightImpulse),
+    at<&C::wheelDamage1>(cockpit_address::kWheelDamage1),
+    at<&C::speedImpulse>(car_address::kSpeedImpulse),
+    at<&C::wheelDamage2>(cockpit_address::kWheelDamage2),
+    at<&C::damageFlag>(cockpit_address::kImpactFlag),
+    at<&C::lookAheadCount>(opponent_address::kByte1BB19),
+    at<&C::lookAheadSegment>(track_address::kStreamSegment),
 };
 
 }  // namespace

@@ -2,14 +2,19 @@
 
 #include <stdexcept>
 
+#include "common/image_map/car_addresses.h"
+#include "common/image_map/cockpit_addresses.h"
+#include "common/image_map/input_addresses.h"
+#include "common/image_map/race_addresses.h"
+#include "common/image_map/race_startup_addresses.h"
+#include "common/image_map/season_addresses.h"
+#include "common/image_map/sound_addresses.h"
 #include "common/original_random_generator.h"
 
 namespace tvn {
 
 namespace {
 
-constexpr std::uint32_t kKeyTable = 0xEAD6;
-constexpr std::uint32_t kControlKeys = 0x60C88;
 constexpr std::uint8_t kKeyDown = 0xB3;
 constexpr std::uint8_t kReturnKey = 0x44;
 constexpr std::uint16_t kReverseThrust = 0xFF10;
@@ -54,55 +59,56 @@ std::uint8_t bcdDecrement(std::uint8_t value) {
 
 ControlInputState readControlInputState(const ChipRamImage& image) {
     ControlInputState state;
-    state.controlFlags = image.readByte(0x1BB47);
-    state.invertedJoystickFlags = image.readByte(0x1B88E);
-    state.joystickTicks = image.readByte(0x60C86);
-    state.generatorLong = image.readLong(OriginalRandomGenerator::kStateAddress);
-    state.generatorByte = image.readByte(OriginalRandomGenerator::kOutputAddress);
-    state.steeringByte = image.readByte(0x1BBC6);
-    state.fireReleased = image.readByte(0x1BB70);
-    state.thrustLatch = image.readByte(0x1BBA8);
-    state.boostActive = image.readByte(0x1BB62);
-    state.boostFuel = image.readByte(0x1CA20);
-    state.boostStepCountdown = image.readByte(0x1BB3D);
-    state.thrustWord = image.readWord(0x1BD2A);
+    state.controlFlags = image.readByte(sound_address::kEngineControl);
+    state.invertedJoystickFlags = image.readByte(input_address::kByte1B88E);
+    state.joystickTicks = image.readByte(input_address::kByte60C86);
+    state.generatorLong = image.readLong(random_address::kState);
+    state.generatorByte = image.readByte(random_address::kOutput);
+    state.steeringByte = image.readByte(car_address::kHeadingDirection);
+    state.fireReleased = image.readByte(car_address::kByte1BB70);
+    state.thrustLatch = image.readByte(input_address::kThrustLatch);
+    state.boostActive = image.readByte(input_address::kByte1BB62);
+    state.boostFuel = image.readByte(race_startup_address::kBoostFuel);
+    state.boostStepCountdown = image.readByte(input_address::kByte1BB3D);
+    state.thrustWord = image.readWord(car_address::kThrust);
     return state;
 }
 
 void writeControlInputState(ChipRamImage& image, const ControlInputState& state) {
-    image.writeByte(0x1BB47, state.controlFlags);
-    image.writeByte(0x1B88E, state.invertedJoystickFlags);
-    image.writeByte(0x60C86, state.joystickTicks);
-    image.writeLong(OriginalRandomGenerator::kStateAddress, state.generatorLong);
-    image.writeByte(OriginalRandomGenerator::kOutputAddress, state.generatorByte);
-    image.writeByte(0x1BBC6, state.steeringByte);
-    image.writeByte(0x1BB70, state.fireReleased);
-    image.writeByte(0x1BBA8, state.thrustLatch);
-    image.writeByte(0x1BB62, state.boostActive);
-    image.writeByte(0x1CA20, state.boostFuel);
-    image.writeByte(0x1BB3D, state.boostStepCountdown);
-    image.writeWord(0x1BD2A, state.thrustWord);
+    image.writeByte(sound_address::kEngineControl, state.controlFlags);
+    image.writeByte(input_address::kByte1B88E, state.invertedJoystickFlags);
+    image.writeByte(input_address::kByte60C86, state.joystickTicks);
+    image.writeLong(random_address::kState, state.generatorLong);
+    image.writeByte(random_address::kOutput, state.generatorByte);
+    image.writeByte(car_address::kHeadingDirection, state.steeringByte);
+    image.writeByte(car_address::kByte1BB70, state.fireReleased);
+    image.writeByte(input_address::kThrustLatch, state.thrustLatch);
+    image.writeByte(input_address::kByte1BB62, state.boostActive);
+    image.writeByte(race_startup_address::kBoostFuel, state.boostFuel);
+    image.writeByte(input_address::kByte1BB3D, state.boostStepCountdown);
+    image.writeWord(car_address::kThrust, state.thrustWord);
 }
 
 ControlInputContext readControlInputContext(const ChipRamImage& image, std::uint32_t joystickWord) {
     ControlInputContext context;
     for (std::uint32_t i = 0; i < context.keyTable.size(); ++i) {
-        context.keyTable[i] = image.readByte(kKeyTable + i);
+        context.keyTable[i] = image.readByte(race_startup_address::kKeyMatrix + i);
     }
     for (std::uint32_t i = 0; i < context.controlKeys.size(); ++i) {
-        context.controlKeys[i] = image.readByte(kControlKeys + i);
+        context.controlKeys[i] = image.readByte(input_address::kControlKeys + i);
     }
     context.joystickWord = joystickWord;
-    context.speedWord = image.readWord(0x1BD30);
-    context.steeringEnable = image.readByte(0x1BB7E);
-    context.steeringOverride = image.readByte(0x1BBDF);
-    context.thrustBlock = image.readByte(0x1BCA2);
-    context.joystickFireBlock = image.readByte(0x5D724);
+    context.speedWord = image.readWord(car_address::kSpeed);
+    context.steeringEnable = image.readByte(car_address::kOnGround);
+    context.steeringOverride = image.readByte(car_address::kCrashCounter);
+    context.thrustBlock = image.readByte(cockpit_address::kByte1BCA2);
+    context.joystickFireBlock = image.readByte(season_address::kOpponentMode);
     context.forwardThrust =
-        static_cast<std::uint16_t>((image.readByte(0x1BAFB) << 8) | image.readByte(0x1BAFA));
-    context.boostStepReload = image.readByte(0x1BAFE);
-    context.paceBorrow = image.readByte(0x1BBCD);
-    context.fuelCap = image.readByte(0x1BB95);
+        static_cast<std::uint16_t>((image.readByte(input_address::kByte1BAFB) << 8) |
+                                   image.readByte(input_address::kByte1BAFA));
+    context.boostStepReload = image.readByte(input_address::kByte1BAFE);
+    context.paceBorrow = image.readByte(race_address::kPlayerControl);
+    context.fuelCap = image.readByte(race_startup_address::kFuelCap);
     return context;
 }
 

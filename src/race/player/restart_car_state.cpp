@@ -1,6 +1,9 @@
 #include "race/player/restart_car_state.h"
 
 #include "common/image_fields.h"
+#include "common/image_map/car_addresses.h"
+#include "common/image_map/race_addresses.h"
+#include "common/image_map/track_addresses.h"
 #include "race/track/shared_record_blocks.h"
 #include "race/track/track_progress_state.h"
 
@@ -13,23 +16,23 @@ using image_fields::nested;
 using R = RestartCarState;
 
 constexpr std::array kTail = {
-    at<&R::l1BCA4>(0x1BCA4),
-    at<&R::l1BCA8>(0x1BCA8),
-    at<&R::l1BCAC>(0x1BCAC),
-    at<&R::l1BC94>(0x1BC94),
-    at<&R::l1BC98>(0x1BC98),
-    at<&R::l1BC9C>(0x1BC9C),
-    at<&R::w1BC60>(0x1BC60),
-    at<&R::b1BB85>(0x1BB85),
-    at<&R::b1BB1C>(0x1BB1C),
-    at<&R::b1BBD5>(0x1BBD5),
-    at<&R::b1BBD6>(0x1BBD6),
-    at<&R::b1BBDF>(0x1BBDF),
-    at<&R::b1BBE1>(0x1BBE1),
-    at<&R::b1BBBB>(0x1BBBB),
-    at<&R::b1BB1A>(0x1BB1A),
+    at<&R::l1BCA4>(car_address::kGroundHeight0),
+    at<&R::l1BCA8>(car_address::kGroundHeight1),
+    at<&R::l1BCAC>(car_address::kGroundHeight2),
+    at<&R::l1BC94>(car_address::kWheelHeight0),
+    at<&R::l1BC98>(car_address::kWheelHeight1),
+    at<&R::l1BC9C>(car_address::kWheelHeight2),
+    at<&R::w1BC60>(car_address::kRestHeight),
+    at<&R::b1BB85>(track_address::kStreamSegment),
+    at<&R::b1BB1C>(track_address::kPlayerSegment),
+    at<&R::b1BBD5>(track_address::kClearWordHigh),
+    at<&R::b1BBD6>(track_address::kClearWordLow),
+    at<&R::b1BBDF>(car_address::kCrashCounter),
+    at<&R::b1BBE1>(car_address::kFallSide),
+    at<&R::b1BBBB>(car_address::kByte1BBBB),
+    at<&R::b1BB1A>(track_address::kByte1BB1A),
     // A word whose high byte lies at 0x1BBE9 and low byte at 0x1BBEA.
-    at<&R::startChain>(0x1BBE9),
+    at<&R::startChain>(race_address::kStartChain),
 };
 
 constexpr std::array kFields = {

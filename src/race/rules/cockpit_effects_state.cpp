@@ -3,6 +3,12 @@
 #include <stdexcept>
 
 #include "common/image_fields.h"
+#include "common/image_map/cockpit_addresses.h"
+#include "common/image_map/prepared_image_addresses.h"
+#include "common/image_map/race_addresses.h"
+#include "common/image_map/race_startup_addresses.h"
+#include "common/image_map/random_addresses.h"
+#include "common/image_map/sound_addresses.h"
 
 namespace tvn {
 
@@ -11,47 +17,59 @@ namespace {
 using image_fields::at;
 using E = CockpitEffectsState;
 
-constexpr std::uint32_t kParticleRows = 0x1C380;
 constexpr std::uint32_t kParticleRowBytes = 64;
-constexpr std::uint32_t kDisplayPairPointer = 0x6A584;
 constexpr std::uint32_t kLowestPair = 4'096;
-constexpr std::uint32_t kHighestPair = 0x70600;
 constexpr std::uint32_t kStripOffset = 4;  // column 32
 constexpr std::uint32_t kRowBytes = 40;
 constexpr std::uint32_t kPlaneBytes = 8'000;
 constexpr std::uint32_t kSecondBuffer = 32'000;
-constexpr std::uint32_t kWheelWordE = 0x6A1A6;
-constexpr std::uint32_t kWheelWordH = 0x6A176;
-constexpr std::uint32_t kWheelTravelWords = 0x6A3C6;  // three words 16 bytes apart, + offset
 constexpr std::uint32_t kObjectStride = 16;
 constexpr std::uint16_t kMirrorSum = 158;
 constexpr std::uint16_t kHalfTravel = 126;
 
 constexpr std::array kPart1 = {
-    at<&E::l625A2>(0x625A2), at<&E::b625A6>(0x625A6), at<&E::b5B646>(0x5B646),
-    at<&E::w1BBF4>(0x1BBF4), at<&E::w1B6E2>(0x1B6E2), at<&E::w1B732>(0x1B732),
-    at<&E::bF360>(0xF360),   at<&E::b1BBD7>(0x1BBD7), at<&E::b1BBA7>(0x1BBA7),
-    at<&E::b1BBE4>(0x1BBE4),
+    at<&E::l625A2>(random_address::kState),
+    at<&E::b625A6>(random_address::kOutput),
+    at<&E::b5B646>(sound_address::kPeriodBits),
+    at<&E::w1BBF4>(sound_address::kEngineStep),
+    at<&E::w1B6E2>(sound_address::kSparkSoundPeriod),
+    at<&E::w1B732>(sound_address::kDustSoundPeriod),
+    at<&E::bF360>(sound_address::kSparkSoundFlag),
+    at<&E::b1BBD7>(cockpit_address::kSparkStrength),
+    at<&E::b1BBA7>(cockpit_address::kParticleCount),
+    at<&E::b1BBE4>(cockpit_address::kParticleSlot),
 };
 
 constexpr std::array kPart3 = {
-    at<&E::b1BBDA>(0x1BBDA),
-    at<&E::b1BBDD>(0x1BBDD),
-    at<&E::b69F41>(0x69F41),
+    at<&E::b1BBDA>(cockpit_address::kWheelBounceBits),
+    at<&E::b1BBDD>(cockpit_address::kWheelBase),
+    at<&E::b69F41>(cockpit_address::kWheelSpriteFlag),
 };
 
 constexpr std::array kPart5 = {
-    at<&E::b1BB4F>(0x1BB4F), at<&E::b1BB50>(0x1BB50), at<&E::b1BB51>(0x1BB51),
-    at<&E::b1BB54>(0x1BB54), at<&E::b1BBB6>(0x1BBB6), at<&E::b1BB55>(0x1BB55),
-    at<&E::b662AA>(0x662AA), at<&E::b662AB>(0x662AB), at<&E::b1BB73>(0x1BB73),
-    at<&E::b1C9CF>(0x1C9CF), at<&E::b1B715>(0x1B715), at<&E::b1BB6C>(0x1BB6C),
-    at<&E::b1BBE2>(0x1BBE2), at<&E::b1BCA2>(0x1BCA2), at<&E::b1BC56>(0x1BC56),
-    at<&E::b5E65B>(0x5E65B), at<&E::b5E65A>(0x5E65A), at<&E::b1BB8E>(0x1BB8E),
+    at<&E::b1BB4F>(cockpit_address::kWheelDamage0),
+    at<&E::b1BB50>(cockpit_address::kWheelDamage1),
+    at<&E::b1BB51>(cockpit_address::kWheelDamage2),
+    at<&E::b1BB54>(cockpit_address::kImpactFlag),
+    at<&E::b1BBB6>(cockpit_address::kDamageTarget),
+    at<&E::b1BB55>(cockpit_address::kDamageDrawn),
+    at<&E::b662AA>(cockpit_address::kCrackRow),
+    at<&E::b662AB>(cockpit_address::kCrackColour),
+    at<&E::b1BB73>(cockpit_address::kHoleCountdown),
+    at<&E::b1C9CF>(race_startup_address::kHolesLeft),
+    at<&E::b1B715>(sound_address::kImpactVolume),
+    at<&E::b1BB6C>(race_address::kFinishCountdown),
+    at<&E::b1BBE2>(cockpit_address::kWreckByte),
+    at<&E::b1BCA2>(cockpit_address::kByte1BCA2),
+    at<&E::b1BC56>(cockpit_address::kByte1BC56),
+    at<&E::b5E65B>(race_address::kMessageFirstEntry),
+    at<&E::b5E65A>(race_address::kMessageEntries),
+    at<&E::b1BB8E>(race_address::kMessageShown),
 };
 
 std::uint32_t displayPairBase(const ChipRamImage& image) {
-    const std::uint32_t base = image.readLong(kDisplayPairPointer);
-    if ((base & 1) != 0 || base < kLowestPair || base > kHighestPair) {
+    const std::uint32_t base = image.readLong(prepared_image::kDisplayedScreenPointer);
+    if ((base & 1) != 0 || base < kLowestPair || base > cockpit_address::kHighestFramebufferPair) {
         throw std::invalid_argument("Damage framebuffer pair is outside Chip RAM");
     }
     return base;
@@ -104,7 +122,7 @@ void spreadWheelWord(ChipRamImage& image, std::uint16_t word, std::uint32_t firs
     for (std::uint32_t n = 0; n < 3; ++n) {
         image.writeWord(first + kObjectStride * n, word);
         image.writeWord(first - 4 + kObjectStride * n, mirrored);
-        image.writeWord(kWheelTravelWords + kObjectStride * n + k, word);
+        image.writeWord(cockpit_address::kWheelTravelWords + kObjectStride * n + k, word);
     }
 }
 
@@ -116,12 +134,13 @@ CockpitEffectsState readCockpitEffectsState(const ChipRamImage& image) {
     image_fields::readFields<E>(image, kPart1, state);
     for (std::uint32_t n = 0; n < 32; ++n) {
         for (std::uint32_t j = 0; j < 4; ++j) {
-            state.particles[n][j] = image.readWord(kParticleRows + kParticleRowBytes * j + 2 * n);
+            state.particles[n][j] =
+                image.readWord(cockpit_address::kParticleX + kParticleRowBytes * j + 2 * n);
         }
     }
     image_fields::readFields<E>(image, kPart3, state);
-    state.wheelWordE = image.readWord(kWheelWordE);
-    state.wheelWordH = image.readWord(kWheelWordH);
+    state.wheelWordE = image.readWord(cockpit_address::kWheelWordE);
+    state.wheelWordH = image.readWord(cockpit_address::kWheelWordH);
     image_fields::readFields<E>(image, kPart5, state);
     readColours(image, base, state.buffer1Colours);
     readColours(image, base + kSecondBuffer, state.buffer2Colours);
@@ -136,13 +155,14 @@ void writeCockpitEffectsState(ChipRamImage& image, const CockpitEffectsState& st
     image_fields::writeFields<E>(image, kPart1, state);
     for (std::uint32_t n = 0; n < 32; ++n) {
         for (std::uint32_t j = 0; j < 4; ++j) {
-            image.writeWord(kParticleRows + kParticleRowBytes * j + 2 * n, state.particles[n][j]);
+            image.writeWord(cockpit_address::kParticleX + kParticleRowBytes * j + 2 * n,
+                            state.particles[n][j]);
         }
     }
     image_fields::writeFields<E>(image, kPart3, state);
     image_fields::writeFields<E>(image, kPart5, state);
-    spreadWheelWord(image, state.wheelWordE, kWheelWordE, 144, 48);
-    spreadWheelWord(image, state.wheelWordH, kWheelWordH, 96, 0);
+    spreadWheelWord(image, state.wheelWordE, cockpit_address::kWheelWordE, 144, 48);
+    spreadWheelWord(image, state.wheelWordH, cockpit_address::kWheelWordH, 96, 0);
     for (std::uint32_t i = 0; i < 2048; ++i) {
         if (state.drawMask[i] != 0) {
             writeColour(image, base, i, state.buffer1Colours[i]);

@@ -3,6 +3,11 @@
 #include <stdexcept>
 
 #include "common/image_fields.h"
+#include "common/image_map/car_addresses.h"
+#include "common/image_map/cockpit_addresses.h"
+#include "common/image_map/race_addresses.h"
+#include "common/image_map/race_startup_addresses.h"
+#include "common/image_map/sound_addresses.h"
 
 namespace tvn {
 
@@ -11,23 +16,23 @@ namespace {
 using image_fields::at;
 using C = CockpitStepInput;
 
-constexpr std::uint32_t kHolePointers = 0x6A508;
-constexpr std::uint32_t kHoleHeaders = 0x6A2E0;
 constexpr std::uint32_t kLowestHole = 4'096;
-constexpr std::uint32_t kHighestHole = 0x7FF60;  // the last 160-byte image ends at 0x80000
 
 constexpr std::array kFields = {
-    at<&C::w1BD30>(0x1BD30), at<&C::w1BD5C>(0x1BD5C), at<&C::w1BC34>(0x1BC34),
-    at<&C::w1BC3A>(0x1BC3A), at<&C::w1BD14>(0x1BD14), at<&C::w1BD16>(0x1BD16),
-    at<&C::b1BB7E>(0x1BB7E), at<&C::b1BB47>(0x1BB47), at<&C::b1BB9C>(0x1BB9C),
-    at<&C::b57C3C>(0x57C3C), at<&C::b1BBDF>(0x1BBDF),
+    at<&C::w1BD30>(car_address::kSpeed),         at<&C::w1BD5C>(car_address::kSpeedMagnitude),
+    at<&C::w1BC34>(sound_address::kEngineValue), at<&C::w1BC3A>(car_address::kPeakLoad),
+    at<&C::w1BD14>(car_address::kWheelLoad0),    at<&C::w1BD16>(car_address::kWheelLoad1),
+    at<&C::b1BB7E>(car_address::kOnGround),      at<&C::b1BB47>(sound_address::kEngineControl),
+    at<&C::b1BB9C>(race_address::kOffTrack),     at<&C::b57C3C>(race_startup_address::kLinkMode),
+    at<&C::b1BBDF>(car_address::kCrashCounter),
 };
 
 HoleImage readHoleImage(const ChipRamImage& image, std::uint32_t m) {
-    const std::uint32_t pointer = image.readLong(kHolePointers + 4 * m);
-    const bool accepted = pointer >= kLowestHole && (pointer & 1) == 0 && pointer <= kHighestHole &&
-                          image.readWord(kHoleHeaders + 16 * m) == 1 &&
-                          image.readWord(kHoleHeaders + 16 * m + 2) == 7;
+    const std::uint32_t pointer = image.readLong(cockpit_address::kHolePointers + 4 * m);
+    const bool accepted = pointer >= kLowestHole && (pointer & 1) == 0 &&
+                          pointer <= cockpit_address::kHighestHoleImage &&
+                          image.readWord(cockpit_address::kHoleHeaders + 16 * m) == 1 &&
+                          image.readWord(cockpit_address::kHoleHeaders + 16 * m + 2) == 7;
     if (!accepted) {
         throw std::invalid_argument("Hole sprite is outside recovered32x8 asset domain");
     }

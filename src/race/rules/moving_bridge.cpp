@@ -1,31 +1,14 @@
 #include "race/rules/moving_bridge.h"
 
-#include "race/track/segment_geometry.h"
+#include "common/image_map/opponent_addresses.h"
+#include "common/image_map/race_addresses.h"
 #include "common/image_map/track_addresses.h"
+#include "race/track/segment_geometry.h"
 
 namespace tvn {
 
 namespace {
 
-constexpr std::uint32_t kTrackId = 0x1CA33;
-constexpr std::uint32_t kPlayerSegment = 0x1BB1C;
-constexpr std::uint32_t kOpponentSegment = 0x1BB1D;
-constexpr std::uint32_t kPaceBorrow = 0x1BBCD;
-constexpr std::uint32_t kTable = 0x5A996;
-constexpr std::uint32_t kBridgePieceWord = 0x1F060;
-constexpr std::uint32_t kBaseHeightA = 0x1C6B6;
-constexpr std::uint32_t kBaseHeightB = 0x1C6B8;
-
-constexpr std::uint32_t kCounter = 0x1BBB0;
-constexpr std::uint32_t kHold = 0x1BB3F;
-constexpr std::uint32_t kActive = 0x1BB71;
-constexpr std::uint32_t kPointCount = 0x1BB1B;
-constexpr std::uint32_t kHeightAccumulator = 0x1BC2A;
-constexpr std::uint32_t kHeightStep = 0x1BBF6;
-constexpr std::uint32_t kPieceWordCopy = 0x1BCC0;
-constexpr std::uint32_t kBridgeSpeeds = 0x1C985;
-constexpr std::uint32_t kApproachSpeeds = 0x1C982;
-constexpr std::uint32_t kStreamPointer = 0x7AAE6;  // segment 51's first point record
 constexpr std::array<std::uint32_t, 8> kStreamOffsets = {6, 12, 76, 82, 20, 26, 62, 68};
 
 constexpr std::uint8_t kHoldTicks = 12;
@@ -46,7 +29,8 @@ std::uint32_t profileAddress(const MovingBridgeTable& table) {
 // A pointer so high that the offset carries past 32 bits is outside the image as well: it gives
 // the image's end, which its checked access refuses.
 std::uint32_t streamAddress(const ChipRamImage& image, std::size_t k) {
-    const std::uint64_t address = std::uint64_t{image.readLong(kStreamPointer)} + kStreamOffsets[k];
+    const std::uint64_t address =
+        std::uint64_t{image.readLong(track_address::kBridgeStreamPointer)} + kStreamOffsets[k];
     return address > ChipRamImage::kSize ? ChipRamImage::kSize
                                          : static_cast<std::uint32_t>(address);
 }
@@ -93,38 +77,38 @@ std::uint16_t profileWord(const MovingBridgeState& state, std::size_t high, std:
 
 MovingBridgeInputs readMovingBridgeInputs(const ChipRamImage& image) {
     MovingBridgeInputs inputs;
-    inputs.trackId = image.readByte(kTrackId);
-    inputs.playerSegment = image.readByte(kPlayerSegment);
-    inputs.opponentSegment = image.readByte(kOpponentSegment);
-    inputs.paceBorrow = image.readByte(kPaceBorrow);
+    inputs.trackId = image.readByte(track_address::kTrackId);
+    inputs.playerSegment = image.readByte(track_address::kPlayerSegment);
+    inputs.opponentSegment = image.readByte(opponent_address::kOpponentSegment);
+    inputs.paceBorrow = image.readByte(race_address::kPlayerControl);
     return inputs;
 }
 
 MovingBridgeTable readMovingBridgeTable(const ChipRamImage& image) {
     MovingBridgeTable table;
     for (std::uint32_t k = 0; k < table.steps.size(); ++k) {
-        table.steps[k] = image.readByte(kTable + k);
+        table.steps[k] = image.readByte(track_address::kBridgeTable + k);
     }
-    table.pieceWord = image.readWord(kBridgePieceWord);
-    table.baseHeightA = image.readWord(kBaseHeightA);
-    table.baseHeightB = image.readWord(kBaseHeightB);
+    table.pieceWord = image.readWord(track_address::kBridgePieceWord);
+    table.baseHeightA = image.readWord(track_address::kBridgeBaseHeightA);
+    table.baseHeightB = image.readWord(track_address::kBridgeBaseHeightB);
     return table;
 }
 
 MovingBridgeState readMovingBridgeState(const ChipRamImage& image, const MovingBridgeTable& table) {
     MovingBridgeState state;
-    state.counter = image.readByte(kCounter);
-    state.hold = image.readByte(kHold);
-    state.active = image.readByte(kActive);
-    state.pointCount = image.readByte(kPointCount);
-    state.heightAccumulator = image.readWord(kHeightAccumulator);
-    state.heightStep = image.readWord(kHeightStep);
-    state.pieceWord = image.readWord(kPieceWordCopy);
+    state.counter = image.readByte(track_address::kBridgeCounter);
+    state.hold = image.readByte(track_address::kBridgeHold);
+    state.active = image.readByte(track_address::kBridgeActive);
+    state.pointCount = image.readByte(track_address::kByte1BB1B);
+    state.heightAccumulator = image.readWord(track_address::kDistanceAccumulator);
+    state.heightStep = image.readWord(track_address::kHeightAccumulatorA);
+    state.pieceWord = image.readWord(track_address::kHeaderPointerCopy);
     for (std::uint32_t k = 0; k < 2; ++k) {
-        state.bridgeSpeeds[k] = image.readByte(kBridgeSpeeds + k);
+        state.bridgeSpeeds[k] = image.readByte(track_address::kBridgeSpeeds + k);
     }
     for (std::uint32_t k = 0; k < 3; ++k) {
-        state.approachSpeeds[k] = image.readByte(kApproachSpeeds + k);
+        state.approachSpeeds[k] = image.readByte(track_address::kBridgeApproachSpeeds + k);
     }
     const std::uint32_t profile = profileAddress(table);
     for (std::uint32_t k = 0; k < state.profile.size(); ++k) {
@@ -184,19 +168,19 @@ std::uint16_t stepMovingBridge(const MovingBridgeTable& table, const MovingBridg
 
 void writeMovingBridgeState(ChipRamImage& image, const MovingBridgeTable& table,
                             const MovingBridgeState& state, std::uint16_t result) {
-    image.writeByte(kCounter, state.counter);
-    image.writeByte(kHold, state.hold);
+    image.writeByte(track_address::kBridgeCounter, state.counter);
+    image.writeByte(track_address::kBridgeHold, state.hold);
     for (std::uint32_t k = 0; k < 3; ++k) {
-        image.writeByte(kApproachSpeeds + k, state.approachSpeeds[k]);
+        image.writeByte(track_address::kBridgeApproachSpeeds + k, state.approachSpeeds[k]);
     }
     if ((result & 0x00FF) != 0) {
-        image.writeByte(kActive, state.active);
-        image.writeByte(kPointCount, state.pointCount);
-        image.writeWord(kHeightAccumulator, state.heightAccumulator);
-        image.writeWord(kHeightStep, state.heightStep);
-        image.writeWord(kPieceWordCopy, state.pieceWord);
+        image.writeByte(track_address::kBridgeActive, state.active);
+        image.writeByte(track_address::kByte1BB1B, state.pointCount);
+        image.writeWord(track_address::kDistanceAccumulator, state.heightAccumulator);
+        image.writeWord(track_address::kHeightAccumulatorA, state.heightStep);
+        image.writeWord(track_address::kHeaderPointerCopy, state.pieceWord);
         for (std::uint32_t k = 0; k < 2; ++k) {
-            image.writeByte(kBridgeSpeeds + k, state.bridgeSpeeds[k]);
+            image.writeByte(track_address::kBridgeSpeeds + k, state.bridgeSpeeds[k]);
         }
         const std::uint32_t profile = profileAddress(table);
         for (std::uint32_t k = 0; k < state.profile.size(); ++k) {

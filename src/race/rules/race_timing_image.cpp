@@ -1,6 +1,12 @@
 #include "race/rules/race_timing_image.h"
 
 #include "common/image_fields.h"
+#include "common/image_map/car_addresses.h"
+#include "common/image_map/cockpit_addresses.h"
+#include "common/image_map/opponent_addresses.h"
+#include "common/image_map/race_addresses.h"
+#include "common/image_map/race_startup_addresses.h"
+#include "common/image_map/track_addresses.h"
 
 namespace tvn {
 
@@ -12,23 +18,20 @@ using image_fields::Field;
 using C = RaceTimingClocks;
 using X = RaceTimingContext;
 
-constexpr std::uint32_t kClockMinutes = 0x1C908;
-constexpr std::uint32_t kClockSeconds = 0x1C920;
-constexpr std::uint32_t kClockHundredths = 0x1C938;
-
 // The 24 clocks lie as three rows of 24 bytes: all minutes, all seconds, all hundredths.
 void readClocks(const ChipRamImage& image, const Field<C>&, C& block) {
     for (std::uint32_t k = 0; k < block.clocks.size(); ++k) {
-        block.clocks[k] = {image.readByte(kClockMinutes + k), image.readByte(kClockSeconds + k),
-                           image.readByte(kClockHundredths + k)};
+        block.clocks[k] = {image.readByte(race_address::kClockMinutes + k),
+                           image.readByte(race_address::kClockSeconds + k),
+                           image.readByte(race_address::kClockHundredths + k)};
     }
 }
 
 void writeClocks(ChipRamImage& image, const Field<C>&, const C& block) {
     for (std::uint32_t k = 0; k < block.clocks.size(); ++k) {
-        image.writeByte(kClockMinutes + k, block.clocks[k].minutes);
-        image.writeByte(kClockSeconds + k, block.clocks[k].seconds);
-        image.writeByte(kClockHundredths + k, block.clocks[k].hundredths);
+        image.writeByte(race_address::kClockMinutes + k, block.clocks[k].minutes);
+        image.writeByte(race_address::kClockSeconds + k, block.clocks[k].seconds);
+        image.writeByte(race_address::kClockHundredths + k, block.clocks[k].hundredths);
     }
 }
 
@@ -65,53 +68,53 @@ constexpr Field<C> bytePair(std::uint32_t lowAddress, std::uint32_t highAddress)
 
 constexpr std::array kClockFields = {
     Field<C>{0, 0, Access::ReadWrite, &readClocks, &writeClocks},
-    at<&C::playerLatch>(0x1BB1E),
-    at<&C::opponentLatch>(0x1BB1F),
-    at<&C::playerLapCounter>(0x1BB20),
-    at<&C::opponentLapCounter>(0x1BB21),
+    at<&C::playerLatch>(race_address::kPlayerLatch),
+    at<&C::opponentLatch>(race_address::kOpponentLatch),
+    at<&C::playerLapCounter>(race_address::kPlayerLapCounter),
+    at<&C::opponentLapCounter>(race_address::kOpponentLapCounter),
     Field<C>{0x57C6B, 0, Access::ReadWrite, &readLastLap, &writeLastLap},
-    at<&C::lapRecordHolder>(0x5EC48),
-    at<&C::raceRecordHolder>(0x5EC55),
-    at<&C::tickCounter>(0x1BBC9),
-    at<&C::paceByte>(0x1BBCF),
-    at<&C::paceBorrow>(0x1BBCD),
-    at<&C::bannerCountdown>(0x1BBCC),
-    at<&C::finishCountdown>(0x1BB6C),
-    at<&C::finishBlink>(0x1BB88),
-    at<&C::finishDone>(0x1BB6F),
-    at<&C::raceComplete>(0x1BBAF),
-    at<&C::bestLapOwner>(0x1BBB2),
-    at<&C::finishFlags>(0x1BBB4),
-    at<&C::recordFlags>(0x1BBB1),
-    at<&C::raceBestLapPlayer>(0x1CA23),
-    at<&C::raceBestTotalPlayer>(0x1CA24),
+    at<&C::lapRecordHolder>(race_address::kLapRecordHolder),
+    at<&C::raceRecordHolder>(race_address::kRaceRecordHolder),
+    at<&C::tickCounter>(race_address::kTickCounter),
+    at<&C::paceByte>(race_address::kPaceByte),
+    at<&C::paceBorrow>(race_address::kPlayerControl),
+    at<&C::bannerCountdown>(race_address::kBannerCountdown),
+    at<&C::finishCountdown>(race_address::kFinishCountdown),
+    at<&C::finishBlink>(race_address::kFinishBlink),
+    at<&C::finishDone>(race_address::kFinishDone),
+    at<&C::raceComplete>(race_address::kRaceComplete),
+    at<&C::bestLapOwner>(race_address::kBestLapOwner),
+    at<&C::finishFlags>(race_address::kFinishFlags),
+    at<&C::recordFlags>(race_address::kRecordFlags),
+    at<&C::raceBestLapPlayer>(race_address::kRaceBestLapPlayer),
+    at<&C::raceBestTotalPlayer>(race_address::kRaceBestTotalPlayer),
     bytePair<&C::messageWord>(0x1BB8E, 0x5E65A),
-    at<&C::messageFirstEntry>(0x5E65B),
-    at<&C::crossingFraction>(0x1BB1A),
-    at<&C::crossingProduct>(0x1BB1B),
-    at<&C::recordDisplay>(0x1BBE4),
-    at<&C::bannerCode>(0x1BB8C),
-    at<&C::winnerCode>(0x1BBDE),
+    at<&C::messageFirstEntry>(race_address::kMessageFirstEntry),
+    at<&C::crossingFraction>(track_address::kByte1BB1A),
+    at<&C::crossingProduct>(track_address::kByte1BB1B),
+    at<&C::recordDisplay>(cockpit_address::kParticleSlot),
+    at<&C::bannerCode>(race_address::kBannerCode),
+    at<&C::winnerCode>(race_address::kWinnerCode),
     bytePair<&C::displayWord>(0x1BBE8, 0x1BB89),
 };
 
 constexpr std::array kContextFields = {
-    at<&X::playerSegment>(0x1BB1C, Access::ReadOnly),
-    at<&X::opponentSegment>(0x1BB1D, Access::ReadOnly),
-    at<&X::playerProgress>(0x1BB0A, Access::ReadOnly),
-    at<&X::opponentProgress>(0x1BB0C, Access::ReadOnly),
-    at<&X::playerNames>(0x1ECAB, Access::ReadOnly),
-    at<&X::carDistance>(0x1BC3E, Access::ReadOnly),
-    at<&X::opponentFlag>(0x1CA22, Access::ReadOnly),
-    at<&X::offTrack>(0x1BB9C, Access::ReadOnly),
-    at<&X::rearmSegment>(0x1CA1D, Access::ReadOnly),
-    at<&X::crossingSegment>(0x1CA32, Access::ReadOnly),
-    at<&X::segmentCount>(0x1CA1A, Access::ReadOnly),
-    at<&X::lapTotal>(0x1BB99, Access::ReadOnly),
-    at<&X::playerIndex>(0x5EB79, Access::ReadOnly),
-    at<&X::countdownEnableA>(0x1BBDF, Access::ReadOnly),
-    at<&X::countdownEnableB>(0x1BB7E, Access::ReadOnly),
-    at<&X::countdownSpeed>(0x1BB75, Access::ReadOnly),
+    at<&X::playerSegment>(track_address::kPlayerSegment, Access::ReadOnly),
+    at<&X::opponentSegment>(opponent_address::kOpponentSegment, Access::ReadOnly),
+    at<&X::playerProgress>(track_address::kPlayerProgress, Access::ReadOnly),
+    at<&X::opponentProgress>(opponent_address::kOpponentProgress, Access::ReadOnly),
+    at<&X::playerNames>(race_address::kPlayerNames, Access::ReadOnly),
+    at<&X::carDistance>(race_address::kSignedCarDistance, Access::ReadOnly),
+    at<&X::opponentFlag>(race_address::kRaceFlags, Access::ReadOnly),
+    at<&X::offTrack>(race_address::kOffTrack, Access::ReadOnly),
+    at<&X::rearmSegment>(track_address::kReArmSegment, Access::ReadOnly),
+    at<&X::crossingSegment>(track_address::kNextToStartSegment, Access::ReadOnly),
+    at<&X::segmentCount>(track_address::kSegmentCount, Access::ReadOnly),
+    at<&X::lapTotal>(race_address::kLapTotal, Access::ReadOnly),
+    at<&X::playerIndex>(race_startup_address::kLocalPlayer, Access::ReadOnly),
+    at<&X::countdownEnableA>(car_address::kCrashCounter, Access::ReadOnly),
+    at<&X::countdownEnableB>(car_address::kOnGround, Access::ReadOnly),
+    at<&X::countdownSpeed>(race_address::kCountdownSpeed, Access::ReadOnly),
 };
 
 }  // namespace
