@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "race/player/control_mask.h"
 #include "race/live/live_session.h"
+#include "race/player/control_mask.h"
 #include "race/support/race_ready_image.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a core file includes an operating-system header (only src/platform and the
-# Windows shell may), or when a source file is not clang-formatted.
+# Windows shell may), when a source file is not clang-formatted, or when an image address is
+# spelled outside the address maps or named twice in them (tools/check-image-addresses.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,4 +18,5 @@ if [ -n "$all_files" ] && ! clang-format --dry-run -Werror $all_files 2>/tmp/tvn
   echo "check-sources: run clang-format -i on the files above" >&2
   exit 1
 fi
+bash tools/check-image-addresses.sh
 echo "check-sources: core is free of OS headers and every source is formatted"

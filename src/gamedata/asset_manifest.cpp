@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "common/hex.h"
+#include "common/image_map/prepared_image_addresses.h"
 #include "gamedata/adf_geometry.h"
 #include "gamedata/asset_pack.h"
 #include "gamedata/json_string.h"
@@ -24,7 +25,7 @@ constexpr std::size_t kDiskDigestBytes = 32;
 
 // The manifest spells these numbers out in decimal.
 static_assert(kAdfBytes == 901'120 && kPayloadDiskOffset == 56'320 && kPayloadBytes == 408'540 &&
-              kPayloadLoadAddress == 59'136 && kAssetPackBytes == 408'628);
+              prepared_image_address::kPayloadLoadAddress == 59'136 && kAssetPackBytes == 408'628);
 
 // UTF-8 for the display names of the disk table (ASCII in practice); a lone surrogate becomes
 // U+FFFD.

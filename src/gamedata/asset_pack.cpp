@@ -7,6 +7,7 @@
 
 #include "common/byte_order.h"
 #include "common/hex.h"
+#include "common/image_map/prepared_image_addresses.h"
 #include "gamedata/adf_geometry.h"
 #include "platform/file_io.h"
 #include "platform/sha256.h"
@@ -58,7 +59,7 @@ std::vector<std::uint8_t> buildAssetPack(const DiskVariant& variant,
                         static_cast<std::uint32_t>(kAssetPackHeaderBytes));
     std::copy(diskDigest.begin(), diskDigest.end(), pack.begin() + kDiskDigestOffset);
     std::copy(payloadDigest.begin(), payloadDigest.end(), pack.begin() + kPayloadDigestOffset);
-    storeLittleEndian32(&pack[kLoadAddressOffset], kPayloadLoadAddress);
+    storeLittleEndian32(&pack[kLoadAddressOffset], prepared_image_address::kPayloadLoadAddress);
     storeLittleEndian32(&pack[kPayloadLengthOffset], static_cast<std::uint32_t>(kPayloadBytes));
     std::copy(payload.begin(), payload.end(), pack.begin() + kAssetPackHeaderBytes);
     return pack;
@@ -92,7 +93,8 @@ std::vector<std::uint8_t> readAssetPack(const std::filesystem::path& packPath,
         findDiskVariant(hexFromBytes(bytes.subspan(kDiskDigestOffset, kDigestBytes)), variants);
     if (!variant ||
         hexFromBytes(bytes.subspan(kPayloadDigestOffset, kDigestBytes)) != variant->payloadSha256 ||
-        loadLittleEndian32(&pack[kLoadAddressOffset]) != kPayloadLoadAddress ||
+        loadLittleEndian32(&pack[kLoadAddressOffset]) !=
+            prepared_image_address::kPayloadLoadAddress ||
         loadLittleEndian32(&pack[kPayloadLengthOffset]) != kPayloadBytes) {
         failDigests();
     }

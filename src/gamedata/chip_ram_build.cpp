@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/engine_sample_octaves.h"
+#include "common/image_map/input_addresses.h"
 #include "common/image_map/prepared_image_addresses.h"
 #include "gamedata/adf_geometry.h"
 #include "gamedata/asset_pack.h"
@@ -12,7 +13,7 @@
 
 namespace tvn {
 
-namespace pi = prepared_image;
+namespace pi = prepared_image_address;
 
 namespace {
 
@@ -54,7 +55,8 @@ void placeEngineOctaves(ChipRamImage& image) {
 }
 
 void clearInputAndWorkAreas(ChipRamImage& image) {
-    std::ranges::fill(image.view(pi::kRawKeyMatrix, pi::kRawKeyMatrixBytes), 0);
+    std::ranges::fill(image.view(input_address::kRawKeyMatrix, input_address::kRawKeyMatrixBytes),
+                      0);
     std::ranges::fill(image.view(pi::kClearedWorkArea, pi::kClearedWorkAreaBytes), 0);
 }
 
@@ -118,7 +120,7 @@ void prepareNativeAssets(ChipRamImage& image) {
 
 std::unique_ptr<ChipRamImage> loadPreparedImage(std::span<const std::uint8_t> payload) {
     auto image = std::make_unique<ChipRamImage>();
-    image->copyIn(kPayloadLoadAddress, payload);
+    image->copyIn(prepared_image_address::kPayloadLoadAddress, payload);
     prepareNativeAssets(*image);
     return image;
 }

@@ -6,7 +6,7 @@
 
 namespace tvn {
 
-namespace pi = prepared_image;
+namespace pi = prepared_image_address;
 
 namespace {
 

@@ -1,4 +1,6 @@
 #include "render/mountains.h"
+#include "common/image_map/prepared_image_addresses.h"
+#include "common/image_map/track_addresses.h"
 
 #include <stdexcept>
 
@@ -11,10 +13,11 @@ public:
     explicit MountainReader(std::span<const std::uint8_t> payload) : payload_(payload) {}
 
     std::uint8_t byte(std::uint32_t address) const {
-        if (address < kMountainPayloadBase || address - kMountainPayloadBase >= payload_.size()) {
+        if (address < prepared_image_address::kPayloadLoadAddress ||
+            address - prepared_image_address::kPayloadLoadAddress >= payload_.size()) {
             throw std::out_of_range("Mountain payload address outside mapped image");
         }
-        return payload_[address - kMountainPayloadBase];
+        return payload_[address - prepared_image_address::kPayloadLoadAddress];
     }
     std::uint16_t word(std::uint32_t address) const {
         return static_cast<std::uint16_t>(byte(address) << 8 | byte(address + 1));
@@ -130,10 +133,10 @@ MountainSet parseMountains(std::span<const std::uint8_t> payload) {
     const MountainReader in(payload);
     MountainSet set;
     for (std::uint32_t d = 0; d < kMountainShapeCount; ++d) {
-        const std::uint32_t entry = kMountainShapeTableAddress + 8 * d;
+        const std::uint32_t entry = track_address::kMountainShapes + 8 * d;
         set.shapes[d] = readShape(in, in.longWord(entry), in.longWord(entry + 4));
     }
-    std::uint32_t list = in.longWord(kMountainPlacementPointerAddress);
+    std::uint32_t list = in.longWord(track_address::kMountainPlacementPointer);
     const std::uint8_t count = in.byte(list++);
     if (count < 1 || count > 48) {
         refuse("Invalid original mountain placement count");

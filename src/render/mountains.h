@@ -49,11 +49,6 @@ struct MountainSet {
     std::vector<MountainPlacement> placements;  // 1..48, in stored order
 };
 
-// Image addresses of the stored form. The payload holds the image from 0xE700 on.
-inline constexpr std::uint32_t kMountainPayloadBase = 0xE700;
-inline constexpr std::uint32_t kMountainShapeTableAddress = 0x699B8;  // 25 x (stream, pool)
-inline constexpr std::uint32_t kMountainPlacementPointerAddress = 0x69A80;
-
 // Reads and checks every shape and placement; a face's boundary is traced from its lines.
 MountainSet parseMountains(std::span<const std::uint8_t> payload);
 

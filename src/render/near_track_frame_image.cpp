@@ -1,5 +1,7 @@
 #include "common/image_map/car_addresses.h"
+#include "common/image_map/opponent_addresses.h"
 #include "common/image_map/race_startup_addresses.h"
+#include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "render/near_track_frame.h"
 
@@ -27,12 +29,12 @@ NearTrackGeometryState readNearTrackGeometryState(const ChipRamImage& image) {
         lower.horizontal = signedWord(image, track_address::kLowerHorizontal + 2 * i);
         lower.vertical = signedWord(image, track_address::kLowerVertical + 2 * i);
         NearVertex& upper = state.upperVertices[i];
-        upper.height = signedWord(image, race_startup_address::kUpperVertexMarks + 2 * i);
+        upper.height = signedWord(image, track_address::kUpperVertexHeights + 2 * i);
         upper.horizontal = signedWord(image, track_address::kUpperHorizontal + 2 * i);
         upper.vertical = signedWord(image, track_address::kUpperVertical + 2 * i);
     }
     for (std::uint32_t k = 0; k < 30; ++k) {
-        state.pointFlags[k] = image.readByte(race_startup_address::kPointFlagMarks + 4 * k);
+        state.pointFlags[k] = image.readByte(track_address::kPointFlags + 4 * k);
     }
     state.sideMarks = {image.readByte(track_address::kSideMarkA),
                        image.readByte(track_address::kSideMarkB)};
@@ -45,9 +47,21 @@ NearTrackGeometryState readNearTrackGeometryState(const ChipRamImage& image) {
         &state.raiseAll,     &state.opponentMode, &state.reserved,        &state.startSegment,
         &state.viewMode,     &state.rayBase,      &state.sectionQuadrant, &state.shapeBase,
         &state.firstFlagged, &state.lastSideMark, &state.reserved2};
-    constexpr std::uint32_t kAddresses[] = {0x1BBC5, 0x1BB60, 0x1BBAE, 0x1BB7F, 0x1BB68,
-                                            0x5D724, 0x1BB93, 0x1CA1C, 0x1BB8F, 0x1BBE6,
-                                            0x1BBF2, 0x1BB91, 0x1BB7A, 0x654C0, 0x1BBAD};
+    constexpr std::uint32_t kAddresses[] = {track_address::kStreamFirstOffset,
+                                            track_address::kAheadStep1,
+                                            track_address::kNearCarryControl,
+                                            track_address::kPreviousHeightTest,
+                                            track_address::kNearRaiseAll,
+                                            season_address::kOpponentMode,
+                                            track_address::kByte1BB93,
+                                            track_address::kStartLineSegment,
+                                            opponent_address::kViewMode,
+                                            opponent_address::kSideCarry,
+                                            track_address::kStreamSectionQuadrant,
+                                            track_address::kStreamShapeStart,
+                                            track_address::kTwoBytePointCount,
+                                            track_address::kLastSideMark,
+                                            track_address::kByte1BBAD};
     for (std::size_t k = 0; k < std::size(kAddresses); ++k) {
         *bytes[k] = image.readByte(kAddresses[k]);
     }

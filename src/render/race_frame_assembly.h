@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "race/track/observer_transform.h"
 #include "race/opponent/opponent_view_record.h"
+#include "race/track/observer_transform.h"
 #include "race/track/track_records.h"
 #include "render/mountains.h"
 #include "render/near_track_frame.h"

@@ -35,7 +35,7 @@ void checkServices(const ChipRamImage& image, const NativeRaceStartServices& ser
 }  // namespace
 
 void startNativeRace(ChipRamImage& image, const NativeRaceStartServices& services) {
-    if (image.readByte(rs::kLinkMode) != 0) {
+    if (image.readByte(season_address::kLinkMode) != 0) {
         throw std::invalid_argument("Native startup requires a local race");
     }
     const std::uint8_t segments = image.readByte(track_address::kSegmentCount);
@@ -54,7 +54,7 @@ void startNativeRace(ChipRamImage& image, const NativeRaceStartServices& service
     }
     services.drawDamageHoles(image);
 
-    const bool normal = image.readByte(rs::kLeague) == rs::kNormalLeague;
+    const bool normal = image.readByte(season_address::kLeague) == rs::kNormalLeague;
     image.writeByte(track_address::kSidewallColour, normal ? 9 : 0);
     image.writeByte(track_address::kRoadColour, normal ? 10 : 8);
     image.writeByte(opponent_address::kOpponentSegment, spawn);

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "common/image_map/prepared_image_addresses.h"
+#include "common/image_map/season_addresses.h"
 #include "common/original_random_generator.h"
 #include "session/race_participants.h"
-#include "common/image_map/season_addresses.h"
 
 namespace tvn {
 
@@ -37,11 +38,11 @@ void initialiseNewGameState(ChipRamImage& image) {
     }
     fill(image, sa::kDriverHolesLeft, sa::kDrivers, sa::kFullHoles);
     image.writeByte(sa::kHolesLeft, sa::kFullHoles);
-    image.writeByte(sa::kFontByte0, 0);
-    image.writeByte(sa::kFontByte1, 0x10);
-    image.writeByte(sa::kFontByte2, 126);
-    image.writeLong(sa::kFontLong0, 0);
-    image.writeLong(sa::kFontLong1, 0x00007E00);
+    image.writeByte(prepared_image_address::kFontSetupWord, 0);
+    image.writeByte(prepared_image_address::kFontSetupWord + 1, 0x10);
+    image.writeByte(prepared_image_address::kFontSetupByte, 126);
+    image.writeLong(prepared_image_address::kFontSetupLong0, 0);
+    image.writeLong(prepared_image_address::kFontSetupLong1, 0x00007E00);
 }
 
 }  // namespace tvn

@@ -4,12 +4,16 @@
 #include <span>
 #include <stdexcept>
 
-#include "common/original_random_generator.h"
 #include "common/image_map/car_addresses.h"
+#include "common/image_map/input_addresses.h"
+#include "common/image_map/prepared_image_addresses.h"
+#include "common/image_map/race_startup_addresses.h"
+#include "common/image_map/season_addresses.h"
+#include "common/image_map/track_addresses.h"
+#include "common/original_random_generator.h"
 #include "race/player/car_motion_block.h"
 #include "race/player/rotation_matrix.h"
 #include "race/track/track_records.h"
-#include "common/image_map/race_startup_addresses.h"
 
 namespace tvn {
 
@@ -71,19 +75,19 @@ void prepareStartOrientation(ChipRamImage& image) {
 }
 
 void prepareRaceParticipants(ChipRamImage& image) {
-    fill(image, rs::kPerRaceArea, rs::kPerRaceAreaBytes, 0);
-    const std::uint8_t league = image.readByte(rs::kLeague);
+    fill(image, season_address::kPerRaceArea, season_address::kPerRaceAreaBytes, 0);
+    const std::uint8_t league = image.readByte(season_address::kLeague);
     if (league != rs::kNormalLeague && league != rs::kSuperLeague) {
         throw std::invalid_argument("Unsupported player configuration context");
     }
     const std::uint32_t settings =
         rs::kLeagueSettings + (league == rs::kSuperLeague ? rs::kLeagueSettingsBytes : 0);
-    image.copyIn(rs::kPerRaceArea, image.view(settings, rs::kLeagueSettingsBytes));
+    image.copyIn(season_address::kPerRaceArea, image.view(settings, rs::kLeagueSettingsBytes));
 
     writeConstantBytes(image, rs::kParticipantBytes);
 
     clearDriverEntries(image, checkedDriver(image, rs::kLocalPlayer, "Invalid local player ID"));
-    if (image.readByte(rs::kLinkMode) != 0) {
+    if (image.readByte(season_address::kLinkMode) != 0) {
         clearDriverEntries(image, checkedDriver(image, rs::kOpponent, "Invalid opponent ID"));
     }
 
@@ -98,17 +102,17 @@ void prepareRaceParticipants(ChipRamImage& image) {
     image.writeByte(rs::kFuelCap, fuel);
     image.writeByte(rs::kBoostFuel, fuel);
 
-    image.writeByte(rs::kRaceHolesLeft, image.readByte(rs::kHolesLeft));
-    fill(image, rs::kKeyMatrix, rs::kKeyMatrixBytes, 0);
+    image.writeByte(rs::kRaceHolesLeft, image.readByte(season_address::kHolesLeft));
+    fill(image, input_address::kRawKeyMatrix, input_address::kRawKeyMatrixBytes, 0);
     fill(image, rs::kClearedBuffer, rs::kClearedBufferBytes, 0);
     for (std::uint32_t i = 0; i < 8; ++i) {
-        image.writeWord(rs::kSpriteColourEntries + 4 * i,
-                        image.readWord(rs::kSpriteColourWords + 2 * i));
+        image.writeWord(prepared_image_address::kSpriteColourEntries + 4 * i,
+                        image.readWord(prepared_image_address::kSpriteColourWords + 2 * i));
     }
     for (std::uint32_t i = 0; i < 32; ++i) {
-        image.writeByte(rs::kUpperVertexMarks + 2 * i, 128);
-        image.writeByte(rs::kUpperVertexMarks + 2 * i + 1, 0);
-        image.writeByte(rs::kPointFlagMarks + 2 * i, 128);
+        image.writeByte(track_address::kUpperVertexHeights + 2 * i, 128);
+        image.writeByte(track_address::kUpperVertexHeights + 2 * i + 1, 0);
+        image.writeByte(track_address::kPointFlags + 2 * i, 128);
     }
 }
 

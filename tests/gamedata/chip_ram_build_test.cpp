@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "common/image_map/prepared_image_addresses.h"
 #include "fixtures/file_bytes.h"
 #include "fixtures/synthetic_disk.h"
 #include "fixtures/synthetic_payload.h"
 #include "fixtures/temporary_folder.h"
 #include "gamedata/adf_geometry.h"
 #include "gamedata/adf_import.h"
-#include "common/image_map/prepared_image_addresses.h"
 
 namespace tvn {
 namespace {
 
-namespace pi = prepared_image;
+namespace pi = prepared_image_address;
 namespace syn = fixtures::synthetic;
 
 // Preparing the image takes a few milliseconds; the checks share one.
@@ -35,7 +35,7 @@ protected:
 
     static const ChipRamImage& image() { return *image_; }
     static std::uint8_t payloadByte(std::uint32_t address) {
-        return (*payload_)[address - kPayloadLoadAddress];
+        return (*payload_)[address - prepared_image_address::kPayloadLoadAddress];
     }
 
     // The sheet word as loaded from the disk, before the start picture replaced the sheet.
@@ -309,7 +309,8 @@ TEST_F(PreparedImage, LeavesEverythingOutsideThePayloadAndItsAreasZero) {
 
 TEST(ChipRamImageBuild, PassesAPictureDecodingFailureOn) {
     auto payload = fixtures::buildSyntheticPayload();
-    payload[0x201A4 - kPayloadLoadAddress] = 0xD8;  // a 41-byte repeat in a 40-byte row
+    payload[0x201A4 - prepared_image_address::kPayloadLoadAddress] =
+        0xD8;  // a 41-byte repeat in a 40-byte row
     try {
         loadPreparedImage(payload);
         FAIL() << "expected the decoder's failure";

@@ -10,7 +10,7 @@
 namespace tvn {
 namespace {
 
-namespace pi = prepared_image;
+namespace pi = prepared_image_address;
 
 template <typename Call>
 void expectInvalidArgument(Call call, const std::string& message) {

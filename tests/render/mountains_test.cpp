@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/byte_order.h"
+#include "common/image_map/prepared_image_addresses.h"
+#include "common/image_map/track_addresses.h"
 #include "fixtures/synthetic_disk.h"
 #include "fixtures/synthetic_mountains.h"
 #include "fixtures/thrown_message.h"
@@ -27,15 +29,15 @@ constexpr std::uint32_t kEnd = 0x69D00;
 std::vector<std::uint8_t> miniPayload(const std::vector<std::uint8_t>& stream,
                                       const std::vector<std::uint8_t>& pool,
                                       const std::vector<std::uint8_t>& list = {1, 0, 0}) {
-    std::vector<std::uint8_t> payload(kEnd - kMountainPayloadBase, 0);
+    std::vector<std::uint8_t> payload(kEnd - prepared_image_address::kPayloadLoadAddress, 0);
     const auto at = [&](std::uint32_t address) {
-        return payload.data() + address - kMountainPayloadBase;
+        return payload.data() + address - prepared_image_address::kPayloadLoadAddress;
     };
     for (std::uint32_t d = 0; d < 25; ++d) {
-        storeBigEndian32(at(kMountainShapeTableAddress + 8 * d), kStream);
-        storeBigEndian32(at(kMountainShapeTableAddress + 8 * d + 4), kPool);
+        storeBigEndian32(at(track_address::kMountainShapes + 8 * d), kStream);
+        storeBigEndian32(at(track_address::kMountainShapes + 8 * d + 4), kPool);
     }
-    storeBigEndian32(at(kMountainPlacementPointerAddress), kList);
+    storeBigEndian32(at(track_address::kMountainPlacementPointer), kList);
     std::copy(stream.begin(), stream.end(), at(kStream));
     std::copy(pool.begin(), pool.end(), at(kPool));
     std::copy(list.begin(), list.end(), at(kList));
@@ -181,14 +183,17 @@ TEST(Mountains, RefusesBadPlacementListsAndPayloadsThatDoNotHoldTheData) {
     EXPECT_EQ(invalidArgumentOf([] { parseMountains({}); }), "Missing mountain payload");
     const std::string outside = "Mountain payload address outside mapped image";
     std::vector<std::uint8_t> shortPayload = withList({1, 0, 0});
-    shortPayload.resize(kMountainShapeTableAddress + 100 - kMountainPayloadBase);
+    shortPayload.resize(track_address::kMountainShapes + 100 -
+                        prepared_image_address::kPayloadLoadAddress);
     EXPECT_EQ(thrownMessage<std::out_of_range>([&] { parseMountains(shortPayload); }), outside);
     std::vector<std::uint8_t> noPointer = withList({1, 0, 0});
-    noPointer.resize(kMountainPlacementPointerAddress + 3 - kMountainPayloadBase);
+    noPointer.resize(track_address::kMountainPlacementPointer + 3 -
+                     prepared_image_address::kPayloadLoadAddress);
     EXPECT_EQ(thrownMessage<std::out_of_range>([&] { parseMountains(noPointer); }), outside);
     std::vector<std::uint8_t> below = withList({1, 0, 0});
-    storeBigEndian32(below.data() + kMountainShapeTableAddress + 8 * 9 - kMountainPayloadBase,
-                     kMountainPayloadBase - 2);
+    storeBigEndian32(below.data() + track_address::kMountainShapes + 8 * 9 -
+                         prepared_image_address::kPayloadLoadAddress,
+                     prepared_image_address::kPayloadLoadAddress - 2);
     EXPECT_EQ(thrownMessage<std::out_of_range>([&] { parseMountains(below); }), outside);
 }
 

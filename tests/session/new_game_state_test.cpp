@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/image_map/prepared_image_addresses.h"
 #include "fixtures/synthetic_disk.h"
 #include "fixtures/synthetic_track_database.h"
 #include "gamedata/adf_geometry.h"
@@ -115,7 +116,7 @@ TEST_F(NewGameState, IsTheSameEveryTime) {
 
 TEST(NewGameStateFailure, PassesARefusalOfThePlayersNumberOn) {
     auto payload = fixtures::buildSyntheticPayload();
-    payload[syn::kPlayerNumberAddress - kPayloadLoadAddress] = 12;
+    payload[syn::kPlayerNumberAddress - prepared_image_address::kPayloadLoadAddress] = 12;
     auto image = loadPreparedImage(payload);
     try {
         initialiseNewGameState(*image);

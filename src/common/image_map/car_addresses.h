@@ -16,10 +16,9 @@ inline constexpr std::uint32_t kCameraHeight = 0x1BD38;   // word
 inline constexpr std::uint32_t kAngleByte = 0x1BC45;      // byte
 inline constexpr std::uint32_t kHeadingByte = 0x1BC4B;    // byte
 
-// The car motion block: the image range 0x1BCCC .. 0x1BD5D, field by field.
+// The car motion block: the image range 0x1BCCC .. 0x1BD5D, field by field: its 59 words
+// begin at kPitch and its last two words at kRoadDirection.
 inline constexpr std::uint32_t kMotionBlock = 0x1BCCC;
-inline constexpr std::uint32_t kMotionBlockWords = 0x1BCE4;  // 59 words up to 0x1BD5A
-inline constexpr std::uint32_t kMotionBlockTail = 0x1BD5A;   // the last two words
 
 // Fields of the race records.
 inline constexpr std::uint32_t kSpringBias =

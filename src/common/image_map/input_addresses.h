@@ -6,6 +6,9 @@
 // each named once.
 namespace tvn::input_address {
 
+inline constexpr std::uint32_t kRawKeyMatrix = 0xEAD6;  // one byte per Amiga raw key
+inline constexpr std::uint32_t kRawKeyMatrixBytes = 128;
+
 inline constexpr std::uint32_t kPauseKey =
     0xEAEF;  // byte: the raw-key matrix entry of the pause key (0xB3 while held)
 inline constexpr std::uint32_t kQuitKey =

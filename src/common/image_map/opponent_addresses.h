@@ -32,7 +32,8 @@ inline constexpr std::uint32_t kTargetSpeed =
     0x1BB4A;  // byte: the opponent's target speed of this segment
 inline constexpr std::uint32_t kOpponentHold =
     0x1BB74;  // byte: the opponent does not move while it is non-zero
-inline constexpr std::uint32_t kByte1BB8F = 0x1BB8F;       // byte: view record byte
+inline constexpr std::uint32_t kViewMode =
+    0x1BB8F;  // byte: the view mode the view record and the near track read
 inline constexpr std::uint32_t kManoeuvreTimer = 0x1BB9D;  // byte
 inline constexpr std::uint32_t kOpponentBehindSegment =
     0x1BBA6;                                         // byte: the segment behind the opponent

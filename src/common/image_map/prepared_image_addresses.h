@@ -4,7 +4,10 @@
 
 // Image addresses that the preparation of a new Chip RAM image writes or reads, each named
 // once. The original game keeps these at fixed places; an image offset is the original address.
-namespace tvn::prepared_image {
+namespace tvn::prepared_image_address {
+
+// The game payload is loaded here; an image offset is the original address.
+inline constexpr std::uint32_t kPayloadLoadAddress = 0xE700;
 
 // The framebuffer pair: 32,000 bytes each, four planes of 200 rows of 40 bytes, plane-major.
 inline constexpr std::uint32_t kScreen1 = 0x6A594;
@@ -40,8 +43,6 @@ inline constexpr std::uint32_t kEngineOctaveTable = 0xF474;
 inline constexpr std::uint32_t kEngineSamplePointer = 0x1B73A;  // long
 inline constexpr std::uint32_t kEngineSampleLength = 0x1B73E;   // long
 
-inline constexpr std::uint32_t kRawKeyMatrix = 0xEAD6;  // one byte per Amiga raw key
-inline constexpr std::uint32_t kRawKeyMatrixBytes = 128;
 inline constexpr std::uint32_t kClearedWorkArea = 0x7A01A;
 inline constexpr std::uint32_t kClearedWorkAreaBytes = 5'856;
 
@@ -82,4 +83,4 @@ inline constexpr int kLastPictureObject = 14;
 inline constexpr std::uint32_t kSpriteAddressEntry1 =
     0xE7F8;  // word: hardware sprite 1's address entry
 
-}  // namespace tvn::prepared_image
+}  // namespace tvn::prepared_image_address

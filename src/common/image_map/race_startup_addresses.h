@@ -5,16 +5,12 @@
 // Image addresses the race participants' preparation writes or reads, each named once.
 namespace tvn::race_startup_address {
 
-inline constexpr std::uint32_t kPerRaceArea = 0x1BAF8;  // cleared, then the league's settings
-inline constexpr std::uint32_t kPerRaceAreaBytes = 728;
 inline constexpr std::uint32_t kLeagueSettings = 0x1FE6C;  // 11 bytes per league
 inline constexpr std::uint32_t kLeagueSettingsBytes = 11;
-inline constexpr std::uint32_t kLeague = 0x1C9D0;  // 0 Normal, 11 Super
 inline constexpr std::uint8_t kNormalLeague = 0;
 inline constexpr std::uint8_t kSuperLeague = 11;
 inline constexpr std::uint32_t kLocalPlayer = 0x5EB79;
 inline constexpr std::uint32_t kOpponent = 0x1CA29;
-inline constexpr std::uint32_t kLinkMode = 0x57C3C;
 inline constexpr std::uint8_t kHighestDriver = 11;
 // Three per-driver byte tables of 12 entries.
 inline constexpr std::uint32_t kDriverTables[3] = {0x1D266, 0x1D27E, 0x1D296};
@@ -24,16 +20,9 @@ inline constexpr std::uint32_t kSuperLeagueCount = 0x1CA2D;
 inline constexpr std::uint32_t kFuelCap = 0x1BB95;
 inline constexpr std::uint32_t kBoostFuel = 0x1CA20;
 inline constexpr std::uint8_t kNoCountFuel = 0x57;
-inline constexpr std::uint32_t kHolesLeft = 0x1C9CF;
 inline constexpr std::uint32_t kRaceHolesLeft = 0x1BBB5;
-inline constexpr std::uint32_t kKeyMatrix = 0xEAD6;
-inline constexpr std::uint32_t kKeyMatrixBytes = 128;
 inline constexpr std::uint32_t kClearedBuffer = 0x3D80;
 inline constexpr std::uint32_t kClearedBufferBytes = 10'000;
-inline constexpr std::uint32_t kSpriteColourWords = 0x69EB4;   // eight words, two bytes apart
-inline constexpr std::uint32_t kSpriteColourEntries = 0xE7B0;  // eight entries, four apart
-inline constexpr std::uint32_t kUpperVertexMarks = 0x1BEE8;
-inline constexpr std::uint32_t kPointFlagMarks = 0x1BDD0;
 inline constexpr std::uint32_t kSavedSeed = 0x636B8;  // three bytes
 
 // Constant bytes of the original race code, written as it writes them: the first set before the

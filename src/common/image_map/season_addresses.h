@@ -6,9 +6,14 @@
 namespace tvn::season_address {
 
 inline constexpr std::uint32_t kLinkMode = 0x57C3C;
-// The race and season state a new game clears: 0x1BAF8 .. 0x1CA35.
+// Reused address: the race and season state that a new game clears (0x1BAF8 .. 0x1CA35) and
+// the per-race area that each race start clears and fills with the league's settings begin here.
 inline constexpr std::uint32_t kGameState = 0x1BAF8;
+inline constexpr std::uint32_t kPerRaceArea = 0x1BAF8;
+
 inline constexpr std::uint32_t kGameStateBytes = 3'902;
+inline constexpr std::uint32_t kPerRaceAreaBytes = 728;
+inline constexpr std::uint32_t kLeague = 0x1C9D0;  // byte: 0 Normal, 11 Super
 inline constexpr std::uint32_t kOpponentMode = 0x5D724;
 inline constexpr std::uint32_t kLadder = 0x1C9C2;  // 12 driver numbers, position 0 highest
 inline constexpr std::uint32_t kDrivers = 12;
@@ -22,12 +27,5 @@ inline constexpr std::uint32_t kStandings = 0x1CA0E;        // 12 driver numbers
 inline constexpr std::uint32_t kDriverHolesLeft = 0x1CA36;  // 12 bytes
 inline constexpr std::uint32_t kHolesLeft = 0x1C9CF;
 inline constexpr std::uint8_t kFullHoles = 10;
-
-// Font bytes of a new game.
-inline constexpr std::uint32_t kFontByte0 = 0x1FEF7;  // 0
-inline constexpr std::uint32_t kFontByte1 = 0x1FEF8;  // 0x10
-inline constexpr std::uint32_t kFontByte2 = 0x1FEED;  // 126
-inline constexpr std::uint32_t kFontLong0 = 0x2007A;  // 0
-inline constexpr std::uint32_t kFontLong1 = 0x2007E;  // bytes 0, 0, 126, 0
 
 }  // namespace tvn::season_address

@@ -57,8 +57,6 @@ inline constexpr std::uint32_t kCurvePerspective = 0x5C6B8;  // 12 bytes
 
 // Work bytes of the decoder.
 inline constexpr std::uint32_t kHeaderPointerCopy = 0x1BCC0;    // two bytes
-inline constexpr std::uint32_t kHeightAccumulatorA = 0x1BBF6;   // word
-inline constexpr std::uint32_t kHeightAccumulatorB = 0x1BBF8;   // word
 inline constexpr std::uint32_t kCarriedFlag = 0x1BBDC;          // byte
 inline constexpr std::uint32_t kDistanceAccumulator = 0x1BC2A;  // word
 inline constexpr std::uint32_t kRepeatCounter = 0x1BB48;        // byte
@@ -70,10 +68,8 @@ inline constexpr std::uint32_t kSkillByte1 = 0x63CE0;  // the speed cap
 inline constexpr std::uint32_t kSkillByte2 = 0x63CE1;
 inline constexpr std::uint32_t kSkillTrailerByte = 0x63CE2;
 
-// The league byte (0 Normal, 11 Super), the extra local players and the season round.
-inline constexpr std::uint32_t kLeague = 0x1C9D0;
+// The extra local players.
 inline constexpr std::uint32_t kAdditionalLocalPlayers = 0x5EB76;
-inline constexpr std::uint32_t kSeasonRound = 0x1CA35;
 
 // Per-point work tables of the segment being written: flag byte f[n] at kPointFlags + 4n,
 // side heights at kPointHeightsA + 4n and kPointHeightsB + 4n. The flags run into the heights
@@ -99,13 +95,11 @@ inline constexpr std::uint32_t kStreamSegment = 0x1BB85;          // byte
 inline constexpr std::uint32_t kStreamSectionQuadrant = 0x1BBF2;  // byte
 inline constexpr std::uint32_t kStreamOriginX = 0x1BB22;          // word
 inline constexpr std::uint32_t kStreamOriginZ = 0x1BB26;          // word
-inline constexpr std::uint32_t kStreamLastX = 0x1BBF6;            // word
-inline constexpr std::uint32_t kStreamLastZ = 0x1BBF8;            // word
 
 // Per-track display pairs (segment, value), four to a track, and the 100 display bytes they set.
 inline constexpr std::uint32_t kDisplayPairs = 0x65E30;
 inline constexpr std::uint32_t kDisplayPairBytesPerTrack = 8;
-inline constexpr std::uint32_t kDisplayPairTableEnd = 0x65E70;
+inline constexpr std::uint32_t kDisplayPairTableBytes = 64;
 inline constexpr std::uint32_t kDisplayBytes = 0x65E70;
 inline constexpr std::uint8_t kDefaultDisplayByte = 120;
 
@@ -131,53 +125,53 @@ inline constexpr std::uint32_t kAheadPointByte1 = 0x1BB58;  // byte
 inline constexpr std::uint32_t kDoubleLength = 0x1BB59;     // byte
 inline constexpr std::uint32_t kLastPointOffset = 0x1BB5A;  // byte
 inline constexpr std::uint32_t kAheadStep1 = 0x1BB60;       // byte
-inline constexpr std::uint32_t kByte1BB68 = 0x1BB68;        // byte: near-track work byte
+inline constexpr std::uint32_t kNearRaiseAll = 0x1BB68;     // byte: the near track's raise-all byte
 inline constexpr std::uint32_t kPointCount = 0x1BB6A;       // byte
 inline constexpr std::uint32_t kBridgeActive =
     0x1BB71;  // byte: non-zero while the moving bridge moves
-inline constexpr std::uint32_t kPieceAByte = 0x1BB79;           // byte
-inline constexpr std::uint32_t kShapeByte22 = 0x1BB7B;          // byte
-inline constexpr std::uint32_t kCurveType = 0x1BB86;            // byte
-inline constexpr std::uint32_t kByte1BB93 = 0x1BB93;            // byte: near-track work byte
-inline constexpr std::uint32_t kLength = 0x1BB97;               // byte
-inline constexpr std::uint32_t kLengthMinus2 = 0x1BB98;         // byte
-inline constexpr std::uint32_t kAheadPointByte2 = 0x1BB9E;      // byte
-inline constexpr std::uint32_t kAheadHighByte = 0x1BB9F;        // byte
-inline constexpr std::uint32_t kByte1BBAD = 0x1BBAD;            // byte: near-track work byte
-inline constexpr std::uint32_t kByte1BBAE = 0x1BBAE;            // byte: near-track work byte
-inline constexpr std::uint32_t kBridgeCounter = 0x1BBB0;        // byte: the moving bridge's counter
-inline constexpr std::uint32_t kEdgeFlags = 0x1BBD1;            // byte
-inline constexpr std::uint32_t kShapeByte24 = 0x1BBD4;          // byte
-inline constexpr std::uint32_t kClearWordHigh = 0x1BBD5;        // byte
-inline constexpr std::uint32_t kClearWordLow = 0x1BBD6;         // byte
-inline constexpr std::uint32_t kShapeByte23 = 0x1BBD9;          // byte
-inline constexpr std::uint32_t kAheadStep2 = 0x1BBE5;           // byte
-inline constexpr std::uint32_t kEyeHeight = 0x1BBFA;            // word
-inline constexpr std::uint32_t kGeometryBaseHeightA = 0x1BC0E;  // word
-inline constexpr std::uint32_t kGeometryBaseHeightB = 0x1BC10;  // word
-inline constexpr std::uint32_t kSideMarkA = 0x1BC14;            // byte
-inline constexpr std::uint32_t kSideMarkB = 0x1BC16;            // byte
-inline constexpr std::uint32_t kPolarAngle = 0x1BC1C;           // word
-inline constexpr std::uint32_t kAheadPointWord2 = 0x1BC28;      // word
-inline constexpr std::uint32_t kQuadrantHeading = 0x1BC2E;      // word
-inline constexpr std::uint32_t kQuadrantWord = 0x1BC30;         // word
-inline constexpr std::uint32_t kReversedFlag = 0x1BC32;         // byte
-inline constexpr std::uint32_t kRadius = 0x1BC36;               // word
-inline constexpr std::uint32_t kEndFlag = 0x1BC44;              // byte
-inline constexpr std::uint32_t kHeadingBits = 0x1BC4A;          // byte
-inline constexpr std::uint32_t kEdgeOffset = 0x1BC5C;           // word
-inline constexpr std::uint32_t kPlayerLateralWord = 0x1BC5E;    // word
-inline constexpr std::uint32_t kPieceAWord = 0x1BC8C;           // word
-inline constexpr std::uint32_t kPieceBWord = 0x1BC90;           // word
-inline constexpr std::uint32_t kShapeWord = 0x1BCBC;            // word
-inline constexpr std::uint32_t kLowerHorizontal = 0x1BFB0;      // word
-inline constexpr std::uint32_t kUpperHorizontal = 0x1C028;      // word
-inline constexpr std::uint32_t kSideAngleA = 0x1C0A0;           // word
-inline constexpr std::uint32_t kSideAngleB = 0x1C0A2;           // word
-inline constexpr std::uint32_t kLowerVertical = 0x1C0F0;        // word
-inline constexpr std::uint32_t kUpperVertical = 0x1C168;        // word
-inline constexpr std::uint32_t kBridgeBaseHeightA = 0x1C6B6;    // word
-inline constexpr std::uint32_t kBridgeBaseHeightB = 0x1C6B8;    // word
+inline constexpr std::uint32_t kPieceAByte = 0x1BB79;    // byte
+inline constexpr std::uint32_t kShapeByte22 = 0x1BB7B;   // byte
+inline constexpr std::uint32_t kCurveType = 0x1BB86;     // byte
+inline constexpr std::uint32_t kByte1BB93 = 0x1BB93;     // byte: read by the near track, not used
+inline constexpr std::uint32_t kLength = 0x1BB97;        // byte
+inline constexpr std::uint32_t kLengthMinus2 = 0x1BB98;  // byte
+inline constexpr std::uint32_t kAheadPointByte2 = 0x1BB9E;  // byte
+inline constexpr std::uint32_t kAheadHighByte = 0x1BB9F;    // byte
+inline constexpr std::uint32_t kByte1BBAD = 0x1BBAD;  // byte: read by the near track, not used
+inline constexpr std::uint32_t kNearCarryControl = 0x1BBAE;  // byte: the near track's carry control
+inline constexpr std::uint32_t kBridgeCounter = 0x1BBB0;     // byte: the moving bridge's counter
+inline constexpr std::uint32_t kEdgeFlags = 0x1BBD1;         // byte
+inline constexpr std::uint32_t kShapeByte24 = 0x1BBD4;       // byte
+inline constexpr std::uint32_t kClearWordHigh = 0x1BBD5;     // byte
+inline constexpr std::uint32_t kClearWordLow = 0x1BBD6;      // byte
+inline constexpr std::uint32_t kShapeByte23 = 0x1BBD9;       // byte
+inline constexpr std::uint32_t kAheadStep2 = 0x1BBE5;        // byte
+inline constexpr std::uint32_t kEyeHeight = 0x1BBFA;         // word
+inline constexpr std::uint32_t kGeometryBaseHeightA = 0x1BC0E;       // word
+inline constexpr std::uint32_t kGeometryBaseHeightB = 0x1BC10;       // word
+inline constexpr std::uint32_t kSideMarkA = 0x1BC14;                 // byte
+inline constexpr std::uint32_t kSideMarkB = 0x1BC16;                 // byte
+inline constexpr std::uint32_t kPolarAngle = 0x1BC1C;                // word
+inline constexpr std::uint32_t kAheadPointWord2 = 0x1BC28;           // word
+inline constexpr std::uint32_t kQuadrantHeading = 0x1BC2E;           // word
+inline constexpr std::uint32_t kQuadrantWord = 0x1BC30;              // word
+inline constexpr std::uint32_t kReversedFlag = 0x1BC32;              // byte
+inline constexpr std::uint32_t kRadius = 0x1BC36;                    // word
+inline constexpr std::uint32_t kEndFlag = 0x1BC44;                   // byte
+inline constexpr std::uint32_t kHeadingBits = 0x1BC4A;               // byte
+inline constexpr std::uint32_t kEdgeOffset = 0x1BC5C;                // word
+inline constexpr std::uint32_t kPlayerLateralWord = 0x1BC5E;         // word
+inline constexpr std::uint32_t kPieceAWord = 0x1BC8C;                // word
+inline constexpr std::uint32_t kPieceBWord = 0x1BC90;                // word
+inline constexpr std::uint32_t kShapeWord = 0x1BCBC;                 // word
+inline constexpr std::uint32_t kLowerHorizontal = 0x1BFB0;           // word
+inline constexpr std::uint32_t kUpperHorizontal = 0x1C028;           // word
+inline constexpr std::uint32_t kSideAngleA = 0x1C0A0;                // word
+inline constexpr std::uint32_t kSideAngleB = 0x1C0A2;                // word
+inline constexpr std::uint32_t kLowerVertical = 0x1C0F0;             // word
+inline constexpr std::uint32_t kUpperVertical = 0x1C168;             // word
+inline constexpr std::uint32_t kBridgeBaseHeightA = 0x1C6B6;         // word
+inline constexpr std::uint32_t kBridgeBaseHeightB = 0x1C6B8;         // word
 inline constexpr std::uint32_t kBridgeApproachSpeeds = 0x1C982;      // byte
 inline constexpr std::uint32_t kBridgeSpeeds = 0x1C985;              // byte
 inline constexpr std::uint32_t kBridgePieceWord = 0x1F060;           // word
@@ -186,8 +180,23 @@ inline constexpr std::uint32_t kCellDx = 0x65EC0;                    // byte
 inline constexpr std::uint32_t kCellDz = 0x65EC2;                    // byte
 inline constexpr std::uint32_t kRoadColour = 0x691B2;                // byte
 inline constexpr std::uint32_t kSidewallColour = 0x691B3;            // byte
-inline constexpr std::uint32_t kMountainShapes = 0x699B8;            // long
+inline constexpr std::uint32_t kMountainShapes = 0x699B8;            // longs: 25 x (stream, pool)
 inline constexpr std::uint32_t kMountainPlacementPointer = 0x69A80;  // long
+inline constexpr std::uint32_t kLastSideMark = 0x654C0;              // byte
 inline constexpr std::uint32_t kBridgeStreamPointer = 0x7AAE6;       // long
+
+// Reused address: while a track is decoded, the decoder's height accumulators of sides A and B;
+// while the point stream is generated, its last point (x, z); during a race, the work words
+// that the steps share (the player's heading error and spring average, the opponent's side byte,
+// body points and settling limits, the moving bridge's height step, the progress step's
+// segment-frame point).
+inline constexpr std::uint32_t kHeightAccumulatorA = 0x1BBF6;  // word
+inline constexpr std::uint32_t kStreamLastX = 0x1BBF6;         // word
+inline constexpr std::uint32_t kStepWorkWordA = 0x1BBF6;       // word
+
+// Reused address: the second word of each use above.
+inline constexpr std::uint32_t kHeightAccumulatorB = 0x1BBF8;  // word
+inline constexpr std::uint32_t kStreamLastZ = 0x1BBF8;         // word
+inline constexpr std::uint32_t kStepWorkWordB = 0x1BBF8;       // word
 
 }  // namespace tvn::track_address

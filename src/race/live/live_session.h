@@ -11,9 +11,9 @@
 
 #include "audio/audio_tick_event.h"
 #include "common/chip_ram_image.h"
-#include "race/track/fixed_point_trig.h"
 #include "race/live/native_race_scene.h"
 #include "race/live/presentation_frame.h"
+#include "race/track/fixed_point_trig.h"
 #include "race/track/track_records.h"
 
 namespace tvn {

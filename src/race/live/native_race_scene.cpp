@@ -2,6 +2,7 @@
 #include "common/image_map/prepared_image_addresses.h"
 #include "common/image_map/race_addresses.h"
 #include "common/image_map/race_startup_addresses.h"
+#include "common/image_map/season_addresses.h"
 
 #include <stdexcept>
 
@@ -17,7 +18,7 @@ std::uint32_t splitLong(const ChipRamImage& image, std::uint32_t high, std::uint
 
 NativeRaceState checkedNativeRaceState(const ChipRamImage& source) {
     NativeRaceState state(source);
-    if (state.image.readByte(race_startup_address::kLinkMode) != 0) {
+    if (state.image.readByte(season_address::kLinkMode) != 0) {
         throw std::invalid_argument("Replay requires local single-player mode");
     }
     if (state.playerStepTables.tables.segmentCount == 0) {
@@ -30,8 +31,8 @@ WheelAnimationState readWheelAnimationState(const ChipRamImage& image) {
     WheelAnimationState wheel;
     wheel.speedCarry = image.readByte(race_address::kByte1BBE3);
     wheel.phase = image.readByte(race_address::kByte1BBDB);
-    wheel.leftSprite = splitLong(image, prepared_image::kSpriteAddressEntries, 0xE7F4);
-    wheel.rightSprite = splitLong(image, prepared_image::kSpriteAddressEntry1, 0xE7FC);
+    wheel.leftSprite = splitLong(image, prepared_image_address::kSpriteAddressEntries, 0xE7F4);
+    wheel.rightSprite = splitLong(image, prepared_image_address::kSpriteAddressEntry1, 0xE7FC);
     wheel.holdCountdown = image.readByte(race_address::kSixFieldHold);
     wheel.secondCountdown = image.readByte(race_address::kSecondCountdown);
     return wheel;

@@ -6,8 +6,8 @@
 
 #include "audio/custom_chip_write.h"
 #include "common/chip_ram_image.h"
-#include "race/rules/cockpit_effects_outputs.h"
 #include "race/player/control_input_step.h"
+#include "race/rules/cockpit_effects_outputs.h"
 #include "race/rules/race_timing.h"
 #include "race/track/track_records.h"
 

@@ -31,7 +31,7 @@ void prepareTick(NativeRaceScene& scene, std::uint32_t controls, std::uint8_t qu
     image.writeByte(race_address::kHalfTickCounter,
                     static_cast<std::uint8_t>(image.readByte(race_address::kHalfTickCounter) - 1));
     for (std::uint32_t k = 0; k < kKeyTableSize; ++k) {
-        image.writeByte(race_startup_address::kKeyMatrix + k, 0);
+        image.writeByte(input_address::kRawKeyMatrix + k, 0);
     }
     state.registerWriteQueue.clear();
     image.writeByte(input_address::kQuitKey, quit != 0 ? kKeyDown : 0);

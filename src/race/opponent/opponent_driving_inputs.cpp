@@ -3,6 +3,7 @@
 #include "common/image_map/opponent_addresses.h"
 #include "common/image_map/race_addresses.h"
 #include "common/image_map/race_startup_addresses.h"
+#include "common/image_map/season_addresses.h"
 #include "race/opponent/opponent_driving.h"
 
 namespace tvn {
@@ -16,7 +17,7 @@ using I = OpponentInputs;
 constexpr std::array kFields = {
     at<&I::play>(opponent_address::kOpponentPlaying, Access::ReadOnly),
     at<&I::hold>(opponent_address::kOpponentHold, Access::ReadOnly),
-    at<&I::mode>(race_startup_address::kLinkMode, Access::ReadOnly),
+    at<&I::mode>(season_address::kLinkMode, Access::ReadOnly),
     at<&I::playerControl>(race_address::kPlayerControl, Access::ReadOnly),
     at<&I::skill>(race_startup_address::kOpponent, Access::ReadOnly),
     at<&I::throttleLow>(opponent_address::kThrottleLow, Access::ReadOnly),

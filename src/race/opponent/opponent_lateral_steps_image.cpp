@@ -4,6 +4,7 @@
 #include "common/image_map/opponent_addresses.h"
 #include "common/image_map/race_addresses.h"
 #include "common/image_map/race_startup_addresses.h"
+#include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "race/opponent/opponent_lateral_steps.h"
 
@@ -30,7 +31,7 @@ constexpr std::array kFactFields = {
     at<&F::playerLateral>(car_address::kPlayerLateral, Access::ReadOnly),
     at<&F::carDistance>(opponent_address::kCarDistance, Access::ReadOnly),
     at<&F::leadByte>(opponent_address::kLeadByte, Access::ReadOnly),
-    at<&F::mode>(race_startup_address::kLinkMode, Access::ReadOnly),
+    at<&F::mode>(season_address::kLinkMode, Access::ReadOnly),
     at<&F::b1BBEC>(opponent_address::kOpponentLateralWord, Access::ReadOnly),
     at<&F::playerLateralWord>(track_address::kPlayerLateralWord, Access::ReadOnly),
     at<&F::groundFlag>(opponent_address::kOpponentGroundFlag, Access::ReadOnly),
@@ -48,7 +49,7 @@ constexpr std::array kContactFields = {
     at<&C::lateral>(opponent_address::kOpponentLateral),
     at<&C::targetLateral>(cockpit_address::kParticleCount),
     at<&C::gap>(opponent_address::kGap),
-    at<&C::side>(track_address::kHeightAccumulatorA),
+    at<&C::side>(track_address::kStepWorkWordA),
     at<&C::alongside>(opponent_address::kAlongside),
     at<&C::heightCountdown>(opponent_address::kHeightCountdown),
     at<&C::speedImpulseLatch>(opponent_address::kSpeedImpulseLatch),

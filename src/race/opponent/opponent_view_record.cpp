@@ -36,7 +36,7 @@ constexpr std::array kFields = {
     at<&V::w1BBEC>(opponent_address::kOpponentLateralWord),
     at<&V::b1BBB8>(opponent_address::kLeadByte),
     at<&V::b1BBBA>(opponent_address::kSideStepFlag),
-    at<&V::b1BB8F>(opponent_address::kByte1BB8F),
+    at<&V::b1BB8F>(opponent_address::kViewMode),
 };
 
 }  // namespace

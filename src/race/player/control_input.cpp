@@ -92,7 +92,7 @@ void writeControlInputState(ChipRamImage& image, const ControlInputState& state)
 ControlInputContext readControlInputContext(const ChipRamImage& image, std::uint32_t joystickWord) {
     ControlInputContext context;
     for (std::uint32_t i = 0; i < context.keyTable.size(); ++i) {
-        context.keyTable[i] = image.readByte(race_startup_address::kKeyMatrix + i);
+        context.keyTable[i] = image.readByte(input_address::kRawKeyMatrix + i);
     }
     for (std::uint32_t i = 0; i < context.controlKeys.size(); ++i) {
         context.controlKeys[i] = image.readByte(input_address::kControlKeys + i);

@@ -7,6 +7,7 @@
 #include "common/image_map/race_addresses.h"
 #include "common/image_map/race_startup_addresses.h"
 #include "common/image_map/random_addresses.h"
+#include "common/image_map/season_addresses.h"
 #include "common/image_map/sound_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "race/track/shared_record_blocks.h"
@@ -55,7 +56,7 @@ constexpr std::array kWheelBlock = {
     at<&W::b1BB7D>(car_address::kHardLandings),
     at<&W::b1BB56>(car_address::kImpactCount),
     at<&W::b1BB54>(cockpit_address::kImpactFlag),
-    at<&W::w1BBF6>(track_address::kHeightAccumulatorA),
+    at<&W::w1BBF6>(track_address::kStepWorkWordA),
     at<&W::w1BD38>(car_address::kCameraHeight),
     at<&W::w1BD28>(car_address::kRollTorqueSource),
     at<&W::w1BD26>(car_address::kPitchTorqueSource),
@@ -127,7 +128,7 @@ constexpr std::array kSegmentBlock = {
     at<&S::w1BCE6>(car_address::kHeading),
     at<&S::w1BC2A>(track_address::kDistanceAccumulator),
     at<&S::w1BC3C>(car_address::kHeadingError),
-    at<&S::w1BBF6>(track_address::kHeightAccumulatorA),
+    at<&S::w1BBF6>(track_address::kStepWorkWordA),
     at<&S::w1BCFE>(car_address::kYawTorque),
 };
 
@@ -155,7 +156,7 @@ using R = PlayerCarState;
 constexpr auto kBlock1 = at<&R::motionCoefficients>(race_address::kMotionCoefficients);
 constexpr auto kBlock3 = nested<&R::carGeometry, kGeometryBlock>();
 constexpr auto kBlock5 = at<&R::contactLongs>(car_address::kWheelHeight0, Access::WriteOnly);
-constexpr auto kBlock6 = at<&R::workWord>(track_address::kHeightAccumulatorA, Access::WriteOnly);
+constexpr auto kBlock6 = at<&R::workWord>(track_address::kStepWorkWordA, Access::WriteOnly);
 constexpr auto kBlock7 = nested<&R::wheels, kWheelBlock>();
 constexpr auto kBlock8 = nested<&R::twelveWords, kTwelveWords>();
 constexpr auto kBlock9 =
@@ -219,7 +220,7 @@ constexpr std::array kStepInput = {
     at<&N::b1CA33>(track_address::kTrackId),
     at<&N::b1BB72>(car_address::kFullDriving),
     at<&N::b1BBCD>(race_address::kPlayerControl),
-    at<&N::b57C3C>(race_startup_address::kLinkMode),
+    at<&N::b57C3C>(season_address::kLinkMode),
     at<&N::b1BBE0>(car_address::kByte1BBE0),
     at<&N::b1CA22>(race_address::kRaceFlags),
     at<&N::b1BB70>(car_address::kByte1BB70),

@@ -5,8 +5,8 @@
 
 #include "common/chip_ram_image.h"
 #include "race/player/car_motion_block.h"
-#include "race/track/segment_geometry.h"
 #include "race/player/wheel_contacts.h"
+#include "race/track/segment_geometry.h"
 
 // The player race step's records. Fields are named by the image address they mirror
 // (b: byte, w: word, l: long), as the car motion names them; a split long is a 32-bit field

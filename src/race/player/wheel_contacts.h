@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
+#include "race/player/wheel_contact_filters.h"
 #include "race/track/segment_geometry.h"
 #include "race/track/track_tables.h"
-#include "race/player/wheel_contact_filters.h"
 
 namespace tvn {
 

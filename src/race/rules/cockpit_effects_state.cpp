@@ -8,6 +8,7 @@
 #include "common/image_map/race_addresses.h"
 #include "common/image_map/race_startup_addresses.h"
 #include "common/image_map/random_addresses.h"
+#include "common/image_map/season_addresses.h"
 #include "common/image_map/sound_addresses.h"
 
 namespace tvn {
@@ -56,7 +57,7 @@ constexpr std::array kPart5 = {
     at<&E::b662AA>(cockpit_address::kCrackRow),
     at<&E::b662AB>(cockpit_address::kCrackColour),
     at<&E::b1BB73>(cockpit_address::kHoleCountdown),
-    at<&E::b1C9CF>(race_startup_address::kHolesLeft),
+    at<&E::b1C9CF>(season_address::kHolesLeft),
     at<&E::b1B715>(sound_address::kImpactVolume),
     at<&E::b1BB6C>(race_address::kFinishCountdown),
     at<&E::b1BBE2>(cockpit_address::kWreckByte),
@@ -68,7 +69,7 @@ constexpr std::array kPart5 = {
 };
 
 std::uint32_t displayPairBase(const ChipRamImage& image) {
-    const std::uint32_t base = image.readLong(prepared_image::kDisplayedScreenPointer);
+    const std::uint32_t base = image.readLong(prepared_image_address::kDisplayedScreenPointer);
     if ((base & 1) != 0 || base < kLowestPair || base > cockpit_address::kHighestFramebufferPair) {
         throw std::invalid_argument("Damage framebuffer pair is outside Chip RAM");
     }

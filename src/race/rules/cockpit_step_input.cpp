@@ -7,6 +7,7 @@
 #include "common/image_map/cockpit_addresses.h"
 #include "common/image_map/race_addresses.h"
 #include "common/image_map/race_startup_addresses.h"
+#include "common/image_map/season_addresses.h"
 #include "common/image_map/sound_addresses.h"
 
 namespace tvn {
@@ -23,7 +24,7 @@ constexpr std::array kFields = {
     at<&C::w1BC34>(sound_address::kEngineValue), at<&C::w1BC3A>(car_address::kPeakLoad),
     at<&C::w1BD14>(car_address::kWheelLoad0),    at<&C::w1BD16>(car_address::kWheelLoad1),
     at<&C::b1BB7E>(car_address::kOnGround),      at<&C::b1BB47>(sound_address::kEngineControl),
-    at<&C::b1BB9C>(race_address::kOffTrack),     at<&C::b57C3C>(race_startup_address::kLinkMode),
+    at<&C::b1BB9C>(race_address::kOffTrack),     at<&C::b57C3C>(season_address::kLinkMode),
     at<&C::b1BBDF>(car_address::kCrashCounter),
 };
 

@@ -102,7 +102,7 @@ MovingBridgeState readMovingBridgeState(const ChipRamImage& image, const MovingB
     state.active = image.readByte(track_address::kBridgeActive);
     state.pointCount = image.readByte(track_address::kByte1BB1B);
     state.heightAccumulator = image.readWord(track_address::kDistanceAccumulator);
-    state.heightStep = image.readWord(track_address::kHeightAccumulatorA);
+    state.heightStep = image.readWord(track_address::kStepWorkWordA);
     state.pieceWord = image.readWord(track_address::kHeaderPointerCopy);
     for (std::uint32_t k = 0; k < 2; ++k) {
         state.bridgeSpeeds[k] = image.readByte(track_address::kBridgeSpeeds + k);
@@ -177,7 +177,7 @@ void writeMovingBridgeState(ChipRamImage& image, const MovingBridgeTable& table,
         image.writeByte(track_address::kBridgeActive, state.active);
         image.writeByte(track_address::kByte1BB1B, state.pointCount);
         image.writeWord(track_address::kDistanceAccumulator, state.heightAccumulator);
-        image.writeWord(track_address::kHeightAccumulatorA, state.heightStep);
+        image.writeWord(track_address::kStepWorkWordA, state.heightStep);
         image.writeWord(track_address::kHeaderPointerCopy, state.pieceWord);
         for (std::uint32_t k = 0; k < 2; ++k) {
             image.writeByte(track_address::kBridgeSpeeds + k, state.bridgeSpeeds[k]);

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "race/player/car_motion_block.h"
-#include "race/rules/race_flow_state.h"
 #include "race/player/restart_car_state.h"
+#include "race/rules/race_flow_state.h"
 
 // The race's decisions between ticks: whether it is over, paused, restarted or left, and the
 // display buffer flip of every frame boundary. Each step changes only the record fields it

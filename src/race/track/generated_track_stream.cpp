@@ -1,8 +1,8 @@
 #include <stdexcept>
 
+#include "common/image_map/track_addresses.h"
 #include "common/wrap.h"
 #include "race/track/original_track_loading.h"
-#include "common/image_map/track_addresses.h"
 #include "race/track/track_tables.h"
 
 namespace tvn {
@@ -27,7 +27,7 @@ void setDisplayBytes(ChipRamImage& image, std::uint32_t trackId, std::uint8_t co
     }
     for (std::uint32_t pair = ta::kDisplayPairs + ta::kDisplayPairBytesPerTrack * trackId;;
          pair += 2) {
-        if (pair >= ta::kDisplayPairTableEnd) {
+        if (pair >= ta::kDisplayPairs + ta::kDisplayPairTableBytes) {
             throw std::out_of_range("Track display pairs run past their table");
         }
         const std::uint8_t segment = image.readByte(pair);

@@ -1,5 +1,5 @@
-#include "race/track/original_track_loading.h"
 #include "common/image_map/track_addresses.h"
+#include "race/track/original_track_loading.h"
 
 namespace tvn {
 

@@ -1,10 +1,10 @@
 #include <stdexcept>
 
-#include "common/wrap.h"
 #include "common/image_fields.h"
+#include "common/image_map/track_addresses.h"
+#include "common/wrap.h"
 #include "race/track/original_track_loading.h"
 #include "race/track/shared_record_blocks.h"
-#include "common/image_map/track_addresses.h"
 
 namespace tvn {
 

@@ -47,8 +47,8 @@ inline constexpr std::array<Field<CarMotionBlock>, 10> kCarMotionBlock = {
     image_fields::at<&CarMotionBlock::worldX>(car_address::kWorldX),
     image_fields::at<&CarMotionBlock::worldY>(car_address::kWorldY),
     image_fields::at<&CarMotionBlock::worldZ>(car_address::kWorldZ),
-    image_fields::at<&CarMotionBlock::words>(car_address::kMotionBlockWords),
-    image_fields::at<&CarMotionBlock::w1BD5A>(car_address::kMotionBlockTail),
+    image_fields::at<&CarMotionBlock::words>(car_address::kPitch),
+    image_fields::at<&CarMotionBlock::w1BD5A>(car_address::kRoadDirection),
     image_fields::at<&CarMotionBlock::w1BD5C>(car_address::kSpeedMagnitude),
 };
 
@@ -63,7 +63,7 @@ constexpr bool motionBlockIsContiguous() {
         }
         end += widths[i];
     }
-    return end == car_address::kMotionBlockTail && kCarMotionBlock[8].address == end;
+    return end == car_address::kRoadDirection && kCarMotionBlock[8].address == end;
 }
 static_assert(motionBlockIsContiguous(), "Restart vehicle adapter size mismatch");
 

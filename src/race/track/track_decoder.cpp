@@ -1,9 +1,10 @@
 #include <stdexcept>
 
+#include "common/image_map/season_addresses.h"
+#include "common/image_map/track_addresses.h"
 #include "common/original_random_generator.h"
 #include "common/wrap.h"
 #include "race/track/original_track_loading.h"
-#include "common/image_map/track_addresses.h"
 #include "race/track/track_tables.h"
 
 namespace tvn {
@@ -183,7 +184,8 @@ void setOpponentSpeeds(ChipRamImage& image, std::uint8_t count) {
 
 void setupOpponentSkill(ChipRamImage& image, std::uint32_t trackId) {
     requireOriginalTrackId(trackId);
-    if (image.readByte(ta::kAdditionalLocalPlayers) != 0 && image.readByte(ta::kSeasonRound) != 0) {
+    if (image.readByte(ta::kAdditionalLocalPlayers) != 0 &&
+        image.readByte(season_address::kRound) != 0) {
         return;
     }
     OriginalRandomGenerator generator = OriginalRandomGenerator::fromImage(image);
@@ -191,7 +193,7 @@ void setupOpponentSkill(ChipRamImage& image, std::uint32_t trackId) {
         generator.step();
     }
     std::uint32_t k = trackId;
-    if (image.readByte(ta::kLeague) != 0) {
+    if (image.readByte(season_address::kLeague) != 0) {
         k += 32;
         image.writeByte(ta::kSkillTrailerByte, image.readByte(ta::kTrailer + 1));
     } else {

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "common/wrap.h"
 #include "common/image_map/car_addresses.h"
+#include "common/wrap.h"
 #include "race/track/segment_location.h"
 
 namespace tvn {

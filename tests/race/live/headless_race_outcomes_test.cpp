@@ -6,10 +6,10 @@
 #include <span>
 #include <vector>
 
-#include "race/player/control_mask.h"
 #include "race/live/live_session.h"
 #include "race/opponent/opponent_driving.h"
 #include "race/opponent/opponent_state.h"
+#include "race/player/control_mask.h"
 #include "race/support/race_ready_image.h"
 #include "session/native_race_start.h"
 

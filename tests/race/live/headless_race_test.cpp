@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "common/fnv1a64.h"
-#include "race/player/control_mask.h"
 #include "race/live/live_session.h"
 #include "race/live/native_tick_pipeline.h"
+#include "race/player/control_mask.h"
 #include "race/support/race_ready_image.h"
 
 namespace tvn {

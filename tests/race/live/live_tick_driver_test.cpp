@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "race/player/control_mask.h"
 #include "race/live/live_session.h"
+#include "race/player/control_mask.h"
 #include "race/support/race_ready_image.h"
 
 namespace tvn {

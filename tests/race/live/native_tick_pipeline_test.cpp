@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "race/player/control_mask.h"
 #include "race/live/native_tick_steps.h"
+#include "race/player/control_mask.h"
 #include "race/support/race_ready_image.h"
 
 namespace tvn {

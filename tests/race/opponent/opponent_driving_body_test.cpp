@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "race/opponent/opponent_driving_fixture.h"
 #include "race/opponent/opponent_driving.h"
+#include "race/opponent/opponent_driving_fixture.h"
 
 namespace tvn {
 namespace {

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "race/support/noise_image.h"
 #include "race/opponent/opponent_driving.h"
 #include "race/opponent/opponent_lateral_steps.h"
+#include "race/support/noise_image.h"
 
 namespace tvn {
 namespace {

@@ -3,13 +3,13 @@
 #include <functional>
 #include <string>
 
-#include "race/support/noise_image.h"
-#include "race/player/car_motion_block.h"
-#include "race/rules/cockpit_effects_state.h"
 #include "race/opponent/opponent_state.h"
+#include "race/player/car_motion_block.h"
 #include "race/player/player_car_state.h"
-#include "race/rules/race_flow_state.h"
 #include "race/player/restart_car_state.h"
+#include "race/rules/cockpit_effects_state.h"
+#include "race/rules/race_flow_state.h"
+#include "race/support/noise_image.h"
 #include "race/track/track_progress_state.h"
 
 namespace tvn {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "fixtures/thrown_message.h"
-#include "race/player/control_mask.h"
 #include "race/live/live_elapsed_time.h"
+#include "race/player/control_mask.h"
 
 namespace tvn {
 namespace {

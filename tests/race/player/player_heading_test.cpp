@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "race/track/track_records.h"
 #include "race/support/synthetic_lap.h"
+#include "race/track/track_records.h"
 
 namespace tvn::motion {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "fixtures/thrown_message.h"
-#include "race/support/hand_cosine_table.h"
 #include "race/player/player_motion_steps.h"
+#include "race/support/hand_cosine_table.h"
 
 namespace tvn::motion {
 namespace {

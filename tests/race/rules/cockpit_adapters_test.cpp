@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "race/support/noise_image.h"
+#include "race/opponent/opponent_view_record.h"
 #include "race/rules/cockpit_effects_state.h"
 #include "race/rules/cockpit_step_input.h"
-#include "race/opponent/opponent_view_record.h"
 #include "race/rules/race_flow_state.h"
+#include "race/support/noise_image.h"
 
 namespace tvn {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "race/support/noise_image.h"
 #include "race/rules/race_timing.h"
 #include "race/rules/race_timing_image.h"
+#include "race/support/noise_image.h"
 
 namespace tvn {
 namespace {

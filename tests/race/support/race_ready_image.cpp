@@ -7,11 +7,11 @@
 #include "gamedata/chip_ram_build.h"
 #include "race/opponent/opponent_driving.h"
 #include "race/opponent/opponent_state.h"
-#include "race/track/original_track_loading.h"
 #include "race/player/restart_car_state.h"
 #include "race/player/restart_search.h"
-#include "race/track/track_records.h"
 #include "race/support/synthetic_lap.h"
+#include "race/track/original_track_loading.h"
+#include "race/track/track_records.h"
 
 namespace tvn::test {
 

@@ -5,8 +5,8 @@
 #include "fixtures/synthetic_disk.h"
 #include "fixtures/synthetic_track_database.h"
 #include "gamedata/chip_ram_build.h"
-#include "race/track/original_track_loading.h"
 #include "race/support/synthetic_lap.h"
+#include "race/track/original_track_loading.h"
 
 namespace tvn {
 namespace {
