@@ -27,15 +27,15 @@ NearEdgePoint at(std::int32_t x, std::int32_t y) {
 
 // Corner offsets of the record in corner order 0..3.
 std::int16_t cornerX(const OpponentViewRecord& r, int k) {
-    const std::uint16_t words[] = {r.w1BD98, r.w1BD9E, r.w1BD9C, r.w1BDA2};
+    const std::uint16_t words[] = {r.cornerX5, r.cornerX8, r.cornerX7, r.cornerX10};
     return static_cast<std::int16_t>(words[k]);
 }
 std::int16_t cornerZ(const OpponentViewRecord& r, int k) {
-    const std::uint16_t words[] = {r.w1BDB8, r.w1BDBE, r.w1BDBC, r.w1BDC2};
+    const std::uint16_t words[] = {r.cornerZ5, r.cornerZ8, r.cornerZ7, r.cornerZ10};
     return static_cast<std::int16_t>(words[k]);
 }
 std::int16_t groundHeight(const OpponentViewRecord& r, int k) {
-    const std::uint16_t words[] = {r.w1BF64, r.w1BF66, r.w1BF68, r.w1BF6A};
+    const std::uint16_t words[] = {r.bodyHeight0, r.bodyHeight1, r.bodyHeight2, r.bodyHeight3};
     return static_cast<std::int16_t>(words[k]);
 }
 
@@ -148,15 +148,15 @@ OpponentCarModel buildOpponentCar(const OpponentCarInput& input, const PolarTabl
     model.padTop = input.padTop;
     model.padBottom = input.padBottom;
     const OpponentViewRecord& r = input.record;
-    const std::uint16_t distance = r.w1BC38;
-    if ((r.b1BBB8 & 0x80) != 0 || distance <= 9 || static_cast<std::int16_t>(distance) >= 3200) {
+    const std::uint16_t distance = r.carDistance;
+    if ((r.leadByte & 0x80) != 0 || distance <= 9 || static_cast<std::int16_t>(distance) >= 3200) {
         return model;
     }
     model.drawn = 1;
 
-    const auto w12 = static_cast<std::int16_t>(r.w1BD86);
-    const auto w13 = static_cast<std::int16_t>(r.w1BD88);
-    const auto w14 = static_cast<std::int16_t>(r.w1BD8A);
+    const auto w12 = static_cast<std::int16_t>(r.trackHeight0);
+    const auto w13 = static_cast<std::int16_t>(r.trackHeight1);
+    const auto w14 = static_cast<std::int16_t>(r.trackHeight2);
     const std::int16_t e = asI16(floorShift(asI16(w13 - w12), 1));
     model.bodyHeights[0] = std::min(asI16(w12 + 80), groundHeight(r, 0));
     model.bodyHeights[2] = std::min(asI16(w13 + 80), groundHeight(r, 2));
@@ -207,8 +207,8 @@ OpponentCarModel buildOpponentCar(const OpponentCarInput& input, const PolarTabl
     edge(model, 34, 21, 23);
     edge(model, 35, 22, 23);
 
-    const auto nearWord = static_cast<std::int16_t>(r.w1BBEC);
-    if (r.b1BBBA == 0 && nearWord > 27 && nearWord <= 228) {
+    const auto nearWord = static_cast<std::int16_t>(r.opponentLateralWord);
+    if (r.sideStepFlag == 0 && nearWord > 27 && nearWord <= 228) {
         opponentFace(model, 5, {32, 33, 34, 35});
     }
     opponentFace(model, 0, {24, 25, 26, 27});

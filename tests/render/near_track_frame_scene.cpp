@@ -118,18 +118,19 @@ NearScene nearSceneAt(std::uint32_t x, std::uint32_t z, std::uint16_t heading, s
 
 OpponentViewRecord opponentAhead() {
     OpponentViewRecord record;
-    record.w1BF64 = record.w1BF66 = record.w1BF68 = record.w1BF6A = 512;  // on the road
-    record.w1BD98 = static_cast<std::uint16_t>(-100);                     // corner x offsets
-    record.w1BD9E = static_cast<std::uint16_t>(-100);
-    record.w1BD9C = 100;
-    record.w1BDA2 = 100;
-    record.w1BDB8 = 1500;  // corner z offsets
-    record.w1BDBE = 1800;
-    record.w1BDBC = 1500;
-    record.w1BDC2 = 1800;
-    record.w1BD86 = record.w1BD88 = record.w1BD8A = 400;  // body
-    record.w1BC38 = 500;                                  // distance
-    record.w1BBEC = 100;                                  // near word: roof shown
+    record.bodyHeight0 = record.bodyHeight1 = record.bodyHeight2 = record.bodyHeight3 =
+        512;                                             // on the road
+    record.cornerX5 = static_cast<std::uint16_t>(-100);  // corner x offsets
+    record.cornerX8 = static_cast<std::uint16_t>(-100);
+    record.cornerX7 = 100;
+    record.cornerX10 = 100;
+    record.cornerZ5 = 1500;  // corner z offsets
+    record.cornerZ8 = 1800;
+    record.cornerZ7 = 1500;
+    record.cornerZ10 = 1800;
+    record.trackHeight0 = record.trackHeight1 = record.trackHeight2 = 400;  // body
+    record.carDistance = 500;                                               // distance
+    record.opponentLateralWord = 100;                                       // near word: roof shown
     return record;
 }
 

@@ -22,14 +22,14 @@ NearEdgePoint xy(std::int32_t x, std::int32_t y) {
 }
 
 void setCorner(OpponentViewRecord& r, int k, std::int16_t x, std::int16_t z) {
-    std::uint16_t* xs[] = {&r.w1BD98, &r.w1BD9E, &r.w1BD9C, &r.w1BDA2};
-    std::uint16_t* zs[] = {&r.w1BDB8, &r.w1BDBE, &r.w1BDBC, &r.w1BDC2};
+    std::uint16_t* xs[] = {&r.cornerX5, &r.cornerX8, &r.cornerX7, &r.cornerX10};
+    std::uint16_t* zs[] = {&r.cornerZ5, &r.cornerZ8, &r.cornerZ7, &r.cornerZ10};
     *xs[k] = static_cast<std::uint16_t>(x);
     *zs[k] = static_cast<std::uint16_t>(z);
 }
 
 void setGround(OpponentViewRecord& r, std::array<std::int16_t, 4> heights) {
-    std::uint16_t* words[] = {&r.w1BF64, &r.w1BF66, &r.w1BF68, &r.w1BF6A};
+    std::uint16_t* words[] = {&r.bodyHeight0, &r.bodyHeight1, &r.bodyHeight2, &r.bodyHeight3};
     for (int k = 0; k < 4; ++k) {
         *words[k] = static_cast<std::uint16_t>(heights[k]);
     }
@@ -45,13 +45,13 @@ OpponentCarInput carAhead(std::int16_t across = 0, const NearViewPadding& view =
     setCorner(r, 1, static_cast<std::int16_t>(across - 60), 1700);
     setCorner(r, 3, static_cast<std::int16_t>(across + 60), 1700);
     setGround(r, {200, 200, 200, 200});
-    r.w1BD86 = 40;
-    r.w1BD88 = 40;
-    r.w1BD8A = 40;
+    r.trackHeight0 = 40;
+    r.trackHeight1 = 40;
+    r.trackHeight2 = 40;
     r.cameraSlot.eyeHeight = 600;
     r.cameraSlot.rollCosine = 0x7FFF;
-    r.w1BC38 = 1500;  // distance word
-    r.w1BBEC = 100;   // near word: the roof shows
+    r.carDistance = 1500;         // distance word
+    r.opponentLateralWord = 100;  // near word: the roof shows
     input.padX = view.padX;
     input.padTop = view.padTop;
     input.padBottom = view.padBottom;
@@ -136,8 +136,8 @@ TEST(OpponentCarModel, DrawnOnlyInsideTheDistanceWindowAndWhenNotHidden) {
     };
     for (const Case& c : cases) {
         OpponentCarInput input = carAhead();
-        input.record.w1BC38 = c.distance;
-        input.record.b1BBB8 = c.hidden;
+        input.record.carDistance = c.distance;
+        input.record.leadByte = c.hidden;
         input.fillCounter = 123;
         const OpponentCarModel model = buildOpponentCar(input, tables.view());
         EXPECT_EQ(model.drawn, c.drawn ? 1 : 0) << c.distance << " " << int{c.hidden};
@@ -152,9 +152,9 @@ TEST(OpponentCarModel, BodyHeightsAreCappedByTheGround) {
     const render_test::LinearPolarTables tables;
     OpponentCarInput input = carAhead();
     setGround(input.record, {200, 150, 130, 300});
-    input.record.w1BD86 = 40;   // rear left
-    input.record.w1BD88 = 60;   // rear right: e = 10
-    input.record.w1BD8A = 100;  // front
+    input.record.trackHeight0 = 40;   // rear left
+    input.record.trackHeight1 = 60;   // rear right: e = 10
+    input.record.trackHeight2 = 100;  // front
     const OpponentCarModel model = buildOpponentCar(input, tables.view());
     EXPECT_EQ(model.bodyHeights, (std::array<std::int16_t, 4>{120, 150, 130, 190}));
 }
@@ -163,8 +163,8 @@ TEST(OpponentCarModel, FacesInTheOriginalOrderAndTheRoofWindow) {
     const render_test::LinearPolarTables tables;
     const auto colours = [&](std::int16_t nearWord, std::uint8_t roofFlag) {
         OpponentCarInput input = carAhead();
-        input.record.w1BBEC = static_cast<std::uint16_t>(nearWord);
-        input.record.b1BBBA = roofFlag;
+        input.record.opponentLateralWord = static_cast<std::uint16_t>(nearWord);
+        input.record.sideStepFlag = roofFlag;
         std::string out;
         for (const NearTrackDrawCommand& c : buildOpponentCar(input, tables.view()).commands) {
             EXPECT_EQ(c.kind, kOpponentCommandKind);

@@ -9,23 +9,23 @@ namespace tvn::cockpit_address {
 inline constexpr std::uint32_t kWheelDamage0 = 0x1BB4F;  // byte: per wheel, three bytes
 inline constexpr std::uint32_t kWheelDamage1 = 0x1BB50;  // byte
 inline constexpr std::uint32_t kWheelDamage2 = 0x1BB51;  // byte
-inline constexpr std::uint32_t kImpactFlag =
-    0x1BB54;  // byte: set by the suspension and by car contact
+// byte: set by the suspension and by car contact
+inline constexpr std::uint32_t kImpactFlag = 0x1BB54;
 inline constexpr std::uint32_t kDamageDrawn = 0x1BB55;    // byte: columns of crack drawn
 inline constexpr std::uint32_t kHoleCountdown = 0x1BB73;  // byte
-inline constexpr std::uint32_t kParticleCount =
-    0x1BBA7;  // byte: 2 x count - 2; the opponent's target lateral by turns
+// byte: 2 x count - 2; the opponent's target lateral by turns
+inline constexpr std::uint32_t kParticleCount = 0x1BBA7;
 inline constexpr std::uint32_t kDamageTarget = 0x1BBB6;     // byte: columns of crack wanted
 inline constexpr std::uint32_t kSparkStrength = 0x1BBD7;    // byte
 inline constexpr std::uint32_t kWheelBounceBits = 0x1BBDA;  // byte
 inline constexpr std::uint32_t kWheelBase = 0x1BBDD;        // byte
 inline constexpr std::uint32_t kWreckByte = 0x1BBE2;        // byte
-inline constexpr std::uint32_t kParticleSlot =
-    0x1BBE4;  // byte: the slot being handled (2 x slot); the record display of the timing
+// byte: the slot being handled (2 x slot); the record display of the timing
+inline constexpr std::uint32_t kParticleSlot = 0x1BBE4;
 inline constexpr std::uint32_t kByte1BC56 = 0x1BC56;  // byte: wreck byte
 inline constexpr std::uint32_t kByte1BCA2 = 0x1BCA2;  // byte: wreck byte
-inline constexpr std::uint32_t kParticleX =
-    0x1C380;  // word: 32 words per row; four rows: x, y, dx, dy
+// word: 32 words per row; four rows: x, y, dx, dy
+inline constexpr std::uint32_t kParticleX = 0x1C380;
 inline constexpr std::uint32_t kParticleY = 0x1C3C0;         // word
 inline constexpr std::uint32_t kCrackRow = 0x662AA;          // byte
 inline constexpr std::uint32_t kCrackColour = 0x662AB;       // byte
@@ -35,10 +35,10 @@ inline constexpr std::uint32_t kWheelWordE = 0x6A1A6;        // word
 inline constexpr std::uint32_t kHoleHeaders = 0x6A2E0;       // word
 inline constexpr std::uint32_t kWheelTravelWords = 0x6A3C6;  // word
 inline constexpr std::uint32_t kHolePointers = 0x6A508;      // long
-inline constexpr std::uint32_t kHighestFramebufferPair =
-    0x70600;  // long: the highest base of the display buffer pair that keeps the strip inside Chip
-              // RAM
-inline constexpr std::uint32_t kHighestHoleImage =
-    0x7FF60;  // long: the highest start of a 160-byte hole image: it ends at 0x80000
+// long: the highest base of the display buffer pair that keeps the strip inside Chip
+inline constexpr std::uint32_t kHighestFramebufferPair = 0x70600;
+// RAM
+// long: the highest start of a 160-byte hole image: it ends at 0x80000
+inline constexpr std::uint32_t kHighestHoleImage = 0x7FF60;
 
 }  // namespace tvn::cockpit_address

@@ -9,10 +9,10 @@ namespace tvn::input_address {
 inline constexpr std::uint32_t kRawKeyMatrix = 0xEAD6;  // one byte per Amiga raw key
 inline constexpr std::uint32_t kRawKeyMatrixBytes = 128;
 
-inline constexpr std::uint32_t kPauseKey =
-    0xEAEF;  // byte: the raw-key matrix entry of the pause key (0xB3 while held)
-inline constexpr std::uint32_t kQuitKey =
-    0xEB1B;  // byte: the raw-key matrix entry of Esc (0xB3 while held)
+// byte: the raw-key matrix entry of the pause key (0xB3 while held)
+inline constexpr std::uint32_t kPauseKey = 0xEAEF;
+// byte: the raw-key matrix entry of Esc (0xB3 while held)
+inline constexpr std::uint32_t kQuitKey = 0xEB1B;
 inline constexpr std::uint32_t kByte1B88E = 0x1B88E;    // byte: control input work byte
 inline constexpr std::uint32_t kByte1BAFA = 0x1BAFA;    // byte
 inline constexpr std::uint32_t kByte1BAFB = 0x1BAFB;    // byte

@@ -5,73 +5,73 @@
 // Image addresses of the opponent car, each named once.
 namespace tvn::opponent_address {
 
-inline constexpr std::uint32_t kThrottleLow =
-    0x1BAFC;  // byte: low byte of the opponent's base throttle word
-inline constexpr std::uint32_t kThrottleHigh =
-    0x1BAFD;  // byte: high byte of the opponent's base throttle word
-inline constexpr std::uint32_t kOpponentProgress =
-    0x1BB0C;  // word: 8.8 distance into the opponent's segment
-inline constexpr std::uint32_t kBehindProgress =
-    0x1BB12;  // word: progress of the point behind the opponent
-inline constexpr std::uint32_t kLong1BB18 =
-    0x1BB18;  // long: the opponent's corner-height result; its bytes are the drag bytes
-inline constexpr std::uint32_t kByte1BB19 =
-    0x1BB19;  // byte: drag byte, look-ahead count and quadrant byte by turns
+// byte: low byte of the opponent's base throttle word
+inline constexpr std::uint32_t kThrottleLow = 0x1BAFC;
+// byte: high byte of the opponent's base throttle word
+inline constexpr std::uint32_t kThrottleHigh = 0x1BAFD;
+// word: 8.8 distance into the opponent's segment
+inline constexpr std::uint32_t kOpponentProgress = 0x1BB0C;
+// word: progress of the point behind the opponent
+inline constexpr std::uint32_t kBehindProgress = 0x1BB12;
+// long: the opponent's corner-height result; its bytes are the drag bytes
+inline constexpr std::uint32_t kLong1BB18 = 0x1BB18;
+// byte: drag byte, look-ahead count and quadrant byte by turns
+inline constexpr std::uint32_t kByte1BB19 = 0x1BB19;
 inline constexpr std::uint32_t kOpponentSegment = 0x1BB1D;  // byte: the opponent's segment
 inline constexpr std::uint32_t kOutlineZ = 0x1BB2A;         // word: the body outline's z step
-inline constexpr std::uint32_t kProgressFraction =
-    0x1BB3C;  // byte: the opponent's fractional carry byte
-inline constexpr std::uint32_t kBehindSegment =
-    0x1BB40;  // byte: the segment of the point behind the opponent
+// byte: the opponent's fractional carry byte
+inline constexpr std::uint32_t kProgressFraction = 0x1BB3C;
+// byte: the segment of the point behind the opponent
+inline constexpr std::uint32_t kBehindSegment = 0x1BB40;
 inline constexpr std::uint32_t kTilt = 0x1BB43;  // byte: the opponent's tilt byte
-inline constexpr std::uint32_t kOpponentGroundFlag =
-    0x1BB44;  // byte: non-zero while any of the opponent's springs is loaded
-inline constexpr std::uint32_t kThrottleState =
-    0x1BB45;  // byte: bit 7: throttle at or above the target
-inline constexpr std::uint32_t kTargetSpeed =
-    0x1BB4A;  // byte: the opponent's target speed of this segment
-inline constexpr std::uint32_t kOpponentHold =
-    0x1BB74;  // byte: the opponent does not move while it is non-zero
-inline constexpr std::uint32_t kViewMode =
-    0x1BB8F;  // byte: the view mode the view record and the near track read
+// byte: non-zero while any of the opponent's springs is loaded
+inline constexpr std::uint32_t kOpponentGroundFlag = 0x1BB44;
+// byte: bit 7: throttle at or above the target
+inline constexpr std::uint32_t kThrottleState = 0x1BB45;
+// byte: the opponent's target speed of this segment
+inline constexpr std::uint32_t kTargetSpeed = 0x1BB4A;
+// byte: the opponent does not move while it is non-zero
+inline constexpr std::uint32_t kOpponentHold = 0x1BB74;
+// byte: the view mode the view record and the near track read
+inline constexpr std::uint32_t kViewMode = 0x1BB8F;
 inline constexpr std::uint32_t kManoeuvreTimer = 0x1BB9D;  // byte
-inline constexpr std::uint32_t kOpponentBehindSegment =
-    0x1BBA6;                                         // byte: the segment behind the opponent
+// byte: the segment behind the opponent
+inline constexpr std::uint32_t kOpponentBehindSegment = 0x1BBA6;
 inline constexpr std::uint32_t kLeadByte = 0x1BBB8;  // byte: who leads and by how much
-inline constexpr std::uint32_t kSideStepFlag =
-    0x1BBBA;  // byte: bit 7: the side heights differ by 20 or more
+// byte: bit 7: the side heights differ by 20 or more
+inline constexpr std::uint32_t kSideStepFlag = 0x1BBBA;
 inline constexpr std::uint32_t kManoeuvreOverride = 0x1BBBD;   // byte
 inline constexpr std::uint32_t kSteerLeft = 0x1BBBE;           // byte
 inline constexpr std::uint32_t kSteerRight = 0x1BBBF;          // byte
 inline constexpr std::uint32_t kManoeuvreCountdown = 0x1BBC0;  // byte
 inline constexpr std::uint32_t kManoeuvrePhase = 0x1BBC2;      // byte
 inline constexpr std::uint32_t kHeightCountdown = 0x1BBC3;     // byte
-inline constexpr std::uint32_t kOpponentPlaying =
-    0x1BBC4;  // byte: the opponent moves only while it is non-zero
+// byte: the opponent moves only while it is non-zero
+inline constexpr std::uint32_t kOpponentPlaying = 0x1BBC4;
 inline constexpr std::uint32_t kAlongside = 0x1BBC7;  // byte
-inline constexpr std::uint32_t kSideCarry =
-    0x1BBE6;  // byte: bit 7: the side interpolation passed 255
+// byte: bit 7: the side interpolation passed 255
+inline constexpr std::uint32_t kSideCarry = 0x1BBE6;
 inline constexpr std::uint32_t kSpeedImpulseLatch = 0x1BBEB;  // byte
-inline constexpr std::uint32_t kOpponentLateralWord =
-    0x1BBEC;  // word: the opponent's lateral as the low byte of a word
-inline constexpr std::uint32_t kOpponentLateral =
-    0x1BBED;  // byte: the opponent's position across the track, 32..224
+// word: the opponent's lateral as the low byte of a word
+inline constexpr std::uint32_t kOpponentLateralWord = 0x1BBEC;
+// byte: the opponent's position across the track, 32..224
+inline constexpr std::uint32_t kOpponentLateral = 0x1BBED;
 inline constexpr std::uint32_t kOpponentSpeed = 0x1BBEE;     // word
 inline constexpr std::uint32_t kOpponentThrottle = 0x1BBF0;  // word
 inline constexpr std::uint32_t kGap = 0x1BBF7;  // byte: the gap between the cars' laterals
-inline constexpr std::uint32_t kSideHeight0 =
-    0x1BC02;  // word: six track heights along the two sides
+// word: six track heights along the two sides
+inline constexpr std::uint32_t kSideHeight0 = 0x1BC02;
 inline constexpr std::uint32_t kSideHeight1 = 0x1BC04;          // word
 inline constexpr std::uint32_t kSideHeight2 = 0x1BC06;          // word
 inline constexpr std::uint32_t kSideHeight3 = 0x1BC08;          // word
 inline constexpr std::uint32_t kSideHeight4 = 0x1BC0A;          // word
 inline constexpr std::uint32_t kSideHeight5 = 0x1BC0C;          // word
 inline constexpr std::uint32_t kBehindPointProgress = 0x1BC24;  // word
-inline constexpr std::uint32_t kCarDistance =
-    0x1BC38;  // word: the shorter distance between the cars
+// word: the shorter distance between the cars
+inline constexpr std::uint32_t kCarDistance = 0x1BC38;
 inline constexpr std::uint32_t kSideFraction = 0x1BC41;  // byte
-inline constexpr std::uint32_t kWheelLateral =
-    0x1BC4C;  // word: the lateral of the opponent wheel being placed
+// word: the lateral of the opponent wheel being placed
+inline constexpr std::uint32_t kWheelLateral = 0x1BC4C;
 inline constexpr std::uint32_t kSpringLoad0 = 0x1BD5E;             // word
 inline constexpr std::uint32_t kOpponentHeight0 = 0x1BD66;         // word
 inline constexpr std::uint32_t kPreviousCompression0 = 0x1BD6E;    // word

@@ -80,7 +80,7 @@ inline constexpr int kFirstPictureObject = 10;
 inline constexpr int kLastPictureObject = 14;
 
 // Fields of the race records.
-inline constexpr std::uint32_t kSpriteAddressEntry1 =
-    0xE7F8;  // word: hardware sprite 1's address entry
+// word: hardware sprite 1's address entry
+inline constexpr std::uint32_t kSpriteAddressEntry1 = 0xE7F8;
 
 }  // namespace tvn::prepared_image_address

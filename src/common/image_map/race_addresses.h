@@ -26,8 +26,8 @@ inline constexpr std::uint32_t kSettlingWords = 0x642EA;     // three words
 inline constexpr std::uint32_t kMotionCoefficients = 0x1C230;
 
 // Fields of the race records.
-inline constexpr std::uint32_t kFrameParity =
-    0xFF;  // byte: the field-parity byte the player step reads
+// byte: the lateral byte a wheel contact takes when its scaled lateral reaches 256
+inline constexpr std::uint32_t kDefaultContactLateral = 0xFF;
 inline constexpr std::uint32_t kPlayerLatch = 0x1BB1E;         // byte
 inline constexpr std::uint32_t kOpponentLatch = 0x1BB1F;       // byte
 inline constexpr std::uint32_t kPlayerLapCounter = 0x1BB20;    // byte
@@ -40,11 +40,11 @@ inline constexpr std::uint32_t kFinishDone = 0x1BB6F;          // byte
 inline constexpr std::uint32_t kCountdownSpeed = 0x1BB75;      // byte
 inline constexpr std::uint32_t kFinishBlink = 0x1BB88;         // byte
 inline constexpr std::uint32_t kBannerCode = 0x1BB8C;          // byte
-inline constexpr std::uint32_t kMessageShown =
-    0x1BB8E;  // byte: bit 7: a message is shown; low byte of the message word
+// byte: bit 7: a message is shown; low byte of the message word
+inline constexpr std::uint32_t kMessageShown = 0x1BB8E;
 inline constexpr std::uint32_t kLapTotal = 0x1BB99;  // byte
-inline constexpr std::uint32_t kLastRoadSegment =
-    0x1BB9B;  // byte: the last segment the car was on the road
+// byte: the last segment the car was on the road
+inline constexpr std::uint32_t kLastRoadSegment = 0x1BB9B;
 inline constexpr std::uint32_t kOffTrack = 0x1BB9C;         // byte: bit 7: off the track
 inline constexpr std::uint32_t kPauseWordLow = 0x1BBA4;     // byte: low byte of the pause word
 inline constexpr std::uint32_t kHalfTickCounter = 0x1BBAC;  // byte
@@ -56,17 +56,17 @@ inline constexpr std::uint32_t kPauseWordHigh = 0x1BBB9;    // byte: high byte o
 inline constexpr std::uint32_t kBufferPhase = 0x1BBC8;  // byte: bit 7 flips at each frame boundary
 inline constexpr std::uint32_t kTickCounter = 0x1BBC9;  // byte
 inline constexpr std::uint32_t kBannerCountdown = 0x1BBCC;  // byte
-inline constexpr std::uint32_t kPlayerControl =
-    0x1BBCD;  // byte: bit 7: player control paused; the pace borrow of the timing
+// byte: bit 7: player control paused; the pace borrow of the timing
+inline constexpr std::uint32_t kPlayerControl = 0x1BBCD;
 inline constexpr std::uint32_t kPaceByte = 0x1BBCF;    // byte
 inline constexpr std::uint32_t kByte1BBDB = 0x1BBDB;   // byte: scene start byte
 inline constexpr std::uint32_t kWinnerCode = 0x1BBDE;  // byte
 inline constexpr std::uint32_t kByte1BBE3 = 0x1BBE3;   // byte: scene start byte
-inline constexpr std::uint32_t kStartChain =
-    0x1BBE9;  // byte: the start-chain word: velocity (high), position (low)
+// byte: the start-chain word: velocity (high), position (low)
+inline constexpr std::uint32_t kStartChain = 0x1BBE9;
 inline constexpr std::uint32_t kStartChainPosition = 0x1BBEA;  // byte
-inline constexpr std::uint32_t kSignedCarDistance =
-    0x1BC3E;  // word: the signed distance between the cars
+// word: the signed distance between the cars
+inline constexpr std::uint32_t kSignedCarDistance = 0x1BC3E;
 inline constexpr std::uint32_t kBufferPhaseCopy = 0x1BCC8;  // byte
 inline constexpr std::uint32_t kClockMinutes = 0x1C908;     // byte
 inline constexpr std::uint32_t kClockSeconds = 0x1C920;     // byte

@@ -14,11 +14,11 @@ inline constexpr std::uint32_t kSparkSoundFlag = 0xF360;  // byte: set to 1 by e
 inline constexpr std::uint32_t kSoundMaskWord = 0xF3EE;   // word: the fifth sound word
 inline constexpr std::uint32_t kPendingPeriod = 0xF472;   // word: the engine note's pending period
 inline constexpr std::uint32_t kEngineSample = 0x19DE6;   // long: the engine sample, 3,172 bytes
-inline constexpr std::uint32_t kEngineOctaveCopies =
-    0x1AA4A;  // long: the engine octave copies, up to 3,200 bytes
+// long: the engine octave copies, up to 3,200 bytes
+inline constexpr std::uint32_t kEngineOctaveCopies = 0x1AA4A;
 inline constexpr std::uint32_t kSparkSoundPeriod = 0x1B6E2;  // word: period of sound 1 (sparks)
-inline constexpr std::uint32_t kLandingVolume =
-    0x1B705;  // byte: volume of the landing cue (sound 3)
+// byte: volume of the landing cue (sound 3)
+inline constexpr std::uint32_t kLandingVolume = 0x1B705;
 inline constexpr std::uint32_t kImpactVolume = 0x1B715;     // byte: volume of sound 4 (impact)
 inline constexpr std::uint32_t kDustSoundPeriod = 0x1B732;  // word: period of sound 6 (dust)
 inline constexpr std::uint32_t kEngineControl = 0x1BB47;    // byte: the engine control byte

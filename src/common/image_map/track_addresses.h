@@ -108,8 +108,8 @@ inline constexpr std::uint32_t kCellX = 0x1BB04;      // byte: the viewer's cell
 inline constexpr std::uint32_t kCellZ = 0x1BB06;      // byte: the viewer's cell row
 inline constexpr std::uint32_t kFractionX = 0x1BB07;  // byte
 inline constexpr std::uint32_t kFractionZ = 0x1BB09;  // byte
-inline constexpr std::uint32_t kPlayerProgress =
-    0x1BB0A;  // byte: the player's progress byte within its segment
+// byte: the player's progress byte within its segment
+inline constexpr std::uint32_t kPlayerProgress = 0x1BB0A;
 inline constexpr std::uint32_t kProgressAhead = 0x1BB0E;    // word
 inline constexpr std::uint32_t kAlong = 0x1BB10;            // word
 inline constexpr std::uint32_t kByte1BB1A = 0x1BB1A;        // byte: scratch byte of several steps
@@ -127,8 +127,8 @@ inline constexpr std::uint32_t kLastPointOffset = 0x1BB5A;  // byte
 inline constexpr std::uint32_t kAheadStep1 = 0x1BB60;       // byte
 inline constexpr std::uint32_t kNearRaiseAll = 0x1BB68;     // byte: the near track's raise-all byte
 inline constexpr std::uint32_t kPointCount = 0x1BB6A;       // byte
-inline constexpr std::uint32_t kBridgeActive =
-    0x1BB71;  // byte: non-zero while the moving bridge moves
+// byte: non-zero while the moving bridge moves
+inline constexpr std::uint32_t kBridgeActive = 0x1BB71;
 inline constexpr std::uint32_t kPieceAByte = 0x1BB79;    // byte
 inline constexpr std::uint32_t kShapeByte22 = 0x1BB7B;   // byte
 inline constexpr std::uint32_t kCurveType = 0x1BB86;     // byte

@@ -58,9 +58,10 @@ void runEngineSoundStep(NativeRaceState& state) {
     CockpitEffectsState effects = readCockpitEffectsState(state.image);
     const CockpitStepInput input = readCockpitStepInput(state.image);
     // The engine clears b 0xF360, which the sparks step sets again.
-    effects.w1BBF4 = static_cast<std::uint16_t>(stepEngineSound(
-        static_cast<std::int16_t>(input.w1BD30), input.b1BB7E, input.b1BB47,
-        static_cast<std::int16_t>(input.w1BC34), effects.l625A2, effects.b625A6, effects.bF360));
+    effects.engineStep = static_cast<std::uint16_t>(
+        stepEngineSound(static_cast<std::int16_t>(input.speed), input.onGround, input.engineControl,
+                        static_cast<std::int16_t>(input.engineValue), effects.randomState,
+                        effects.randomOutput, effects.sparkSoundFlag));
     writeCockpitEffectsState(state.image, effects);
 }
 

@@ -108,8 +108,8 @@ void resolveOuterAction(NativeRaceState& state) {
 void runFrameBoundary(NativeRaceState& state) {
     raiseStage(state, ReplayPresentationStage::frameBoundary);
     RaceFlowState flow = readRaceFlowState(state.image);
-    state.fieldCount += flow.b616D8;
-    flow.b616D8 = 0;
+    state.fieldCount += flow.sixFieldHold;
+    flow.sixFieldHold = 0;
     flipDisplayBuffers(flow);
     writeRaceFlowState(state.image, flow);
 }

@@ -15,7 +15,7 @@ void checkDrivingDomain(const OpponentInputs& inputs, const OpponentTrackData& t
                         const OpponentState& state) {
     const std::uint8_t count = track.progress.tables.segmentCount;
     if (inputs.skill >= track.skillFlags.size() || count == 0 ||
-        count > track.segmentSpeed.size() || state.b1BB1D >= count) {
+        count > track.segmentSpeed.size() || state.opponentSegment >= count) {
         throw std::out_of_range("Opponent driving data outside original valid domain");
     }
 }
@@ -35,7 +35,7 @@ bool negative(std::uint8_t v) {
 }
 
 std::uint8_t step(OpponentState& state) {
-    return stepOriginalRandom(state.l625A2, state.b625A6);
+    return stepOriginalRandom(state.randomState, state.randomOutput);
 }
 
 // Brings the higher of two heights down to `limit` above the lower one; true when it had to.
@@ -53,8 +53,8 @@ bool limitSpread(std::uint16_t& a, std::uint16_t& b, std::int32_t limit) {
 }
 
 void settleOpponentHeights(const OpponentTrackData& track, OpponentState& state) {
-    auto& h = state.w1BD66;
-    auto& v = state.w1BD76;
+    auto& h = state.heights;
+    auto& v = state.verticalSpeeds;
     state.progress.segmentX = 368;
     const std::size_t s = s16(h[0]) < s16(h[1]) ? 1 : 0;
     state.progress.segmentZ =
@@ -64,7 +64,7 @@ void settleOpponentHeights(const OpponentTrackData& track, OpponentState& state)
         v[2] = wrap16((m + s16(v[2])) >> 1);
         v[0] = v[1] = wrap16((s16(v[2]) + m) >> 1);
     }
-    if (state.b1BB44 == 0 && s16(v[s]) - s16(v[2]) < 16) {
+    if (state.opponentGroundFlag == 0 && s16(v[s]) - s16(v[2]) < 16) {
         for (std::size_t i = 0; i < 3; ++i) {
             v[i] = wrap16(v[i] + track.settlingWords[i]);
         }
@@ -76,12 +76,12 @@ void settleOpponentHeights(const OpponentTrackData& track, OpponentState& state)
 void stepOpponentSuspension(const OpponentInputs& inputs, const OpponentTrackData& track,
                             OpponentState& state) {
     const SegmentGeometry& g = state.progress.geometry;
-    auto& h = state.w1BD66;
-    auto& v = state.w1BD76;
-    const auto& t = state.w1BD86;
-    auto& previous = state.w1BD6E;
-    auto& load = state.w1BD5E;
-    auto& terms = state.w1BD7E;
+    auto& h = state.heights;
+    auto& v = state.verticalSpeeds;
+    const auto& t = state.trackHeights;
+    auto& previous = state.previousCompressions;
+    auto& load = state.springLoads;
+    auto& terms = state.springTerms;
 
     const std::int32_t base = negative(g.linkByte) ? 0x7C : 0x28;
     state.progress.segmentZ = static_cast<std::uint16_t>(base);
@@ -97,8 +97,8 @@ void stepOpponentSuspension(const OpponentInputs& inputs, const OpponentTrackDat
         load[i] = wrap16(l - base);
         previous[i] = wrap16(f);
     }
-    state.w63EDE = wrap16(largest);
-    state.b1BB44 = loaded ? 0x80 : 0x00;
+    state.largestCompression = wrap16(largest);
+    state.opponentGroundFlag = loaded ? 0x80 : 0x00;
 
     const std::int32_t f0 = s16(load[0]), f1 = s16(load[1]), f2 = s16(load[2]);
     terms[0] = wrap16((f1 + f2 + 6 * f0) >> 3);
@@ -126,10 +126,10 @@ void stepOpponentSuspension(const OpponentInputs& inputs, const OpponentTrackDat
     settleOpponentHeights(track, state);
 
     const std::int32_t k = (s16(h[1]) - s16(h[0])) >> 1;
-    state.w1BF64[0] = wrap16(s16(h[0]) + 80);
-    state.w1BF64[2] = wrap16(s16(h[1]) + 80);
-    state.w1BF64[3] = wrap16(s16(h[2]) + k + 80);
-    state.w1BF64[1] = wrap16(s16(h[2]) - k + 80);
+    state.bodyHeights[0] = wrap16(s16(h[0]) + 80);
+    state.bodyHeights[2] = wrap16(s16(h[1]) + 80);
+    state.bodyHeights[3] = wrap16(s16(h[2]) + k + 80);
+    state.bodyHeights[1] = wrap16(s16(h[2]) - k + 80);
 }
 
 void updateOpponentSpeed(OpponentState& state) {
@@ -138,12 +138,12 @@ void updateOpponentSpeed(OpponentState& state) {
     state.b1BB19 = 0;
     state.progress.quadrantByte = 0;
     std::int32_t drag = 0;
-    const bool grounded = state.b1BB44 != 0;
-    if (state.w1BBEE < 0x8000) {
-        const std::int32_t s = state.w1BBEE >> 8;
-        std::int32_t c = state.w1BBEE >> 7;
+    const bool grounded = state.opponentGroundFlag != 0;
+    if (state.opponentSpeed < 0x8000) {
+        const std::int32_t s = state.opponentSpeed >> 8;
+        std::int32_t c = state.opponentSpeed >> 7;
         // Alongside the player and behind it: less drag, so the opponent can pull level.
-        if (negative(state.b1BBC7) && negative(state.b1BBB8)) {
+        if (negative(state.alongside) && negative(state.leadByte)) {
             c = std::max(c - 20, 0);
         }
         const std::int32_t product = c * s;
@@ -153,36 +153,37 @@ void updateOpponentSpeed(OpponentState& state) {
         state.progress.quadrantByte = state.b1BB19;
         state.b1BB18 = wrap8(product / 16384);
         drag = product >> 6;
-        if (grounded && s16(state.w1BBF0) >= 0) {
+        if (grounded && s16(state.opponentThrottle) >= 0) {
             const std::int32_t loss = negative(g.linkByte) ? 2 * s + 35 : s;
-            state.w1BBF0 = wrap16(s16(state.w1BBF0) - loss);
+            state.opponentThrottle = wrap16(s16(state.opponentThrottle) - loss);
         }
     }
-    std::int32_t a = s16(state.w1BBF0) - drag;
+    std::int32_t a = s16(state.opponentThrottle) - drag;
     if (grounded) {
-        const auto& t = state.w1BD86;
+        const auto& t = state.trackHeights;
         const std::int32_t m = ((s16(t[0]) + s16(t[1])) >> 1) & 0x7FFF;
         const std::int32_t r = m - s16(t[2]);
         const std::int32_t gradient = std::abs(r) < 512 ? std::abs(r) : 510;
         const std::int32_t slope = (gradient >> 3) + (gradient >> 1);
         a += r < 0 ? -slope : slope;
     }
-    const std::int32_t speed = std::int32_t{state.w1BBEE} + damp(a);
-    state.w1BBEE = speed < 0 ? 0 : wrap16(speed);
+    const std::int32_t speed = std::int32_t{state.opponentSpeed} + damp(a);
+    state.opponentSpeed = speed < 0 ? 0 : wrap16(speed);
 }
 
 void advanceOpponentProgress(const OpponentTrackData& track, OpponentState& state) {
     const SegmentGeometry& g = state.progress.geometry;
     state.progress.factorByte = g.shapeByte23;
-    const std::uint32_t q = (std::uint32_t{state.w1BBEE} * g.shapeByte23 * 128u) >> 15;
+    const std::uint32_t q = (std::uint32_t{state.opponentSpeed} * g.shapeByte23 * 128u) >> 15;
     const std::uint16_t l = wrap16(damp(static_cast<std::int32_t>(q)));
-    const unsigned fraction = state.b1BB3C + (l & 31u) * 8u;
-    state.b1BB3C = wrap8(fraction);
+    const unsigned fraction = state.progressFraction + (l & 31u) * 8u;
+    state.progressFraction = wrap8(fraction);
     const unsigned carry = fraction > 255 ? 1 : 0;
-    state.w1BB0C = wrap16(state.w1BB0C + (l >> 5) + carry);
-    if ((state.w1BB0C >> 8) >= g.pointCount) {
-        state.w1BB0C = wrap16(state.w1BB0C - g.pointCount * 256);
-        state.b1BB1D = wrap8((state.b1BB1D + 1) % track.progress.tables.segmentCount);
+    state.opponentProgress = wrap16(state.opponentProgress + (l >> 5) + carry);
+    if ((state.opponentProgress >> 8) >= g.pointCount) {
+        state.opponentProgress = wrap16(state.opponentProgress - g.pointCount * 256);
+        state.opponentSegment =
+            wrap8((state.opponentSegment + 1) % track.progress.tables.segmentCount);
     }
 }
 
@@ -197,82 +198,82 @@ bool negative(std::uint8_t v) {
 void stepManoeuvres(const OpponentInputs& inputs, const OpponentTrackData& track,
                     OpponentState& state) {
     const SegmentGeometry& g = state.progress.geometry;
-    state.b1BBBE = 0;
-    state.b1BBBF = 0;
-    state.b1BBBD = 0;
-    std::uint8_t n = state.b1BBC0;
+    state.steerLeft = 0;
+    state.steerRight = 0;
+    state.manoeuvreOverride = 0;
+    std::uint8_t n = state.manoeuvreCountdown;
     if (n != 0) {
         if (!negative(inputs.playerControl)) {
-            state.b1BBC0 = --n;
+            state.manoeuvreCountdown = --n;
         }
-        const std::size_t p = (state.b1BBC2 + n) & 15u;
+        const std::size_t p = (state.manoeuvrePhase + n) & 15u;
         const auto t = static_cast<std::int8_t>(track.manoeuvrePattern[p]);
         if (t >= 0) {
-            state.b1BBBE = static_cast<std::uint8_t>(t);
+            state.steerLeft = static_cast<std::uint8_t>(t);
         } else {
-            state.b1BBBF = wrap8(-t);
+            state.steerRight = wrap8(-t);
         }
-        state.b1BBBD = track.manoeuvrePattern[(p + 5) & 15u];
-    } else if (!negative(track.segmentSpeed[state.b1BB1D]) && !negative(state.b1BBB8) &&
+        state.manoeuvreOverride = track.manoeuvrePattern[(p + 5) & 15u];
+    } else if (!negative(track.segmentSpeed[state.opponentSegment]) && !negative(state.leadByte) &&
                !negative(g.linkByte)) {
-        if (negative(state.b1BB9D)) {
-            state.b1BBC2 = (state.b1BB9D & 0x40) != 0 ? 16 : 8;
+        if (negative(state.manoeuvreTimer)) {
+            state.manoeuvrePhase = (state.manoeuvreTimer & 0x40) != 0 ? 16 : 8;
         }
-        state.progress.workByte =
-            static_cast<std::uint8_t>(stepOriginalRandom(state.l625A2, state.b625A6) & 0x1F);
+        state.progress.workByte = static_cast<std::uint8_t>(
+            stepOriginalRandom(state.randomState, state.randomOutput) & 0x1F);
         if (static_cast<std::int8_t>(inputs.skill) >= state.progress.workByte) {
-            state.b1BBC0 = 16;
+            state.manoeuvreCountdown = 16;
         }
     }
-    state.b1BB9D = static_cast<std::uint8_t>(((g.reversedFlag >> 1) & 0x7F) ^ g.linkByte);
+    state.manoeuvreTimer = static_cast<std::uint8_t>(((g.reversedFlag >> 1) & 0x7F) ^ g.linkByte);
 }
 
 void stepThrottle(const OpponentInputs& inputs, const OpponentTrackData& track,
                   OpponentState& state) {
-    if (state.b1BB44 == 0) {
-        state.w1BBF0 = 0;
+    if (state.opponentGroundFlag == 0) {
+        state.opponentThrottle = 0;
         return;
     }
     const std::uint8_t low =
-        state.b1BBC0 != 0 ? wrap8(inputs.throttleLow - 25) : inputs.throttleLow;
+        state.manoeuvreCountdown != 0 ? wrap8(inputs.throttleLow - 25) : inputs.throttleLow;
     const std::int32_t e = asSigned16(static_cast<std::uint16_t>((inputs.throttleHigh << 8) | low));
-    const std::uint8_t targetByte = track.segmentSpeed[state.b1BB1D];
+    const std::uint8_t targetByte = track.segmentSpeed[state.opponentSegment];
     const bool targetNegative = negative(targetByte);
     std::uint8_t t = targetByte;
     if (!targetNegative) {
         t = std::min(t, track.speedCap);
     }
     t &= 0x7F;
-    state.b1BB4A = t;
-    const std::int32_t s = state.w1BBEE >> 8;
+    state.targetSpeed = t;
+    const std::int32_t s = state.opponentSpeed >> 8;
 
     std::int32_t throttle = e;
     if (s > t) {
         const std::int32_t over = s - t;
         if (over <= 13) {
             throttle = -e;
-            state.b1BB45 = 128;
+            state.throttleState = 128;
         } else if (targetNegative || over <= 127) {
             throttle = -2 * e;
-            state.b1BB45 = 128;
+            state.throttleState = 128;
         } else if (over <= 253) {
             throttle = -2 * e;
-            state.b1BB45 = 0;
+            state.throttleState = 0;
         } else {
             throttle = -e;
-            state.b1BB45 = 128;
+            state.throttleState = 128;
         }
     } else if (s < t) {
-        if (targetNegative || state.b1BB45 == 0) {
+        if (targetNegative || state.throttleState == 0) {
             throttle = 2 * e;
         } else if (t - s > 2) {
             throttle = 2 * e;
-            state.b1BB45 &= 0x7F;
+            state.throttleState &= 0x7F;
         }
     } else {
-        state.b1BB45 = 128;
+        state.throttleState = 128;
     }
-    state.w1BBF0 = wrap16(throttle);
+    state.opponentThrottle = wrap16(throttle);
 }
 
 }  // namespace
@@ -283,9 +284,9 @@ void stepOpponent(const OpponentInputs& inputs, const OpponentTrackData& track,
         return;
     }
     opponent::checkDrivingDomain(inputs, track, state);
-    state.progress.geometry = loadSegmentGeometry(track.progress.tables, state.b1BB1D);
+    state.progress.geometry = loadSegmentGeometry(track.progress.tables, state.opponentSegment);
     opponent::stepOpponentSuspension(inputs, track, state);
-    if (state.b1BB44 != 0 && inputs.mode == 0) {
+    if (state.opponentGroundFlag != 0 && inputs.mode == 0) {
         stepManoeuvres(inputs, track, state);
     }
     stepThrottle(inputs, track, state);

@@ -46,8 +46,8 @@ BehindPoint pointBehind(const OpponentTrackData& track, const OpponentState& sta
                         std::int32_t distance) {
     const TrackTables& tables = track.progress.tables;
     BehindPoint point;
-    point.segment = state.b1BB1D;
-    std::int32_t p = std::int32_t{state.w1BB0C} - distance;
+    point.segment = state.opponentSegment;
+    std::int32_t p = std::int32_t{state.opponentProgress} - distance;
     if (p < 0) {
         point.segment = previousSegment(point.segment, tables.segmentCount);
         point.geometry = loadSegmentGeometry(tables, point.segment);
@@ -61,9 +61,9 @@ BehindPoint pointBehind(const OpponentTrackData& track, const OpponentState& sta
 
 // Point j of the x and z corner lists between points i and i + 2 at fraction f.
 void interpolateOpponentSides(OpponentState& state, std::size_t i, std::size_t j, std::uint16_t f) {
-    state.w5A54E = f;
-    const bool fromFar = (state.b1BBE6 & 0x80) != 0;
-    for (auto* points : {&state.w1BD8E, &state.w1BDAE}) {
+    state.sideInterpolation = f;
+    const bool fromFar = (state.sideCarry & 0x80) != 0;
+    for (auto* points : {&state.cornerX, &state.cornerZ}) {
         auto& p = *points;
         const std::int32_t span = s16(wrap16(s16(p[i + 2]) - s16(p[i])));
         const std::int32_t step = (s16(f) * span) >> 8;
@@ -72,15 +72,16 @@ void interpolateOpponentSides(OpponentState& state, std::size_t i, std::size_t j
 }
 
 void recordCarry(OpponentState& state, unsigned sum) {
-    state.b1BBE6 = static_cast<std::uint8_t>((state.b1BBE6 & 0x7F) | (sum > 255 ? 0x80 : 0));
+    state.sideCarry = static_cast<std::uint8_t>((state.sideCarry & 0x7F) | (sum > 255 ? 0x80 : 0));
 }
 
 // The height under a wheel between the first four side heights; the whole 8.8 result stays in
 // l 0x1BB18, whose bytes are fields of their own.
 std::uint16_t opponentWheelHeight(OpponentState& state) {
-    const std::int32_t r = interpolateCornerHeights(
-        asSigned16(state.w1BC02), asSigned16(state.w1BC04), asSigned16(state.w1BC06),
-        asSigned16(state.w1BC08), static_cast<std::uint8_t>(state.w1BC4C), state.b1BC41);
+    const std::int32_t r =
+        interpolateCornerHeights(asSigned16(state.sideHeight0), asSigned16(state.sideHeight1),
+                                 asSigned16(state.sideHeight2), asSigned16(state.sideHeight3),
+                                 static_cast<std::uint8_t>(state.wheelLateral), state.sideFraction);
     const std::uint32_t whole = wrap32(r);
     state.l1BB18 = whole;
     state.b1BB18 = static_cast<std::uint8_t>(whole >> 24);
@@ -92,8 +93,8 @@ std::uint16_t opponentWheelHeight(OpponentState& state) {
 }
 
 void testSideStep(OpponentState& state) {
-    if (std::abs(s16(state.w1BC02) - s16(state.w1BC06)) >= 20) {
-        state.b1BBBA = 128;
+    if (std::abs(s16(state.sideHeight0) - s16(state.sideHeight2)) >= 20) {
+        state.sideStepFlag = 128;
     }
 }
 
@@ -142,12 +143,12 @@ void placeSideHeights(const OpponentTrackData& track, const BehindPoint& behind,
         heights[4] = wrap16(opponent::opponentTrackHeight(nextGeometry, tables.database, 2));
         heights[5] = wrap16(opponent::opponentTrackHeight(nextGeometry, tables.database, 3));
     }
-    state.w1BC02 = heights[0];
-    state.w1BC04 = heights[1];
-    state.w1BC06 = heights[2];
-    state.w1BC08 = heights[3];
-    state.w1BC0A = heights[4];
-    state.w1BC0C = heights[5];
+    state.sideHeight0 = heights[0];
+    state.sideHeight1 = heights[1];
+    state.sideHeight2 = heights[2];
+    state.sideHeight3 = heights[3];
+    state.sideHeight4 = heights[4];
+    state.sideHeight5 = heights[5];
 }
 
 void placeCornerPoints(const OpponentTrackData& track, const BehindPoint& behind,
@@ -156,7 +157,7 @@ void placeCornerPoints(const OpponentTrackData& track, const BehindPoint& behind
     const SegmentGeometry& g = behind.geometry;
     const std::uint32_t t = databaseOffsetOf(g.shapeWord);
     const std::uint8_t first = databaseAt(database, t);
-    state.b1BB91 = wrap8(first + 7);
+    state.databaseByte = wrap8(first + 7);
     std::uint8_t v = static_cast<std::uint8_t>(behind.progress >> 8);
     if (g.reversedFlag != 0) {
         v = wrap8(static_cast<std::uint8_t>(~v) + g.pointCount);
@@ -188,42 +189,42 @@ void placeCornerPoints(const OpponentTrackData& track, const BehindPoint& behind
         state.progress.segmentX = wrap16(x);
         state.progress.segmentZ = wrap16(z);
         const std::size_t k = g.reversedFlag != 0 ? 3 - i : i;
-        state.w1BD8E[k] = wrap16(x);
-        state.w1BDAE[k] = wrap16(z);
+        state.cornerX[k] = wrap16(x);
+        state.cornerZ[k] = wrap16(z);
         u = wrap8(u + 4);
     }
 }
 
 void placeWheels(const OpponentTrackData& track, std::uint8_t f, OpponentState& state) {
-    unsigned sum = state.b1BBBE + f;
+    unsigned sum = state.steerLeft + f;
     recordCarry(state, sum);
     interpolateOpponentSides(state, 0, 4, wrap8(sum));
-    sum = state.b1BBC0 + f;
+    sum = state.manoeuvreCountdown + f;
     recordCarry(state, sum);
     interpolateOpponentSides(state, 1, 6, wrap8(sum));
-    state.b1BBE6 = static_cast<std::uint8_t>(((f + state.b1BBBE) >> 1) & 0x7F);
+    state.sideCarry = static_cast<std::uint8_t>(((f + state.steerLeft) >> 1) & 0x7F);
 
-    const std::uint8_t tilt = track.tilt[opponent::tiltIndex(state.w1BD66[0], state.w1BD66[1])];
-    state.b1BB43 = tilt;
-    state.b1BC41 = f;
-    state.w1BC4C = wrap16(state.w1BBEC - tilt);
-    state.w1BD86[0] = opponentWheelHeight(state);
-    interpolateOpponentSides(state, 4, 5, state.w1BC4C);
-    state.w1BC4C = wrap16(state.w1BBEC + tilt);
-    state.w1BD86[1] = opponentWheelHeight(state);
-    interpolateOpponentSides(state, 4, 7, state.w1BC4C);
+    const std::uint8_t tilt = track.tilt[opponent::tiltIndex(state.heights[0], state.heights[1])];
+    state.tilt = tilt;
+    state.sideFraction = f;
+    state.wheelLateral = wrap16(state.opponentLateralWord - tilt);
+    state.trackHeights[0] = opponentWheelHeight(state);
+    interpolateOpponentSides(state, 4, 5, state.wheelLateral);
+    state.wheelLateral = wrap16(state.opponentLateralWord + tilt);
+    state.trackHeights[1] = opponentWheelHeight(state);
+    interpolateOpponentSides(state, 4, 7, state.wheelLateral);
     testSideStep(state);
 }
 
 void placeBodyOutline(OpponentState& state) {
-    auto& x = state.w1BD8E;
-    auto& z = state.w1BDAE;
+    auto& x = state.cornerX;
+    auto& z = state.cornerZ;
     const std::int32_t dx = s16(wrap16(s16(x[7]) - s16(x[5])));
     const std::int32_t dz = s16(wrap16(s16(z[7]) - s16(z[5])));
     const std::uint16_t p = wrap16(dx + (dx >> 1));
     const std::uint16_t s = wrap16(dz + (dz >> 1));
     state.w1BB2C = p;
-    state.w1BB2A = s;
+    state.outlineZ = s;
     x[8] = wrap16(x[5] - s);
     z[8] = wrap16(z[5] + p);
     x[10] = wrap16(x[7] - s);
@@ -234,14 +235,15 @@ void placeBodyOutline(OpponentState& state) {
 // of side heights.
 void placeRearWheel(std::uint8_t f, OpponentState& state) {
     if ((f & 0x80) != 0) {
-        state.w1BC02 = state.w1BC06;
-        state.w1BC04 = state.w1BC08;
-        state.w1BC06 = state.w1BC0A;
-        state.w1BC08 = state.w1BC0C;
-        state.b1BC41 = wrap8(f - 128);
+        state.sideHeight0 = state.sideHeight2;
+        state.sideHeight1 = state.sideHeight3;
+        state.sideHeight2 = state.sideHeight4;
+        state.sideHeight3 = state.sideHeight5;
+        state.sideFraction = wrap8(f - 128);
     }
-    state.w1BC4C = static_cast<std::uint16_t>((state.w1BC4C & 0xFF00) | state.b1BBED);
-    state.w1BD86[2] = opponentWheelHeight(state);
+    state.wheelLateral =
+        static_cast<std::uint16_t>((state.wheelLateral & 0xFF00) | state.opponentLateral);
+    state.trackHeights[2] = opponentWheelHeight(state);
     testSideStep(state);
 }
 
@@ -282,16 +284,16 @@ void stepOpponentDriving(const OpponentInputs& inputs, const OpponentTrackData& 
 
     const BehindPoint behind = pointBehind(track, state, 64);
     state.progress.examinedSegment = behind.segment;
-    state.b1BBA6 = behind.segment;
-    state.b1BB40 = behind.segment;
-    state.w1BC24 = behind.progress;
-    state.w1BB12 = behind.progress;
+    state.opponentBehindSegment = behind.segment;
+    state.behindSegment = behind.segment;
+    state.behindPointProgress = behind.progress;
+    state.behindProgress = behind.progress;
     state.progress.geometry = behind.geometry;
 
     placeCellOffset(track, behind.segment, state);
     const std::uint16_t relativeHeading = wrap16(
         state.progress.quadrantWord - ((behind.geometry.headingBits << 8) | inputs.headingLow));
-    state.w1BBF2 = relativeHeading;
+    state.relativeHeading = relativeHeading;
     state.progress.relativeHeading = relativeHeading;
     placeSideHeights(track, behind, state);
     placeCornerPoints(track, behind, relativeHeading, state);
@@ -302,9 +304,9 @@ void stepOpponentDriving(const OpponentInputs& inputs, const OpponentTrackData& 
     placeRearWheel(f, state);
 
     const BehindPoint far = pointBehind(track, state, 255);
-    state.w1BC24 = far.progress;
-    state.b1BBA6 = far.segment;
-    if (far.segment != state.b1BB1D) {
+    state.behindPointProgress = far.progress;
+    state.opponentBehindSegment = far.segment;
+    if (far.segment != state.opponentSegment) {
         state.progress.geometry = far.geometry;
     }
 }
@@ -312,10 +314,10 @@ void stepOpponentDriving(const OpponentInputs& inputs, const OpponentTrackData& 
 void placeOpponentAtStart(const OpponentInputs& inputs, const OpponentTrackData& track,
                           OpponentState& state) {
     stepOpponentDriving(inputs, track, state);
-    const std::uint8_t r = stepOriginalRandom(state.l625A2, state.b625A6);
+    const std::uint8_t r = stepOriginalRandom(state.randomState, state.randomOutput);
     const auto lift = static_cast<std::uint8_t>((r & 0x7F) + 104);
     for (std::size_t i = 0; i < 4; ++i) {
-        state.w1BD66[i] = wrap16(state.w1BD86[i] + lift);
+        state.heights[i] = wrap16(state.trackHeights[i] + lift);
     }
 }
 

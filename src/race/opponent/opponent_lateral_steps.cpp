@@ -60,8 +60,8 @@ Next chooseLine(const OpponentLineFacts& facts, std::uint8_t flags, OpponentCont
     if (near < 64 && (negative(facts.leadByte) || gap < 50)) {
         contact.alongside = 255;
     }
-    const bool apart = near > 15 || (facts.mode != 0 && facts.b1BBEC != 0) || gap >= 50 ||
-                       asSigned16(facts.playerLateralWord) >= 384;
+    const bool apart = near > 15 || (facts.mode != 0 && facts.opponentLateralHigh != 0) ||
+                       gap >= 50 || asSigned16(facts.playerLateralWord) >= 384;
     if (!apart) {
         resolveCarCollision(facts, contact);
         return ruleA(facts, flags, contact);
@@ -143,7 +143,7 @@ void resolveCarCollision(const OpponentLineFacts& facts, OpponentContact& contac
     if (facts.play == 0) {
         return;
     }
-    if (facts.groundFlag == 0 || facts.b1BB7E == 0) {
+    if (facts.groundFlag == 0 || facts.onGround == 0) {
         const std::int32_t d = asSigned16(wrap16(facts.playerHeight - facts.opponentHeight));
         const std::int32_t above = asSigned16(wrap16(d + 40));
         const std::int32_t v = above >= 0 ? above : asSigned16(wrap16(-d - 40));

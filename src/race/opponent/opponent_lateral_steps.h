@@ -17,23 +17,23 @@ struct OpponentLineTables {
 
 // Read-only facts of both cars.
 struct OpponentLineFacts {
-    std::uint8_t skill = 0;               // b 0x1CA29
-    std::uint8_t opponentSegment = 0;     // b 0x1BB1D
-    std::uint8_t playerLateral = 0;       // b 0x1BBA1
-    std::uint16_t carDistance = 0;        // w 0x1BC38: the shorter distance between the cars
-    std::uint8_t leadByte = 0;            // b 0x1BBB8: negative while the player leads
-    std::uint8_t mode = 0;                // b 0x57C3C
-    std::uint8_t b1BBEC = 0;              // high byte of the opponent's lateral word
-    std::uint16_t playerLateralWord = 0;  // w 0x1BC5E, signed
-    std::uint8_t groundFlag = 0;          // b 0x1BB44: the opponent's wheels are loaded
-    std::uint8_t play = 0;                // b 0x1BBC4
-    std::uint8_t hold = 0;                // b 0x1BB74
-    std::uint8_t b1BB7E = 0;              // the player's wheels are on the road
-    std::uint16_t playerHeight = 0;       // w 0x1BCD0
-    std::uint16_t opponentHeight = 0;     // w 0x1BD66
-    std::uint16_t opponentSpeed = 0;      // w 0x1BBEE
-    std::uint16_t playerSpeed = 0;        // w 0x1BD30
-    std::uint8_t manoeuvreOverride = 0;   // b 0x1BBBD: non-zero steers by itself, bit 7 down
+    std::uint8_t skill = 0;                // b 0x1CA29
+    std::uint8_t opponentSegment = 0;      // b 0x1BB1D
+    std::uint8_t playerLateral = 0;        // b 0x1BBA1
+    std::uint16_t carDistance = 0;         // w 0x1BC38: the shorter distance between the cars
+    std::uint8_t leadByte = 0;             // b 0x1BBB8: negative while the player leads
+    std::uint8_t mode = 0;                 // b 0x57C3C
+    std::uint8_t opponentLateralHigh = 0;  // high byte of the opponent's lateral word
+    std::uint16_t playerLateralWord = 0;   // w 0x1BC5E, signed
+    std::uint8_t groundFlag = 0;           // b 0x1BB44: the opponent's wheels are loaded
+    std::uint8_t play = 0;                 // b 0x1BBC4
+    std::uint8_t hold = 0;                 // b 0x1BB74
+    std::uint8_t onGround = 0;             // the player's wheels are on the road
+    std::uint16_t playerHeight = 0;        // w 0x1BCD0
+    std::uint16_t opponentHeight = 0;      // w 0x1BD66
+    std::uint16_t opponentSpeed = 0;       // w 0x1BBEE
+    std::uint16_t playerSpeed = 0;         // w 0x1BD30
+    std::uint8_t manoeuvreOverride = 0;    // b 0x1BBBD: non-zero steers by itself, bit 7 down
 };
 
 // What the step changes, written back in this order.

@@ -13,32 +13,36 @@ struct OpponentState {
     // 1: the opponent works in the same progress fields as the player.
     TrackProgressState progress;
     // 2
-    std::uint32_t l625A2 = 0;  // the random generator's state
-    std::uint8_t b625A6 = 0;   // and its output byte
-    std::uint8_t b1BB1D = 0, b1BB3C = 0, b1BB44 = 0, b1BBB8 = 0, b1BBC7 = 0, b1BBC0 = 0, b1BBC2 = 0,
-                 b1BB9D = 0, b1BBBD = 0, b1BBBE = 0, b1BBBF = 0, b1BB45 = 0, b1BB4A = 0;
-    std::uint8_t b1BBED = 0;  // read only: never written back
+    std::uint32_t randomState = 0;  // the random generator's state
+    std::uint8_t randomOutput = 0;  // and its output byte
+    std::uint8_t opponentSegment = 0, progressFraction = 0, opponentGroundFlag = 0, leadByte = 0,
+                 alongside = 0, manoeuvreCountdown = 0, manoeuvrePhase = 0, manoeuvreTimer = 0,
+                 manoeuvreOverride = 0, steerLeft = 0, steerRight = 0, throttleState = 0,
+                 targetSpeed = 0;
+    std::uint8_t opponentLateral = 0;  // read only: never written back
     // 3
-    std::uint16_t w1BB0C = 0, w1BBEE = 0, w1BBF0 = 0, w63EDE = 0;
-    std::array<std::uint16_t, 3> w1BD5E{};  // w 0x1BD5E .. w 0x1BD62
-    std::array<std::uint16_t, 3> w1BD6E{};  // w 0x1BD6E .. w 0x1BD72
-    std::array<std::uint16_t, 3> w1BD76{};  // w 0x1BD76 .. w 0x1BD7A
-    std::array<std::uint16_t, 3> w1BD7E{};  // w 0x1BD7E .. w 0x1BD82
+    std::uint16_t opponentProgress = 0, opponentSpeed = 0, opponentThrottle = 0,
+                  largestCompression = 0;
+    std::array<std::uint16_t, 3> springLoads{};           // w 0x1BD5E .. w 0x1BD62
+    std::array<std::uint16_t, 3> previousCompressions{};  // w 0x1BD6E .. w 0x1BD72
+    std::array<std::uint16_t, 3> verticalSpeeds{};        // w 0x1BD76 .. w 0x1BD7A
+    std::array<std::uint16_t, 3> springTerms{};           // w 0x1BD7E .. w 0x1BD82
     // 4
-    std::array<std::uint16_t, 4> w1BD66{};  // w 0x1BD66 .. w 0x1BD6C
-    std::array<std::uint16_t, 4> w1BD86{};  // w 0x1BD86 .. w 0x1BD8C
-    std::array<std::uint16_t, 4> w1BF64{};  // w 0x1BF64 .. w 0x1BF6A
+    std::array<std::uint16_t, 4> heights{};       // w 0x1BD66 .. w 0x1BD6C
+    std::array<std::uint16_t, 4> trackHeights{};  // w 0x1BD86 .. w 0x1BD8C
+    std::array<std::uint16_t, 4> bodyHeights{};   // w 0x1BF64 .. w 0x1BF6A
     // 5
-    std::array<std::uint16_t, 16> w1BD8E{};  // w 0x1BD8E + 2k
-    std::array<std::uint16_t, 16> w1BDAE{};  // w 0x1BDAE + 2k
+    std::array<std::uint16_t, 16> cornerX{};  // w 0x1BD8E + 2k
+    std::array<std::uint16_t, 16> cornerZ{};  // w 0x1BDAE + 2k
     // 6
-    std::uint16_t w1BC02 = 0, w1BC04 = 0, w1BC06 = 0, w1BC08 = 0, w1BC0A = 0, w1BC0C = 0,
-                  w1BB12 = 0, w1BC24 = 0, w1BBF2 = 0, w1BC4C = 0, w5A54E = 0, w1BB2A = 0,
-                  w1BB2C = 0, w1BBEC = 0;
+    std::uint16_t sideHeight0 = 0, sideHeight1 = 0, sideHeight2 = 0, sideHeight3 = 0,
+                  sideHeight4 = 0, sideHeight5 = 0, behindProgress = 0, behindPointProgress = 0,
+                  relativeHeading = 0, wheelLateral = 0, sideInterpolation = 0, outlineZ = 0,
+                  w1BB2C = 0, opponentLateralWord = 0;
     // 7
     std::uint32_t l1BB18 = 0;  // read only: its bytes are written from their own fields
-    std::uint8_t b1BB40 = 0, b1BBA6 = 0, b1BB43 = 0, b1BBE6 = 0, b1BC41 = 0, b1BBBA = 0, b1BB91 = 0,
-                 b1BB18 = 0, b1BB19 = 0;
+    std::uint8_t behindSegment = 0, opponentBehindSegment = 0, tilt = 0, sideCarry = 0,
+                 sideFraction = 0, sideStepFlag = 0, databaseByte = 0, b1BB18 = 0, b1BB19 = 0;
 };
 
 OpponentState readOpponentState(const ChipRamImage& image);

@@ -18,8 +18,8 @@ struct CarMotionBlock {
     std::uint32_t worldZ = 0;     // l 0x1BCE0
     // w 0x1BCE4 + 2k: pitch (k = 0), heading (1), roll (2), velocities, rates and the rest.
     std::array<std::uint16_t, 59> words{};
-    std::uint16_t w1BD5A = 0;  // road direction
-    std::uint16_t w1BD5C = 0;
+    std::uint16_t roadDirection = 0;  // road direction
+    std::uint16_t speedMagnitude = 0;
 
     friend bool operator==(const CarMotionBlock&, const CarMotionBlock&) = default;
 };

@@ -8,18 +8,20 @@
 #include "race/player/wheel_contacts.h"
 #include "race/track/segment_geometry.h"
 
-// The player race step's records. Fields are named by the image address they mirror
-// (b: byte, w: word, l: long), as the car motion names them; a split long is a 32-bit field
-// whose two halves are image words at different addresses. Several addresses appear in more
+// The player race step's records. Fields are named for what they hold; a field whose meaning the
+// race logic does not give keeps the name of the image address it mirrors (b: byte, w: word,
+// l: long). A split long is a 32-bit field whose two halves are image words at different
+// addresses. Several addresses appear in more
 // than one block: the writer's block order decides which copy reaches the image.
 namespace tvn {
 
 struct PlayerCarGeometryBlock {
     SegmentGeometry geometry;
-    std::uint8_t b1BB85 = 0, b1BBF9 = 0, b1BBA3 = 0, b1BC4D = 0, b1BBA1 = 0;
-    std::uint16_t w1BC40 = 0, w1BC22 = 0, w1BC02 = 0, w1BC04 = 0, w1BC06 = 0, w1BC08 = 0;
-    std::uint32_t l1BCA4 = 0, l1BCA8 = 0, l1BCAC = 0, l1BB18 = 0;
-    std::uint8_t b1BB65 = 0, b1BB9A = 0, b1BBDA = 0;
+    std::uint8_t examinedSegment = 0, b1BBF9 = 0, b1BBA3 = 0, b1BC4D = 0, playerLateral = 0;
+    std::uint16_t w1BC40 = 0, w1BC22 = 0, sideHeight0 = 0, sideHeight1 = 0, sideHeight2 = 0,
+                  sideHeight3 = 0;
+    std::uint32_t groundHeight0 = 0, groundHeight1 = 0, groundHeight2 = 0, l1BB18 = 0;
+    std::uint8_t b1BB65 = 0, b1BB9A = 0, wheelBounceBits = 0;
 };
 
 struct PlayerWheelBlock {
@@ -29,58 +31,60 @@ struct PlayerWheelBlock {
     std::array<std::uint16_t, 3> previousLoad{};  // w 0x1BD1A + 2i
     std::array<std::uint16_t, 3> spring{};        // w 0x1BD20 + 2i
     std::array<std::uint8_t, 3> damage{};         // b 0x1BB4F + i
-    std::uint16_t w1BC3A = 0;
-    std::uint8_t b1BB7D = 0, b1BB56 = 0, b1BB54 = 0;
-    std::uint16_t w1BBF6 = 0, w1BD38 = 0, w1BD28 = 0, w1BD26 = 0;
-    std::uint8_t b1BB7E = 0;
-    std::array<std::uint16_t, 7> w1BD40{};  // w 0x1BD40 .. w 0x1BD4C
-    std::array<std::uint8_t, 6> b1BD4E{};   // b 0x1BD4E .. b 0x1BD53
+    std::uint16_t peakLoad = 0;
+    std::uint8_t hardLandings = 0, impactCount = 0, impactFlag = 0;
+    std::uint16_t w1BBF6 = 0, cameraHeight = 0, rollTorqueSource = 0, pitchTorqueSource = 0;
+    std::uint8_t onGround = 0;
+    std::array<std::uint16_t, 7> suspensionWords{};  // w 0x1BD40 .. w 0x1BD4C
+    std::array<std::uint8_t, 6> b1BD4E{};            // b 0x1BD4E .. b 0x1BD53
     std::uint8_t b1BB1A = 0, b1BB1B = 0, b1BB2B = 0, b1BB2C = 0, b1BB2D = 0, b1BBBB = 0;
 };
 
 struct PlayerTwelveWords {
-    std::uint16_t w1BD2C = 0, w1BD2E = 0;
-    std::uint16_t w1BD30 = 0;  // the speed word
-    std::uint16_t w1BCF6 = 0, w1BCF8 = 0, w1BCFA = 0, w1BD3A = 0, w1BD3C = 0, w1BD3E = 0;
-    std::uint16_t w1BD0E = 0, w1BD10 = 0, w1BD12 = 0;
+    std::uint16_t carVelocityX = 0, carVelocityY = 0;
+    std::uint16_t speed = 0;  // the speed word
+    std::uint16_t forceX = 0, forceY = 0, forceZ = 0, pitchStep = 0, yawStep = 0, rollStep = 0;
+    std::uint16_t gravityX = 0, gravityY = 0, gravityZ = 0;
 };
 
 struct PlayerInputBlock {
-    std::uint8_t b1BBDF = 0, b1BBC4 = 0, b1BBE1 = 0;
-    std::uint16_t w1BC00 = 0, w1BCE8 = 0, w1BD26 = 0;
-    std::uint8_t b1BB74 = 0, b1BB9C = 0, b1BB8E = 0, b5E65B = 0, b5E65A = 0;
-    std::uint32_t l625A2 = 0;  // the random generator's state
-    std::uint8_t b625A6 = 0;   // and its output byte
-    std::uint8_t b1BB46 = 0, b63EE0 = 0;
-    std::uint16_t w1BBEE = 0, w1BD76 = 0, w1BD78 = 0, w1BD7A = 0, w1BD54 = 0, w1BD56 = 0,
-                  w1BD58 = 0;
-    std::array<std::uint16_t, 4> w1BD40{};  // w 0x1BD40 .. w 0x1BD46
-    std::uint8_t b620B6 = 0, b1B705 = 0;
+    std::uint8_t crashCounter = 0, opponentPlaying = 0, fallSide = 0;
+    std::uint16_t crashTilt = 0, roll = 0, pitchTorqueSource = 0;
+    std::uint8_t opponentHold = 0, offTrack = 0, messageShown = 0, messageFirstEntry = 0,
+                 messageEntries = 0;
+    std::uint32_t randomState = 0;  // the random generator's state
+    std::uint8_t randomOutput = 0;  // and its output byte
+    std::uint8_t collision = 0, collisionCountdown = 0;
+    std::uint16_t opponentSpeed = 0, opponentVerticalSpeed0 = 0, opponentVerticalSpeed1 = 0,
+                  opponentVerticalSpeed2 = 0, lateralImpulse = 0, heightImpulse = 0,
+                  speedImpulse = 0;
+    std::array<std::uint16_t, 4> suspensionWords{};  // w 0x1BD40 .. w 0x1BD46
+    std::uint8_t landingCountdown = 0, landingVolume = 0;
 };
 
 struct PlayerControlWords {
-    std::uint16_t w1BD2A = 0;  // the thrust word
-    std::uint16_t w1BD34 = 0, w1BD36 = 0, w1BD32 = 0;
-    std::uint8_t b1BBC1 = 0;
+    std::uint16_t thrust = 0;  // the thrust word
+    std::uint16_t slipY = 0, slipZ = 0, slipX = 0;
+    std::uint8_t sliding = 0;
 };
 
 struct PlayerSegmentBlock {
     SegmentGeometry geometry;
-    std::uint8_t b1BB85 = 0, b1BBC6 = 0, b1BB5D = 0, b1BB1A = 0, b1BB1B = 0;
-    std::uint16_t w1BCE6 = 0, w1BC2A = 0, w1BC3C = 0, w1BBF6 = 0, w1BCFE = 0;
+    std::uint8_t examinedSegment = 0, headingDirection = 0, headingSign = 0, b1BB1A = 0, b1BB1B = 0;
+    std::uint16_t heading = 0, w1BC2A = 0, headingError = 0, w1BBF6 = 0, yawTorque = 0;
 };
 
 struct PlayerPoseBlock {
-    std::uint32_t l1BCD8 = 0, l1BCDC = 0, l1BCE0 = 0;  // world x, y, z
-    std::uint16_t w1BCE4 = 0, w1BCE6 = 0, w1BCE8 = 0;  // pitch, heading, roll
-    std::uint16_t w1BCEA = 0, w1BCEC = 0, w1BCEE = 0;  // velocity
-    std::uint16_t w1BCF0 = 0, w1BCF2 = 0, w1BCF4 = 0;  // angular rates
-    std::uint8_t b1BBAB = 0;
-    std::uint16_t w1BC42 = 0;
+    std::uint32_t worldX = 0, worldY = 0, worldZ = 0;           // world x, y, z
+    std::uint16_t pitch = 0, heading = 0, roll = 0;             // pitch, heading, roll
+    std::uint16_t velocityX = 0, velocityY = 0, velocityZ = 0;  // velocity
+    std::uint16_t pitchRate = 0, yawRate = 0, rollRate = 0;     // angular rates
+    std::uint8_t pitchLimitFlag = 0;
+    std::uint16_t pitchOffset = 0;
 };
 
 struct PlayerSoundDriverWords {
-    std::uint16_t wF350 = 0, wF354 = 0, wF358 = 0, wF35C = 0, wF3EE = 0;
+    std::uint16_t soundWord0 = 0, soundWord1 = 0, soundWord2 = 0, soundWord3 = 0, soundMaskWord = 0;
 };
 
 // Blocks in record order.
@@ -105,11 +109,13 @@ struct PlayerCarState {
 
 // Read-only inputs of the player race step.
 struct PlayerStepInput {
-    std::uint16_t w1BD5A = 0, w1BC5E = 0, w1BB10 = 0, w1BCD0 = 0, w1BC60 = 0, w1BC5C = 0;
-    std::uint32_t l1BCA0 = 0;
-    std::uint8_t b1BB1C = 0, b1BB1D = 0, b00FF = 0, b1BB0A = 0, b1BC33 = 0, b1BB01 = 0, b63CE2 = 0,
-                 b1CA33 = 0, b1BB72 = 0, b1BBCD = 0, b57C3C = 0, b1BBE0 = 0, b1CA22 = 0, b1BB70 = 0,
-                 b1BB75 = 0, b1BBC7 = 0, b1BBB8 = 0;
+    std::uint16_t roadDirection = 0, playerLateralWord = 0, along = 0, heightWord = 0,
+                  restHeight = 0, edgeOffset = 0;
+    std::uint32_t suspensionBias = 0;
+    std::uint8_t playerSegment = 0, opponentSegment = 0, defaultContactLateral = 0,
+                 playerProgress = 0, headingLowByte = 0, springBias = 0, skillTrailerByte = 0,
+                 trackId = 0, fullDriving = 0, playerControl = 0, linkMode = 0, b1BBE0 = 0,
+                 raceFlags = 0, b1BB70 = 0, fallByte = 0, alongside = 0, leadByte = 0;
 };
 
 PlayerCarState readPlayerCarState(const ChipRamImage& image);

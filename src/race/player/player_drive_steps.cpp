@@ -41,9 +41,9 @@ void applyTyreGrip(const TyreGripInputs& inputs, TyreGrip& grip) {
     }
     grip.thrust = a;
     grip.along = u16(inputs.gravity[2] + inputs.w1BD44 + a);
-    const std::uint16_t f = u16(inputs.w1BD40 + inputs.gravity[0]);
+    const std::uint16_t f = u16(inputs.suspensionWords + inputs.gravity[0]);
     if (magnitude(u16(f - inputs.sideVelocity)) < limit) {
-        grip.lateral = u16(inputs.w1BD40 - inputs.sideVelocity);
+        grip.lateral = u16(inputs.suspensionWords - inputs.sideVelocity);
         grip.sliding = 0;
     } else {
         grip.lateral = u16(f - withSignOf(limit, inputs.sideVelocity));
@@ -66,7 +66,7 @@ void applyRollingResistance(const RollingResistanceInputs& inputs,
     const int highMagnitude = high < 0 ? ~high : high;
     std::int32_t factor = 0;
     int shift = 0;
-    if (inputs.onGround != 0 && (highMagnitude > 2 || (inputs.b1BB9C & 0x80) != 0)) {
+    if (inputs.onGround != 0 && (highMagnitude > 2 || (inputs.offTrack & 0x80) != 0)) {
         factor = 0x6000;
         shift = 1;
     } else if ((inputs.onGround != 0 && inputs.thrustBlock != 0) || inputs.crashCounter != 0) {
@@ -76,7 +76,7 @@ void applyRollingResistance(const RollingResistanceInputs& inputs,
         factor =
             std::max({magnitude(inputs.carFrameVelocity[0]), magnitude(inputs.carFrameVelocity[1]),
                       magnitude(inputs.carFrameVelocity[2])});
-        if (static_cast<std::int8_t>(inputs.b1BBC7) < 0 && (inputs.b1BBB8 & 0x80) == 0) {
+        if (static_cast<std::int8_t>(inputs.alongside) < 0 && (inputs.leadByte & 0x80) == 0) {
             factor = std::max(0, factor - 2560);
         }
         shift = 5;

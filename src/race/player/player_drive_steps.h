@@ -21,7 +21,7 @@ struct TyreGripInputs {
     std::uint16_t speedWord = 0;             // w 0x1BD30
     std::uint16_t sideVelocity = 0;          // w 0x1BD2C
     std::array<std::uint16_t, 3> gravity{};  // GX, GY, GZ
-    std::uint16_t w1BD40 = 0, w1BD42 = 0, w1BD44 = 0;
+    std::uint16_t suspensionWords = 0, w1BD42 = 0, w1BD44 = 0;
     std::uint8_t onGround = 0;  // b 0x1BB7E
 };
 void applyTyreGrip(const TyreGripInputs& inputs, TyreGrip& grip);
@@ -36,11 +36,11 @@ std::array<std::uint16_t, 3> transformForcesToWorld(std::uint16_t a, std::uint16
 struct RollingResistanceInputs {
     std::uint8_t onGround = 0;  // b 0x1BB7E
     std::uint16_t w1BD46 = 0;   // the last along force
-    std::uint8_t b1BB9C = 0;
+    std::uint8_t offTrack = 0;
     std::uint8_t thrustBlock = 0;                     // b 0x1BCA2
     std::uint8_t crashCounter = 0;                    // b 0x1BBDF
     std::array<std::uint16_t, 3> carFrameVelocity{};  // w 0x1BD2C, 0x1BD2E, 0x1BD30
-    std::uint8_t b1BBC7 = 0, b1BBB8 = 0;
+    std::uint8_t alongside = 0, leadByte = 0;
     std::array<std::uint16_t, 3> velocity{};  // VX, VY, VZ
 };
 void applyRollingResistance(const RollingResistanceInputs& inputs,

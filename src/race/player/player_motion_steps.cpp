@@ -154,7 +154,7 @@ void integratePositionAndAngles(std::uint16_t a1, std::uint16_t a2, std::uint16_
     pose.yaw = wrap16(pose.yaw + damp(asSigned16(a2)));
     pose.roll = wrap16(pose.roll + damp(asSigned16(a3)));
 
-    const int o = ((limits.b1BB75 & 0x80) != 0 && limits.b1BB9A == 0xE0) ? 2 : 0;
+    const int o = ((limits.fallByte & 0x80) != 0 && limits.b1BB9A == 0xE0) ? 2 : 0;
     const std::uint16_t upper = limits.words[o / 2];
     const std::uint16_t lower = limits.words[2 + o / 2];
     limitAngle(pose.pitch, pose.pitchRate, upper, lower);

@@ -89,7 +89,7 @@ struct CarPose {
 };
 struct PoseLimits {
     std::array<std::uint16_t, 4> words{};  // w 0x61AD4, 0x61AD6, 0x61AD8, 0x61ADA
-    std::uint8_t b1BB75 = 0;
+    std::uint8_t fallByte = 0;
     std::uint8_t b1BB9A = 0;
 };
 // Angle terms a1, a2, a3 (w 0x1BD3A, 0x1BD3C, 0x1BD3E) turn pitch, yaw and roll.

@@ -34,14 +34,14 @@ void spreadSharedAddresses(PlayerCarState& s) {
     s.workWord = s.segment.w1BBF6;
     s.wheels.b1BB1A = s.segment.b1BB1A;
     s.wheels.b1BB1B = s.segment.b1BB1B;
-    s.carGeometry.b1BB85 = s.segment.b1BB85;
+    s.carGeometry.examinedSegment = s.segment.examinedSegment;
     s.carGeometry.geometry = s.segment.geometry;
-    s.wheels.w1BD26 = s.input.w1BD26;
-    for (std::size_t i = 0; i < s.input.w1BD40.size(); ++i) {
-        s.wheels.w1BD40[i] = s.input.w1BD40[i];
+    s.wheels.pitchTorqueSource = s.input.pitchTorqueSource;
+    for (std::size_t i = 0; i < s.input.suspensionWords.size(); ++i) {
+        s.wheels.suspensionWords[i] = s.input.suspensionWords[i];
     }
-    s.segment.w1BCE6 = s.pose.w1BCE6;
-    s.input.w1BCE8 = s.pose.w1BCE8;
+    s.segment.heading = s.pose.heading;
+    s.input.roll = s.pose.roll;
 }
 
 motion::MotionSelectors selectorsOf(const PlayerStepTables& tables) {
@@ -53,70 +53,71 @@ void findWheelContacts(const PlayerStepInput& input, const PlayerStepTables& tab
     WheelContactInputs contacts;
     contacts.lateralOffset = offsets.lateral;
     contacts.alongOffset = offsets.along;
-    contacts.lateralBase = input.w1BC5E;
-    contacts.alongBase = input.w1BB10;
-    contacts.segment = input.b1BB1C;
+    contacts.lateralBase = input.playerLateralWord;
+    contacts.alongBase = input.along;
+    contacts.segment = input.playerSegment;
     // The original reads its fallback lateral from absolute address 0xFF, not an immediate.
-    contacts.defaultLateral = input.b00FF;
+    contacts.defaultLateral = input.defaultContactLateral;
     contacts.speedByte = static_cast<std::uint8_t>(lowHalf(s.driveLong) >> 8);
-    contacts.pitchByte = static_cast<std::uint8_t>(s.pose.w1BCE4 >> 8);
+    contacts.pitchByte = static_cast<std::uint8_t>(s.pose.pitch >> 8);
 
     PlayerCarGeometryBlock& g = s.carGeometry;
     WheelContactState state;
     state.geometry = s.segment.geometry;
-    state.segment = s.segment.b1BB85;
+    state.segment = s.segment.examinedSegment;
     state.keptLateral = g.b1BC4D;
     state.lateralWord = g.w1BC22;
-    state.heights = {g.w1BC02, g.w1BC04, g.w1BC06, g.w1BC08};
-    state.storedHeights = {g.l1BCA4, g.l1BCA8, g.l1BCAC};
+    state.heights = {g.sideHeight0, g.sideHeight1, g.sideHeight2, g.sideHeight3};
+    state.storedHeights = {g.groundHeight0, g.groundHeight1, g.groundHeight2};
     state.sharedHeight = g.l1BB18;
     state.flags = g.b1BB65;
     state.kerbByte = g.b1BB9A;
-    state.sideByte = g.b1BBDA;
+    state.sideByte = g.wheelBounceBits;
 
     s.contactSamples = computeWheelContacts(tables.tables, contacts, state);
 
     s.segment.geometry = state.geometry;
-    s.segment.b1BB85 = state.segment;
+    s.segment.examinedSegment = state.segment;
     g.b1BC4D = state.keptLateral;
     g.w1BC22 = state.lateralWord;
-    g.w1BC02 = state.heights[0];
-    g.w1BC04 = state.heights[1];
-    g.w1BC06 = state.heights[2];
-    g.w1BC08 = state.heights[3];
-    g.l1BCA4 = state.storedHeights[0];
-    g.l1BCA8 = state.storedHeights[1];
-    g.l1BCAC = state.storedHeights[2];
+    g.sideHeight0 = state.heights[0];
+    g.sideHeight1 = state.heights[1];
+    g.sideHeight2 = state.heights[2];
+    g.sideHeight3 = state.heights[3];
+    g.groundHeight0 = state.storedHeights[0];
+    g.groundHeight1 = state.storedHeights[1];
+    g.groundHeight2 = state.storedHeights[2];
     g.l1BB18 = state.sharedHeight;
     g.b1BB65 = state.flags;
     g.b1BB9A = state.kerbByte;
-    g.b1BBDA = state.sideByte;
+    g.wheelBounceBits = state.sideByte;
 }
 
 void runSuspension(const PlayerStepInput& input, const PlayerStepTables& tables,
                    PlayerCarState& s) {
     PlayerWheelBlock& w = s.wheels;
     motion::SuspensionInputs inputs;
-    inputs.groundHeights = {s.carGeometry.l1BCA4, s.carGeometry.l1BCA8, s.carGeometry.l1BCAC};
+    inputs.groundHeights = {s.carGeometry.groundHeight0, s.carGeometry.groundHeight1,
+                            s.carGeometry.groundHeight2};
     inputs.wheelHeights = s.contactLongs;
-    inputs.rideHeight = input.l1BCA0;
-    inputs.springBase = input.b1BB01;
-    inputs.paceBorrow = input.b1BBCD;
-    inputs.impactLimit = input.b63CE2;
-    inputs.crashCounter = s.input.b1BBDF;
-    inputs.originalTrack = input.b1CA33;
-    inputs.pitch = s.pose.w1BCE4;
-    inputs.pitchRate = s.pose.w1BCF0;
+    inputs.rideHeight = input.suspensionBias;
+    inputs.springBase = input.springBias;
+    inputs.paceBorrow = input.playerControl;
+    inputs.impactLimit = input.skillTrailerByte;
+    inputs.crashCounter = s.input.crashCounter;
+    inputs.originalTrack = input.trackId;
+    inputs.pitch = s.pose.pitch;
+    inputs.pitchRate = s.pose.pitchRate;
 
     motion::SuspensionState state;
     for (std::size_t i = 0; i < 3; ++i) {
         state.wheels[i] = {w.compression[i], w.load[i], w.previousLoad[i], w.spring[i],
                            w.damage[i]};
     }
-    state.shared = {w.w1BC3A, w.b1BB7D, w.b1BB56, w.b1BB54};
-    state.forceWords = w.w1BD40;
-    for (std::size_t i = 0; i < s.input.w1BD40.size(); ++i) {
-        state.forceWords[i] = s.input.w1BD40[i];
+    state.shared = {w.peakLoad, w.hardLandings, w.impactCount, w.impactFlag};
+    state.forceWords = w.suspensionWords;
+    for (std::size_t i = 0; i < s.input.suspensionWords.size(); ++i) {
+        state.forceWords[i] = s.input.suspensionWords[i];
     }
     state.forceBytes = w.b1BD4E;
     state.b1BB1A = s.segment.b1BB1A;
@@ -125,8 +126,8 @@ void runSuspension(const PlayerStepInput& input, const PlayerStepTables& tables,
     state.b1BB2C = w.b1BB2C;
     state.b1BB2D = w.b1BB2D;
     state.b1BBBB = w.b1BBBB;
-    state.pitchSource = s.input.w1BD26;
-    state.rollSource = w.w1BD28;
+    state.pitchSource = s.input.pitchTorqueSource;
+    state.rollSource = w.rollTorqueSource;
 
     motion::stepSuspension(inputs, tables.responseTable, state);
 
@@ -137,15 +138,15 @@ void runSuspension(const PlayerStepInput& input, const PlayerStepTables& tables,
         w.spring[i] = state.wheels[i].spring;
         w.damage[i] = state.wheels[i].damage;
     }
-    w.w1BC3A = state.shared.peak;
-    w.b1BB7D = state.shared.hardLandings;
-    w.b1BB56 = state.shared.impacts;
-    w.b1BB54 = state.shared.impactFlag;
+    w.peakLoad = state.shared.peak;
+    w.hardLandings = state.shared.hardLandings;
+    w.impactCount = state.shared.impacts;
+    w.impactFlag = state.shared.impactFlag;
     s.segment.w1BBF6 = state.frontSpring;
-    w.w1BD38 = state.averageSpring;
-    w.w1BD40 = state.forceWords;
-    for (std::size_t i = 0; i < s.input.w1BD40.size(); ++i) {
-        s.input.w1BD40[i] = state.forceWords[i];
+    w.cameraHeight = state.averageSpring;
+    w.suspensionWords = state.forceWords;
+    for (std::size_t i = 0; i < s.input.suspensionWords.size(); ++i) {
+        s.input.suspensionWords[i] = state.forceWords[i];
     }
     w.b1BD4E = state.forceBytes;
     s.segment.b1BB1A = state.b1BB1A;
@@ -154,9 +155,9 @@ void runSuspension(const PlayerStepInput& input, const PlayerStepTables& tables,
     w.b1BB2C = state.b1BB2C;
     w.b1BB2D = state.b1BB2D;
     w.b1BBBB = state.b1BBBB;
-    w.w1BD28 = state.rollSource;
-    s.input.w1BD26 = state.pitchSource;
-    w.b1BB7E = state.onGround;
+    w.rollTorqueSource = state.rollSource;
+    s.input.pitchTorqueSource = state.pitchSource;
+    w.onGround = state.onGround;
 }
 
 std::vector<CustomChipWrite> cueWrites(const std::vector<std::uint8_t>& cues,
@@ -168,9 +169,9 @@ std::vector<CustomChipWrite> cueWrites(const std::vector<std::uint8_t>& cues,
     // The hard landing's volume follows how hard the car came down.
     SoundEffectTable effects = tables.soundEffects;
     std::uint16_t& volume = effects.entries[3].volume;
-    volume = static_cast<std::uint16_t>((volume & 0xFF00) | s.input.b1B705);
+    volume = static_cast<std::uint16_t>((volume & 0xFF00) | s.input.landingVolume);
     PlayerSoundDriverWords& d = s.soundDriver;
-    SoundWords words = {d.wF350, d.wF354, d.wF358, d.wF35C, d.wF3EE};
+    SoundWords words = {d.soundWord0, d.soundWord1, d.soundWord2, d.soundWord3, d.soundMaskWord};
     writes.reserve(cues.size() * 10);
     for (const std::uint8_t cue : cues) {
         const CustomChipWriteList list = buildSampleStartWrites(cue, effects, words);
@@ -183,53 +184,53 @@ std::vector<CustomChipWrite> cueWrites(const std::vector<std::uint8_t>& cues,
 motion::CarPose poseOf(const PlayerCarState& s) {
     const PlayerPoseBlock& p = s.pose;
     motion::CarPose pose;
-    pose.x = p.l1BCD8;
-    pose.y = p.l1BCDC;
-    pose.z = p.l1BCE0;
-    pose.pitch = p.w1BCE4;
-    pose.yaw = p.w1BCE6;
-    pose.roll = p.w1BCE8;
-    pose.vx = p.w1BCEA;
-    pose.vy = p.w1BCEC;
-    pose.vz = p.w1BCEE;
-    pose.pitchRate = p.w1BCF0;
-    pose.yawRate = p.w1BCF2;
-    pose.rollRate = p.w1BCF4;
-    pose.steepFlag = p.b1BBAB;
-    pose.negatedPitch = p.w1BC42;
+    pose.x = p.worldX;
+    pose.y = p.worldY;
+    pose.z = p.worldZ;
+    pose.pitch = p.pitch;
+    pose.yaw = p.heading;
+    pose.roll = p.roll;
+    pose.vx = p.velocityX;
+    pose.vy = p.velocityY;
+    pose.vz = p.velocityZ;
+    pose.pitchRate = p.pitchRate;
+    pose.yawRate = p.yawRate;
+    pose.rollRate = p.rollRate;
+    pose.steepFlag = p.pitchLimitFlag;
+    pose.negatedPitch = p.pitchOffset;
     return pose;
 }
 
 void storePose(const motion::CarPose& pose, PlayerCarState& s) {
     PlayerPoseBlock& p = s.pose;
-    p.l1BCD8 = pose.x;
-    p.l1BCDC = pose.y;
-    p.l1BCE0 = pose.z;
-    p.w1BCE4 = pose.pitch;
-    p.w1BCE6 = pose.yaw;
-    p.w1BCE8 = pose.roll;
-    p.w1BCEA = pose.vx;
-    p.w1BCEC = pose.vy;
-    p.w1BCEE = pose.vz;
-    p.w1BCF0 = pose.pitchRate;
-    p.w1BCF2 = pose.yawRate;
-    p.w1BCF4 = pose.rollRate;
-    p.b1BBAB = pose.steepFlag;
-    p.w1BC42 = pose.negatedPitch;
+    p.worldX = pose.x;
+    p.worldY = pose.y;
+    p.worldZ = pose.z;
+    p.pitch = pose.pitch;
+    p.heading = pose.yaw;
+    p.roll = pose.roll;
+    p.velocityX = pose.vx;
+    p.velocityY = pose.vy;
+    p.velocityZ = pose.vz;
+    p.pitchRate = pose.pitchRate;
+    p.yawRate = pose.yawRate;
+    p.rollRate = pose.rollRate;
+    p.pitchLimitFlag = pose.steepFlag;
+    p.pitchOffset = pose.negatedPitch;
 }
 
 // Velocities take the step's forces, then position and angles move.
 void integrate(const PlayerStepInput& input, const PlayerStepTables& tables, PlayerCarState& s) {
     PlayerTwelveWords& t = s.twelveWords;
     motion::CarPose pose = poseOf(s);
-    pose.vx = wrap16(pose.vx + damp(asSigned16(t.w1BCF6)));
-    pose.vy = wrap16(pose.vy + damp(asSigned16(t.w1BCF8)));
-    pose.vz = wrap16(pose.vz + damp(asSigned16(t.w1BCFA)));
+    pose.vx = wrap16(pose.vx + damp(asSigned16(t.forceX)));
+    pose.vy = wrap16(pose.vy + damp(asSigned16(t.forceY)));
+    pose.vz = wrap16(pose.vz + damp(asSigned16(t.forceZ)));
     motion::PoseLimits limits;
     limits.words = tables.angleLimits;
-    limits.b1BB75 = input.b1BB75;
+    limits.fallByte = input.fallByte;
     limits.b1BB9A = s.carGeometry.b1BB9A;
-    motion::integratePositionAndAngles(t.w1BD3A, t.w1BD3C, t.w1BD3E, limits, pose);
+    motion::integratePositionAndAngles(t.pitchStep, t.yawStep, t.rollStep, limits, pose);
     storePose(pose, s);
 }
 
@@ -238,81 +239,83 @@ void driveOnTrack(const PlayerStepInput& input, const PlayerStepTables& tables, 
     const MotionCoefficients& c = s.motionCoefficients;
     PlayerTwelveWords& t = s.twelveWords;
     PlayerControlWords& controls = s.controls;
-    const std::uint8_t onGround = s.wheels.b1BB7E;
+    const std::uint8_t onGround = s.wheels.onGround;
 
     motion::TyreGripInputs gripInputs;
-    gripInputs.speedWord = t.w1BD30;
-    gripInputs.sideVelocity = t.w1BD2C;
-    gripInputs.gravity = {t.w1BD0E, t.w1BD10, t.w1BD12};
-    gripInputs.w1BD40 = s.input.w1BD40[0];
-    gripInputs.w1BD42 = s.input.w1BD40[1];
-    gripInputs.w1BD44 = s.input.w1BD40[2];
+    gripInputs.speedWord = t.speed;
+    gripInputs.sideVelocity = t.carVelocityX;
+    gripInputs.gravity = {t.gravityX, t.gravityY, t.gravityZ};
+    gripInputs.suspensionWords = s.input.suspensionWords[0];
+    gripInputs.w1BD42 = s.input.suspensionWords[1];
+    gripInputs.w1BD44 = s.input.suspensionWords[2];
     gripInputs.onGround = onGround;
-    motion::TyreGrip grip{controls.w1BD2A, controls.w1BD32, controls.w1BD34, controls.w1BD36,
-                          controls.b1BBC1};
+    motion::TyreGrip grip{controls.thrust, controls.slipX, controls.slipY, controls.slipZ,
+                          controls.sliding};
     motion::applyTyreGrip(gripInputs, grip);
     controls = {grip.thrust, grip.vertical, grip.along, grip.lateral, grip.sliding};
 
     motion::HeadingInputs headingInputs;
-    headingInputs.carSegment = input.b1BB1C;
-    headingInputs.progressPoint = input.b1BB0A;
-    headingInputs.headingLow = input.b1BC33;
-    headingInputs.roadDirection = input.w1BD5A;
-    headingInputs.speedWord = t.w1BD30;
-    headingInputs.yawRate = s.pose.w1BCF2;
+    headingInputs.carSegment = input.playerSegment;
+    headingInputs.progressPoint = input.playerProgress;
+    headingInputs.headingLow = input.headingLowByte;
+    headingInputs.roadDirection = input.roadDirection;
+    headingInputs.speedWord = t.speed;
+    headingInputs.yawRate = s.pose.yawRate;
     headingInputs.onGround = onGround;
     headingInputs.bias = tables.headingBias;
     PlayerSegmentBlock& seg = s.segment;
-    motion::HeadingState heading{seg.geometry, seg.b1BB85, seg.b1BBC6,    seg.b1BB5D,
-                                 seg.b1BB1A,   seg.b1BB1B, s.pose.w1BCE6, seg.w1BBF6,
-                                 seg.w1BC2A,   seg.w1BC3C, seg.w1BCFE};
+    motion::HeadingState heading{seg.geometry,     seg.examinedSegment, seg.headingDirection,
+                                 seg.headingSign,  seg.b1BB1A,          seg.b1BB1B,
+                                 s.pose.heading,   seg.w1BBF6,          seg.w1BC2A,
+                                 seg.headingError, seg.yawTorque};
     motion::followTrackHeading(tables.tables, headingInputs, heading);
     seg.geometry = heading.geometry;
-    seg.b1BB85 = heading.segment;
-    seg.b1BBC6 = heading.turnSide;
-    seg.b1BB5D = heading.sideFlip;
+    seg.examinedSegment = heading.segment;
+    seg.headingDirection = heading.turnSide;
+    seg.headingSign = heading.sideFlip;
     seg.b1BB1A = heading.b1BB1A;
     seg.b1BB1B = heading.b1BB1B;
-    s.pose.w1BCE6 = heading.yaw;
+    s.pose.heading = heading.yaw;
     seg.w1BBF6 = heading.error;
     seg.w1BC2A = heading.magnitude;
-    seg.w1BC3C = heading.scaled;
-    seg.w1BCFE = heading.yawTorque;
+    seg.headingError = heading.scaled;
+    seg.yawTorque = heading.yawTorque;
 
     std::array<std::uint16_t, 3> force = motion::transformForcesToWorld(
-        controls.w1BD32, controls.w1BD34, controls.w1BD36, c, selectors);
+        controls.slipX, controls.slipY, controls.slipZ, c, selectors);
     motion::RollingResistanceInputs resistance;
     resistance.onGround = onGround;
-    resistance.w1BD46 = s.input.w1BD40[3];
-    resistance.b1BB9C = s.input.b1BB9C;
-    resistance.thrustBlock = static_cast<std::uint8_t>(input.l1BCA0 >> 8);  // b 0x1BCA2
-    resistance.crashCounter = s.input.b1BBDF;
-    resistance.carFrameVelocity = {t.w1BD2C, t.w1BD2E, t.w1BD30};
-    resistance.b1BBC7 = input.b1BBC7;
-    resistance.b1BBB8 = input.b1BBB8;
-    resistance.velocity = {s.pose.w1BCEA, s.pose.w1BCEC, s.pose.w1BCEE};
+    resistance.w1BD46 = s.input.suspensionWords[3];
+    resistance.offTrack = s.input.offTrack;
+    resistance.thrustBlock = static_cast<std::uint8_t>(input.suspensionBias >> 8);  // b 0x1BCA2
+    resistance.crashCounter = s.input.crashCounter;
+    resistance.carFrameVelocity = {t.carVelocityX, t.carVelocityY, t.speed};
+    resistance.alongside = input.alongside;
+    resistance.leadByte = input.leadByte;
+    resistance.velocity = {s.pose.velocityX, s.pose.velocityY, s.pose.velocityZ};
     motion::applyRollingResistance(resistance, force);
-    t.w1BCF6 = force[0];
-    t.w1BCF8 = force[1];
-    t.w1BCFA = force[2];
+    t.forceX = force[0];
+    t.forceY = force[1];
+    t.forceZ = force[2];
 
-    motion::AngularInputs angularInputs{s.input.w1BD26, s.wheels.w1BD28, controls.w1BD36, onGround};
+    motion::AngularInputs angularInputs{s.input.pitchTorqueSource, s.wheels.rollTorqueSource,
+                                        controls.slipZ, onGround};
     motion::AngularMotion angular;
     angular.pitchTorque = lowHalf(s.torqueLong);
-    angular.yawTorque = seg.w1BCFE;
+    angular.yawTorque = seg.yawTorque;
     angular.rollTorque = highHalf(s.torqueLong);
-    angular.pitchRate = s.pose.w1BCF0;
-    angular.yawRate = s.pose.w1BCF2;
-    angular.rollRate = s.pose.w1BCF4;
+    angular.pitchRate = s.pose.pitchRate;
+    angular.yawRate = s.pose.yawRate;
+    angular.rollRate = s.pose.rollRate;
     motion::integrateAngularMotion(angularInputs, c, selectors, angular);
     s.torqueLong = joinHalves(angular.rollTorque, angular.pitchTorque);
-    seg.w1BCFE = angular.yawTorque;
-    s.pose.w1BCF0 = angular.pitchRate;
-    s.pose.w1BCF2 = angular.yawRate;
-    s.pose.w1BCF4 = angular.rollRate;
-    t.w1BD3A = angular.angleTerms[0];
-    t.w1BD3C = angular.angleTerms[1];
-    t.w1BD3E = angular.angleTerms[2];
+    seg.yawTorque = angular.yawTorque;
+    s.pose.pitchRate = angular.pitchRate;
+    s.pose.yawRate = angular.yawRate;
+    s.pose.rollRate = angular.rollRate;
+    t.pitchStep = angular.angleTerms[0];
+    t.yawStep = angular.angleTerms[1];
+    t.rollStep = angular.angleTerms[2];
 
     integrate(input, tables, s);
 }
@@ -324,7 +327,7 @@ void stepCarMotion(const PlayerStepInput& input, const PlayerStepTables& tables,
     const motion::MotionSelectors selectors = selectorsOf(tables);
     motion::checkMotionSelectors(selectors);
     MotionCoefficients& c = s.motionCoefficients;
-    buildRotationMatrix(s.pose.w1BCE4, s.pose.w1BCE6, s.pose.w1BCE8, input.w1BD5A,
+    buildRotationMatrix(s.pose.pitch, s.pose.heading, s.pose.roll, input.roadDirection,
                         tables.quarterCosine, c);
 
     const motion::WheelOffsets offsets = motion::computeWheelOffsets(c);
@@ -332,24 +335,24 @@ void stepCarMotion(const PlayerStepInput& input, const PlayerStepTables& tables,
         s.wheelOffsets[i] = joinHalves(offsets.along[i], offsets.lateral[i]);
     }
     findWheelContacts(input, tables, offsets, s);
-    s.contactLongs = motion::computeWheelHeights(s.pose.l1BCDC, s.pose.w1BCE4, s.pose.w1BCE8,
-                                                 tables.quarterCosine);
+    s.contactLongs =
+        motion::computeWheelHeights(s.pose.worldY, s.pose.pitch, s.pose.roll, tables.quarterCosine);
 
     PlayerTwelveWords& t = s.twelveWords;
     const motion::CarFrameVelocity velocity =
-        motion::projectWorldVelocity(asSigned16(s.pose.w1BCEA), asSigned16(s.pose.w1BCEC),
-                                     asSigned16(s.pose.w1BCEE), c, selectors);
-    t.w1BD30 = velocity.row2;
-    t.w1BD2C = velocity.row0;
+        motion::projectWorldVelocity(asSigned16(s.pose.velocityX), asSigned16(s.pose.velocityY),
+                                     asSigned16(s.pose.velocityZ), c, selectors);
+    t.speed = velocity.row2;
+    t.carVelocityX = velocity.row0;
 
     motion::DriveWords drive{lowHalf(s.driveLong), highHalf(s.driveLong)};
-    motion::updateDriveWord(t.w1BD30, s.wheels.b1BB7E, drive);
+    motion::updateDriveWord(t.speed, s.wheels.onGround, drive);
     s.driveLong = joinHalves(drive.drive, drive.magnitude);
 
     const std::array<std::uint16_t, 3> gravity = motion::computeGravityInCarFrame(c);
-    t.w1BD0E = gravity[0];
-    t.w1BD10 = gravity[1];
-    t.w1BD12 = gravity[2];
+    t.gravityX = gravity[0];
+    t.gravityY = gravity[1];
+    t.gravityZ = gravity[2];
 
     runSuspension(input, tables, s);
     spreadSharedAddresses(s);
@@ -359,13 +362,13 @@ std::vector<CustomChipWrite> stepPlayerRace(const PlayerStepInput& input,
                                             const PlayerStepTables& tables, PlayerCarState& s) {
     stepCarMotion(input, tables, s);
 
-    s.input.w1BCE8 = s.pose.w1BCE8;
+    s.input.roll = s.pose.roll;
     const std::vector<std::uint8_t> cues =
-        motion::stepCarEvents(input, s.wheels.w1BC3A, s.wheels.b1BB7D, s.input);
-    s.pose.w1BCE8 = s.input.w1BCE8;
+        motion::stepCarEvents(input, s.wheels.peakLoad, s.wheels.hardLandings, s.input);
+    s.pose.roll = s.input.roll;
     std::vector<CustomChipWrite> writes = cueWrites(cues, tables, s);
 
-    if (input.b1BB72 != 0) {
+    if (input.fullDriving != 0) {
         driveOnTrack(input, tables, s);
     } else {
         integrate(input, tables, s);

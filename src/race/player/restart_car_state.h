@@ -14,11 +14,13 @@ struct RestartCarState {
     CarMotionBlock motion;     // 1
     SegmentGeometry geometry;  // 2: the geometry copy that begins the progress fields
     // 3
-    std::uint32_t l1BCA4 = 0, l1BCA8 = 0, l1BCAC = 0, l1BC94 = 0, l1BC98 = 0, l1BC9C = 0;
-    std::uint16_t w1BC60 = 0;
-    std::uint8_t b1BB85 = 0;  // examined segment
-    std::uint8_t b1BB1C = 0;  // car segment
-    std::uint8_t b1BBD5 = 0, b1BBD6 = 0, b1BBDF = 0, b1BBE1 = 0, b1BBBB = 0, b1BB1A = 0;
+    std::uint32_t groundHeight0 = 0, groundHeight1 = 0, groundHeight2 = 0, wheelHeight0 = 0,
+                  wheelHeight1 = 0, wheelHeight2 = 0;
+    std::uint16_t restHeight = 0;
+    std::uint8_t examinedSegment = 0;  // examined segment
+    std::uint8_t playerSegment = 0;    // car segment
+    std::uint8_t clearWordHigh = 0, clearWordLow = 0, crashCounter = 0, fallSide = 0, b1BBBB = 0,
+                 b1BB1A = 0;
     // The start chain: low byte b 0x1BBEA its position, high byte b 0x1BBE9 its velocity.
     std::uint16_t startChain = 0;
 };

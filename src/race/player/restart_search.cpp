@@ -38,14 +38,14 @@ void restartAtSegment(const RestartTrackData& track, std::uint8_t segment, Resta
         s = s == 0 ? static_cast<std::uint8_t>(count - 1) : static_cast<std::uint8_t>(s - 1);
     }
 
-    car.b1BB1C = s;
-    car.b1BB85 = s;
+    car.playerSegment = s;
+    car.examinedSegment = s;
     car.motion = CarMotionBlock{};
-    car.b1BBDF = kRestartByte;
+    car.crashCounter = kRestartByte;
     car.geometry = loadSegmentGeometry(track.tables, s);
     const std::uint8_t cell = track.segmentCell[s];
-    car.b1BBD5 = cell & 0x0F;
-    car.b1BBD6 = cell >> 4;
+    car.clearWordHigh = cell & 0x0F;
+    car.clearWordLow = cell >> 4;
     car.motion.worldX = (static_cast<std::uint32_t>(cell & 0x0F) << 23) | kCellCentre;
     car.motion.worldY = kHighAbove;
     car.motion.worldZ = (static_cast<std::uint32_t>(cell >> 4) << 23) | kCellCentre;

@@ -10,23 +10,25 @@ namespace tvn {
 
 struct CockpitEffectsState {
     // 1
-    std::uint32_t l625A2 = 0;  // the random generator's state
-    std::uint8_t b625A6 = 0;   // and its output byte
-    std::uint8_t b5B646 = 0;
-    std::uint16_t w1BBF4 = 0, w1B6E2 = 0, w1B732 = 0;
-    std::uint8_t bF360 = 0, b1BBD7 = 0, b1BBA7 = 0, b1BBE4 = 0;
+    std::uint32_t randomState = 0;  // the random generator's state
+    std::uint8_t randomOutput = 0;  // and its output byte
+    std::uint8_t periodBits = 0;
+    std::uint16_t engineStep = 0, sparkSoundPeriod = 0, dustSoundPeriod = 0;
+    std::uint8_t sparkSoundFlag = 0, sparkStrength = 0, particleCount = 0, particleSlot = 0;
     // 2: entry n, word j mirrors w 0x1C380 + 64j + 2n (four rows of 32 words in the image)
     std::array<std::array<std::uint16_t, 4>, 32> particles{};
     // 3
-    std::uint8_t b1BBDA = 0, b1BBDD = 0, b69F41 = 0;
+    std::uint8_t wheelBounceBits = 0, wheelBase = 0, wheelSpriteFlag = 0;
     // 4: the two wheel words, read from w 0x6A1A6 and w 0x6A176; the writer spreads them
     std::uint16_t wheelWordE = 0;
     std::uint16_t wheelWordH = 0;
     // 5
-    std::uint8_t b1BB4F = 0, b1BB50 = 0, b1BB51 = 0, b1BB54 = 0, b1BBB6 = 0;
-    std::uint8_t b1BB55 = 0;  // damage
-    std::uint8_t b662AA = 0, b662AB = 0, b1BB73 = 0, b1C9CF = 0, b1B715 = 0, b1BB6C = 0, b1BBE2 = 0,
-                 b1BCA2 = 0, b1BC56 = 0, b5E65B = 0, b5E65A = 0, b1BB8E = 0;
+    std::uint8_t wheelDamage0 = 0, wheelDamage1 = 0, wheelDamage2 = 0, impactFlag = 0,
+                 damageTarget = 0;
+    std::uint8_t damageDrawn = 0;  // damage
+    std::uint8_t crackRow = 0, crackColour = 0, holeCountdown = 0, holesLeft = 0, impactVolume = 0,
+                 finishCountdown = 0, wreckByte = 0, b1BCA2 = 0, b1BC56 = 0, messageFirstEntry = 0,
+                 messageEntries = 0, messageShown = 0;
     // 6..9: the strip of 8 rows x 256 pixels at column 32 of both display buffers; pixel i
     // is row i >> 8, column i & 0xFF.
     std::array<std::uint8_t, 2048> pixelMask{};  // 1 where buffer 1's colour is not 0

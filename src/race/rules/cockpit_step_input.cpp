@@ -20,12 +20,17 @@ using C = CockpitStepInput;
 constexpr std::uint32_t kLowestHole = 4'096;
 
 constexpr std::array kFields = {
-    at<&C::w1BD30>(car_address::kSpeed),         at<&C::w1BD5C>(car_address::kSpeedMagnitude),
-    at<&C::w1BC34>(sound_address::kEngineValue), at<&C::w1BC3A>(car_address::kPeakLoad),
-    at<&C::w1BD14>(car_address::kWheelLoad0),    at<&C::w1BD16>(car_address::kWheelLoad1),
-    at<&C::b1BB7E>(car_address::kOnGround),      at<&C::b1BB47>(sound_address::kEngineControl),
-    at<&C::b1BB9C>(race_address::kOffTrack),     at<&C::b57C3C>(season_address::kLinkMode),
-    at<&C::b1BBDF>(car_address::kCrashCounter),
+    at<&C::speed>(car_address::kSpeed),
+    at<&C::speedMagnitude>(car_address::kSpeedMagnitude),
+    at<&C::engineValue>(sound_address::kEngineValue),
+    at<&C::peakLoad>(car_address::kPeakLoad),
+    at<&C::wheelLoad0>(car_address::kWheelLoad0),
+    at<&C::wheelLoad1>(car_address::kWheelLoad1),
+    at<&C::onGround>(car_address::kOnGround),
+    at<&C::engineControl>(sound_address::kEngineControl),
+    at<&C::offTrack>(race_address::kOffTrack),
+    at<&C::linkMode>(season_address::kLinkMode),
+    at<&C::crashCounter>(car_address::kCrashCounter),
 };
 
 HoleImage readHoleImage(const ChipRamImage& image, std::uint32_t m) {

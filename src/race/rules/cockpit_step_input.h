@@ -12,8 +12,9 @@ using HoleImage = std::array<std::array<std::uint16_t, 5>, 16>;
 
 // Read-only inputs of the cockpit effect steps; fields named by the image address they mirror.
 struct CockpitStepInput {
-    std::uint16_t w1BD30 = 0, w1BD5C = 0, w1BC34 = 0, w1BC3A = 0, w1BD14 = 0, w1BD16 = 0;
-    std::uint8_t b1BB7E = 0, b1BB47 = 0, b1BB9C = 0, b57C3C = 0, b1BBDF = 0;
+    std::uint16_t speed = 0, speedMagnitude = 0, engineValue = 0, peakLoad = 0, wheelLoad0 = 0,
+                  wheelLoad1 = 0;
+    std::uint8_t onGround = 0, engineControl = 0, offTrack = 0, linkMode = 0, crashCounter = 0;
     // Hole image m comes from the long pointer at 0x6A508 + 4m.
     std::array<HoleImage, 4> holeImages{};
 };

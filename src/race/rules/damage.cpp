@@ -33,19 +33,19 @@ void paint(CockpitEffectsState& state, int pixel, std::uint8_t colour) {
 }
 
 void wreck(const CockpitStepInput& input, CockpitEffectsState& state) {
-    if (state.b1BB6C != 0) {
+    if (state.finishCountdown != 0) {
         return;
     }
-    if (input.b57C3C != 64 && input.b57C3C != 128) {
-        state.b1BBE2 = input.b57C3C;
+    if (input.linkMode != 64 && input.linkMode != 128) {
+        state.wreckByte = input.linkMode;
     }
-    state.b1BB8E = 128;
-    state.b1BB6C = 60;
-    state.b1BBDD = 146;
+    state.messageShown = 128;
+    state.finishCountdown = 60;
+    state.wheelBase = 146;
     state.b1BCA2 = 0x02;
     state.b1BC56 = 0x82;
-    state.b5E65B = 0;
-    state.b5E65A = 0x02;
+    state.messageFirstEntry = 0;
+    state.messageEntries = 0x02;
 }
 
 // The crack's next row from the current one: it wanders between rows 2 and 5.
@@ -63,19 +63,19 @@ std::uint8_t nextRow(std::uint8_t y, std::uint8_t f) {
 
 // One column of crack; false when the loop ends with a wreck.
 bool growOneColumn(CockpitEffectsState& state) {
-    const std::uint8_t drawn = state.b1BB55;
-    const std::uint8_t y = state.b662AA;
+    const std::uint8_t drawn = state.damageDrawn;
+    const std::uint8_t y = state.crackRow;
     const auto c = static_cast<std::uint8_t>(drawn + 1);
-    state.b1BB55 = c;
+    state.damageDrawn = c;
     std::uint8_t d = y;
     if ((drawn & 1) != 0) {
-        d = nextRow(y, stepOriginalRandom(state.l625A2, state.b625A6));
+        d = nextRow(y, stepOriginalRandom(state.randomState, state.randomOutput));
     }
-    state.b662AA = d;
-    state.b662AB =
+    state.crackRow = d;
+    state.crackColour =
         static_cast<std::int8_t>(d) > static_cast<std::int8_t>(y) ? kCrackRising : kCrackLevel;
     if (c >= kFullStrip) {
-        state.b1BB55 = drawn;
+        state.damageDrawn = drawn;
         return false;
     }
     const int pixel = (d & 7) * kColumns + c + kCrackColumnOffset;
@@ -85,41 +85,41 @@ bool growOneColumn(CockpitEffectsState& state) {
         }
         paint(state, pixel, 0);
         paint(state, pixel - kColumns, 0);
-        paint(state, pixel - 2 * kColumns, state.b662AB);
+        paint(state, pixel - 2 * kColumns, state.crackColour);
         return true;
     }
     // A gap in the strip: the crack jumps it and the wanted length grows by one.
-    const std::uint8_t target = state.b1BBB6;
-    state.b1BBB6 = static_cast<std::uint8_t>(target + 1);
+    const std::uint8_t target = state.damageTarget;
+    state.damageTarget = static_cast<std::uint8_t>(target + 1);
     if (target == 255) {
         return false;
     }
-    state.b1BB4F = state.b1BB50 = state.b1BB51 = state.b1BBB6;
+    state.wheelDamage0 = state.wheelDamage1 = state.wheelDamage2 = state.damageTarget;
     return true;
 }
 
 void impactCue(const CockpitStepInput& input, CockpitEffectsState& state, SoundCueList& cues) {
-    const std::uint16_t load = input.w1BC3A;
+    const std::uint16_t load = input.peakLoad;
     if (load < kLightLoad) {
-        state.b1B715 = 28;
+        state.impactVolume = 28;
     } else if (((load >> 8) & 63) < 16) {
-        state.b1B715 = static_cast<std::uint8_t>((load >> 8) * 4);
+        state.impactVolume = static_cast<std::uint8_t>((load >> 8) * 4);
     } else {
-        state.b1B715 = 64;
+        state.impactVolume = 64;
     }
     cues.push_back(kImpactCue);
-    state.b1BB54 = 0;
+    state.impactFlag = 0;
 }
 
 }  // namespace
 
 void growDamageStrip(const CockpitStepInput& input, CockpitEffectsState& state) {
-    for (int pass = 1; state.b1BB55 < state.b1BBB6; ++pass) {
+    for (int pass = 1; state.damageDrawn < state.damageTarget; ++pass) {
         if (!growOneColumn(state)) {
             wreck(input, state);
             return;
         }
-        if (pass == kPassLimit && state.b1BB55 < state.b1BBB6) {
+        if (pass == kPassLimit && state.damageDrawn < state.damageTarget) {
             throw std::runtime_error("Damage progression did not converge");
         }
     }
@@ -127,7 +127,7 @@ void growDamageStrip(const CockpitStepInput& input, CockpitEffectsState& state) 
 
 void punchDamageHole(const CockpitStepInput& input, CockpitEffectsState& state,
                      std::uint8_t phase) {
-    const int n = state.b1C9CF;
+    const int n = state.holesLeft;
     const HoleImage& hole = input.holeImages[static_cast<std::size_t>(phase * 2 + (n & 1))];
     const int left = (((((3 * n + 6) & 0xFF) >> 1) * 2) - 4) * 8;
     for (int row = 0; row < kHoleRows; ++row) {
@@ -157,30 +157,30 @@ void punchDamageHole(const CockpitStepInput& input, CockpitEffectsState& state,
 SoundCueList stepDamage(const CockpitStepInput& input, CockpitEffectsState& state) {
     SoundCueList cues;
     state.drawMask.fill(0);
-    if (state.b1BB54 != 0) {
+    if (state.impactFlag != 0) {
         // Averaged in full width: the sums of the damage bytes do not wrap.
-        state.b1BBB6 =
-            static_cast<std::uint8_t>((((state.b1BB50 + state.b1BB4F) >> 1) + state.b1BB51) >> 1);
+        state.damageTarget = static_cast<std::uint8_t>(
+            (((state.wheelDamage1 + state.wheelDamage0) >> 1) + state.wheelDamage2) >> 1);
         growDamageStrip(input, state);
     }
-    const std::uint8_t h = state.b1BB73;
+    const std::uint8_t h = state.holeCountdown;
     if (h != 0) {
-        state.b1BB73 = static_cast<std::uint8_t>(h - 1);
+        state.holeCountdown = static_cast<std::uint8_t>(h - 1);
         if (h == kHoleHold) {
             punchDamageHole(input, state, 0);
-        } else if (state.b1BB54 == 0) {
+        } else if (state.impactFlag == 0) {
             return cues;
         }
     } else {
-        if (state.b1BB54 == 0) {
+        if (state.impactFlag == 0) {
             return cues;
         }
-        if (input.w1BC3A > kHoleLoad && state.b1C9CF != 0) {
-            state.b1C9CF = static_cast<std::uint8_t>(state.b1C9CF - 1);
+        if (input.peakLoad > kHoleLoad && state.holesLeft != 0) {
+            state.holesLeft = static_cast<std::uint8_t>(state.holesLeft - 1);
             punchDamageHole(input, state, 1);
-            state.b1BB73 = kHoleHold;
+            state.holeCountdown = kHoleHold;
             cues.push_back(kHoleCue);
-            state.b1BB54 = 0;
+            state.impactFlag = 0;
             return cues;
         }
     }

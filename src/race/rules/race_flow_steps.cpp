@@ -21,15 +21,15 @@ void push(RaceFlowCommands& result, std::uint16_t word) {
 }
 
 void showMessage(RaceFlowState& state, std::uint8_t entries, std::uint8_t firstEntry) {
-    state.b1BB8E = kShown;
-    state.b5E65A = entries;
-    state.b5E65B = firstEntry;
+    state.messageShown = kShown;
+    state.messageEntries = entries;
+    state.messageFirstEntry = firstEntry;
 }
 
 // A race left before it was complete counts as lost by the player.
 void markUnfinished(const RaceFlowInput& input, RaceFlowState& state) {
-    if (input.b1BBAF == 0) {
-        state.b1BBB4 = kFinishedByQuit;
+    if (input.raceComplete == 0) {
+        state.finishFlags = kFinishedByQuit;
     }
 }
 
@@ -37,24 +37,25 @@ void markUnfinished(const RaceFlowInput& input, RaceFlowState& state) {
 
 RaceFlowCommands decideOuterAction(const RaceFlowInput& input, RaceFlowState& state) {
     RaceFlowCommands result;
-    const bool finishShown = ((state.b1BBC8 & state.b1BB6F) & 0x80) != 0;
-    if (!finishShown || input.b1BBCC != 0 || (input.b1BBDF == 0 && input.b1BB7E == 0)) {
+    const bool finishShown = ((state.bufferPhase & state.finishDone) & 0x80) != 0;
+    if (!finishShown || input.bannerCountdown != 0 ||
+        (input.crashCounter == 0 && input.onGround == 0)) {
         return result;
     }
     result.kind = kFlowRaceOver;
-    if (input.b1BBAF == 0) {
-        state.b1BB8C = 11;
+    if (input.raceComplete == 0) {
+        state.bannerCode = 11;
         push(result, 0x0B00);
-        state.b1BBB4 = kFinishedByQuit;
+        state.finishFlags = kFinishedByQuit;
     }
     push(result, 0x0001);
     showMessage(state, 4, 60);
     push(result, 0x3C02);
-    state.w1BBF4 = 0xFFF8;
+    state.engineStep = 0xFFF8;
     // Byte 0x1BC62 is the high byte of the word there; its low byte is left alone.
-    state.w1BC62 &= 0x00FF;
-    if (input.b1BB73 == 0x45 && input.b1C9CF != 0) {
-        push(result, static_cast<std::uint16_t>((input.b1C9CF << 8) | 0x03));
+    state.driveWord &= 0x00FF;
+    if (input.holeCountdown == 0x45 && input.holesLeft != 0) {
+        push(result, static_cast<std::uint16_t>((input.holesLeft << 8) | 0x03));
     }
     return result;
 }
@@ -62,8 +63,8 @@ RaceFlowCommands decideOuterAction(const RaceFlowInput& input, RaceFlowState& st
 RaceFlowCommands frameBoundaryCommands(RaceFlowState& state) {
     RaceFlowCommands result;
     result.kind = kFlowRaceOver;
-    state.b1BB63 = 0x80;
-    state.b57C5B = 0x80;
+    state.pairWordLow = 0x80;
+    state.pairWordHigh = 0x80;
     push(result, 0x0005);
     push(result, 0x0004);
     push(result, 0x0006);
@@ -72,45 +73,45 @@ RaceFlowCommands frameBoundaryCommands(RaceFlowState& state) {
 
 RaceFlowCommands stepPauseToggle(const RaceFlowInput& input, RaceFlowState& state) {
     RaceFlowCommands result;
-    if ((state.b1BBA4 & 0x80) != 0) {
-        state.b1BBA4 = 0x00;
-        state.b1BBB9 = 0x80;
-        state.b57C5B = 0x80;
+    if ((state.pauseWordLow & 0x80) != 0) {
+        state.pauseWordLow = 0x00;
+        state.pauseWordHigh = 0x80;
+        state.pairWordHigh = 0x80;
         push(result, 0x0004);
-        state.w1BBF4 = 0;
-        state.spare = {state.b1BB8E, state.b5E65A, state.b5E65B};
+        state.engineStep = 0;
+        state.spare = {state.messageShown, state.messageEntries, state.messageFirstEntry};
         push(result, 0x0001);
         showMessage(state, 2, 76);
         push(result, 0x0007);
         result.kind = kFlowPause;
     } else if (input.pauseKey != 0) {
-        state.b1BBA4 = 0x80;
+        state.pauseWordLow = 0x80;
     }
     return result;
 }
 
 RaceFlowCommands stepRestartRequest(const RaceFlowInput& input, RaceFlowState& state) {
     RaceFlowCommands result;
-    const std::uint8_t off = input.b1BB9C;
+    const std::uint8_t off = input.offTrack;
     const bool falling = (off & 0x80) != 0;
-    if (input.b1BBDF == 0 && falling && input.b1BB7E != 0) {
-        const std::uint8_t h = input.b1BCD0;
+    if (input.crashCounter == 0 && falling && input.onGround != 0) {
+        const std::uint8_t h = input.heightHighByte;
         if ((h & 0x80) != 0 || h < 2) {
-            state.b1BB75 = off;
+            state.fallByte = off;
         }
         // The fall timer stops at 0 (or wherever its decrement would set bit 7); the restart
         // comes on the tick it would have gone below, once the finish countdown is idle.
-        const auto next = static_cast<std::uint8_t>(state.b1BB41 - 1);
+        const auto next = static_cast<std::uint8_t>(state.fallTimer - 1);
         if ((next & 0x80) == 0) {
-            state.b1BB41 = next;
-        } else if (state.b1BB6C == 0) {
+            state.fallTimer = next;
+        } else if (state.finishCountdown == 0) {
             result.kind = kFlowRestart;
             push(result, 0x0004);
-            result.restartSegment = input.b1BB9B;
+            result.restartSegment = input.lastRoadSegment;
         }
         return result;
     }
-    if (input.b1BBDF == 0 && (falling || input.b1BB7E == 0)) {
+    if (input.crashCounter == 0 && (falling || input.onGround == 0)) {
         return result;
     }
     if (input.quitKey != 0) {
@@ -124,16 +125,16 @@ RaceFlowCommands stepRestartRequest(const RaceFlowInput& input, RaceFlowState& s
 RaceFlowCommands raceExitStep(const RaceFlowInput& input, RaceFlowState& state) {
     RaceFlowCommands result;
     result.kind = kFlowRaceOver;
-    state.w69EDE = 0x0020;
-    result.exitWord = input.w23C32;
+    state.dmaconWord = 0x0020;
+    result.exitWord = input.exitWord;
     push(result, 0x000A);
-    state.b5D724 = 0;
+    state.opponentMode = 0;
     push(result, 0x0004);
-    if ((input.b1CA22 & 0x80) == 0) {
-        state.b1C9CF = input.b1BBB5;
+    if ((input.raceFlags & 0x80) == 0) {
+        state.holesLeft = input.raceHolesLeft;
     }
-    state.b57C5B = 0x80;
-    state.l636B8 = (input.l625A2 & 0xFF00FFFFu) | (std::uint32_t{input.b625A6} << 16);
+    state.pairWordHigh = 0x80;
+    state.savedSeed = (input.randomState & 0xFF00FFFFu) | (std::uint32_t{input.randomOutput} << 16);
     return result;
 }
 
@@ -146,27 +147,27 @@ RaceFlowCommands raceQuitStep(const RaceFlowInput& input, RaceFlowState& state) 
 }
 
 bool flipDisplayBuffers(RaceFlowState& state) {
-    if (state.b616D8 != 0) {
+    if (state.sixFieldHold != 0) {
         return false;
     }
-    const std::uint32_t a = state.l6A584;
-    state.b5DABE ^= 1;
-    state.b1BBC8 ^= 0x80;
-    state.b616D8 = kSixFieldHold;
-    if ((state.b1BBC8 & 0x80) != 0) {
-        state.l6A588 = a + kBufferDistance;
-        state.l6A58C = a;
-        state.b1BCC8 = 0x80;
-        state.l6A590 = a + 644;
-        state.l1B812 = a + kBufferDistance;
+    const std::uint32_t a = state.displayedScreenPointer;
+    state.bufferToggle ^= 1;
+    state.bufferPhase ^= 0x80;
+    state.sixFieldHold = kSixFieldHold;
+    if ((state.bufferPhase & 0x80) != 0) {
+        state.hiddenScreenPointer = a + kBufferDistance;
+        state.objectScreenPointer = a;
+        state.bufferPhaseCopy = 0x80;
+        state.viewOriginPointer = a + 644;
+        state.secondScreenPointer = a + kBufferDistance;
     } else {
-        state.l6A588 = a;
-        state.l6A58C = a + kBufferDistance;
-        state.b1BCC8 = 0;
-        state.l6A590 = a + kBufferDistance + 644;
-        state.l1B812 = a;
+        state.hiddenScreenPointer = a;
+        state.objectScreenPointer = a + kBufferDistance;
+        state.bufferPhaseCopy = 0;
+        state.viewOriginPointer = a + kBufferDistance + 644;
+        state.secondScreenPointer = a;
     }
-    state.b1B816 = 0x80;
+    state.secondScreenMarker = 0x80;
     return true;
 }
 
@@ -177,17 +178,17 @@ void resetCarAtRestart(bool atSpeed, const MotionCoefficients& coefficients,
     // w 0x1BD1A .. w 0x1BD1E in the motion block's words, which start at w 0x1BCE4.
     constexpr std::size_t kWheelWords = (0x1BD1A - 0x1BCE4) / 2;
 
-    const std::uint32_t b = state.l1BCAC;
+    const std::uint32_t b = state.groundHeight2;
     state.motion.worldY = 0x100000;
     if (atSpeed) {
         state.motion.worldY = b * 512u + 0x180000u;
-        state.b1BBDF = 230;
+        state.crashCounter = 230;
     }
-    state.w1BC60 = static_cast<std::uint16_t>(b >> 2);
+    state.restHeight = static_cast<std::uint16_t>(b >> 2);
 
     // Move the car 0x5000 to the side it did not fall over, along the car's lateral axis.
     const std::int16_t d =
-        (state.b1BBE1 & 0x80) != 0 ? std::int16_t{-0x5000} : std::int16_t{0x5000};
+        (state.fallSide & 0x80) != 0 ? std::int16_t{-0x5000} : std::int16_t{0x5000};
     const auto m1 = static_cast<std::int16_t>(coefficients[kM1]);
     const auto m2 = static_cast<std::int16_t>(coefficients[kM2]);
     const auto minusM1 = static_cast<std::int16_t>(static_cast<std::uint16_t>(-m1));
@@ -195,9 +196,9 @@ void resetCarAtRestart(bool atSpeed, const MotionCoefficients& coefficients,
     state.motion.worldZ += static_cast<std::uint32_t>(std::int32_t{mulQ15(minusM1, d)} * 64);
 
     state.b1BB1A = 160;
-    state.b1BBBB = state.b1BBE1;
-    state.l1BCA4 = state.l1BCA8 = state.l1BCAC = 4096;
-    state.l1BC94 = state.l1BC98 = state.l1BC9C = 4096;
+    state.b1BBBB = state.fallSide;
+    state.groundHeight0 = state.groundHeight1 = state.groundHeight2 = 4096;
+    state.wheelHeight0 = state.wheelHeight1 = state.wheelHeight2 = 4096;
     for (std::size_t k = 0; k < 3; ++k) {
         state.motion.words[kWheelWords + k] = 0;
     }

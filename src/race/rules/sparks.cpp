@@ -16,7 +16,7 @@ constexpr std::uint8_t kSparkCue = 1;
 constexpr std::uint8_t kDustCue = 6;
 
 std::uint8_t draw(CockpitEffectsState& state) {
-    return stepOriginalRandom(state.l625A2, state.b625A6);
+    return stepOriginalRandom(state.randomState, state.randomOutput);
 }
 
 // A slot on screen: 0 < y < 128 and x < 256, sparks also x < 254; compared unsigned, so a
@@ -35,14 +35,14 @@ void list(ParticleList& particles, const std::array<std::uint16_t, 4>& slot, std
 
 void stepParticles(std::uint8_t count, const CockpitStepInput& input, CockpitEffectsState& state,
                    ParticleList& particles) {
-    state.b1BBA7 = static_cast<std::uint8_t>(2 * count - 2);
-    if (input.b1BB7E == 0) {
+    state.particleCount = static_cast<std::uint8_t>(2 * count - 2);
+    if (input.onGround == 0) {
         for (auto& slot : state.particles) {
             slot[kY] = kParkedInAir;
         }
         return;
     }
-    const bool dust = (input.b1BB9C & kOffTrack) != 0;
+    const bool dust = (input.offTrack & kOffTrack) != 0;
     const std::uint8_t last = count < kSlots ? count : kSlots;
     for (int n = last - 1; n >= 0; --n) {
         auto& slot = state.particles[static_cast<std::size_t>(n)];
@@ -55,13 +55,13 @@ void stepParticles(std::uint8_t count, const CockpitStepInput& input, CockpitEff
         slot[kX] = static_cast<std::uint16_t>(slot[kX] + slot[kDx]);
         slot[kY] = static_cast<std::uint16_t>(slot[kY] + slot[kDy]);
     }
-    const std::uint8_t k = state.b1BBD7;
+    const std::uint8_t k = state.sparkStrength;
     for (int n = last - 1; n >= 0; --n) {
         auto& slot = state.particles[static_cast<std::size_t>(n)];
         if (slot[kY] < kFirstSpent) {
             continue;
         }
-        state.b1BBE4 = static_cast<std::uint8_t>(2 * n);
+        state.particleSlot = static_cast<std::uint8_t>(2 * n);
         const int rise = (draw(state) & 7) + (dust ? k >> 1 : k >> 2);
         slot[kDy] = static_cast<std::uint16_t>(~rise);
         const std::uint8_t u = draw(state);
@@ -80,23 +80,23 @@ void stepParticles(std::uint8_t count, const CockpitStepInput& input, CockpitEff
 SoundCueList stepSparks(const CockpitStepInput& input, CockpitEffectsState& state,
                         ParticleList& particles) {
     SoundCueList cues;
-    const std::uint16_t s = input.w1BD5C;
-    const bool offTrack = (input.b1BB9C & kOffTrack) != 0;
-    const bool grounded = input.b1BB7E != 0;
-    if (input.b1BBDF == 0 && offTrack) {
-        state.b1BBD7 = static_cast<std::uint8_t>(s < 4096 ? s >> 8 : 16);
-        state.w1B732 = static_cast<std::uint16_t>((draw(state) & 0x1C) | 0x1C2);
+    const std::uint16_t s = input.speedMagnitude;
+    const bool offTrack = (input.offTrack & kOffTrack) != 0;
+    const bool grounded = input.onGround != 0;
+    if (input.crashCounter == 0 && offTrack) {
+        state.sparkStrength = static_cast<std::uint8_t>(s < 4096 ? s >> 8 : 16);
+        state.dustSoundPeriod = static_cast<std::uint16_t>((draw(state) & 0x1C) | 0x1C2);
         if (grounded) {
             cues.push_back(kDustCue);
         }
-        stepParticles(input.b57C3C != 0 ? 4 : 16, input, state, particles);
+        stepParticles(input.linkMode != 0 ? 4 : 16, input, state, particles);
     }
-    state.bF360 = 1;
-    if ((state.b1BBDA != 0 || state.b1BCA2 != 0) && !offTrack && s >= 256) {
+    state.sparkSoundFlag = 1;
+    if ((state.wheelBounceBits != 0 || state.b1BCA2 != 0) && !offTrack && s >= 256) {
         const std::uint8_t k = static_cast<std::uint8_t>(s < 12800 ? s >> 8 : 50);
-        state.b1BBD7 = k;
+        state.sparkStrength = k;
         draw(state);
-        state.w1B6E2 = static_cast<std::uint16_t>(((k ^ 0x3E) >> 1) * 4 + 170);
+        state.sparkSoundPeriod = static_cast<std::uint16_t>(((k ^ 0x3E) >> 1) * 4 + 170);
         if (grounded) {
             cues.push_back(kSparkCue);
         }

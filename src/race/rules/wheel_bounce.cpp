@@ -28,12 +28,12 @@ std::uint16_t wheelPosition(std::uint16_t load, bool bounced, std::uint8_t base,
 
 void stepWheelBounce(const CockpitStepInput& input, const QuarterCosineTable& quarter,
                      CockpitEffectsState& state) {
-    const std::uint8_t r = state.b1BBDA;
+    const std::uint8_t r = state.wheelBounceBits;
     // The left wheel's sprite is software object 0 (w 0x6A176), the right one object 3.
-    state.wheelWordH = wheelPosition(input.w1BD14, (r & 0x80) != 0, state.b1BBDD, quarter);
-    state.wheelWordE = wheelPosition(input.w1BD16, (r & 0x40) != 0, state.b1BBDD, quarter);
-    state.b1BBDA = static_cast<std::uint8_t>(r << 2);
-    state.b69F41 = 128;
+    state.wheelWordH = wheelPosition(input.wheelLoad0, (r & 0x80) != 0, state.wheelBase, quarter);
+    state.wheelWordE = wheelPosition(input.wheelLoad1, (r & 0x40) != 0, state.wheelBase, quarter);
+    state.wheelBounceBits = static_cast<std::uint8_t>(r << 2);
+    state.wheelSpriteFlag = 128;
 }
 
 }  // namespace tvn

@@ -48,8 +48,8 @@ inline constexpr std::array<Field<CarMotionBlock>, 10> kCarMotionBlock = {
     image_fields::at<&CarMotionBlock::worldY>(car_address::kWorldY),
     image_fields::at<&CarMotionBlock::worldZ>(car_address::kWorldZ),
     image_fields::at<&CarMotionBlock::words>(car_address::kPitch),
-    image_fields::at<&CarMotionBlock::w1BD5A>(car_address::kRoadDirection),
-    image_fields::at<&CarMotionBlock::w1BD5C>(car_address::kSpeedMagnitude),
+    image_fields::at<&CarMotionBlock::roadDirection>(car_address::kRoadDirection),
+    image_fields::at<&CarMotionBlock::speedMagnitude>(car_address::kSpeedMagnitude),
 };
 
 // The fields before the last two words must cover the image from 0x1BCCC to exactly 0x1BD5A

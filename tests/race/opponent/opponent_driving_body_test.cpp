@@ -13,24 +13,25 @@ namespace {
 using Corner = std::array<std::int16_t, 2>;
 
 Corner corner(const OpponentState& state, std::size_t k) {
-    return {static_cast<std::int16_t>(state.w1BD8E[k]), static_cast<std::int16_t>(state.w1BDAE[k])};
+    return {static_cast<std::int16_t>(state.cornerX[k]),
+            static_cast<std::int16_t>(state.cornerZ[k])};
 }
 
 // The viewer in cell (3, 4) with sub-cell bytes 0x10 and 0x20; the opponent on segment 1 at
 // point 1 and a half, centred (lateral 128), its front wheels 80 apart in height.
 OpponentState onSegmentOne() {
     OpponentState state;
-    state.b1BB1D = 1;
-    state.w1BB0C = 0x0180;
+    state.opponentSegment = 1;
+    state.opponentProgress = 0x0180;
     state.progress.xCell = 3;
     state.progress.zCell = 4;
     state.progress.fineX = 0x10;
     state.progress.fineZ = 0x20;
     state.progress.offsetX = 0x00AA;
     state.progress.offsetZ = 0x0055;
-    state.w1BBEC = 0x0080;
-    state.b1BBED = 0x80;
-    state.w1BD66 = {100, 20, 0, 0};
+    state.opponentLateralWord = 0x0080;
+    state.opponentLateral = 0x80;
+    state.heights = {100, 20, 0, 0};
     return state;
 }
 
@@ -41,19 +42,19 @@ TEST(OpponentBodyTest, PlacesTheBodyOnTheTrack) {
 
     // 64 behind: segment 1, progress 0x0140 (point 1, fraction 0x40).
     EXPECT_EQ(state.progress.examinedSegment, 1);
-    EXPECT_EQ(state.b1BB40, 1);
-    EXPECT_EQ(state.w1BB12, 0x0140);
+    EXPECT_EQ(state.behindSegment, 1);
+    EXPECT_EQ(state.behindProgress, 0x0140);
     // Cell 0x55 is two columns and one row from the viewer: 2 x 8 + 0x10, 1 x 8 + 0x20.
     EXPECT_EQ(state.progress.cellDx, 2);
     EXPECT_EQ(state.progress.cellDz, 1);
     EXPECT_EQ(state.progress.offsetX, 0x20AA);
     EXPECT_EQ(state.progress.offsetZ, 0x2855);
-    EXPECT_EQ(state.w1BBF2, 0);
+    EXPECT_EQ(state.relativeHeading, 0);
     // Points 2..7: side A point 1 (512 + 64) >> 5, side B point 1 (128 + 32) >> 5, ...
-    EXPECT_EQ((std::array{state.w1BC02, state.w1BC04, state.w1BC06, state.w1BC08, state.w1BC0A,
-                          state.w1BC0C}),
+    EXPECT_EQ((std::array{state.sideHeight0, state.sideHeight1, state.sideHeight2,
+                          state.sideHeight3, state.sideHeight4, state.sideHeight5}),
               (std::array<std::uint16_t, 6>{18, 5, 26, 9, 34, 13}));
-    EXPECT_EQ(state.b1BB91, 18);  // the shape's first byte 11, plus 7
+    EXPECT_EQ(state.databaseByte, 18);  // the shape's first byte 11, plus 7
     // Shape points 1 and 2, sides A and B, from the segment corner (8362, 10325).
     EXPECT_EQ(corner(state, 0), (Corner{8372, 10837}));
     EXPECT_EQ(corner(state, 1), (Corner{9372, 10842}));
@@ -66,61 +67,61 @@ TEST(OpponentBodyTest, PlacesTheBodyOnTheTrack) {
     EXPECT_EQ(corner(state, 6), (Corner{9374, 10970}));
     EXPECT_EQ(corner(state, 5), (Corner{8846, 10967}));
     EXPECT_EQ(corner(state, 7), (Corner{8901, 10967}));
-    EXPECT_EQ(state.b1BBE6, 0x20);
-    EXPECT_EQ(state.b1BB43, 7);
-    EXPECT_EQ(state.b1BC41, 0x40);
-    EXPECT_EQ(state.w5A54E, 135);
+    EXPECT_EQ(state.sideCarry, 0x20);
+    EXPECT_EQ(state.tilt, 7);
+    EXPECT_EQ(state.sideFraction, 0x40);
+    EXPECT_EQ(state.sideInterpolation, 135);
     // Bilinear heights over (18, 5, 26, 9) at fy 0x40: fx 121 gives 3426, fx 135 3230, fx 128
     // 3328; each >> 3.
-    EXPECT_EQ(state.w1BD86[0], 428);
-    EXPECT_EQ(state.w1BD86[1], 403);
-    EXPECT_EQ(state.w1BD86[2], 416);
+    EXPECT_EQ(state.trackHeights[0], 428);
+    EXPECT_EQ(state.trackHeights[1], 403);
+    EXPECT_EQ(state.trackHeights[2], 416);
     EXPECT_EQ(state.l1BB18, 3328u);
     EXPECT_EQ(state.b1BB18, 0);
     EXPECT_EQ(state.b1BB19, 0);
     EXPECT_EQ(state.progress.factorByte, 0x0D);
     EXPECT_EQ(state.progress.workByte, 0x00);
-    EXPECT_EQ(state.w1BC4C, 0x0080);
-    EXPECT_EQ(state.b1BBBA, 0);
+    EXPECT_EQ(state.wheelLateral, 0x0080);
+    EXPECT_EQ(state.sideStepFlag, 0);
     // The outline: 1.5 x (point 7 - point 5) across.
     EXPECT_EQ(state.w1BB2C, 82);
-    EXPECT_EQ(state.w1BB2A, 0);
+    EXPECT_EQ(state.outlineZ, 0);
     EXPECT_EQ(corner(state, 8), (Corner{8846, 11049}));
     EXPECT_EQ(corner(state, 10), (Corner{8901, 11049}));
     // 255 behind is still on segment 1.
-    EXPECT_EQ(state.w1BC24, 129);
-    EXPECT_EQ(state.b1BBA6, 1);
+    EXPECT_EQ(state.behindPointProgress, 129);
+    EXPECT_EQ(state.opponentBehindSegment, 1);
 }
 
 TEST(OpponentBodyTest, PointBehindInTheReversedPreviousSegment) {
     OpponentTrackData track = test::opponentTrack();
     track.progress.tables.segmentType[3] = 0x10;  // reversed
     OpponentState state = onSegmentOne();
-    state.b1BB1D = 0;
-    state.w1BB0C = 0x0020;
+    state.opponentSegment = 0;
+    state.opponentProgress = 0x0020;
     stepOpponentDriving({}, track, state);
 
     // 32 - 64 lies in segment 3 (wrapping back from 0) at 3 x 256 - 32.
     EXPECT_EQ(state.progress.examinedSegment, 3);
-    EXPECT_EQ(state.w1BB12, 0x02E0);
+    EXPECT_EQ(state.behindProgress, 0x02E0);
     EXPECT_EQ(state.progress.geometry.reversedFlag, 0x80);
     // Points 4..7 of segment 3; points 8 and 9 pass its length 8 and come from segment 0's
     // points 2 and 3 over its own base heights: (512 + 384) >> 5, (128 + 352) >> 5. The rear
     // wheel, past the middle of its point, then moves the list down by two.
-    EXPECT_EQ((std::array{state.w1BC02, state.w1BC04, state.w1BC06, state.w1BC08, state.w1BC0A,
-                          state.w1BC0C}),
+    EXPECT_EQ((std::array{state.sideHeight0, state.sideHeight1, state.sideHeight2,
+                          state.sideHeight3, state.sideHeight4, state.sideHeight5}),
               (std::array<std::uint16_t, 6>{34, 13, 28, 15, 28, 15}));
-    EXPECT_EQ(state.b1BC41, 0x60);
+    EXPECT_EQ(state.sideFraction, 0x60);
     // Bilinear over (34, 13, 28, 15) at fx 128, fy 0x60: 5824 >> 3.
-    EXPECT_EQ(state.w1BD86[2], 728);
+    EXPECT_EQ(state.trackHeights[2], 728);
     // Reversed: v = NOT 2 + 3 = 0, shape points 0 and 1, stored from corner 3 down.
     EXPECT_EQ(corner(state, 3), (Corner{8362, 10325}));
     EXPECT_EQ(corner(state, 2), (Corner{9362, 10330}));
     EXPECT_EQ(corner(state, 1), (Corner{8372, 10837}));
     EXPECT_EQ(corner(state, 0), (Corner{9372, 10842}));
     // 255 behind: 32 - 255 + 768.
-    EXPECT_EQ(state.w1BC24, 545);
-    EXPECT_EQ(state.b1BBA6, 3);
+    EXPECT_EQ(state.behindPointProgress, 545);
+    EXPECT_EQ(state.opponentBehindSegment, 3);
 }
 
 TEST(OpponentBodyTest, CellOffsetAndCornersFollowTheViewerQuadrant) {
@@ -150,7 +151,7 @@ TEST(OpponentBodyTest, CellOffsetAndCornersFollowTheViewerQuadrant) {
         EXPECT_EQ(state.progress.cellDz, c.dz) << c.name;
         EXPECT_EQ(state.progress.offsetX, c.offsetX) << c.name;
         EXPECT_EQ(state.progress.offsetZ, c.offsetZ) << c.name;
-        EXPECT_EQ(state.w1BBF2, c.quadrant) << c.name;
+        EXPECT_EQ(state.relativeHeading, c.quadrant) << c.name;
         EXPECT_EQ(corner(state, 0), c.first) << c.name;
     }
 }
@@ -178,9 +179,9 @@ TEST(OpponentBodyTest, TiltIndexStaysInsideItsTable) {
     OpponentTrackData track = test::opponentTrack();
     track.tilt[4095] = 0x42;
     OpponentState state = onSegmentOne();
-    state.w1BD66 = {0x8000, 0x0000, 0, 0};
+    state.heights = {0x8000, 0x0000, 0, 0};
     stepOpponentDriving({}, track, state);
-    EXPECT_EQ(state.b1BB43, 0x42);
+    EXPECT_EQ(state.tilt, 0x42);
 }
 
 TEST(OpponentBodyTest, RefusesReadsOutsideTheDatabase) {
@@ -199,12 +200,12 @@ TEST(OpponentBodyTest, RefusesReadsOutsideTheDatabase) {
 
 TEST(OpponentBodyTest, StartPlacesTheHeightsARandomLiftAboveTheTrack) {
     OpponentState state = onSegmentOne();
-    state.w1BD86[3] = 50;
-    state.l625A2 = 0;  // steps to 0x3C6EF35F: output 0x3C, lift 60 + 104
+    state.trackHeights[3] = 50;
+    state.randomState = 0;  // steps to 0x3C6EF35F: output 0x3C, lift 60 + 104
     placeOpponentAtStart({}, test::opponentTrack(), state);
-    EXPECT_EQ(state.l625A2, 0x3C6EF35Fu);
-    EXPECT_EQ(state.b625A6, 0x3C);
-    EXPECT_EQ(state.w1BD66, (std::array<std::uint16_t, 4>{428 + 164, 403 + 164, 416 + 164, 214}));
+    EXPECT_EQ(state.randomState, 0x3C6EF35Fu);
+    EXPECT_EQ(state.randomOutput, 0x3C);
+    EXPECT_EQ(state.heights, (std::array<std::uint16_t, 4>{428 + 164, 403 + 164, 416 + 164, 214}));
 }
 
 }  // namespace

@@ -30,13 +30,14 @@ Four signedOf(const std::array<std::uint16_t, 4>& w) {
 
 void setHeights(OpponentState& state, const Three& heights) {
     for (std::size_t i = 0; i < 3; ++i) {
-        state.w1BD66[i] = static_cast<std::uint16_t>(heights[i]);
+        state.heights[i] = static_cast<std::uint16_t>(heights[i]);
     }
 }
 
 Three heightsOf(const OpponentState& state) {
-    return {static_cast<std::int16_t>(state.w1BD66[0]), static_cast<std::int16_t>(state.w1BD66[1]),
-            static_cast<std::int16_t>(state.w1BD66[2])};
+    return {static_cast<std::int16_t>(state.heights[0]),
+            static_cast<std::int16_t>(state.heights[1]),
+            static_cast<std::int16_t>(state.heights[2])};
 }
 
 TEST(OpponentSuspensionTest, SpringsHeightsAndBodyHeights) {
@@ -139,24 +140,24 @@ TEST(OpponentSuspensionTest, SpringsHeightsAndBodyHeights) {
     for (const Case& c : cases) {
         OpponentState state;
         state.progress.geometry.linkByte = c.link;
-        state.w1BD86 = {};
+        state.trackHeights = {};
         for (std::size_t i = 0; i < 3; ++i) {
-            state.w1BD86[i] = static_cast<std::uint16_t>(c.track[i]);
+            state.trackHeights[i] = static_cast<std::uint16_t>(c.track[i]);
         }
         setHeights(state, c.heights);
-        state.w1BD76 = words(c.speeds);
-        state.w1BD6E = words(c.previous);
+        state.verticalSpeeds = words(c.speeds);
+        state.previousCompressions = words(c.previous);
         opponent::stepOpponentSuspension({}, track, state);
-        EXPECT_EQ(signedOf(state.w1BD6E), c.previousAfter) << c.name;
-        EXPECT_EQ(signedOf(state.w1BD5E), c.loads) << c.name;
-        EXPECT_EQ(signedOf(state.w1BD7E), c.terms) << c.name;
-        EXPECT_EQ(signedOf(state.w1BD76), c.speedsAfter) << c.name;
+        EXPECT_EQ(signedOf(state.previousCompressions), c.previousAfter) << c.name;
+        EXPECT_EQ(signedOf(state.springLoads), c.loads) << c.name;
+        EXPECT_EQ(signedOf(state.springTerms), c.terms) << c.name;
+        EXPECT_EQ(signedOf(state.verticalSpeeds), c.speedsAfter) << c.name;
         EXPECT_EQ(heightsOf(state), c.heightsAfter) << c.name;
-        EXPECT_EQ(static_cast<std::int16_t>(state.w63EDE), c.largest) << c.name;
-        EXPECT_EQ(state.b1BB44, c.ground) << c.name;
+        EXPECT_EQ(static_cast<std::int16_t>(state.largestCompression), c.largest) << c.name;
+        EXPECT_EQ(state.opponentGroundFlag, c.ground) << c.name;
         EXPECT_EQ(state.progress.segmentX, 368) << c.name;
         EXPECT_EQ(state.progress.segmentZ, c.segmentZ) << c.name;
-        EXPECT_EQ(signedOf(state.w1BF64), c.body) << c.name;
+        EXPECT_EQ(signedOf(state.bodyHeights), c.body) << c.name;
     }
 }
 
@@ -179,14 +180,14 @@ TEST(OpponentSuspensionTest, SkilledOpponentHopsOnARandomDraw) {
         OpponentTrackData track = test::opponentTrack();
         track.skillFlags[5] = c.flags;
         OpponentState state;
-        state.w1BD6E = {40, 40, 40};  // at rest: no load change, spring terms 0
-        state.l625A2 = c.random;
+        state.previousCompressions = {40, 40, 40};  // at rest: no load change, spring terms 0
+        state.randomState = c.random;
         OpponentInputs inputs;
         inputs.skill = 5;
         opponent::stepOpponentSuspension(inputs, track, state);
-        EXPECT_EQ(state.l625A2, c.randomAfter) << c.name;
-        EXPECT_EQ(static_cast<std::int16_t>(state.w1BD76[2]), c.speed) << c.name;
-        EXPECT_EQ(static_cast<std::int16_t>(state.w1BD66[2]), c.height) << c.name;
+        EXPECT_EQ(state.randomState, c.randomAfter) << c.name;
+        EXPECT_EQ(static_cast<std::int16_t>(state.verticalSpeeds[2]), c.speed) << c.name;
+        EXPECT_EQ(static_cast<std::int16_t>(state.heights[2]), c.height) << c.name;
     }
 }
 
@@ -296,22 +297,22 @@ TEST(OpponentSpeedTest, DragThrottleLossAndSlope) {
     };
     for (const Case& c : cases) {
         OpponentState state;
-        state.w1BBEE = c.speed;
-        state.w1BBF0 = static_cast<std::uint16_t>(c.throttle);
-        state.b1BB44 = c.ground;
+        state.opponentSpeed = c.speed;
+        state.opponentThrottle = static_cast<std::uint16_t>(c.throttle);
+        state.opponentGroundFlag = c.ground;
         state.progress.geometry.linkByte = c.link;
-        state.b1BBC7 = c.alongside;
-        state.b1BBB8 = c.lead;
+        state.alongside = c.alongside;
+        state.leadByte = c.lead;
         state.b1BB18 = 0x55;
         state.b1BB19 = 0x66;
         state.progress.factorByte = 0x11;
         state.progress.workByte = 0x22;
         for (std::size_t i = 0; i < 3; ++i) {
-            state.w1BD86[i] = static_cast<std::uint16_t>(c.track[i]);
+            state.trackHeights[i] = static_cast<std::uint16_t>(c.track[i]);
         }
         opponent::updateOpponentSpeed(state);
-        EXPECT_EQ(state.w1BBEE, c.speedAfter) << c.name;
-        EXPECT_EQ(static_cast<std::int16_t>(state.w1BBF0), c.throttleAfter) << c.name;
+        EXPECT_EQ(state.opponentSpeed, c.speedAfter) << c.name;
+        EXPECT_EQ(static_cast<std::int16_t>(state.opponentThrottle), c.throttleAfter) << c.name;
         EXPECT_EQ(state.b1BB18, c.b1BB18) << c.name;
         EXPECT_EQ(state.b1BB19, c.b1BB19) << c.name;
         EXPECT_EQ(state.progress.quadrantByte, c.b1BB19) << c.name;
@@ -340,14 +341,14 @@ TEST(OpponentProgressTest, AdvancesThroughTheSegments) {
     for (const Case& c : cases) {
         OpponentState state;
         state.progress.geometry = loadSegmentGeometry(track.progress.tables, c.segment);
-        state.w1BBEE = c.speed;
-        state.w1BB0C = c.progress;
-        state.b1BB3C = c.fraction;
-        state.b1BB1D = c.segment;
+        state.opponentSpeed = c.speed;
+        state.opponentProgress = c.progress;
+        state.progressFraction = c.fraction;
+        state.opponentSegment = c.segment;
         opponent::advanceOpponentProgress(track, state);
-        EXPECT_EQ(state.w1BB0C, c.progressAfter) << c.name;
-        EXPECT_EQ(state.b1BB3C, c.fractionAfter) << c.name;
-        EXPECT_EQ(state.b1BB1D, c.segmentAfter) << c.name;
+        EXPECT_EQ(state.opponentProgress, c.progressAfter) << c.name;
+        EXPECT_EQ(state.progressFraction, c.fractionAfter) << c.name;
+        EXPECT_EQ(state.opponentSegment, c.segmentAfter) << c.name;
         EXPECT_EQ(state.progress.factorByte, 0x40) << c.name;
     }
 }
@@ -355,8 +356,8 @@ TEST(OpponentProgressTest, AdvancesThroughTheSegments) {
 // An opponent at rest on segment 1: track and body heights 0, every wheel just loaded.
 OpponentState resting() {
     OpponentState state;
-    state.b1BB1D = 1;
-    state.w1BD6E = {40, 40, 40};
+    state.opponentSegment = 1;
+    state.previousCompressions = {40, 40, 40};
     return state;
 }
 
@@ -377,13 +378,13 @@ TEST(OpponentStepTest, StandsStillUnlessPlaying) {
         inputs.hold = static_cast<std::uint8_t>(hold);
         inputs.skill = 40;  // not even checked
         OpponentState state = resting();
-        state.w1BBEE = 0x4000;
-        state.w1BD66 = {7, 8, 9, 10};
+        state.opponentSpeed = 0x4000;
+        state.heights = {7, 8, 9, 10};
         stepOpponent(inputs, track, state);
-        EXPECT_EQ(state.w1BBEE, 0x4000);
-        EXPECT_EQ(state.w1BB0C, 0);
-        EXPECT_EQ(state.w1BD66, (std::array<std::uint16_t, 4>{7, 8, 9, 10}));
-        EXPECT_EQ(state.w1BD6E, (std::array<std::uint16_t, 3>{40, 40, 40}));
+        EXPECT_EQ(state.opponentSpeed, 0x4000);
+        EXPECT_EQ(state.opponentProgress, 0);
+        EXPECT_EQ(state.heights, (std::array<std::uint16_t, 4>{7, 8, 9, 10}));
+        EXPECT_EQ(state.previousCompressions, (std::array<std::uint16_t, 3>{40, 40, 40}));
     }
 }
 
@@ -418,20 +419,20 @@ TEST(OpponentStepTest, Manoeuvres) {
         inputs.playerControl = c.control;
         inputs.skill = c.skill;
         OpponentState state = resting();
-        state.b1BBC0 = c.countdown;
-        state.b1BBC2 = c.phase;
-        state.b1BB9D = c.memory;
-        state.b1BBB8 = c.lead;
-        state.b1BBBE = state.b1BBBF = state.b1BBBD = 9;
+        state.manoeuvreCountdown = c.countdown;
+        state.manoeuvrePhase = c.phase;
+        state.manoeuvreTimer = c.memory;
+        state.leadByte = c.lead;
+        state.steerLeft = state.steerRight = state.manoeuvreOverride = 9;
         stepOpponent(inputs, track, state);
-        EXPECT_EQ(state.b1BBC0, c.countdownAfter) << c.name;
-        EXPECT_EQ(state.b1BBC2, c.phaseAfter) << c.name;
-        EXPECT_EQ(state.b1BBBE, c.left) << c.name;
-        EXPECT_EQ(state.b1BBBF, c.right) << c.name;
-        EXPECT_EQ(state.b1BBBD, c.override_) << c.name;
-        EXPECT_EQ(state.l625A2, c.randomAfter) << c.name;
+        EXPECT_EQ(state.manoeuvreCountdown, c.countdownAfter) << c.name;
+        EXPECT_EQ(state.manoeuvrePhase, c.phaseAfter) << c.name;
+        EXPECT_EQ(state.steerLeft, c.left) << c.name;
+        EXPECT_EQ(state.steerRight, c.right) << c.name;
+        EXPECT_EQ(state.manoeuvreOverride, c.override_) << c.name;
+        EXPECT_EQ(state.randomState, c.randomAfter) << c.name;
         // On a plain straight segment the remembered shape is 0.
-        EXPECT_EQ(state.b1BB9D, c.mode == 0 ? 0 : c.memory) << c.name;
+        EXPECT_EQ(state.manoeuvreTimer, c.mode == 0 ? 0 : c.memory) << c.name;
     }
 }
 
@@ -466,22 +467,22 @@ TEST(OpponentStepTest, ThrottleAgainstTheSegmentTarget) {
         OpponentInputs inputs = playing();
         inputs.mode = 1;  // no manoeuvres
         OpponentState state = resting();
-        state.w1BBEE = c.speed;
-        state.b1BB45 = c.braking;
-        state.b1BBC0 = c.countdown;
+        state.opponentSpeed = c.speed;
+        state.throttleState = c.braking;
+        state.manoeuvreCountdown = c.countdown;
         stepOpponent(inputs, track, state);
-        EXPECT_EQ(static_cast<std::int16_t>(state.w1BBF0), c.throttle) << c.name;
-        EXPECT_EQ(state.b1BB45, c.brakingAfter) << c.name;
-        EXPECT_EQ(state.b1BB4A, c.targetAfter) << c.name;
+        EXPECT_EQ(static_cast<std::int16_t>(state.opponentThrottle), c.throttle) << c.name;
+        EXPECT_EQ(state.throttleState, c.brakingAfter) << c.name;
+        EXPECT_EQ(state.targetSpeed, c.targetAfter) << c.name;
     }
 
     // In the air there is no throttle.
     OpponentState state = resting();
-    state.w1BD66 = {300, 300, 300, 0};
-    state.w1BBF0 = 100;
+    state.heights = {300, 300, 300, 0};
+    state.opponentThrottle = 100;
     stepOpponent(playing(), test::opponentTrack(), state);
-    EXPECT_EQ(state.b1BB44, 0);
-    EXPECT_EQ(state.w1BBF0, 0);
+    EXPECT_EQ(state.opponentGroundFlag, 0);
+    EXPECT_EQ(state.opponentThrottle, 0);
 }
 
 TEST(OpponentStepTest, RefusesDataOutsideItsTables) {
@@ -508,7 +509,7 @@ TEST(OpponentStepTest, RefusesDataOutsideItsTables) {
     empty.progress.tables.segmentCount = 0;
     expectRefusal(playing(), empty, resting(), "empty track");
     OpponentState outside = resting();
-    outside.b1BB1D = 4;
+    outside.opponentSegment = 4;
     expectRefusal(playing(), track, outside, "segment past the count");
 }
 

@@ -26,7 +26,7 @@ OpponentLineFacts racing() {
     facts.opponentSegment = 4;
     facts.groundFlag = 0x80;
     facts.play = 1;
-    facts.b1BB7E = 1;
+    facts.onGround = 1;
     facts.opponentSpeed = 0x1000;
     facts.playerSpeed = 0x1100;
     return facts;
@@ -199,7 +199,7 @@ TEST(CarCollisionTest, ImpulsesAndWheelDamage) {
     for (const Case& c : cases) {
         OpponentLineFacts facts = racing();
         facts.groundFlag = c.ground;
-        facts.b1BB7E = c.onRoad;
+        facts.onGround = c.onRoad;
         facts.hold = c.hold;
         facts.carDistance = 5;
         facts.playerHeight = c.playerHeight;

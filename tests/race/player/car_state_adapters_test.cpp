@@ -152,10 +152,13 @@ INSTANTIATE_TEST_SUITE_P(
                 s.wheels.w1BBF6 = static_cast<std::uint16_t>(v);
             },
             [](P& s, std::uint32_t v) { s.segment.w1BBF6 = static_cast<std::uint16_t>(v); }},
-        DuplicateCase{
-            "Byte1BB85GeometryBlockThenSegmentBlock", 0x1BB85, 1,
-            [](P& s, std::uint32_t v) { s.carGeometry.b1BB85 = static_cast<std::uint8_t>(v); },
-            [](P& s, std::uint32_t v) { s.segment.b1BB85 = static_cast<std::uint8_t>(v); }},
+        DuplicateCase{"Byte1BB85GeometryBlockThenSegmentBlock", 0x1BB85, 1,
+                      [](P& s, std::uint32_t v) {
+                          s.carGeometry.examinedSegment = static_cast<std::uint8_t>(v);
+                      },
+                      [](P& s, std::uint32_t v) {
+                          s.segment.examinedSegment = static_cast<std::uint8_t>(v);
+                      }},
         DuplicateCase{"GeometryCopyGeometryBlockThenSegmentBlock", 0x1BC8C, 2,
                       [](P& s, std::uint32_t v) {
                           s.carGeometry.geometry.pieceAWord = static_cast<std::uint16_t>(v);
@@ -163,22 +166,27 @@ INSTANTIATE_TEST_SUITE_P(
                       [](P& s, std::uint32_t v) {
                           s.segment.geometry.pieceAWord = static_cast<std::uint16_t>(v);
                       }},
-        DuplicateCase{
-            "Word1BD26WheelBlockThenInputBlock", 0x1BD26, 2,
-            [](P& s, std::uint32_t v) { s.wheels.w1BD26 = static_cast<std::uint16_t>(v); },
-            [](P& s, std::uint32_t v) { s.input.w1BD26 = static_cast<std::uint16_t>(v); }},
-        DuplicateCase{
-            "Word1BD44WheelBlockThenInputBlock", 0x1BD44, 2,
-            [](P& s, std::uint32_t v) { s.wheels.w1BD40[2] = static_cast<std::uint16_t>(v); },
-            [](P& s, std::uint32_t v) { s.input.w1BD40[2] = static_cast<std::uint16_t>(v); }},
+        DuplicateCase{"Word1BD26WheelBlockThenInputBlock", 0x1BD26, 2,
+                      [](P& s, std::uint32_t v) {
+                          s.wheels.pitchTorqueSource = static_cast<std::uint16_t>(v);
+                      },
+                      [](P& s, std::uint32_t v) {
+                          s.input.pitchTorqueSource = static_cast<std::uint16_t>(v);
+                      }},
+        DuplicateCase{"Word1BD44WheelBlockThenInputBlock", 0x1BD44, 2,
+                      [](P& s, std::uint32_t v) {
+                          s.wheels.suspensionWords[2] = static_cast<std::uint16_t>(v);
+                      },
+                      [](P& s, std::uint32_t v) {
+                          s.input.suspensionWords[2] = static_cast<std::uint16_t>(v);
+                      }},
         DuplicateCase{
             "Word1BCE6SegmentBlockThenPoseBlock", 0x1BCE6, 2,
-            [](P& s, std::uint32_t v) { s.segment.w1BCE6 = static_cast<std::uint16_t>(v); },
-            [](P& s, std::uint32_t v) { s.pose.w1BCE6 = static_cast<std::uint16_t>(v); }},
-        DuplicateCase{
-            "Word1BCE8InputBlockThenPoseBlock", 0x1BCE8, 2,
-            [](P& s, std::uint32_t v) { s.input.w1BCE8 = static_cast<std::uint16_t>(v); },
-            [](P& s, std::uint32_t v) { s.pose.w1BCE8 = static_cast<std::uint16_t>(v); }}),
+            [](P& s, std::uint32_t v) { s.segment.heading = static_cast<std::uint16_t>(v); },
+            [](P& s, std::uint32_t v) { s.pose.heading = static_cast<std::uint16_t>(v); }},
+        DuplicateCase{"Word1BCE8InputBlockThenPoseBlock", 0x1BCE8, 2,
+                      [](P& s, std::uint32_t v) { s.input.roll = static_cast<std::uint16_t>(v); },
+                      [](P& s, std::uint32_t v) { s.pose.roll = static_cast<std::uint16_t>(v); }}),
     [](const testing::TestParamInfo<DuplicateCase>& info) { return info.param.name; });
 
 TEST(PlayerCarStateAdapter, KeepsEachHalfOfASplitLongAtItsOwnAddress) {
@@ -226,24 +234,24 @@ TEST(PlayerCarStateAdapter, ReadsItsBlocksFromTheirAddresses) {
     EXPECT_EQ(state.wheels.compression[2], 0x456789ABu);
     EXPECT_EQ(state.wheels.spring[2], 0xCDEF);
     EXPECT_EQ(state.wheels.damage[2], 0x42);
-    EXPECT_EQ(state.wheels.w1BD40[6], 0x1357);
+    EXPECT_EQ(state.wheels.suspensionWords[6], 0x1357);
     EXPECT_EQ(state.wheels.b1BD4E[5], 0x24);
-    EXPECT_EQ(state.twelveWords.w1BD30, 0x2468);
-    EXPECT_EQ(state.input.l625A2, 0x0A0B0C0Du);
-    EXPECT_EQ(state.soundDriver.wF3EE, 0x1122);
+    EXPECT_EQ(state.twelveWords.speed, 0x2468);
+    EXPECT_EQ(state.input.randomState, 0x0A0B0C0Du);
+    EXPECT_EQ(state.soundDriver.soundMaskWord, 0x1122);
 
     image.writeByte(0x00FF, 0x77);
     image.writeByte(0x1BBB8, 0x88);
     const PlayerStepInput input = readPlayerStepInput(image);
-    EXPECT_EQ(input.b00FF, 0x77);
-    EXPECT_EQ(input.b1BBB8, 0x88);
+    EXPECT_EQ(input.defaultContactLateral, 0x77);
+    EXPECT_EQ(input.leadByte, 0x88);
 }
 
 TEST(OpponentStateAdapter, LeavesByte1BBEDAndTheLong1BB18ToTheImage) {
     ChipRamImage image = test::noiseImage();
     const ChipRamImage before = image;
     OpponentState state = readOpponentState(image);
-    state.b1BBED = static_cast<std::uint8_t>(state.b1BBED ^ 0xFF);
+    state.opponentLateral = static_cast<std::uint8_t>(state.opponentLateral ^ 0xFF);
     state.l1BB18 ^= 0xFFFFFFFF;
     writeOpponentState(image, state);
     EXPECT_TRUE(image == before);
@@ -313,7 +321,7 @@ TEST(CarMotionBlockAdapter, CoversTheImageFrom1BCCCTo1BD5D) {
     block.quadrantZ = 0xFFFFFFFF;
     block.worldX = block.worldY = block.worldZ = 0xFFFFFFFF;
     block.words.fill(0xFFFF);
-    block.w1BD5A = block.w1BD5C = 0xFFFF;
+    block.roadDirection = block.speedMagnitude = 0xFFFF;
     writeCarMotionBlock(image, block);
     for (std::uint32_t address = 0x1BCC0; address < 0x1BD70; ++address) {
         const bool inside = address >= 0x1BCCC && address <= 0x1BD5D;

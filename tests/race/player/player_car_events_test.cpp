@@ -13,7 +13,7 @@ using Cues = std::vector<std::uint8_t>;
 TEST(CrashSequenceTest, StartSetsTheTiltByDirection) {
     struct Case {
         std::string name;
-        std::uint8_t b57C3C, b1BBC4, b1BBE0, opponentSegment, direction;
+        std::uint8_t linkMode, opponentPlaying, b1BBE0, opponentSegment, direction;
         std::uint8_t directionAfter;
         std::uint16_t tilt;
     };
@@ -26,18 +26,18 @@ TEST(CrashSequenceTest, StartSetsTheTiltByDirection) {
     };
     for (const Case& c : cases) {
         PlayerStepInput input;
-        input.b57C3C = c.b57C3C;
+        input.linkMode = c.linkMode;
         input.b1BBE0 = c.b1BBE0;
-        input.b1BB1C = 4;
-        input.b1BB1D = c.opponentSegment;
+        input.playerSegment = 4;
+        input.opponentSegment = c.opponentSegment;
         PlayerInputBlock state;
-        state.b1BBDF = 235;
-        state.b1BBC4 = c.b1BBC4;
-        state.b1BBE1 = c.direction;
+        state.crashCounter = 235;
+        state.opponentPlaying = c.opponentPlaying;
+        state.fallSide = c.direction;
         EXPECT_TRUE(stepCarEvents(input, 0, 0, state).empty()) << c.name;
-        EXPECT_EQ(state.b1BBDF, 234) << c.name;
-        EXPECT_EQ(state.b1BBE1, c.directionAfter) << c.name;
-        EXPECT_EQ(state.w1BC00, c.tilt) << c.name;
+        EXPECT_EQ(state.crashCounter, 234) << c.name;
+        EXPECT_EQ(state.fallSide, c.directionAfter) << c.name;
+        EXPECT_EQ(state.crashTilt, c.tilt) << c.name;
     }
 }
 
@@ -58,46 +58,46 @@ TEST(CrashSequenceTest, LiftPhaseWaitsForHeight) {
     };
     for (const Case& c : cases) {
         PlayerStepInput input;
-        input.w1BCD0 = c.height;
-        input.w1BC60 = c.base;
-        input.w1BC5C = 2;
+        input.heightWord = c.height;
+        input.restHeight = c.base;
+        input.edgeOffset = 2;
         PlayerInputBlock state;
-        state.b1BBDF = 229;
-        state.w1BC00 = 0x2C00;
-        state.w1BD26 = 0x1234;
+        state.crashCounter = 229;
+        state.crashTilt = 0x2C00;
+        state.pitchTorqueSource = 0x1234;
         stepCarEvents(input, 0, 0, state);
-        EXPECT_EQ(state.b1BBDF, c.counterAfter) << c.name;
-        EXPECT_EQ(state.w1BD40[1], c.lift) << c.name;
-        EXPECT_EQ(state.w1BC00, 0x2C00) << c.name;  // step 0 does not turn
-        EXPECT_EQ(state.w1BCE8, 0x2BC0) << c.name;  // roll = tilt - 32 x 2
-        EXPECT_EQ(state.w1BD26, 0) << c.name;
+        EXPECT_EQ(state.crashCounter, c.counterAfter) << c.name;
+        EXPECT_EQ(state.suspensionWords[1], c.lift) << c.name;
+        EXPECT_EQ(state.crashTilt, 0x2C00) << c.name;  // step 0 does not turn
+        EXPECT_EQ(state.roll, 0x2BC0) << c.name;       // roll = tilt - 32 x 2
+        EXPECT_EQ(state.pitchTorqueSource, 0) << c.name;
     }
 }
 
 TEST(CrashSequenceTest, TiltReachingRestDrawsTheNextPhase) {
     PlayerStepInput input;
-    input.b1CA22 = 0x80;  // an opponent races
+    input.raceFlags = 0x80;  // an opponent races
     PlayerInputBlock state;
-    state.b1BBDF = 228;
-    state.b1BBC4 = 0x80;
-    state.w1BC00 = 0x1100;  // - 238 = 0x1012: at rest
+    state.crashCounter = 228;
+    state.opponentPlaying = 0x80;
+    state.crashTilt = 0x1100;  // - 238 = 0x1012: at rest
     stepCarEvents(input, 0, 0, state);
-    EXPECT_EQ(state.w1BC00, 0x1012);
-    EXPECT_EQ(state.l625A2, 0x3C6EF35FU);
-    EXPECT_EQ(state.b1BBDF, 0xBC);  // (0x3C & 0x1F) | 0xA0
-    EXPECT_EQ(state.b5E65B, 0x3C);
-    EXPECT_EQ(state.b1BB74, 50);
-    EXPECT_EQ(state.b1BB8E, 128);
-    EXPECT_EQ(state.b5E65A, 4);
+    EXPECT_EQ(state.crashTilt, 0x1012);
+    EXPECT_EQ(state.randomState, 0x3C6EF35FU);
+    EXPECT_EQ(state.crashCounter, 0xBC);  // (0x3C & 0x1F) | 0xA0
+    EXPECT_EQ(state.messageFirstEntry, 0x3C);
+    EXPECT_EQ(state.opponentHold, 50);
+    EXPECT_EQ(state.messageShown, 128);
+    EXPECT_EQ(state.messageEntries, 4);
 
     PlayerStepInput alone;
     PlayerInputBlock single;
-    single.b1BBDF = 228;
-    single.w1BC00 = 0x1100;
+    single.crashCounter = 228;
+    single.crashTilt = 0x1100;
     stepCarEvents(alone, 0, 0, single);
-    EXPECT_EQ(single.b1BBDF, 140);
-    EXPECT_EQ(single.b1BB74, 0);
-    EXPECT_EQ(single.b5E65B, 0x2C);
+    EXPECT_EQ(single.crashCounter, 140);
+    EXPECT_EQ(single.opponentHold, 0);
+    EXPECT_EQ(single.messageFirstEntry, 0x2C);
 }
 
 TEST(CrashSequenceTest, TiltTurnsTowardItsDirection) {
@@ -114,19 +114,19 @@ TEST(CrashSequenceTest, TiltTurnsTowardItsDirection) {
     };
     for (const Case& c : cases) {
         PlayerInputBlock state;
-        state.b1BBDF = 228;
-        state.b1BBE1 = c.direction;
-        state.w1BC00 = c.tilt;
+        state.crashCounter = 228;
+        state.fallSide = c.direction;
+        state.crashTilt = c.tilt;
         stepCarEvents(PlayerStepInput{}, 0, 0, state);
-        EXPECT_EQ(state.w1BC00, c.tiltAfter) << std::hex << c.tilt;
-        EXPECT_EQ(state.b1BBDF, c.counterAfter) << std::hex << c.tilt;
+        EXPECT_EQ(state.crashTilt, c.tiltAfter) << std::hex << c.tilt;
+        EXPECT_EQ(state.crashCounter, c.counterAfter) << std::hex << c.tilt;
     }
 }
 
 TEST(CrashSequenceTest, RecoveryEnds) {
     struct Case {
         std::string name;
-        std::uint8_t counter, b1BBC4, fireReleased, paceBorrow;
+        std::uint8_t counter, opponentPlaying, fireReleased, paceBorrow;
         std::uint8_t counterAfter, b1BBC4After;
     };
     const Case cases[] = {
@@ -140,44 +140,44 @@ TEST(CrashSequenceTest, RecoveryEnds) {
     for (const Case& c : cases) {
         PlayerStepInput input;
         input.b1BB70 = c.fireReleased;
-        input.b1BBCD = c.paceBorrow;
+        input.playerControl = c.paceBorrow;
         PlayerInputBlock state;
-        state.b1BBDF = c.counter;
-        state.b1BBC4 = c.b1BBC4;
-        state.b1BB9C = 0x80;
-        state.b1BB8E = 0x80;
+        state.crashCounter = c.counter;
+        state.opponentPlaying = c.opponentPlaying;
+        state.offTrack = 0x80;
+        state.messageShown = 0x80;
         stepCarEvents(input, 0, 0, state);
-        EXPECT_EQ(state.b1BBDF, c.counterAfter) << c.name;
-        EXPECT_EQ(state.b1BBC4, c.b1BBC4After) << c.name;
-        EXPECT_EQ(state.b1BB9C, c.counterAfter == 0 ? 0 : 0x80) << c.name;
+        EXPECT_EQ(state.crashCounter, c.counterAfter) << c.name;
+        EXPECT_EQ(state.opponentPlaying, c.b1BBC4After) << c.name;
+        EXPECT_EQ(state.offTrack, c.counterAfter == 0 ? 0 : 0x80) << c.name;
     }
 }
 
 TEST(CarEventsTest, CollisionAppliesItsForcesAndCues) {
     PlayerInputBlock state;
-    state.b1BB46 = 1;
-    state.w1BBEE = 100;
-    state.w1BD58 = 150;
-    state.w1BD56 = 64;
-    state.w1BD54 = 2;
-    state.w1BD76 = 10;
-    state.w1BD78 = 0;
-    state.w1BD7A = 4;
-    state.w1BD40 = {1, 0, 5, 0};
+    state.collision = 1;
+    state.opponentSpeed = 100;
+    state.speedImpulse = 150;
+    state.heightImpulse = 64;
+    state.lateralImpulse = 2;
+    state.opponentVerticalSpeed0 = 10;
+    state.opponentVerticalSpeed1 = 0;
+    state.opponentVerticalSpeed2 = 4;
+    state.suspensionWords = {1, 0, 5, 0};
     EXPECT_EQ(stepCarEvents(PlayerStepInput{}, 0, 0, state), Cues{kCollisionCue});
-    EXPECT_EQ(state.b1BB46, 0);
-    EXPECT_EQ(state.w1BBEE, 0);
-    EXPECT_EQ(state.w1BD76, 6);
-    EXPECT_EQ(state.w1BD78, 0xFFFC);
-    EXPECT_EQ(state.w1BD7A, 0);
-    EXPECT_EQ(state.w1BD40[0], 3);
-    EXPECT_EQ(state.w1BD40[1], 64);
-    EXPECT_EQ(state.w1BD40[2], 155);
-    EXPECT_EQ(state.w1BD40[3], 5);  // the along force before the collision
-    EXPECT_EQ(state.w1BD54, 0);
-    EXPECT_EQ(state.w1BD56, 0);
-    EXPECT_EQ(state.w1BD58, 0);
-    EXPECT_EQ(state.b63EE0, 5);
+    EXPECT_EQ(state.collision, 0);
+    EXPECT_EQ(state.opponentSpeed, 0);
+    EXPECT_EQ(state.opponentVerticalSpeed0, 6);
+    EXPECT_EQ(state.opponentVerticalSpeed1, 0xFFFC);
+    EXPECT_EQ(state.opponentVerticalSpeed2, 0);
+    EXPECT_EQ(state.suspensionWords[0], 3);
+    EXPECT_EQ(state.suspensionWords[1], 64);
+    EXPECT_EQ(state.suspensionWords[2], 155);
+    EXPECT_EQ(state.suspensionWords[3], 5);  // the along force before the collision
+    EXPECT_EQ(state.lateralImpulse, 0);
+    EXPECT_EQ(state.heightImpulse, 0);
+    EXPECT_EQ(state.speedImpulse, 0);
+    EXPECT_EQ(state.collisionCountdown, 5);
 }
 
 TEST(CarEventsTest, CollisionCueWaitsForItsCountdown) {
@@ -188,14 +188,14 @@ TEST(CarEventsTest, CollisionCueWaitsForItsCountdown) {
     const Case cases[] = {{1, 5, true}, {2, 1, false}, {0, 5, true}};
     for (const Case& c : cases) {
         PlayerInputBlock state;
-        state.b1BB46 = 1;
-        state.w1BBEE = 300;
-        state.w1BD58 = 100;
-        state.b63EE0 = c.countdown;
+        state.collision = 1;
+        state.opponentSpeed = 300;
+        state.speedImpulse = 100;
+        state.collisionCountdown = c.countdown;
         const Cues cues = stepCarEvents(PlayerStepInput{}, 0, 0, state);
         EXPECT_EQ(cues, c.cue ? Cues{kCollisionCue} : Cues{}) << int{c.countdown};
-        EXPECT_EQ(state.b63EE0, c.countdownAfter) << int{c.countdown};
-        EXPECT_EQ(state.w1BBEE, 200) << int{c.countdown};
+        EXPECT_EQ(state.collisionCountdown, c.countdownAfter) << int{c.countdown};
+        EXPECT_EQ(state.opponentSpeed, 200) << int{c.countdown};
     }
 }
 
@@ -211,25 +211,25 @@ TEST(CarEventsTest, HardLandingVolumeAndCue) {
         PlayerInputBlock state;
         EXPECT_EQ(stepCarEvents(PlayerStepInput{}, c.peak, 1, state), Cues{kHardLandingCue})
             << c.peak;
-        EXPECT_EQ(state.b1B705, c.volume) << c.peak;
-        EXPECT_EQ(state.b620B6, 5) << c.peak;
+        EXPECT_EQ(state.landingVolume, c.volume) << c.peak;
+        EXPECT_EQ(state.landingCountdown, 5) << c.peak;
     }
 
     PlayerInputBlock waiting;
-    waiting.b620B6 = 3;
+    waiting.landingCountdown = 3;
     EXPECT_TRUE(stepCarEvents(PlayerStepInput{}, 0x1000, 1, waiting).empty());
-    EXPECT_EQ(waiting.b620B6, 2);
-    EXPECT_EQ(waiting.b1B705, 64);
+    EXPECT_EQ(waiting.landingCountdown, 2);
+    EXPECT_EQ(waiting.landingVolume, 64);
 
     PlayerInputBlock none;
-    none.b1B705 = 9;
+    none.landingVolume = 9;
     EXPECT_TRUE(stepCarEvents(PlayerStepInput{}, 0x1000, 0, none).empty());
-    EXPECT_EQ(none.b1B705, 9);
+    EXPECT_EQ(none.landingVolume, 9);
 }
 
 TEST(CarEventsTest, CollisionThenLandingInOneTick) {
     PlayerInputBlock state;
-    state.b1BB46 = 1;
+    state.collision = 1;
     EXPECT_EQ(stepCarEvents(PlayerStepInput{}, 0x1000, 2, state),
               (Cues{kCollisionCue, kHardLandingCue}));
 }

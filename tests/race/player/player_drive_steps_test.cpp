@@ -22,14 +22,14 @@ TEST(TyreGripTest, GripsSlidesAndCapsTheThrust) {
     ground.onGround = 1;
     ground.w1BD42 = 100;  // grip limit 200
     ground.gravity = {7, 10, 5};
-    ground.w1BD40 = 30;
+    ground.suspensionWords = 30;
     ground.w1BD44 = 20;
     ground.speedWord = 0x0100;
     ground.sideVelocity = 20;
 
     TyreGripInputs sliding = ground;
     sliding.gravity = {0, 10, 0};
-    sliding.w1BD40 = 500;
+    sliding.suspensionWords = 500;
     sliding.w1BD44 = 0;
     sliding.sideVelocity = w(-20);
 
@@ -112,10 +112,10 @@ TEST(DriveStepsTest, RollingResistance) {
              i.w1BD46 = 0xFC00;
          }),
          {w(-87), 288, 100}},
-        {"flag b1BB9C",
+        {"flag offTrack",
          with([](auto& i) {
              i.onGround = 1;
-             i.b1BB9C = 0x80;
+             i.offTrack = 0x80;
          }),
          {w(-87), 288, 100}},
         {"crashing", with([](auto& i) { i.crashCounter = 1; }), {54, 147, 100}},
@@ -123,17 +123,17 @@ TEST(DriveStepsTest, RollingResistance) {
         // B = 4096: 1000 -> 62 >> 5 = 1; -1000 -> -63 >> 5 = -2.
         {"speed factor", base, {99, 102, 100}},
         // B = 1536: 23 >> 5 = 0; -24 >> 5 = -1.
-        {"reduced speed factor", with([](auto& i) { i.b1BBC7 = 0x80; }), {100, 101, 100}},
+        {"reduced speed factor", with([](auto& i) { i.alongside = 0x80; }), {100, 101, 100}},
         {"reduction not below zero",
          with([](auto& i) {
-             i.b1BBC7 = 0x80;
+             i.alongside = 0x80;
              i.carFrameVelocity = {0x0100, 0, 0};
          }),
          {100, 100, 100}},
         {"reduction blocked",
          with([](auto& i) {
-             i.b1BBC7 = 0x80;
-             i.b1BBB8 = 0x80;
+             i.alongside = 0x80;
+             i.leadByte = 0x80;
          }),
          {99, 102, 100}},
     };

@@ -41,25 +41,26 @@ TEST_F(PlayerRaceStep, RefusesASelectorOutsideTheCoefficientBlockBeforeMoving) {
 TEST_F(PlayerRaceStep, CollisionAndHardLandingQueueTwoStartsWithTheLandingVolume) {
     // A ride height far below the ground compresses every spring at once from rest: three hard
     // landings. The collision byte adds the collision cue; both count-downs are at 0.
-    input_.l1BCA0 = static_cast<std::uint32_t>(-5000);
-    input_.b63CE2 = 0;
+    input_.suspensionBias = static_cast<std::uint32_t>(-5000);
+    input_.skillTrailerByte = 0;
     state_.wheels.spring = {0, 0, 0};
     state_.wheels.previousLoad = {0, 0, 0};
-    state_.input.b1BB46 = 1;
-    state_.input.b63EE0 = 0;
-    state_.input.b620B6 = 0;
+    state_.input.collision = 1;
+    state_.input.collisionCountdown = 0;
+    state_.input.landingCountdown = 0;
     const PlayerSoundDriverWords sound = state_.soundDriver;
 
     const std::vector<CustomChipWrite> writes = stepPlayerRace(input_, tables_, state_);
 
     ASSERT_EQ(writes.size(), 20u);
-    EXPECT_EQ(state_.wheels.b1BB7D, 3) << "hard landings";
-    EXPECT_EQ(state_.input.b620B6, 5);
-    EXPECT_EQ(state_.input.b63EE0, 5);
+    EXPECT_EQ(state_.wheels.hardLandings, 3) << "hard landings";
+    EXPECT_EQ(state_.input.landingCountdown, 5);
+    EXPECT_EQ(state_.input.collisionCountdown, 5);
     SoundEffectTable effects = tables_.soundEffects;
-    effects.entries[3].volume =
-        static_cast<std::uint16_t>((effects.entries[3].volume & 0xFF00) | state_.input.b1B705);
-    SoundWords words = {sound.wF350, sound.wF354, sound.wF358, sound.wF35C, sound.wF3EE};
+    effects.entries[3].volume = static_cast<std::uint16_t>((effects.entries[3].volume & 0xFF00) |
+                                                           state_.input.landingVolume);
+    SoundWords words = {sound.soundWord0, sound.soundWord1, sound.soundWord2, sound.soundWord3,
+                        sound.soundMaskWord};
     const CustomChipWriteList collision = buildSampleStartWrites(2, effects, words);
     const CustomChipWriteList landing = buildSampleStartWrites(3, effects, words);
     for (std::size_t i = 0; i < 10; ++i) {
@@ -67,35 +68,35 @@ TEST_F(PlayerRaceStep, CollisionAndHardLandingQueueTwoStartsWithTheLandingVolume
         EXPECT_EQ(writes[10 + i], landing[i]) << "landing write " << i;
     }
     EXPECT_EQ(writes[15].value, effects.entries[3].volume) << "landing volume";
-    EXPECT_EQ(state_.soundDriver.wF3EE, words[4]);
+    EXPECT_EQ(state_.soundDriver.soundMaskWord, words[4]);
 }
 
 TEST_F(PlayerRaceStep, NoCueGivesNoWrites) {
-    state_.input.b1BB46 = 0;
-    input_.l1BCA0 = 0x7FFF0000;  // springs fully extended: no landing
+    state_.input.collision = 0;
+    input_.suspensionBias = 0x7FFF0000;  // springs fully extended: no landing
     EXPECT_TRUE(stepPlayerRace(input_, tables_, state_).empty());
 }
 
 TEST_F(PlayerRaceStep, CoastingKeepsForcesTorquesAndAngleTermsAndOnlyIntegrates) {
-    input_.b1BB72 = 0;
-    state_.twelveWords.w1BCF6 = 256;  // FX: VX gains damp(256) = 238
-    state_.pose.w1BCEA = 10;
+    input_.fullDriving = 0;
+    state_.twelveWords.forceX = 256;  // FX: VX gains damp(256) = 238
+    state_.pose.velocityX = 10;
     const PlayerTwelveWords t = state_.twelveWords;
     const std::uint32_t torques = state_.torqueLong;
-    const std::uint16_t yawTorque = state_.segment.w1BCFE;
-    const std::uint32_t x = state_.pose.l1BCD8;
+    const std::uint16_t yawTorque = state_.segment.yawTorque;
+    const std::uint32_t x = state_.pose.worldX;
     stepPlayerRace(input_, tables_, state_);
-    EXPECT_EQ(state_.twelveWords.w1BCF6, t.w1BCF6);
-    EXPECT_EQ(state_.twelveWords.w1BCF8, t.w1BCF8);
-    EXPECT_EQ(state_.twelveWords.w1BCFA, t.w1BCFA);
-    EXPECT_EQ(state_.twelveWords.w1BD3A, t.w1BD3A);
-    EXPECT_EQ(state_.twelveWords.w1BD3C, t.w1BD3C);
-    EXPECT_EQ(state_.twelveWords.w1BD3E, t.w1BD3E);
+    EXPECT_EQ(state_.twelveWords.forceX, t.forceX);
+    EXPECT_EQ(state_.twelveWords.forceY, t.forceY);
+    EXPECT_EQ(state_.twelveWords.forceZ, t.forceZ);
+    EXPECT_EQ(state_.twelveWords.pitchStep, t.pitchStep);
+    EXPECT_EQ(state_.twelveWords.yawStep, t.yawStep);
+    EXPECT_EQ(state_.twelveWords.rollStep, t.rollStep);
     EXPECT_EQ(state_.torqueLong, torques);
-    EXPECT_EQ(state_.segment.w1BCFE, yawTorque);
-    EXPECT_EQ(state_.pose.w1BCEA, 248);
+    EXPECT_EQ(state_.segment.yawTorque, yawTorque);
+    EXPECT_EQ(state_.pose.velocityX, 248);
     // X moves by damp(248) x 64 = 230 x 64.
-    EXPECT_EQ(state_.pose.l1BCD8, x + 230 * 64);
+    EXPECT_EQ(state_.pose.worldX, x + 230 * 64);
 }
 
 TEST_F(PlayerRaceStep, EveryCopyOfASharedAddressCarriesTheStepsValue) {
@@ -106,10 +107,10 @@ TEST_F(PlayerRaceStep, EveryCopyOfASharedAddressCarriesTheStepsValue) {
     writePlayerCarState(image_, state_);
     EXPECT_EQ(image_.readByte(0x1BB1A), state_.segment.b1BB1A);
     EXPECT_EQ(image_.readWord(0x1BBF6), state_.segment.w1BBF6);
-    EXPECT_EQ(image_.readWord(0x1BCE6), state_.pose.w1BCE6);
-    EXPECT_EQ(image_.readWord(0x1BCE8), state_.pose.w1BCE8);
-    EXPECT_EQ(image_.readWord(0x1BD26), state_.input.w1BD26);
-    EXPECT_EQ(image_.readWord(0x1BD42), state_.input.w1BD40[1]);
+    EXPECT_EQ(image_.readWord(0x1BCE6), state_.pose.heading);
+    EXPECT_EQ(image_.readWord(0x1BCE8), state_.pose.roll);
+    EXPECT_EQ(image_.readWord(0x1BD26), state_.input.pitchTorqueSource);
+    EXPECT_EQ(image_.readWord(0x1BD42), state_.input.suspensionWords[1]);
     EXPECT_EQ(state_.wheels.b1BB1A, state_.segment.b1BB1A);
     EXPECT_EQ(state_.carGeometry.geometry, state_.segment.geometry);
     // The wheel heights reach l 0x1BC94 .. 0x1BC9C.

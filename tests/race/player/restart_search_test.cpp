@@ -54,15 +54,15 @@ TEST_P(RestartSearchFrom, TakesTheFirstAllowedSegmentBackwards) {
     RestartCarState car;
     car.motion.words.fill(0x5555);
     car.motion.quadrantX = 0x12345678;
-    car.l1BC94 = 0x0BADF00D;
+    car.wheelHeight0 = 0x0BADF00D;
     car.startChain = 0x4242;
     restartAtSegment(track_, c.from, car);
     const std::uint8_t cell = track_.segmentCell[c.chosen];
-    EXPECT_EQ(car.b1BB1C, c.chosen);
-    EXPECT_EQ(car.b1BB85, c.chosen);
-    EXPECT_EQ(car.b1BBDF, 240);
-    EXPECT_EQ(car.b1BBD5, cell & 0x0F);
-    EXPECT_EQ(car.b1BBD6, cell >> 4);
+    EXPECT_EQ(car.playerSegment, c.chosen);
+    EXPECT_EQ(car.examinedSegment, c.chosen);
+    EXPECT_EQ(car.crashCounter, 240);
+    EXPECT_EQ(car.clearWordHigh, cell & 0x0F);
+    EXPECT_EQ(car.clearWordLow, cell >> 4);
     EXPECT_EQ(car.motion.worldX, (static_cast<std::uint32_t>(cell & 0x0F) << 23) | 0x400000);
     EXPECT_EQ(car.motion.worldY, 0x4000000u);
     EXPECT_EQ(car.motion.worldZ, (static_cast<std::uint32_t>(cell >> 4) << 23) | 0x400000);
@@ -70,7 +70,7 @@ TEST_P(RestartSearchFrom, TakesTheFirstAllowedSegmentBackwards) {
     EXPECT_EQ(car.motion.words[0], 0) << "the motion block is cleared";
     EXPECT_EQ(car.motion.quadrantX, 0u);
     EXPECT_TRUE(car.geometry == loadSegmentGeometry(track_.tables, c.chosen));
-    EXPECT_EQ(car.l1BC94, 0x0BADF00Du) << "the rest of the record is left alone";
+    EXPECT_EQ(car.wheelHeight0, 0x0BADF00Du) << "the rest of the record is left alone";
     EXPECT_EQ(car.startChain, 0x4242);
 }
 

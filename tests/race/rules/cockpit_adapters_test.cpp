@@ -159,8 +159,8 @@ TEST(CockpitStepInputAdapter, ReadsTheFourHoleImagesFromTheirPointers) {
     image.writeByte(0x1BBDF, 0x56);
     const CockpitStepInput input = readCockpitStepInput(image);
     EXPECT_EQ(input.holeImages[2][15][4], 0xBEEF);
-    EXPECT_EQ(input.w1BD16, 0x1234);
-    EXPECT_EQ(input.b1BBDF, 0x56);
+    EXPECT_EQ(input.wheelLoad1, 0x1234);
+    EXPECT_EQ(input.crashCounter, 0x56);
 }
 
 struct HoleCase {
@@ -238,7 +238,7 @@ TEST(OpponentViewRecordAdapter, FillsOnlyTheCameraFieldsItReads) {
     EXPECT_EQ(record.cameraSlot.x, 0u);
     EXPECT_EQ(record.cameraSlot.yawSine, 0);
     EXPECT_EQ(record.cameraSlot.quadrantZ, 0u);
-    EXPECT_EQ(record.w1BD8A, 0x0A0B);
+    EXPECT_EQ(record.trackHeight2, 0x0A0B);
     EXPECT_EQ(record.sixteenthWord, 0);
     EXPECT_EQ(record.spare, (std::array<std::uint8_t, 16>{}));
 }
@@ -251,7 +251,7 @@ TEST(RaceFlowInputAdapter, SetsTheKeyFlagsOnlyForAKeyDown) {
     RaceFlowInput input = readRaceFlowInput(image);
     EXPECT_EQ(input.pauseKey, 1);
     EXPECT_EQ(input.quitKey, 0);
-    EXPECT_EQ(input.b1BCD0, 0x12);
+    EXPECT_EQ(input.heightHighByte, 0x12);
     image.writeByte(0xEAEF, 0x00);
     image.writeByte(0xEB1B, 0xB3);
     input = readRaceFlowInput(image);
@@ -266,7 +266,7 @@ TEST(RaceFlowStateAdapter, NeverWritesItsSpareBytes) {
     state.spare = {1, 2, 3};
     writeRaceFlowState(image, state);
     EXPECT_TRUE(image == before);
-    state.l636B8 = 0x01020304;
+    state.savedSeed = 0x01020304;
     writeRaceFlowState(image, state);
     EXPECT_EQ(image.readLong(0x636B8), 0x01020304u);
 }

@@ -20,7 +20,7 @@ constexpr std::size_t px(int row, int column) {
 // A strip whose every pixel is set in colour 9 on buffer A and 5 on buffer B.
 CockpitEffectsState paintedStrip() {
     CockpitEffectsState state;
-    state.l625A2 = kSeed;
+    state.randomState = kSeed;
     state.pixelMask.fill(1);
     state.buffer1Colours.fill(9);
     state.buffer2Colours.fill(5);
@@ -46,8 +46,8 @@ std::size_t drawnCount(const CockpitEffectsState& state) {
 TEST(DamageStrip, CrackWandersAndJumpsAGap) {
     CockpitStepInput input;
     CockpitEffectsState state = paintedStrip();
-    state.b662AA = 4;
-    state.b1BBB6 = 3;
+    state.crackRow = 4;
+    state.damageTarget = 3;
     state.pixelMask[px(3, 10)] = 0;  // a gap where the crack's second column falls
     growDamageStrip(input, state);
     // Column 1 (drawn 0, even): row 4, level colour 11.
@@ -56,9 +56,9 @@ TEST(DamageStrip, CrackWandersAndJumpsAGap) {
     expectPixel(state, px(2, 9), 11, 11, "two above column 1");
     // Column 2 (drawn 1, odd): draw 0x75, bits 0 set and 1 clear, row 4 > 2 moves up to 3; the
     // gap there raises the target to 4 and the wheel damage with it.
-    EXPECT_EQ(state.b1BB4F, 4);
-    EXPECT_EQ(state.b1BB50, 4);
-    EXPECT_EQ(state.b1BB51, 4);
+    EXPECT_EQ(state.wheelDamage0, 4);
+    EXPECT_EQ(state.wheelDamage1, 4);
+    EXPECT_EQ(state.wheelDamage2, 4);
     EXPECT_EQ(state.drawMask[px(3, 10)], 0);
     // Column 3 (even): row 3.
     expectPixel(state, px(3, 11), 0, 0, "crack column 3");
@@ -68,42 +68,42 @@ TEST(DamageStrip, CrackWandersAndJumpsAGap) {
     expectPixel(state, px(1, 12), 0, 0, "above column 4");
     expectPixel(state, px(0, 12), 11, 11, "two above column 4");
     EXPECT_EQ(drawnCount(state), 9u);
-    EXPECT_EQ(state.b1BB55, 4);
-    EXPECT_EQ(state.b1BBB6, 4);
-    EXPECT_EQ(state.b662AA, 2);
-    EXPECT_EQ(state.b662AB, 11);
-    EXPECT_EQ(state.l625A2, 0xCD305E6Au);  // two draws, on the odd columns only
-    EXPECT_EQ(state.b1BB6C, 0) << "no wreck";
+    EXPECT_EQ(state.damageDrawn, 4);
+    EXPECT_EQ(state.damageTarget, 4);
+    EXPECT_EQ(state.crackRow, 2);
+    EXPECT_EQ(state.crackColour, 11);
+    EXPECT_EQ(state.randomState, 0xCD305E6Au);  // two draws, on the odd columns only
+    EXPECT_EQ(state.finishCountdown, 0) << "no wreck";
 }
 
 TEST(DamageStrip, CrackGoingDownIsDrawnInColour12) {
     CockpitStepInput input;
     CockpitEffectsState state = paintedStrip();
-    state.l625A2 = 0x25DBFAC1;  // next draw 0x4B: bits 0 and 1 set, bit 2 clear
-    state.b1BB55 = 1;
-    state.b1BBB6 = 2;
-    state.b662AA = 3;
+    state.randomState = 0x25DBFAC1;  // next draw 0x4B: bits 0 and 1 set, bit 2 clear
+    state.damageDrawn = 1;
+    state.damageTarget = 2;
+    state.crackRow = 3;
     growDamageStrip(input, state);
-    EXPECT_EQ(state.b662AA, 4);
-    EXPECT_EQ(state.b662AB, 12);
+    EXPECT_EQ(state.crackRow, 4);
+    EXPECT_EQ(state.crackColour, 12);
     expectPixel(state, px(2, 10), 12, 12, "two above the crack");
 }
 
 TEST(DamageStrip, ReachedTargetDrawsNothing) {
     CockpitStepInput input;
     CockpitEffectsState state = paintedStrip();
-    state.b1BB55 = 7;
-    state.b1BBB6 = 7;
+    state.damageDrawn = 7;
+    state.damageTarget = 7;
     growDamageStrip(input, state);
     EXPECT_EQ(drawnCount(state), 0u);
-    EXPECT_EQ(state.l625A2, kSeed);
+    EXPECT_EQ(state.randomState, kSeed);
 }
 
 TEST(DamageStrip, CrackInTheTopRowsFails) {
     CockpitStepInput input;
     CockpitEffectsState state = paintedStrip();
-    state.b662AA = 1;
-    state.b1BBB6 = 1;
+    state.crackRow = 1;
+    state.damageTarget = 1;
     EXPECT_EQ(thrownMessage<std::out_of_range>([&] { growDamageStrip(input, state); }),
               "Damage strip draws above its admitted eight-row canvas");
 }
@@ -120,31 +120,31 @@ class DamageWreckCases : public testing::TestWithParam<WreckCase> {};
 TEST_P(DamageWreckCases, EndTheStrip) {
     const WreckCase& c = GetParam();
     CockpitStepInput input;
-    input.b57C3C = c.mode;
+    input.linkMode = c.mode;
     CockpitEffectsState state = paintedStrip();
     state.pixelMask.fill(0);  // every column a gap
-    state.b662AA = 4;
-    state.b1BB55 = c.drawn;
-    state.b1BBB6 = c.target;
-    state.b1BBE2 = 0x55;
-    state.b1BB6C = c.alreadyWrecked;
+    state.crackRow = 4;
+    state.damageDrawn = c.drawn;
+    state.damageTarget = c.target;
+    state.wreckByte = 0x55;
+    state.finishCountdown = c.alreadyWrecked;
     growDamageStrip(input, state);
-    EXPECT_EQ(state.b1BB55, c.drawnAfter);
-    EXPECT_EQ(state.b1BBB6, c.targetAfter);
-    EXPECT_EQ(state.b1BBE2, c.modeCopy);
+    EXPECT_EQ(state.damageDrawn, c.drawnAfter);
+    EXPECT_EQ(state.damageTarget, c.targetAfter);
+    EXPECT_EQ(state.wreckByte, c.modeCopy);
     EXPECT_EQ(drawnCount(state), 0u);
     if (c.wrecked) {
-        EXPECT_EQ(state.b1BB8E, 128);
-        EXPECT_EQ(state.b1BB6C, 60);
-        EXPECT_EQ(state.b1BBDD, 146);
+        EXPECT_EQ(state.messageShown, 128);
+        EXPECT_EQ(state.finishCountdown, 60);
+        EXPECT_EQ(state.wheelBase, 146);
         EXPECT_EQ(state.b1BCA2, 0x02);
         EXPECT_EQ(state.b1BC56, 0x82);
-        EXPECT_EQ(state.b5E65B, 0);
-        EXPECT_EQ(state.b5E65A, 0x02);
+        EXPECT_EQ(state.messageFirstEntry, 0);
+        EXPECT_EQ(state.messageEntries, 0x02);
     } else {
-        EXPECT_EQ(state.b1BB6C, c.alreadyWrecked);
-        EXPECT_EQ(state.b1BB8E, 0);
-        EXPECT_EQ(state.b1BBDD, 0);
+        EXPECT_EQ(state.finishCountdown, c.alreadyWrecked);
+        EXPECT_EQ(state.messageShown, 0);
+        EXPECT_EQ(state.wheelBase, 0);
     }
 }
 
@@ -179,7 +179,7 @@ CockpitStepInput holeInput() {
 TEST(DamageHole, MaskKeepsOrReplacesOnBothBuffers) {
     const CockpitStepInput input = holeInput();
     CockpitEffectsState state;
-    state.b1C9CF = 2;  // column ((12 >> 1) x 2 - 4) x 8 = 64
+    state.holesLeft = 2;  // column ((12 >> 1) x 2 - 4) x 8 = 64
     state.buffer1Colours[px(0, 64)] = 6;
     state.buffer2Colours[px(0, 64)] = 2;
     state.buffer1Colours[px(0, 65)] = 7;
@@ -198,7 +198,7 @@ TEST(DamageHole, MaskKeepsOrReplacesOnBothBuffers) {
 TEST(DamageHole, ColumnsPastTheStripAreSkipped) {
     const CockpitStepInput input = holeInput();
     CockpitEffectsState state;
-    state.b1C9CF = 95;  // (291 mod 256 = 35: (17 x 2 - 4) x 8 = 240), odd: image 3
+    state.holesLeft = 95;  // (291 mod 256 = 35: (17 x 2 - 4) x 8 = 240), odd: image 3
     punchDamageHole(input, state, 1);
     EXPECT_EQ(drawnCount(state), 8u * 16u);
     expectPixel(state, px(0, 240), 1, 1, "first column");
@@ -213,52 +213,52 @@ struct DamageTick {
 
 TEST(Damage, HardImpactPunchesAHoleAndTheNextTickRedrawsIt) {
     DamageTick t;
-    t.input.w1BC3A = 5120;
-    t.state.b1C9CF = 3;
-    t.state.b1BB54 = 0x80;
+    t.input.peakLoad = 5120;
+    t.state.holesLeft = 3;
+    t.state.impactFlag = 0x80;
     EXPECT_EQ(stepDamage(t.input, t.state), SoundCueList{5});
-    EXPECT_EQ(t.state.b1C9CF, 2);
-    EXPECT_EQ(t.state.b1BB73, 69);
-    EXPECT_EQ(t.state.b1BB54, 0);
+    EXPECT_EQ(t.state.holesLeft, 2);
+    EXPECT_EQ(t.state.holeCountdown, 69);
+    EXPECT_EQ(t.state.impactFlag, 0);
     expectPixel(t.state, px(0, 64), 9, 5 | 1, "image 2 at column 64");
 
     // Next tick, no new impact: the hole changes to its second form with the impact sound.
-    t.input.w1BC3A = 0x0A00;
+    t.input.peakLoad = 0x0A00;
     EXPECT_EQ(stepDamage(t.input, t.state), SoundCueList{4});
-    EXPECT_EQ(t.state.b1BB73, 68);
-    EXPECT_EQ(t.state.b1B715, 40);  // (0x0A00 >> 8) x 4
+    EXPECT_EQ(t.state.holeCountdown, 68);
+    EXPECT_EQ(t.state.impactVolume, 40);  // (0x0A00 >> 8) x 4
     EXPECT_EQ(drawnCount(t.state), 256u) << "the draw mask starts empty each tick";
     expectPixel(t.state, px(0, 95), 1, 1, "image 0, column 31");
 
     // The count-down then runs silently.
     EXPECT_TRUE(stepDamage(t.input, t.state).empty());
-    EXPECT_EQ(t.state.b1BB73, 67);
+    EXPECT_EQ(t.state.holeCountdown, 67);
     EXPECT_EQ(drawnCount(t.state), 0u);
 }
 
 TEST(Damage, ImpactDuringTheCountDownOnlySounds) {
     DamageTick t;
-    t.input.w1BC3A = 9000;
-    t.state.b1C9CF = 3;
-    t.state.b1BB73 = 40;
-    t.state.b1BB54 = 0x80;
+    t.input.peakLoad = 9000;
+    t.state.holesLeft = 3;
+    t.state.holeCountdown = 40;
+    t.state.impactFlag = 0x80;
     EXPECT_EQ(stepDamage(t.input, t.state), SoundCueList{4});
-    EXPECT_EQ(t.state.b1C9CF, 3);
-    EXPECT_EQ(t.state.b1BB73, 39);
-    EXPECT_EQ(t.state.b1BB54, 0);
+    EXPECT_EQ(t.state.holesLeft, 3);
+    EXPECT_EQ(t.state.holeCountdown, 39);
+    EXPECT_EQ(t.state.impactFlag, 0);
 }
 
 TEST(Damage, ImpactSetsTheCrackTargetFromTheWheelDamage) {
     DamageTick t;
-    t.state.b1BB54 = 0x80;
-    t.state.b1BB4F = 200;
-    t.state.b1BB50 = 250;
-    t.state.b1BB51 = 255;
-    t.state.b1BB55 = 239;  // the strip is full: the target stays as computed
-    t.state.b662AA = 4;
+    t.state.impactFlag = 0x80;
+    t.state.wheelDamage0 = 200;
+    t.state.wheelDamage1 = 250;
+    t.state.wheelDamage2 = 255;
+    t.state.damageDrawn = 239;  // the strip is full: the target stays as computed
+    t.state.crackRow = 4;
     stepDamage(t.input, t.state);
-    EXPECT_EQ(t.state.b1BBB6, 240);  // ((450 >> 1) + 255) >> 1, without 8-bit wrap
-    EXPECT_EQ(t.state.b1BB6C, 60);
+    EXPECT_EQ(t.state.damageTarget, 240);  // ((450 >> 1) + 255) >> 1, without 8-bit wrap
+    EXPECT_EQ(t.state.finishCountdown, 60);
 }
 
 struct ImpactCase {
@@ -274,13 +274,13 @@ class DamageImpactCases : public testing::TestWithParam<ImpactCase> {};
 TEST_P(DamageImpactCases, GiveTheirSound) {
     const ImpactCase& c = GetParam();
     DamageTick t;
-    t.input.w1BC3A = c.load;
-    t.state.b1C9CF = c.holesLeft;
-    t.state.b1BB54 = 0x80;
-    t.state.b1B715 = 0xEE;
+    t.input.peakLoad = c.load;
+    t.state.holesLeft = c.holesLeft;
+    t.state.impactFlag = 0x80;
+    t.state.impactVolume = 0xEE;
     EXPECT_EQ(stepDamage(t.input, t.state), c.cues);
-    EXPECT_EQ(t.state.b1B715, c.volume);
-    EXPECT_EQ(t.state.b1BB54, 0);
+    EXPECT_EQ(t.state.impactVolume, c.volume);
+    EXPECT_EQ(t.state.impactFlag, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamageImpactCases,
@@ -298,11 +298,11 @@ INSTANTIATE_TEST_SUITE_P(Damage, DamageImpactCases,
 TEST(Damage, NoImpactNoCountDownDoesNothing) {
     DamageTick t;
     t.state.drawMask.fill(1);
-    t.input.w1BC3A = 9000;
-    t.state.b1C9CF = 3;
+    t.input.peakLoad = 9000;
+    t.state.holesLeft = 3;
     EXPECT_TRUE(stepDamage(t.input, t.state).empty());
     EXPECT_EQ(drawnCount(t.state), 0u);
-    EXPECT_EQ(t.state.b1C9CF, 3);
+    EXPECT_EQ(t.state.holesLeft, 3);
 }
 
 }  // namespace

@@ -17,18 +17,18 @@ using Words = std::vector<std::uint16_t>;
 // The finish display has run out and the flip shows it: the race may be left.
 RaceFlowState finishShown() {
     RaceFlowState state;
-    state.b1BB6F = 0x80;
-    state.b1BBC8 = 0x80;
-    state.b1BB8C = 0x55;
-    state.b1BBB4 = 0x12;
-    state.w1BC62 = 0x12AB;
+    state.finishDone = 0x80;
+    state.bufferPhase = 0x80;
+    state.bannerCode = 0x55;
+    state.finishFlags = 0x12;
+    state.driveWord = 0x12AB;
     return state;
 }
 
 TEST(RaceFlowStepsTest, OuterActionWaitsForTheFinishDisplay) {
     struct Case {
         std::string name;
-        std::uint8_t b1BB6F, b1BBC8, banner, enableA, enableB;
+        std::uint8_t finishDone, bufferPhase, banner, enableA, enableB;
     };
     const Case cases[] = {
         {"finish not done", 0x00, 0x80, 0, 1, 0},
@@ -38,24 +38,24 @@ TEST(RaceFlowStepsTest, OuterActionWaitsForTheFinishDisplay) {
     };
     for (const Case& c : cases) {
         RaceFlowState state = finishShown();
-        state.b1BB6F = c.b1BB6F;
-        state.b1BBC8 = c.b1BBC8;
+        state.finishDone = c.finishDone;
+        state.bufferPhase = c.bufferPhase;
         const RaceFlowState before = state;
         RaceFlowInput input;
-        input.b1BBCC = c.banner;
-        input.b1BBDF = c.enableA;
-        input.b1BB7E = c.enableB;
+        input.bannerCountdown = c.banner;
+        input.crashCounter = c.enableA;
+        input.onGround = c.enableB;
         const RaceFlowCommands result = decideOuterAction(input, state);
         EXPECT_EQ(result, RaceFlowCommands{}) << c.name;
-        EXPECT_EQ(state.b1BB8C, before.b1BB8C) << c.name;
-        EXPECT_EQ(state.w1BBF4, before.w1BBF4) << c.name;
+        EXPECT_EQ(state.bannerCode, before.bannerCode) << c.name;
+        EXPECT_EQ(state.engineStep, before.engineStep) << c.name;
     }
 }
 
 TEST(RaceFlowStepsTest, OuterActionEndsTheRace) {
     struct Case {
         std::string name;
-        std::uint8_t complete, b1BB73, b1C9CF;
+        std::uint8_t complete, holeCountdown, holesLeft;
         Words commands;
         std::uint8_t bannerCode, finishFlags;
     };
@@ -69,20 +69,20 @@ TEST(RaceFlowStepsTest, OuterActionEndsTheRace) {
     for (const Case& c : cases) {
         RaceFlowState state = finishShown();
         RaceFlowInput input;
-        input.b1BB7E = 1;
-        input.b1BBAF = c.complete;
-        input.b1BB73 = c.b1BB73;
-        input.b1C9CF = c.b1C9CF;
+        input.onGround = 1;
+        input.raceComplete = c.complete;
+        input.holeCountdown = c.holeCountdown;
+        input.holesLeft = c.holesLeft;
         const RaceFlowCommands result = decideOuterAction(input, state);
         EXPECT_EQ(result.kind, kFlowRaceOver) << c.name;
         EXPECT_EQ(commandsOf(result), c.commands) << c.name;
-        EXPECT_EQ(state.b1BB8C, c.bannerCode) << c.name;
-        EXPECT_EQ(state.b1BBB4, c.finishFlags) << c.name;
-        EXPECT_EQ(state.b1BB8E, 0x80) << c.name;
-        EXPECT_EQ(state.b5E65A, 4) << c.name;
-        EXPECT_EQ(state.b5E65B, 60) << c.name;
-        EXPECT_EQ(state.w1BBF4, 0xFFF8) << c.name;
-        EXPECT_EQ(state.w1BC62, 0x00AB) << c.name;  // only the byte at 0x1BC62 is cleared
+        EXPECT_EQ(state.bannerCode, c.bannerCode) << c.name;
+        EXPECT_EQ(state.finishFlags, c.finishFlags) << c.name;
+        EXPECT_EQ(state.messageShown, 0x80) << c.name;
+        EXPECT_EQ(state.messageEntries, 4) << c.name;
+        EXPECT_EQ(state.messageFirstEntry, 60) << c.name;
+        EXPECT_EQ(state.engineStep, 0xFFF8) << c.name;
+        EXPECT_EQ(state.driveWord, 0x00AB) << c.name;  // only the byte at 0x1BC62 is cleared
     }
 }
 
@@ -91,35 +91,35 @@ TEST(RaceFlowStepsTest, FrameBoundaryCommands) {
     const RaceFlowCommands result = frameBoundaryCommands(state);
     EXPECT_EQ(result.kind, kFlowRaceOver);
     EXPECT_EQ(commandsOf(result), (Words{0x0005, 0x0004, 0x0006}));
-    EXPECT_EQ(state.b1BB63, 0x80);
-    EXPECT_EQ(state.b57C5B, 0x80);
+    EXPECT_EQ(state.pairWordLow, 0x80);
+    EXPECT_EQ(state.pairWordHigh, 0x80);
 }
 
 TEST(RaceFlowStepsTest, PauseKeyArmsThenThePauseShowsItsMessage) {
     RaceFlowState state;
-    state.b1BB8E = 0x80;
-    state.b5E65A = 3;
-    state.b5E65B = 9;
-    state.w1BBF4 = 0x1234;
+    state.messageShown = 0x80;
+    state.messageEntries = 3;
+    state.messageFirstEntry = 9;
+    state.engineStep = 0x1234;
     RaceFlowInput input;
     EXPECT_EQ(stepPauseToggle(input, state), RaceFlowCommands{});
-    EXPECT_EQ(state.b1BBA4, 0);
+    EXPECT_EQ(state.pauseWordLow, 0);
 
     input.pauseKey = 1;
     EXPECT_EQ(stepPauseToggle(input, state), RaceFlowCommands{});
-    EXPECT_EQ(state.b1BBA4, 0x80);
+    EXPECT_EQ(state.pauseWordLow, 0x80);
 
     const RaceFlowCommands result = stepPauseToggle(input, state);
     EXPECT_EQ(result.kind, kFlowPause);
     EXPECT_EQ(commandsOf(result), (Words{0x0004, 0x0001, 0x0007}));
-    EXPECT_EQ(state.b1BBA4, 0x00);
-    EXPECT_EQ(state.b1BBB9, 0x80);
-    EXPECT_EQ(state.b57C5B, 0x80);
-    EXPECT_EQ(state.w1BBF4, 0);
+    EXPECT_EQ(state.pauseWordLow, 0x00);
+    EXPECT_EQ(state.pauseWordHigh, 0x80);
+    EXPECT_EQ(state.pairWordHigh, 0x80);
+    EXPECT_EQ(state.engineStep, 0);
     EXPECT_EQ(state.spare, (std::array<std::uint8_t, 3>{0x80, 3, 9}));
-    EXPECT_EQ(state.b1BB8E, 0x80);
-    EXPECT_EQ(state.b5E65A, 2);
-    EXPECT_EQ(state.b5E65B, 76);
+    EXPECT_EQ(state.messageShown, 0x80);
+    EXPECT_EQ(state.messageEntries, 2);
+    EXPECT_EQ(state.messageFirstEntry, 76);
 }
 
 TEST(RaceFlowStepsTest, RestartAndQuitRequests) {
@@ -197,48 +197,48 @@ TEST(RaceFlowStepsTest, RestartAndQuitRequests) {
     };
     for (const Case& c : cases) {
         RaceFlowState state;
-        state.b1BB41 = c.timer;
-        state.b1BB6C = c.countdown;
-        state.b1BB75 = 0x33;
-        state.b1BBB4 = 0x12;
+        state.fallTimer = c.timer;
+        state.finishCountdown = c.countdown;
+        state.fallByte = 0x33;
+        state.finishFlags = 0x12;
         RaceFlowInput input;
-        input.b1BBDF = c.crash;
-        input.b1BB7E = c.onRoad;
-        input.b1BB9C = c.off;
-        input.b1BCD0 = c.height;
+        input.crashCounter = c.crash;
+        input.onGround = c.onRoad;
+        input.offTrack = c.off;
+        input.heightHighByte = c.height;
         input.quitKey = c.quit;
-        input.b1BBAF = c.complete;
-        input.b1BB9B = 17;
+        input.raceComplete = c.complete;
+        input.lastRoadSegment = 17;
         const RaceFlowCommands result = stepRestartRequest(input, state);
         EXPECT_EQ(result.kind, c.kind) << c.name;
         EXPECT_EQ(commandsOf(result), c.commands) << c.name;
         EXPECT_EQ(result.restartSegment, c.kind == kFlowRestart ? 17 : 0) << c.name;
-        EXPECT_EQ(state.b1BB41, c.timerAfter) << c.name;
-        EXPECT_EQ(state.b1BB75, c.fallByteAfter) << c.name;
-        EXPECT_EQ(state.b1BBB4, c.finishFlagsAfter) << c.name;
+        EXPECT_EQ(state.fallTimer, c.timerAfter) << c.name;
+        EXPECT_EQ(state.fallByte, c.fallByteAfter) << c.name;
+        EXPECT_EQ(state.finishFlags, c.finishFlagsAfter) << c.name;
     }
 }
 
 TEST(RaceFlowStepsTest, ExitAndQuitSteps) {
     for (const std::uint8_t opponent : {std::uint8_t{0x00}, std::uint8_t{0x80}}) {
         RaceFlowState state;
-        state.b5D724 = 9;
-        state.b1C9CF = 0x21;
+        state.opponentMode = 9;
+        state.holesLeft = 0x21;
         RaceFlowInput input;
-        input.b1CA22 = opponent;
-        input.b1BBB5 = 0x42;
-        input.w23C32 = 0xBEEF;
-        input.l625A2 = 0x12345678;
-        input.b625A6 = 0xAB;
+        input.raceFlags = opponent;
+        input.raceHolesLeft = 0x42;
+        input.exitWord = 0xBEEF;
+        input.randomState = 0x12345678;
+        input.randomOutput = 0xAB;
         const RaceFlowCommands result = raceExitStep(input, state);
         EXPECT_EQ(result.kind, kFlowRaceOver);
         EXPECT_EQ(commandsOf(result), (Words{0x000A, 0x0004}));
         EXPECT_EQ(result.exitWord, 0xBEEF);
-        EXPECT_EQ(state.w69EDE, 0x0020);
-        EXPECT_EQ(state.b5D724, 0);
-        EXPECT_EQ(state.b57C5B, 0x80);
-        EXPECT_EQ(state.l636B8, 0x12AB5678u);
-        EXPECT_EQ(state.b1C9CF, opponent != 0 ? 0x21 : 0x42);
+        EXPECT_EQ(state.dmaconWord, 0x0020);
+        EXPECT_EQ(state.opponentMode, 0);
+        EXPECT_EQ(state.pairWordHigh, 0x80);
+        EXPECT_EQ(state.savedSeed, 0x12AB5678u);
+        EXPECT_EQ(state.holesLeft, opponent != 0 ? 0x21 : 0x42);
     }
 
     RaceFlowState state;
@@ -246,48 +246,48 @@ TEST(RaceFlowStepsTest, ExitAndQuitSteps) {
     RaceFlowCommands result = raceQuitStep(input, state);
     EXPECT_EQ(result.kind, kFlowQuit);
     EXPECT_EQ(commandsOf(result), (Words{0x0005}));
-    EXPECT_EQ(state.b1BBB4, 0xC0);
-    state.b1BBB4 = 0x80;
-    input.b1BBAF = 4;
+    EXPECT_EQ(state.finishFlags, 0xC0);
+    state.finishFlags = 0x80;
+    input.raceComplete = 4;
     result = raceQuitStep(input, state);
-    EXPECT_EQ(state.b1BBB4, 0x80);
+    EXPECT_EQ(state.finishFlags, 0x80);
 }
 
 TEST(RaceFlowStepsTest, DisplayBuffersFlipOncePerHold) {
     constexpr std::uint32_t a = 0x10000;
     RaceFlowState state;
-    state.l6A584 = a;
-    state.b616D8 = 2;
+    state.displayedScreenPointer = a;
+    state.sixFieldHold = 2;
     const RaceFlowState held = state;
     EXPECT_FALSE(flipDisplayBuffers(state));
-    EXPECT_EQ(state.b5DABE, held.b5DABE);
-    EXPECT_EQ(state.b1BBC8, held.b1BBC8);
-    EXPECT_EQ(state.l6A588, held.l6A588);
+    EXPECT_EQ(state.bufferToggle, held.bufferToggle);
+    EXPECT_EQ(state.bufferPhase, held.bufferPhase);
+    EXPECT_EQ(state.hiddenScreenPointer, held.hiddenScreenPointer);
 
-    state.b616D8 = 0;
+    state.sixFieldHold = 0;
     EXPECT_TRUE(flipDisplayBuffers(state));
-    EXPECT_EQ(state.b5DABE, 1);
-    EXPECT_EQ(state.b1BBC8, 0x80);
-    EXPECT_EQ(state.b616D8, 6);
-    EXPECT_EQ(state.l6A588, a + 32000);
-    EXPECT_EQ(state.l6A58C, a);
-    EXPECT_EQ(state.b1BCC8, 0x80);
-    EXPECT_EQ(state.l6A590, a + 644);
-    EXPECT_EQ(state.l1B812, a + 32000);
-    EXPECT_EQ(state.b1B816, 0x80);
+    EXPECT_EQ(state.bufferToggle, 1);
+    EXPECT_EQ(state.bufferPhase, 0x80);
+    EXPECT_EQ(state.sixFieldHold, 6);
+    EXPECT_EQ(state.hiddenScreenPointer, a + 32000);
+    EXPECT_EQ(state.objectScreenPointer, a);
+    EXPECT_EQ(state.bufferPhaseCopy, 0x80);
+    EXPECT_EQ(state.viewOriginPointer, a + 644);
+    EXPECT_EQ(state.secondScreenPointer, a + 32000);
+    EXPECT_EQ(state.secondScreenMarker, 0x80);
 
     EXPECT_FALSE(flipDisplayBuffers(state));  // the hold now runs
-    state.b616D8 = 0;
-    state.b1B816 = 0;
+    state.sixFieldHold = 0;
+    state.secondScreenMarker = 0;
     EXPECT_TRUE(flipDisplayBuffers(state));
-    EXPECT_EQ(state.b5DABE, 0);
-    EXPECT_EQ(state.b1BBC8, 0x00);
-    EXPECT_EQ(state.l6A588, a);
-    EXPECT_EQ(state.l6A58C, a + 32000);
-    EXPECT_EQ(state.b1BCC8, 0);
-    EXPECT_EQ(state.l6A590, a + 32644);
-    EXPECT_EQ(state.l1B812, a);
-    EXPECT_EQ(state.b1B816, 0x80);
+    EXPECT_EQ(state.bufferToggle, 0);
+    EXPECT_EQ(state.bufferPhase, 0x00);
+    EXPECT_EQ(state.hiddenScreenPointer, a);
+    EXPECT_EQ(state.objectScreenPointer, a + 32000);
+    EXPECT_EQ(state.bufferPhaseCopy, 0);
+    EXPECT_EQ(state.viewOriginPointer, a + 32644);
+    EXPECT_EQ(state.secondScreenPointer, a);
+    EXPECT_EQ(state.secondScreenMarker, 0x80);
 }
 
 TEST(RaceFlowStepsTest, CarResetAtRestart) {
@@ -316,9 +316,9 @@ TEST(RaceFlowStepsTest, CarResetAtRestart) {
         state.motion.worldY = 0x55555555;
         state.motion.worldZ = 0x02000000;
         state.motion.words.fill(0x7777);
-        state.l1BCAC = 0x1234;
-        state.b1BBE1 = c.fallSide;
-        state.b1BBDF = 0x07;
+        state.groundHeight2 = 0x1234;
+        state.fallSide = c.fallSide;
+        state.crashCounter = 0x07;
         MotionCoefficients coefficients{};
         coefficients[2] = c.m1;
         coefficients[3] = c.m2;
@@ -326,12 +326,12 @@ TEST(RaceFlowStepsTest, CarResetAtRestart) {
         EXPECT_EQ(state.motion.worldX, c.worldX) << c.name;
         EXPECT_EQ(state.motion.worldY, c.worldY) << c.name;
         EXPECT_EQ(state.motion.worldZ, c.worldZ) << c.name;
-        EXPECT_EQ(state.b1BBDF, c.crash) << c.name;
-        EXPECT_EQ(state.w1BC60, 0x48D) << c.name;
+        EXPECT_EQ(state.crashCounter, c.crash) << c.name;
+        EXPECT_EQ(state.restHeight, 0x48D) << c.name;
         EXPECT_EQ(state.b1BB1A, 160) << c.name;
         EXPECT_EQ(state.b1BBBB, c.fallSide) << c.name;
-        for (const std::uint32_t v :
-             {state.l1BCA4, state.l1BCA8, state.l1BCAC, state.l1BC94, state.l1BC98, state.l1BC9C}) {
+        for (const std::uint32_t v : {state.groundHeight0, state.groundHeight1, state.groundHeight2,
+                                      state.wheelHeight0, state.wheelHeight1, state.wheelHeight2}) {
             EXPECT_EQ(v, 4096u) << c.name;
         }
         EXPECT_EQ(state.motion.words[kWheelWords - 1], 0x7777) << c.name;

@@ -13,7 +13,7 @@ constexpr std::uint32_t kSeed = 0x12345678;
 
 CockpitEffectsState seeded() {
     CockpitEffectsState state;
-    state.l625A2 = kSeed;
+    state.randomState = kSeed;
     return state;
 }
 
@@ -24,9 +24,9 @@ void setSlot(CockpitEffectsState& state, std::size_t n, std::uint16_t x, std::ui
 
 TEST(Sparks, DustMovesTheShownSlotsAndRespawnsTheSpentOne) {
     CockpitStepInput input;
-    input.w1BD5C = 0x0A00;  // strength 10
-    input.b1BB9C = 0x80;    // off the track
-    input.b1BB7E = 1;
+    input.speedMagnitude = 0x0A00;  // strength 10
+    input.offTrack = 0x80;          // off the track
+    input.onGround = 1;
     CockpitEffectsState state = seeded();
     for (std::size_t n = 0; n < 16; ++n) {
         setSlot(state, n, static_cast<std::uint16_t>(8 * n), 60, 2, 0xFFFD);
@@ -39,10 +39,10 @@ TEST(Sparks, DustMovesTheShownSlotsAndRespawnsTheSpentOne) {
     const SoundCueList cues = stepSparks(input, state, particles);
 
     EXPECT_EQ(cues, SoundCueList{6});
-    EXPECT_EQ(state.b1BBD7, 10);
-    EXPECT_EQ(state.w1B732, 0x1D6);  // (0x75 & 0x1C) | 0x1C2
-    EXPECT_EQ(state.b1BBA7, 30);
-    EXPECT_EQ(state.bF360, 1);
+    EXPECT_EQ(state.sparkStrength, 10);
+    EXPECT_EQ(state.dustSoundPeriod, 0x1D6);  // (0x75 & 0x1C) | 0x1C2
+    EXPECT_EQ(state.particleCount, 30);
+    EXPECT_EQ(state.sparkSoundFlag, 1);
     ASSERT_EQ(particles.size(), 16u);
     EXPECT_EQ(particles[0], (ParticleRecord{120, 60, 15, 1, 0, 0}));
     EXPECT_EQ(particles[1], (ParticleRecord{255, 60, 14, 1, 0, 0}));
@@ -54,17 +54,17 @@ TEST(Sparks, DustMovesTheShownSlotsAndRespawnsTheSpentOne) {
     EXPECT_EQ(state.particles[15], (std::array<std::uint16_t, 4>{122, 59, 2, 0xFFFF}));
     EXPECT_EQ(state.particles[14], (std::array<std::uint16_t, 4>{257, 59, 2, 0xFFFF}));
     EXPECT_EQ(state.particles[16], (std::array<std::uint16_t, 4>{77, 100, 1, 1}));
-    EXPECT_EQ(state.b1BBE4, 26);
-    EXPECT_EQ(state.l625A2, 0x4B5C952Cu);  // four draws
-    EXPECT_EQ(state.b625A6, 0x4B);
+    EXPECT_EQ(state.particleSlot, 26);
+    EXPECT_EQ(state.randomState, 0x4B5C952Cu);  // four draws
+    EXPECT_EQ(state.randomOutput, 0x4B);
 }
 
 TEST(Sparks, SparksRespawnSlotsOffTheirNarrowerWindowOrLeftOfIt) {
     CockpitStepInput input;
-    input.w1BD5C = 0x0800;  // strength 8
-    input.b1BB7E = 1;
+    input.speedMagnitude = 0x0800;  // strength 8
+    input.onGround = 1;
     CockpitEffectsState state = seeded();
-    state.b1BBDA = 0x40;
+    state.wheelBounceBits = 0x40;
     for (std::size_t n = 0; n < 32; ++n) {
         setSlot(state, n, 100, 20, 0, 0);
     }
@@ -75,9 +75,9 @@ TEST(Sparks, SparksRespawnSlotsOffTheirNarrowerWindowOrLeftOfIt) {
     const SoundCueList cues = stepSparks(input, state, particles);
 
     EXPECT_EQ(cues, SoundCueList{1});
-    EXPECT_EQ(state.b1BBD7, 8);
-    EXPECT_EQ(state.w1B6E2, 278);  // ((8 ^ 0x3E) >> 1) x 4 + 170
-    EXPECT_EQ(state.b1BBA7, 62);
+    EXPECT_EQ(state.sparkStrength, 8);
+    EXPECT_EQ(state.sparkSoundPeriod, 278);  // ((8 ^ 0x3E) >> 1) x 4 + 170
+    EXPECT_EQ(state.particleCount, 62);
     ASSERT_EQ(particles.size(), 32u);
     EXPECT_EQ(particles[0], (ParticleRecord{100, 20, 30, 0, 0, 0}));
     EXPECT_EQ(state.particles[30], (std::array<std::uint16_t, 4>{100, 22, 0, 2}));
@@ -87,13 +87,13 @@ TEST(Sparks, SparksRespawnSlotsOffTheirNarrowerWindowOrLeftOfIt) {
     EXPECT_EQ(state.particles[31], (std::array<std::uint16_t, 4>{101, 122, 0xFFFC, 0xFFF8}));
     EXPECT_EQ(particles[31], (ParticleRecord{162, 121, 5, 0, 1, 0}));
     EXPECT_EQ(state.particles[5], (std::array<std::uint16_t, 4>{162, 121, 4, 0xFFF9}));
-    EXPECT_EQ(state.b1BBE4, 10);
+    EXPECT_EQ(state.particleSlot, 10);
 }
 
 TEST(Sparks, WheelsInTheAirParkEverySlotAndGiveNoCue) {
     CockpitStepInput input;
-    input.w1BD5C = 0x2000;
-    input.b1BB9C = 0x80;
+    input.speedMagnitude = 0x2000;
+    input.offTrack = 0x80;
     CockpitEffectsState state = seeded();
     for (std::size_t n = 0; n < 32; ++n) {
         setSlot(state, n, 100, 20, 1, 1);
@@ -104,8 +104,8 @@ TEST(Sparks, WheelsInTheAirParkEverySlotAndGiveNoCue) {
     for (const auto& slot : state.particles) {
         EXPECT_EQ(slot, (std::array<std::uint16_t, 4>{100, 212, 1, 1}));
     }
-    EXPECT_EQ(state.b1BBD7, 16);  // strength limited from 0x1000 on
-    EXPECT_EQ(state.w1B732, 0x1D6);
+    EXPECT_EQ(state.sparkStrength, 16);  // strength limited from 0x1000 on
+    EXPECT_EQ(state.dustSoundPeriod, 0x1D6);
 }
 
 struct SparkCase {
@@ -122,20 +122,20 @@ class SparkCases : public testing::TestWithParam<SparkCase> {};
 TEST_P(SparkCases, ChooseTheEffectAndItsStrength) {
     const SparkCase& c = GetParam();
     CockpitStepInput input;
-    input.w1BD5C = c.magnitude;
-    input.b1BB9C = c.offTrack;
-    input.b1BBDF = c.crash;
-    input.b57C3C = c.mode;
-    input.b1BB7E = 1;
+    input.speedMagnitude = c.magnitude;
+    input.offTrack = c.offTrack;
+    input.crashCounter = c.crash;
+    input.linkMode = c.mode;
+    input.onGround = 1;
     CockpitEffectsState state = seeded();
-    state.b1BBDA = c.bounce;
+    state.wheelBounceBits = c.bounce;
     state.b1BCA2 = c.wreckSparks;
     ParticleList particles;
     EXPECT_EQ(stepSparks(input, state, particles), c.cues);
-    EXPECT_EQ(state.b1BBD7, c.strength);
-    EXPECT_EQ(state.b1BBA7, c.countBytes);
-    EXPECT_EQ(state.w1B6E2, c.sparkWord);
-    EXPECT_EQ(state.bF360, 1);
+    EXPECT_EQ(state.sparkStrength, c.strength);
+    EXPECT_EQ(state.particleCount, c.countBytes);
+    EXPECT_EQ(state.sparkSoundPeriod, c.sparkWord);
+    EXPECT_EQ(state.sparkSoundFlag, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -30,14 +30,14 @@ class WheelBounceCases : public testing::TestWithParam<BounceCase> {};
 TEST_P(WheelBounceCases, PlaceBothWheelsFromTheirLoads) {
     const BounceCase& c = GetParam();
     CockpitStepInput input;
-    input.w1BD14 = c.load;
-    input.w1BD16 = c.load;
+    input.wheelLoad0 = c.load;
+    input.wheelLoad1 = c.load;
     CockpitEffectsState state;
-    state.b1BBDD = c.base;
+    state.wheelBase = c.base;
     stepWheelBounce(input, dropTable(), state);
     EXPECT_EQ(state.wheelWordH, c.sprite) << "left";
     EXPECT_EQ(state.wheelWordE, c.sprite) << "right";
-    EXPECT_EQ(state.b69F41, 128);
+    EXPECT_EQ(state.wheelSpriteFlag, 128);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,8 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WheelBounce, BounceBitsDropEachWheelOnceThenShiftOut) {
     CockpitStepInput input;  // load 0: 170 - 27 - 1 = 142 -> 151 -> sprite 101
     CockpitEffectsState state;
-    state.b1BBDD = 170;
-    state.b1BBDA = 0x90;  // the left wheel now; bit 4 reaches the right wheel's bit next tick
+    state.wheelBase = 170;
+    state.wheelBounceBits =
+        0x90;  // the left wheel now; bit 4 reaches the right wheel's bit next tick
     const QuarterCosineTable table = dropTable();
     const std::uint16_t down = 135;
     const std::uint16_t normal = 101;
@@ -69,21 +70,21 @@ TEST(WheelBounce, BounceBitsDropEachWheelOnceThenShiftOut) {
         stepWheelBounce(input, table, state);
         EXPECT_EQ(state.wheelWordH, expected[tick].first) << "tick " << tick;
         EXPECT_EQ(state.wheelWordE, expected[tick].second) << "tick " << tick;
-        EXPECT_EQ(state.b1BBDA, bitsAfter[tick]) << "tick " << tick;
+        EXPECT_EQ(state.wheelBounceBits, bitsAfter[tick]) << "tick " << tick;
     }
 }
 
 TEST(WheelBounce, EachWheelReadsItsOwnLoad) {
     CockpitStepInput input;
-    input.w1BD14 = 0;     // drop 27: 200 - 28 = 172
-    input.w1BD16 = 5000;  // drop 0: 200 - 1 = 199 -> 185
+    input.wheelLoad0 = 0;     // drop 27: 200 - 28 = 172
+    input.wheelLoad1 = 5000;  // drop 0: 200 - 1 = 199 -> 185
     CockpitEffectsState state;
-    state.b1BBDD = 200;
-    state.b1BBDA = 0xC0;
+    state.wheelBase = 200;
+    state.wheelBounceBits = 0xC0;
     stepWheelBounce(input, dropTable(), state);
     EXPECT_EQ(state.wheelWordH, 135);
     EXPECT_EQ(state.wheelWordE, 135);
-    EXPECT_EQ(state.b1BBDA, 0);
+    EXPECT_EQ(state.wheelBounceBits, 0);
     stepWheelBounce(input, dropTable(), state);
     EXPECT_EQ(state.wheelWordH, 122);
     EXPECT_EQ(state.wheelWordE, 135);
