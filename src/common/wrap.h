@@ -28,4 +28,9 @@ constexpr std::int32_t asSigned32(std::uint32_t value) {
     return static_cast<std::int32_t>(value);
 }
 
+// The low 16 bits of a wider result, read as a signed word.
+constexpr std::int16_t wrapSigned16(std::int64_t value) {
+    return asSigned16(wrap16(value));
+}
+
 }  // namespace tvn

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/wrap.h"
 #include "render/track_mesh_side_visibility.h"
 
 namespace tvn {
 namespace {
-
-constexpr std::int16_t asI16(std::int32_t value) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
-}
 
 // Floor division by a power of two, as the original's arithmetic shifts round.
 constexpr std::int32_t floorDiv(std::int32_t value, std::int32_t divisor) {
@@ -58,7 +55,7 @@ std::array<std::int32_t, 2> turnCellDelta(std::uint16_t quadrant, std::int32_t d
 }
 
 bool outsideColumns(const NearVertex& vertex, std::int32_t padX) {
-    const std::int32_t x = asI16(vertex.horizontal);
+    const std::int32_t x = wrapSigned16(vertex.horizontal);
     return x < -padX || x > 255 + padX;
 }
 
@@ -73,10 +70,10 @@ struct FarBuilder {
 
     // Vertical angle of a vertex at the given height over plan distance d1, divided by 8.
     std::int32_t verticalOf(std::int16_t height, std::uint16_t d1) const {
-        const std::int16_t e = asI16(eyeWord() - height);
+        const std::int16_t e = wrapSigned16(eyeWord() - height);
         const PolarResult polar = farPolar(static_cast<std::int16_t>(floorDiv(e, 8)),
                                            static_cast<std::int16_t>(d1), tables);
-        return floorDiv(asI16(polar.angle - far.state.head.transform.pitchOffset), 8);
+        return floorDiv(wrapSigned16(polar.angle - far.state.head.transform.pitchOffset), 8);
     }
 };
 
@@ -173,24 +170,24 @@ FarTrackFrame buildFarTrack(const TrackMeshSource& source, const PolarTables& ta
         const auto dx = static_cast<std::int8_t>((cell & 0x0F) - head.xCell);
         const auto dz = static_cast<std::int8_t>((cell >> 4) - head.zCell);
         const auto [t, u] = turnCellDelta(quadrant, dx, dz);
-        const std::int16_t w0 = asI16(floorDiv(v, 2) + 1024 * t);
-        const std::int16_t a0 = asI16(floorDiv(vz, 2) + 1024 * u);
+        const std::int16_t w0 = wrapSigned16(floorDiv(v, 2) + 1024 * t);
+        const std::int16_t a0 = wrapSigned16(floorDiv(vz, 2) + 1024 * u);
 
         for (int s = 0; s < 2; ++s) {
             const std::int16_t x = s == 0 ? section.x0 : section.x1;
             const std::int16_t z = s == 0 ? section.z0 : section.z1;
             const std::int16_t height = s == 0 ? section.y0 : section.y1;
             const auto [first, second] = turnIntoQuadrant(quadrant, x, z);
-            const std::int16_t W = asI16(w0 + floorDiv(first, 2));
-            const std::int16_t A = asI16(a0 + floorDiv(second, 2));
+            const std::int16_t W = wrapSigned16(w0 + floorDiv(first, 2));
+            const std::int16_t A = wrapSigned16(a0 + floorDiv(second, 2));
 
             NearVertex& lower = far.lowerVertices[static_cast<std::size_t>(g / 2 + s)];
             lower.height = height;
             const PolarResult plan = farPolar(W, A, tables);
-            lower.horizontal = floorDiv(asI16(plan.angle - builder.yawWord()), 8);
+            lower.horizontal = floorDiv(wrapSigned16(plan.angle - builder.yawWord()), 8);
             lower.depthRatio = depthClipRatio(W, A, builder.yawWord(), 8.0);
             lower.view = rotateRenderOffset(W, A, builder.yawWord(), 8.0);
-            lower.view.y = asI16(builder.eyeWord() - height) / 64.0;
+            lower.view.y = wrapSigned16(builder.eyeWord() - height) / 64.0;
             lower.vertical = builder.verticalOf(height, plan.distance);
 
             NearVertex& upper = far.upperVertices[static_cast<std::size_t>(g / 2 + s)];
@@ -202,7 +199,7 @@ FarTrackFrame buildFarTrack(const TrackMeshSource& source, const PolarTables& ta
                 upper.horizontal = lower.horizontal;
                 upper.depthRatio = lower.depthRatio;
                 upper.view = lower.view;
-                upper.view.y = asI16(builder.eyeWord() - kRaisedVertexHeight) / 64.0;
+                upper.view.y = wrapSigned16(builder.eyeWord() - kRaisedVertexHeight) / 64.0;
                 upper.vertical = builder.verticalOf(kRaisedVertexHeight, plan.distance);
                 nearScreenPoint(upper, transform);
             }

@@ -2,15 +2,12 @@
 
 #include <cstdlib>
 
+#include "common/wrap.h"
 #include "race/track/fixed_point_trig.h"
 #include "render/mountains_projection.h"
 
 namespace tvn {
 namespace {
-
-constexpr std::int16_t asI16(std::int32_t value) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
-}
 
 constexpr std::int32_t floorDiv8(std::int32_t value) {
     return value >> 3;
@@ -21,17 +18,17 @@ constexpr std::int32_t floorDiv8(std::int32_t value) {
 // horizon is never refused.
 void clipAxis(std::int32_t& pAlong, std::int32_t& pAcross, std::int32_t qAlong,
               std::int32_t qAcross, std::int32_t to) {
-    const std::int32_t across = asI16(qAcross - pAcross);
-    const std::int32_t along = asI16(qAlong - pAlong);
+    const std::int32_t across = wrapSigned16(qAcross - pAcross);
+    const std::int32_t along = wrapSigned16(qAlong - pAlong);
     if (along == 0) {
         return;
     }
-    const std::int32_t t = asI16(to - pAlong);
+    const std::int32_t t = wrapSigned16(to - pAlong);
     const auto step = static_cast<std::int32_t>(clipStepMagnitude(
         static_cast<std::uint64_t>(std::abs(t)), static_cast<std::uint64_t>(std::abs(across)),
         static_cast<std::uint64_t>(std::abs(along))));
     pAlong = to;
-    pAcross = asI16(pAcross + (across < 0 ? -step : step));
+    pAcross = wrapSigned16(pAcross + (across < 0 ? -step : step));
 }
 
 std::uint16_t horizonCost(NearEdgePoint left, NearEdgePoint right, const NearViewPadding& view) {
@@ -74,9 +71,11 @@ NearEdgePoint horizonPoint(const ObserverTransform& transform, std::uint8_t hori
     if ((horizonFlag & 0x80) == 0) {
         lift -= 8;
     }
-    const std::int16_t b = asI16(lift);
-    const std::int16_t sx = asI16(mulQ15(b, transform.rollSine) + mulQ15(a, transform.rollCosine));
-    const std::int16_t sy = asI16(mulQ15(b, transform.rollCosine) - mulQ15(a, transform.rollSine));
+    const std::int16_t b = wrapSigned16(lift);
+    const std::int16_t sx =
+        wrapSigned16(mulQ15(b, transform.rollSine) + mulQ15(a, transform.rollCosine));
+    const std::int16_t sy =
+        wrapSigned16(mulQ15(b, transform.rollCosine) - mulQ15(a, transform.rollSine));
     NearEdgePoint point;
     point.x = (sx >> 2) + 128;
     point.y = (sy >> 2) + 64;

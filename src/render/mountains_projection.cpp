@@ -3,21 +3,20 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/wrap.h"
 #include "race/track/fixed_point_trig.h"
 
 namespace tvn {
 namespace {
 
-constexpr std::int16_t asI16(std::int32_t value) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
-}
-
 MountainScreenPoint projectVertex(const MountainVertex& vertex, std::int16_t m,
                                   std::int16_t pitchLine, const ObserverTransform& transform) {
-    const std::int16_t h = asI16(m + vertex.x);
-    const std::int16_t v = asI16(pitchLine - vertex.y);
-    const std::int16_t sx = asI16(mulQ15(v, transform.rollSine) + mulQ15(h, transform.rollCosine));
-    const std::int16_t sy = asI16(mulQ15(v, transform.rollCosine) - mulQ15(h, transform.rollSine));
+    const std::int16_t h = wrapSigned16(m + vertex.x);
+    const std::int16_t v = wrapSigned16(pitchLine - vertex.y);
+    const std::int16_t sx =
+        wrapSigned16(mulQ15(v, transform.rollSine) + mulQ15(h, transform.rollCosine));
+    const std::int16_t sy =
+        wrapSigned16(mulQ15(v, transform.rollCosine) - mulQ15(h, transform.rollSine));
     return MountainScreenPoint{128 + (sx >> 2), 64 + (sy >> 2)};
 }
 
@@ -31,7 +30,7 @@ MountainProjection projectMountains(const MountainSet& mountains, std::uint16_t 
     const std::int32_t d = (padding + 7) / 8;
     const auto base = static_cast<std::uint8_t>((yaw >> 8) - d - 28);
     const std::int32_t yawLow = yaw & 0xFE;
-    const std::int16_t pitchLine = asI16(-(transform.pitchOffset >> 3));
+    const std::int16_t pitchLine = wrapSigned16(-(transform.pitchOffset >> 3));
 
     MountainProjection result;
     for (std::size_t k = mountains.placements.size(); k-- > 0;) {
@@ -44,7 +43,7 @@ MountainProjection projectMountains(const MountainSet& mountains, std::uint16_t 
             throw std::out_of_range("Mountain placement shape index outside 0..24");
         }
         const MountainShape& shape = mountains.shapes[placement.shape];
-        const std::int16_t l = asI16(((rel - d - 28) << 8) - yawLow);
+        const std::int16_t l = wrapSigned16(((rel - d - 28) << 8) - yawLow);
         const auto m = static_cast<std::int16_t>(l >> 3);
 
         MountainPlacementProjection record;

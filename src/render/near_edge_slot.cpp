@@ -1,4 +1,5 @@
 #include "render/near_edge_slot.h"
+#include "common/wrap.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,10 +7,6 @@
 
 namespace tvn {
 namespace {
-
-constexpr std::int32_t asI16(std::int32_t value) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
-}
 
 std::uint32_t magnitude(std::int32_t value16) {
     // The original takes magnitudes of 16-bit words: -32768 has none.
@@ -57,8 +54,8 @@ std::uint16_t nearFillLimit(const NearViewPadding& view) {
 }
 
 NearEdgePoint nearEdgePointOf(const NearVertex& vertex) {
-    return NearEdgePoint{asI16(vertex.horizontal), asI16(vertex.vertical), vertex.depthRatio,
-                         vertex.view};
+    return NearEdgePoint{wrapSigned16(vertex.horizontal), wrapSigned16(vertex.vertical),
+                         vertex.depthRatio, vertex.view};
 }
 
 std::uint64_t clipStepMagnitude(std::uint64_t t, std::uint64_t x, std::uint64_t y) {
@@ -69,16 +66,16 @@ std::uint64_t clipStepMagnitude(std::uint64_t t, std::uint64_t x, std::uint64_t 
 }
 
 void clipToRow(NearEdgePoint& p, const NearEdgePoint& q, std::int32_t row) {
-    const std::int32_t dx = asI16(q.x - p.x);
-    const std::int32_t dy = asI16(q.y - p.y);
+    const std::int32_t dx = wrapSigned16(q.x - p.x);
+    const std::int32_t dy = wrapSigned16(q.y - p.y);
     if (dy == 0) {
         throw std::out_of_range("Near clipping encountered horizontal outside edge");
     }
-    const std::int32_t t = asI16(row - p.y);
+    const std::int32_t t = wrapSigned16(row - p.y);
     const auto step =
         static_cast<std::int32_t>(clipStepMagnitude(magnitude(t), magnitude(dx), magnitude(dy)));
     p.y = row;
-    p.x = asI16(p.x + (dx < 0 ? -step : step));
+    p.x = wrapSigned16(p.x + (dx < 0 ? -step : step));
     p.depthRatio += (q.depthRatio - p.depthRatio) * t / dy;
 }
 

@@ -3,14 +3,11 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "common/wrap.h"
 #include "render/track_face_colours.h"
 
 namespace tvn {
 namespace {
-
-constexpr std::int32_t asI16(std::int32_t value) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
-}
 
 const NearVertex& queuedVertex(const NearTrackGeometryState& state, std::uint32_t offset) {
     if ((offset & 1) != 0 || offset >= 240) {
@@ -26,9 +23,10 @@ bool completeCrossSections(std::uint32_t doubleLength) {
 // Far to the side the road's lower edge is pushed down, the way the original flattens the
 // view's outer columns.
 void pushDownFarSides(NearVertex& vertex, std::int32_t padX) {
-    const std::int32_t e = asI16(std::abs(asI16(vertex.horizontal) - 128) - padX - 160);
+    const std::int32_t e =
+        wrapSigned16(std::abs(wrapSigned16(vertex.horizontal) - 128) - padX - 160);
     if (e >= 0) {
-        vertex.vertical = asI16(vertex.vertical + (e >> 3));
+        vertex.vertical = wrapSigned16(vertex.vertical + (e >> 3));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "common/wrap.h"
 #include "render/near_queue.h"
 #include "render/near_segment_steps.h"
 #include "render/near_track_points.h"
@@ -10,10 +11,6 @@ namespace tvn {
 namespace {
 
 constexpr std::int16_t kHidden = static_cast<std::int16_t>(0x8000);
-
-constexpr std::int16_t asI16(std::int32_t value) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
-}
 
 constexpr std::uint8_t asU8(std::int32_t value) {
     return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value));
@@ -41,8 +38,9 @@ bool raisesUpperVertex(const NearTrackGeometryState& state, std::uint32_t j, int
     } else {
         previous = nearVertexAt(state, mark).horizontal;
     }
-    const std::int32_t angle = asI16(nearVertexAt(state, j).horizontal);
-    const std::int16_t d = side == 0 ? asI16(previous - angle) : asI16(angle - previous);
+    const std::int32_t angle = wrapSigned16(nearVertexAt(state, j).horizontal);
+    const std::int16_t d =
+        side == 0 ? wrapSigned16(previous - angle) : wrapSigned16(angle - previous);
     return d >= 0;
 }
 
@@ -104,8 +102,9 @@ void buildSegmentVertices(const TrackProgressData& track, NearTrackGeometryState
                                               state.sectionQuadrant, head.offsetX, head.offsetZ);
         projectNearPlanPoint(lower, p, state, tables);
         nearVerticalAngle(lower, state, tables);
-        const bool offAxis = (head.offTrack & 0x40) != 0 && (asI16(lower.horizontal) >= 0xC00 ||
-                                                             asI16(lower.horizontal) <= -0xC00);
+        const bool offAxis =
+            (head.offTrack & 0x40) != 0 &&
+            (wrapSigned16(lower.horizontal) >= 0xC00 || wrapSigned16(lower.horizontal) <= -0xC00);
         if (offAxis) {
             lower.height = kHidden;
         } else if (raisesUpperVertex(state, j, side)) {
@@ -123,7 +122,8 @@ void buildSegmentVertices(const TrackProgressData& track, NearTrackGeometryState
         if ((state.sideMarks[side] & 0x80) != 0) {
             throw std::invalid_argument("Near segment has no processed side vertex");
         }
-        state.sideAngles[side] = asI16(nearVertexAt(state, state.sideMarks[side]).horizontal);
+        state.sideAngles[side] =
+            wrapSigned16(nearVertexAt(state, state.sideMarks[side]).horizontal);
     }
     for (std::uint32_t j = state.firstOffset; j < doubleLength; j += 2) {
         NearVertex& lower = nearVertexAt(state, j);
@@ -178,12 +178,12 @@ std::array<NearBoundaryRay, 4> extendBoundaryRays(const TrackProgressData& track
         const NearPlanPoint p2 =
             readPlanPoint(db, shape, k2, state.sectionQuadrant, head.offsetX, head.offsetZ);
         if (r < 2) {
-            const std::int16_t rise = asI16(va.height - vb.height);
-            vb.height = asI16(vb.height + mulQ15(rise, asI16(f << 7)));
+            const std::int16_t rise = wrapSigned16(va.height - vb.height);
+            vb.height = wrapSigned16(vb.height + mulQ15(rise, wrapSigned16(f << 7)));
         }
         const NearPlanPoint base = (state.rayBase & 0x80) != 0 ? p2 : p1;
-        const NearPlanPoint along{asI16(((f * asI16(p2.x - p1.x)) >> 8) + base.x),
-                                  asI16(((f * asI16(p2.z - p1.z)) >> 8) + base.z)};
+        const NearPlanPoint along{wrapSigned16(((f * wrapSigned16(p2.x - p1.x)) >> 8) + base.x),
+                                  wrapSigned16(((f * wrapSigned16(p2.z - p1.z)) >> 8) + base.z)};
         projectNearPlanPoint(vb, along, state, tables);
         nearVerticalAngle(vb, state, tables);
         if (!vb.hidden()) {
@@ -192,8 +192,8 @@ std::array<NearBoundaryRay, 4> extendBoundaryRays(const TrackProgressData& track
         if (!vertexInsideView(vb, view)) {
             continue;
         }
-        std::int32_t sx = asI16(vb.horizontal - va.horizontal);
-        std::int32_t sy = asI16(vb.vertical - va.vertical);
+        std::int32_t sx = wrapSigned16(vb.horizontal - va.horizontal);
+        std::int32_t sy = wrapSigned16(vb.vertical - va.vertical);
         if (sx == 0 && sy == 0) {
             sy = 1;
         }
@@ -203,8 +203,8 @@ std::array<NearBoundaryRay, 4> extendBoundaryRays(const TrackProgressData& track
             if (++steps > 65'536) {
                 throw std::runtime_error("Near boundary ray did not exit viewport");
             }
-            vb.horizontal = asI16(vb.horizontal + sx);
-            vb.vertical = asI16(vb.vertical + sy);
+            vb.horizontal = wrapSigned16(vb.horizontal + sx);
+            vb.vertical = wrapSigned16(vb.vertical + sy);
             vb.depthRatio = std::max(1e-9, vb.depthRatio + dd);
         }
     }

@@ -1,13 +1,10 @@
 #include "render/near_track_points.h"
+#include "common/wrap.h"
 
 #include <stdexcept>
 
 namespace tvn {
 namespace {
-
-constexpr std::int16_t asI16(std::int32_t value) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
-}
 
 constexpr std::uint8_t asU8(std::int32_t value) {
     return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value));
@@ -61,13 +58,13 @@ NearPlanPoint readPlanPoint(std::span<const std::uint8_t> database, std::uint32_
     const std::int32_t oz = cellOffsetZ;
     switch (sectionQuadrant & 0xC0) {
         case 0x40:
-            return NearPlanPoint{asI16(ox - w + 0x800), asI16(oz + u)};
+            return NearPlanPoint{wrapSigned16(ox - w + 0x800), wrapSigned16(oz + u)};
         case 0x80:
-            return NearPlanPoint{asI16(ox - u + 0x800), asI16(oz - w + 0x800)};
+            return NearPlanPoint{wrapSigned16(ox - u + 0x800), wrapSigned16(oz - w + 0x800)};
         case 0xC0:
-            return NearPlanPoint{asI16(ox + w), asI16(oz - u + 0x800)};
+            return NearPlanPoint{wrapSigned16(ox + w), wrapSigned16(oz - u + 0x800)};
         default:
-            return NearPlanPoint{asI16(ox + u), asI16(oz + w)};
+            return NearPlanPoint{wrapSigned16(ox + u), wrapSigned16(oz + w)};
     }
 }
 
@@ -125,36 +122,38 @@ void projectNearPlanPoint(NearVertex& vertex, NearPlanPoint point, NearTrackGeom
     PolarResult polar;
     if ((state.viewMode & 0x80) != 0) {
         // The halved form keeps the magnitudes of distant points inside 16 bits.
-        const std::int16_t x2 = asI16(point.x >> 1);
-        const std::int16_t z2 = asI16(point.z >> 1);
+        const std::int16_t x2 = wrapSigned16(point.x >> 1);
+        const std::int16_t z2 = wrapSigned16(point.z >> 1);
         const auto raw = static_cast<std::uint16_t>(z2);
         state.planDistance =
-            asI16((raw & 0xFF) | (static_cast<std::uint32_t>(asU8((raw >> 8) + 0x31)) << 8));
-        polar = nearPolar(x2, asI16((z2 >> 1) + 0x4900), tables);
+            wrapSigned16((raw & 0xFF) | (static_cast<std::uint32_t>(asU8((raw >> 8) + 0x31)) << 8));
+        polar = nearPolar(x2, wrapSigned16((z2 >> 1) + 0x4900), tables);
     } else {
         polar = nearPolar(point.x, point.z, tables);
-        state.planDistance = asI16(polar.distance);
+        state.planDistance = wrapSigned16(polar.distance);
     }
-    vertex.horizontal = asI16(polar.angle - yaw) >> 3;
+    vertex.horizontal = wrapSigned16(polar.angle - yaw) >> 3;
 }
 
 void nearVerticalAngle(NearVertex& vertex, const NearTrackGeometryState& state,
                        const PolarTables& tables) {
-    const std::int16_t e = asI16(state.head.block.eyeHeight - vertex.height);
+    const std::int16_t e = wrapSigned16(state.head.block.eyeHeight - vertex.height);
     vertex.view.y = e / 64.0;
-    std::int16_t h = asI16(e >> 2);
+    std::int16_t h = wrapSigned16(e >> 2);
     if ((state.viewMode & 0x80) != 0) {
         h = mulQ15(h, 0x4C1B);
     }
     const PolarResult polar = nearPolar(h, state.planDistance, tables);
-    vertex.vertical = asI16(polar.angle - state.head.transform.pitchOffset) >> 3;
+    vertex.vertical = wrapSigned16(polar.angle - state.head.transform.pitchOffset) >> 3;
 }
 
 void nearScreenPoint(NearVertex& vertex, const ObserverTransform& transform) {
-    const std::int16_t a = asI16(vertex.horizontal);
-    const std::int16_t b = asI16(vertex.vertical);
-    const std::int16_t sx = asI16(mulQ15(b, transform.rollSine) + mulQ15(a, transform.rollCosine));
-    const std::int16_t sy = asI16(mulQ15(b, transform.rollCosine) - mulQ15(a, transform.rollSine));
+    const std::int16_t a = wrapSigned16(vertex.horizontal);
+    const std::int16_t b = wrapSigned16(vertex.vertical);
+    const std::int16_t sx =
+        wrapSigned16(mulQ15(b, transform.rollSine) + mulQ15(a, transform.rollCosine));
+    const std::int16_t sy =
+        wrapSigned16(mulQ15(b, transform.rollCosine) - mulQ15(a, transform.rollSine));
     vertex.horizontal = (sx >> 2) + 128;
     vertex.vertical = (sy >> 2) + 64;
 }
@@ -185,7 +184,7 @@ std::vector<DepthQuad> buildDetailedDepthQuads(const TrackProgressData& track,
         const NearPlanPoint p = readPlanPoint(db, shape, k, quadrant, local.offsetX, local.offsetZ);
         RenderPoint view = rotateRenderOffset(p.x, p.z, local.quadrantHeading, 16.0);
         const std::uint16_t height = pointHeight(db, g, static_cast<int>((j >> 1) & 1), j >> 2);
-        view.y = asI16(local.eyeHeight - height) / 64.0;
+        view.y = wrapSigned16(local.eyeHeight - height) / 64.0;
         points.push_back(view);
     }
     std::vector<DepthQuad> quads;

@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/wrap.h"
 #include "race/track/fixed_point_trig.h"
 #include "render/opponent_car_model_frame.h"
 
 namespace tvn {
 namespace {
-
-constexpr std::int16_t asI16(std::int32_t value) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
-}
 
 // value / 2^shift rounded towards minus infinity, as the original's arithmetic shifts round.
 constexpr std::int32_t floorShift(std::int32_t value, int shift) {
@@ -20,8 +17,8 @@ constexpr std::int32_t floorShift(std::int32_t value, int shift) {
 
 NearEdgePoint at(std::int32_t x, std::int32_t y) {
     NearEdgePoint p;
-    p.x = asI16(x);
-    p.y = asI16(y);
+    p.x = wrapSigned16(x);
+    p.y = wrapSigned16(y);
     return p;
 }
 
@@ -60,8 +57,8 @@ void wheelQuads(OpponentCarModel& model, const CarFrame& f, int firstSlot) {
 }
 
 void move(NearEdgePoint& p, std::int32_t dx, std::int32_t dy) {
-    p.x = asI16(p.x + dx);
-    p.y = asI16(p.y + dy);
+    p.x = wrapSigned16(p.x + dx);
+    p.y = wrapSigned16(p.y + dy);
 }
 
 }  // namespace
@@ -88,23 +85,26 @@ NearEdgePoint projectOpponentCorner(const OpponentCarInput& input, const PolarTa
         c = static_cast<std::int16_t>(plan.distance);
     } else {
         const std::int32_t b2 = floorShift(b, 1);
-        plan = opponentPolar(asI16(floorShift(a, 1)), asI16(floorShift(b2, 1) + 0x4900), tables);
-        c = asI16(b2 + 0x3100);
+        plan = opponentPolar(wrapSigned16(floorShift(a, 1)),
+                             wrapSigned16(floorShift(b2, 1) + 0x4900), tables);
+        c = wrapSigned16(b2 + 0x3100);
     }
-    std::int16_t g = asI16(floorShift(asI16(camera.eyeHeight - height), 2));
+    std::int16_t g = wrapSigned16(floorShift(wrapSigned16(camera.eyeHeight - height), 2));
     if (halved) {
         g = mulQ15(g, 0x4C1B);
     }
     const PolarResult vertical = opponentPolar(g, c, tables);
-    const std::int16_t e = asI16(plan.angle - camera.yawInQuadrant);
-    const std::int16_t l = asI16(vertical.angle - camera.pitchOffset);
+    const std::int16_t e = wrapSigned16(plan.angle - camera.yawInQuadrant);
+    const std::int16_t l = wrapSigned16(vertical.angle - camera.pitchOffset);
     const auto e8 = static_cast<std::int16_t>(e >> 3);
     const auto l8 = static_cast<std::int16_t>(l >> 3);
     if (height < 0) {
         return at(e8, l8);
     }
-    const std::int16_t sx = asI16(mulQ15(e8, camera.rollCosine) + mulQ15(l8, camera.rollSine));
-    const std::int16_t sy = asI16(mulQ15(l8, camera.rollCosine) - mulQ15(e8, camera.rollSine));
+    const std::int16_t sx =
+        wrapSigned16(mulQ15(e8, camera.rollCosine) + mulQ15(l8, camera.rollSine));
+    const std::int16_t sy =
+        wrapSigned16(mulQ15(l8, camera.rollCosine) - mulQ15(e8, camera.rollSine));
     return at((sx >> 2) + 128, (sy >> 2) + 64);
 }
 
@@ -157,11 +157,11 @@ OpponentCarModel buildOpponentCar(const OpponentCarInput& input, const PolarTabl
     const auto w12 = static_cast<std::int16_t>(r.trackHeight0);
     const auto w13 = static_cast<std::int16_t>(r.trackHeight1);
     const auto w14 = static_cast<std::int16_t>(r.trackHeight2);
-    const std::int16_t e = asI16(floorShift(asI16(w13 - w12), 1));
-    model.bodyHeights[0] = std::min(asI16(w12 + 80), groundHeight(r, 0));
-    model.bodyHeights[2] = std::min(asI16(w13 + 80), groundHeight(r, 2));
-    model.bodyHeights[1] = std::min(asI16(w14 - e + 80), groundHeight(r, 1));
-    model.bodyHeights[3] = std::min(asI16(w14 + e + 80), groundHeight(r, 3));
+    const std::int16_t e = wrapSigned16(floorShift(wrapSigned16(w13 - w12), 1));
+    model.bodyHeights[0] = std::min(wrapSigned16(w12 + 80), groundHeight(r, 0));
+    model.bodyHeights[2] = std::min(wrapSigned16(w13 + 80), groundHeight(r, 2));
+    model.bodyHeights[1] = std::min(wrapSigned16(w14 - e + 80), groundHeight(r, 1));
+    model.bodyHeights[3] = std::min(wrapSigned16(w14 + e + 80), groundHeight(r, 3));
 
     for (int k = 0; k < 4; ++k) {
         model.points[k] = projectOpponentCorner(input, tables, k, groundHeight(r, k));

@@ -1,14 +1,11 @@
 #include "render/opponent_car_model_frame.h"
+#include "common/wrap.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace tvn {
 namespace {
-
-constexpr std::int32_t asI16(std::int32_t value) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
-}
 
 // Arithmetic halving, rounding towards minus infinity.
 constexpr std::int32_t half(std::int32_t value) {
@@ -22,16 +19,16 @@ constexpr std::int32_t shrink(std::int32_t value, int n) {
 
 NearEdgePoint point(std::int32_t x, std::int32_t y) {
     NearEdgePoint p;
-    p.x = asI16(x);
-    p.y = asI16(y);
+    p.x = wrapSigned16(x);
+    p.y = wrapSigned16(y);
     return p;
 }
 
 }  // namespace
 
 CarFrame carFrame(const NearEdgePoint& s, const NearEdgePoint& t) {
-    const std::int32_t hx = half(asI16(t.x - s.x));
-    const std::int32_t hy = half(asI16(t.y - s.y));
+    const std::int32_t hx = half(wrapSigned16(t.x - s.x));
+    const std::int32_t hy = half(wrapSigned16(t.y - s.y));
     const std::int32_t ax = std::min(std::abs(hx), 255);
     const std::int32_t ay = std::min(std::abs(hy), 255);
     CarFrame f{};
@@ -47,8 +44,8 @@ CarFrame carFrame(const NearEdgePoint& s, const NearEdgePoint& t) {
     f[10] = shrink(f[2], 2);
     f[11] = shrink(f[2], 3);
     f[7] = shrink(f[3], 1);
-    f[12] = asI16(s.x + hx);
-    f[13] = asI16(s.y + hy);
+    f[12] = wrapSigned16(s.x + hx);
+    f[13] = wrapSigned16(s.y + hy);
     return f;
 }
 

@@ -1,4 +1,5 @@
 #include "render/render_coordinates.h"
+#include "common/wrap.h"
 
 #include <cmath>
 #include <numbers>
@@ -6,10 +7,6 @@
 
 namespace tvn {
 namespace {
-
-constexpr std::int16_t asI16(std::int32_t value) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
-}
 
 // Arithmetic shift right: rounds towards minus infinity, as the original's ASR does.
 constexpr std::int32_t floorShift(std::int32_t value, int bits) {
@@ -81,21 +78,21 @@ RenderProjection projectRenderPoint(const RenderPoint& world, const ObserverTran
     }
     const std::int32_t qx = -static_cast<std::int32_t>(transform.quadrantX);
     const std::int32_t qz = -static_cast<std::int32_t>(transform.quadrantZ);
-    const std::int16_t u = asI16(floorShift(p, 1) + floorShift(qx, 1));
-    const std::int16_t v = asI16(floorShift(q, 1) + floorShift(qz, 1));
-    const std::int16_t h = asI16(floorShift(asI16(transform.eyeHeight - y), 3));
+    const std::int16_t u = wrapSigned16(floorShift(p, 1) + floorShift(qx, 1));
+    const std::int16_t v = wrapSigned16(floorShift(q, 1) + floorShift(qz, 1));
+    const std::int16_t h = wrapSigned16(floorShift(wrapSigned16(transform.eyeHeight - y), 3));
 
     const PolarResult horizontal = originalPolar(u, v, tables);
-    const std::int16_t a = asI16(horizontal.angle - transform.yawInQuadrant);
-    const std::int16_t a8 = asI16(floorShift(a, 3));
-    const PolarResult vertical = originalPolar(h, asI16(horizontal.distance), tables);
-    const std::int16_t b = asI16(vertical.angle - transform.pitchOffset);
-    const std::int16_t b8 = asI16(floorShift(b, 3));
+    const std::int16_t a = wrapSigned16(horizontal.angle - transform.yawInQuadrant);
+    const std::int16_t a8 = wrapSigned16(floorShift(a, 3));
+    const PolarResult vertical = originalPolar(h, wrapSigned16(horizontal.distance), tables);
+    const std::int16_t b = wrapSigned16(vertical.angle - transform.pitchOffset);
+    const std::int16_t b8 = wrapSigned16(floorShift(b, 3));
 
     const std::int16_t sx =
-        asI16(mulQ15(b8, transform.rollSine) + mulQ15(a8, transform.rollCosine));
+        wrapSigned16(mulQ15(b8, transform.rollSine) + mulQ15(a8, transform.rollCosine));
     const std::int16_t sy =
-        asI16(mulQ15(b8, transform.rollCosine) - mulQ15(a8, transform.rollSine));
+        wrapSigned16(mulQ15(b8, transform.rollCosine) - mulQ15(a8, transform.rollSine));
     RenderProjection result;
     result.screenX = floorShift(sx, 2) + 128;
     result.screenY = floorShift(sy, 2) + 64;

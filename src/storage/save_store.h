@@ -96,7 +96,6 @@ public:
     // library does not know. An invalid name is the library's std::invalid_argument.
     SavedGameRead loadCareer(std::string_view folderName) const;
     void setCurrentCareer(SavedGameEntry entry);
-    SavedGameEntry currentCareer() const;
     // The current career's folder after the library's checkFolder; std::out_of_range "No
     // selected career folder" when `owner` is not the current career or it has no folder yet.
     std::filesystem::path currentCareerFolder(std::string_view owner) const;

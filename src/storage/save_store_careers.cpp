@@ -63,11 +63,6 @@ void SaveStore::setCurrentCareer(SavedGameEntry entry) {
     currentCareer_ = std::move(entry);
 }
 
-SavedGameEntry SaveStore::currentCareer() const {
-    const std::lock_guard lock(mutex_);
-    return currentCareer_;
-}
-
 std::filesystem::path SaveStore::currentCareerFolder(std::string_view owner) const {
     std::filesystem::path folder;
     {

@@ -26,10 +26,6 @@ std::int16_t damp(std::int32_t v) {
 
 namespace {
 
-std::int32_t s16(std::uint16_t v) {
-    return asSigned16(v);
-}
-
 bool negative(std::uint8_t v) {
     return (v & 0x80) != 0;
 }
@@ -40,13 +36,13 @@ std::uint8_t step(OpponentState& state) {
 
 // Brings the higher of two heights down to `limit` above the lower one; true when it had to.
 bool limitSpread(std::uint16_t& a, std::uint16_t& b, std::int32_t limit) {
-    const std::int32_t d = s16(wrap16(s16(a) - s16(b)));
+    const std::int32_t d = asSigned16(wrap16(asSigned16(a) - asSigned16(b)));
     if (d > limit) {
-        a = wrap16(s16(a) - (d - limit));
+        a = wrap16(asSigned16(a) - (d - limit));
         return true;
     }
     if (-d > limit) {
-        b = wrap16(s16(b) - (-d - limit));
+        b = wrap16(asSigned16(b) - (-d - limit));
         return true;
     }
     return false;
@@ -56,15 +52,15 @@ void settleOpponentHeights(const OpponentTrackData& track, OpponentState& state)
     auto& h = state.heights;
     auto& v = state.verticalSpeeds;
     state.progress.segmentX = 368;
-    const std::size_t s = s16(h[0]) < s16(h[1]) ? 1 : 0;
+    const std::size_t s = asSigned16(h[0]) < asSigned16(h[1]) ? 1 : 0;
     state.progress.segmentZ =
         static_cast<std::uint16_t>((state.progress.segmentZ & 0xFF00) | (2 * s));
     if (limitSpread(h[s], h[2], 368)) {
-        const std::int32_t m = (s16(v[0]) + s16(v[1])) >> 1;
-        v[2] = wrap16((m + s16(v[2])) >> 1);
-        v[0] = v[1] = wrap16((s16(v[2]) + m) >> 1);
+        const std::int32_t m = (asSigned16(v[0]) + asSigned16(v[1])) >> 1;
+        v[2] = wrap16((m + asSigned16(v[2])) >> 1);
+        v[0] = v[1] = wrap16((asSigned16(v[2]) + m) >> 1);
     }
-    if (state.opponentGroundFlag == 0 && s16(v[s]) - s16(v[2]) < 16) {
+    if (state.opponentGroundFlag == 0 && asSigned16(v[s]) - asSigned16(v[2]) < 16) {
         for (std::size_t i = 0; i < 3; ++i) {
             v[i] = wrap16(v[i] + track.settlingWords[i]);
         }
@@ -85,14 +81,14 @@ void stepOpponentSuspension(const OpponentInputs& inputs, const OpponentTrackDat
 
     const std::int32_t base = negative(g.linkByte) ? 0x7C : 0x28;
     state.progress.segmentZ = static_cast<std::uint16_t>(base);
-    std::int32_t largest = s16(wrap16(s16(t[0]) - s16(h[0])));
+    std::int32_t largest = asSigned16(wrap16(asSigned16(t[0]) - asSigned16(h[0])));
     bool loaded = false;
     for (std::size_t i = 0; i < 3; ++i) {
-        const std::int32_t gap = s16(wrap16(s16(t[i]) - s16(h[i])));
+        const std::int32_t gap = asSigned16(wrap16(asSigned16(t[i]) - asSigned16(h[i])));
         largest = std::max(largest, gap);
-        const std::int32_t f = std::max<std::int32_t>(s16(wrap16(gap + base)), -96);
-        const std::int32_t rate = (s16(wrap16(f - s16(previous[i]))) * 276) >> 8;
-        const std::int32_t l = std::clamp<std::int32_t>(s16(wrap16(f + rate)), 0, 1023);
+        const std::int32_t f = std::max<std::int32_t>(asSigned16(wrap16(gap + base)), -96);
+        const std::int32_t rate = (asSigned16(wrap16(f - asSigned16(previous[i]))) * 276) >> 8;
+        const std::int32_t l = std::clamp<std::int32_t>(asSigned16(wrap16(f + rate)), 0, 1023);
         loaded = loaded || l != 0;
         load[i] = wrap16(l - base);
         previous[i] = wrap16(f);
@@ -100,13 +96,15 @@ void stepOpponentSuspension(const OpponentInputs& inputs, const OpponentTrackDat
     state.largestCompression = wrap16(largest);
     state.opponentGroundFlag = loaded ? 0x80 : 0x00;
 
-    const std::int32_t f0 = s16(load[0]), f1 = s16(load[1]), f2 = s16(load[2]);
+    const std::int32_t f0 = asSigned16(load[0]), f1 = asSigned16(load[1]), f2 = asSigned16(load[2]);
     terms[0] = wrap16((f1 + f2 + 6 * f0) >> 3);
     terms[1] = wrap16((f2 + 6 * f1 + f0) >> 3);
     terms[2] = wrap16((f1 + 6 * f2 + f0) >> 3);
 
     // A skilled opponent hops now and then when its rear wheel is nearly unloaded.
-    const auto inSmallRange = [](std::uint16_t w) { return s16(w) >= 0 && s16(w) <= 3; };
+    const auto inSmallRange = [](std::uint16_t w) {
+        return asSigned16(w) >= 0 && asSigned16(w) <= 3;
+    };
     if ((track.skillFlags[inputs.skill] & 0x04) != 0 && inSmallRange(terms[2]) &&
         inSmallRange(v[2])) {
         if ((step(state) & 0x0F) == 0) {
@@ -114,22 +112,22 @@ void stepOpponentSuspension(const OpponentInputs& inputs, const OpponentTrackDat
         }
     }
     for (std::size_t i = 0; i < 3; ++i) {
-        v[i] = wrap16(s16(v[i]) + damp(s16(terms[i])));
-        h[i] = wrap16(s16(h[i]) + (damp(s16(v[i])) >> 1));
+        v[i] = wrap16(asSigned16(v[i]) + damp(asSigned16(terms[i])));
+        h[i] = wrap16(asSigned16(h[i]) + (damp(asSigned16(v[i])) >> 1));
     }
 
     state.progress.segmentX = 296;
     state.progress.segmentZ &= 0xFF00;
     if (limitSpread(h[0], h[1], 296)) {
-        v[0] = v[1] = wrap16((s16(v[0]) + s16(v[1])) >> 1);
+        v[0] = v[1] = wrap16((asSigned16(v[0]) + asSigned16(v[1])) >> 1);
     }
     settleOpponentHeights(track, state);
 
-    const std::int32_t k = (s16(h[1]) - s16(h[0])) >> 1;
-    state.bodyHeights[0] = wrap16(s16(h[0]) + 80);
-    state.bodyHeights[2] = wrap16(s16(h[1]) + 80);
-    state.bodyHeights[3] = wrap16(s16(h[2]) + k + 80);
-    state.bodyHeights[1] = wrap16(s16(h[2]) - k + 80);
+    const std::int32_t k = (asSigned16(h[1]) - asSigned16(h[0])) >> 1;
+    state.bodyHeights[0] = wrap16(asSigned16(h[0]) + 80);
+    state.bodyHeights[2] = wrap16(asSigned16(h[1]) + 80);
+    state.bodyHeights[3] = wrap16(asSigned16(h[2]) + k + 80);
+    state.bodyHeights[1] = wrap16(asSigned16(h[2]) - k + 80);
 }
 
 void updateOpponentSpeed(OpponentState& state) {
@@ -153,16 +151,16 @@ void updateOpponentSpeed(OpponentState& state) {
         state.progress.quadrantByte = state.b1BB19;
         state.b1BB18 = wrap8(product / 16384);
         drag = product >> 6;
-        if (grounded && s16(state.opponentThrottle) >= 0) {
+        if (grounded && asSigned16(state.opponentThrottle) >= 0) {
             const std::int32_t loss = negative(g.linkByte) ? 2 * s + 35 : s;
-            state.opponentThrottle = wrap16(s16(state.opponentThrottle) - loss);
+            state.opponentThrottle = wrap16(asSigned16(state.opponentThrottle) - loss);
         }
     }
-    std::int32_t a = s16(state.opponentThrottle) - drag;
+    std::int32_t a = asSigned16(state.opponentThrottle) - drag;
     if (grounded) {
         const auto& t = state.trackHeights;
-        const std::int32_t m = ((s16(t[0]) + s16(t[1])) >> 1) & 0x7FFF;
-        const std::int32_t r = m - s16(t[2]);
+        const std::int32_t m = ((asSigned16(t[0]) + asSigned16(t[1])) >> 1) & 0x7FFF;
+        const std::int32_t r = m - asSigned16(t[2]);
         const std::int32_t gradient = std::abs(r) < 512 ? std::abs(r) : 510;
         const std::int32_t slope = (gradient >> 3) + (gradient >> 1);
         a += r < 0 ? -slope : slope;

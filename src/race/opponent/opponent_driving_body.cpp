@@ -12,10 +12,6 @@ namespace {
 
 constexpr std::size_t kTiltTableCentre = 2048;
 
-std::int32_t s16(std::uint16_t v) {
-    return asSigned16(v);
-}
-
 std::uint8_t databaseAt(std::span<const std::uint8_t> database, std::uint32_t offset) {
     if (offset >= database.size()) {
         throw std::out_of_range("Opponent geometry outside supplied database");
@@ -65,9 +61,9 @@ void interpolateOpponentSides(OpponentState& state, std::size_t i, std::size_t j
     const bool fromFar = (state.sideCarry & 0x80) != 0;
     for (auto* points : {&state.cornerX, &state.cornerZ}) {
         auto& p = *points;
-        const std::int32_t span = s16(wrap16(s16(p[i + 2]) - s16(p[i])));
-        const std::int32_t step = (s16(f) * span) >> 8;
-        p[j] = wrap16(step + s16(fromFar ? p[i + 2] : p[i]));
+        const std::int32_t span = asSigned16(wrap16(asSigned16(p[i + 2]) - asSigned16(p[i])));
+        const std::int32_t step = (asSigned16(f) * span) >> 8;
+        p[j] = wrap16(step + asSigned16(fromFar ? p[i + 2] : p[i]));
     }
 }
 
@@ -93,7 +89,7 @@ std::uint16_t opponentWheelHeight(OpponentState& state) {
 }
 
 void testSideStep(OpponentState& state) {
-    if (std::abs(s16(state.sideHeight0) - s16(state.sideHeight2)) >= 20) {
+    if (std::abs(asSigned16(state.sideHeight0) - asSigned16(state.sideHeight2)) >= 20) {
         state.sideStepFlag = 128;
     }
 }
@@ -163,11 +159,11 @@ void placeCornerPoints(const OpponentTrackData& track, const BehindPoint& behind
         v = wrap8(static_cast<std::uint8_t>(~v) + g.pointCount);
     }
     std::uint8_t u = wrap8(v * 8 + 7 + first);
-    const std::int32_t x0 = s16(state.progress.offsetX);
-    const std::int32_t z0 = s16(state.progress.offsetZ);
+    const std::int32_t x0 = asSigned16(state.progress.offsetX);
+    const std::int32_t z0 = asSigned16(state.progress.offsetZ);
     for (std::size_t i = 0; i < 4; ++i) {
-        const std::int32_t a = s16(opponentDatabaseWord(database, t + u));
-        const std::int32_t e = s16(opponentDatabaseWord(database, t + wrap8(u + 2)));
+        const std::int32_t a = asSigned16(opponentDatabaseWord(database, t + u));
+        const std::int32_t e = asSigned16(opponentDatabaseWord(database, t + wrap8(u + 2)));
         std::int32_t x = x0 + a;
         std::int32_t z = z0 + e;
         switch (relativeHeading & 0xC000) {
@@ -219,8 +215,8 @@ void placeWheels(const OpponentTrackData& track, std::uint8_t f, OpponentState& 
 void placeBodyOutline(OpponentState& state) {
     auto& x = state.cornerX;
     auto& z = state.cornerZ;
-    const std::int32_t dx = s16(wrap16(s16(x[7]) - s16(x[5])));
-    const std::int32_t dz = s16(wrap16(s16(z[7]) - s16(z[5])));
+    const std::int32_t dx = asSigned16(wrap16(asSigned16(x[7]) - asSigned16(x[5])));
+    const std::int32_t dz = asSigned16(wrap16(asSigned16(z[7]) - asSigned16(z[5])));
     const std::uint16_t p = wrap16(dx + (dx >> 1));
     const std::uint16_t s = wrap16(dz + (dz >> 1));
     state.w1BB2C = p;

@@ -1,25 +1,19 @@
 #include "race/player/player_car_events.h"
 
 #include "common/original_random_generator.h"
+#include "common/wrap.h"
 
 namespace tvn::motion {
 
 namespace {
 
-constexpr std::int16_t s16(std::uint16_t v) {
-    return static_cast<std::int16_t>(v);
-}
-constexpr std::uint16_t u16(std::int32_t v) {
-    return static_cast<std::uint16_t>(v);
-}
-
 // w 0x1BD42, the vertical force word, in the block's copy of w 0x1BD40 .. w 0x1BD46.
 constexpr std::size_t kLift = 1;
 
 void liftTerm(const PlayerStepInput& input, std::int32_t x, PlayerInputBlock& state) {
-    const std::int32_t v = s16(u16(input.heightWord - input.restHeight - x)) >> 3;
+    const std::int32_t v = asSigned16(wrap16(input.heightWord - input.restHeight - x)) >> 3;
     const std::int32_t change = v < -256 ? -512 : v - 256;
-    state.suspensionWords[kLift] = u16(s16(state.suspensionWords[kLift]) - change);
+    state.suspensionWords[kLift] = wrap16(asSigned16(state.suspensionWords[kLift]) - change);
 }
 
 // Turns the crash tilt word toward its rest position; true once it is there.
@@ -28,9 +22,9 @@ bool tiltTowardRest(const PlayerStepInput& input, std::uint8_t step, PlayerInput
     const std::uint8_t rest = negative ? 0xF0 : 0x10;
     if ((state.crashTilt >> 8) != rest) {
         const auto signedStep = static_cast<std::int8_t>(negative ? -step : step);
-        state.crashTilt = u16(state.crashTilt + (signedStep * 0xEE00) / 256);
+        state.crashTilt = wrap16(state.crashTilt + (signedStep * 0xEE00) / 256);
     }
-    state.roll = u16(state.crashTilt - 32 * input.edgeOffset);
+    state.roll = wrap16(state.crashTilt - 32 * input.edgeOffset);
     state.pitchTorqueSource = 0;
     return (state.crashTilt >> 8) == rest;
 }
@@ -53,8 +47,8 @@ void stepCrashSequence(const PlayerStepInput& input, PlayerInputBlock& state) {
     } else if (k == 229) {
         tiltTowardRest(input, 0, state);
         liftTerm(input, 768, state);
-        const std::uint16_t u = u16(input.heightWord - input.restHeight);
-        if (s16(u16(u - 256)) >= 0) {
+        const std::uint16_t u = wrap16(input.heightWord - input.restHeight);
+        if (asSigned16(wrap16(u - 256)) >= 0) {
             --k;
         }
     } else if (k == 228) {
@@ -101,15 +95,15 @@ std::vector<std::uint8_t> stepCarEvents(const PlayerStepInput& input, std::uint1
     }
     if (state.collision != 0) {
         state.collision = 0;
-        const std::int32_t left = s16(state.opponentSpeed) - s16(state.speedImpulse);
-        state.opponentSpeed = u16(left < 0 ? 0 : left);
-        const std::int16_t loss = static_cast<std::int16_t>(s16(state.heightImpulse) >> 4);
-        state.opponentVerticalSpeed0 = u16(state.opponentVerticalSpeed0 - loss);
-        state.opponentVerticalSpeed1 = u16(state.opponentVerticalSpeed1 - loss);
-        state.opponentVerticalSpeed2 = u16(state.opponentVerticalSpeed2 - loss);
-        state.suspensionWords[0] = u16(state.suspensionWords[0] + state.lateralImpulse);
-        state.suspensionWords[1] = u16(state.suspensionWords[1] + state.heightImpulse);
-        state.suspensionWords[2] = u16(state.suspensionWords[2] + state.speedImpulse);
+        const std::int32_t left = asSigned16(state.opponentSpeed) - asSigned16(state.speedImpulse);
+        state.opponentSpeed = wrap16(left < 0 ? 0 : left);
+        const std::int16_t loss = static_cast<std::int16_t>(asSigned16(state.heightImpulse) >> 4);
+        state.opponentVerticalSpeed0 = wrap16(state.opponentVerticalSpeed0 - loss);
+        state.opponentVerticalSpeed1 = wrap16(state.opponentVerticalSpeed1 - loss);
+        state.opponentVerticalSpeed2 = wrap16(state.opponentVerticalSpeed2 - loss);
+        state.suspensionWords[0] = wrap16(state.suspensionWords[0] + state.lateralImpulse);
+        state.suspensionWords[1] = wrap16(state.suspensionWords[1] + state.heightImpulse);
+        state.suspensionWords[2] = wrap16(state.suspensionWords[2] + state.speedImpulse);
         state.lateralImpulse = 0;
         state.heightImpulse = 0;
         state.speedImpulse = 0;

@@ -1,4 +1,5 @@
 #include "race/player/player_drive_steps.h"
+#include "common/wrap.h"
 
 #include <algorithm>
 
@@ -6,47 +7,40 @@ namespace tvn::motion {
 
 namespace {
 
-constexpr std::int16_t s16(std::uint16_t v) {
-    return static_cast<std::int16_t>(v);
-}
-constexpr std::uint16_t u16(std::int32_t v) {
-    return static_cast<std::uint16_t>(v);
-}
-
 // |v| as the original's negate leaves it: -32768 stays 0x8000.
 constexpr std::uint16_t magnitude(std::uint16_t v) {
-    return s16(v) < 0 ? u16(-std::int32_t{s16(v)}) : v;
+    return asSigned16(v) < 0 ? wrap16(-std::int32_t{asSigned16(v)}) : v;
 }
 
 std::int32_t term(std::uint16_t value, std::uint16_t coefficient) {
-    return (std::int32_t{s16(value)} * s16(coefficient)) >> 15;
+    return (std::int32_t{asSigned16(value)} * asSigned16(coefficient)) >> 15;
 }
 
 std::uint16_t withSignOf(std::uint16_t value, std::uint16_t sign) {
-    return s16(sign) < 0 ? u16(-std::int32_t{value}) : value;
+    return asSigned16(sign) < 0 ? wrap16(-std::int32_t{value}) : value;
 }
 
 }  // namespace
 
 void applyTyreGrip(const TyreGripInputs& inputs, TyreGrip& grip) {
-    const std::uint16_t limit = inputs.onGround != 0 ? u16(2 * s16(inputs.w1BD42)) : 0;
-    grip.vertical = u16(inputs.w1BD42 + inputs.gravity[1]);
+    const std::uint16_t limit = inputs.onGround != 0 ? wrap16(2 * asSigned16(inputs.w1BD42)) : 0;
+    grip.vertical = wrap16(inputs.w1BD42 + inputs.gravity[1]);
     std::uint16_t a = grip.thrust;
     const std::uint16_t either = a | inputs.speedWord;
     if ((either & 0x8000) == 0 && (a & 0xFF) != 0) {
-        a = u16(a - (either >> 8));
+        a = wrap16(a - (either >> 8));
     }
     if (magnitude(a) >= limit) {
         a = withSignOf(limit, a);
     }
     grip.thrust = a;
-    grip.along = u16(inputs.gravity[2] + inputs.w1BD44 + a);
-    const std::uint16_t f = u16(inputs.suspensionWords + inputs.gravity[0]);
-    if (magnitude(u16(f - inputs.sideVelocity)) < limit) {
-        grip.lateral = u16(inputs.suspensionWords - inputs.sideVelocity);
+    grip.along = wrap16(inputs.gravity[2] + inputs.w1BD44 + a);
+    const std::uint16_t f = wrap16(inputs.suspensionWords + inputs.gravity[0]);
+    if (magnitude(wrap16(f - inputs.sideVelocity)) < limit) {
+        grip.lateral = wrap16(inputs.suspensionWords - inputs.sideVelocity);
         grip.sliding = 0;
     } else {
-        grip.lateral = u16(f - withSignOf(limit, inputs.sideVelocity));
+        grip.lateral = wrap16(f - withSignOf(limit, inputs.sideVelocity));
         grip.sliding = 128;
     }
 }
@@ -55,7 +49,8 @@ std::array<std::uint16_t, 3> transformForcesToWorld(std::uint16_t a, std::uint16
                                                     std::uint16_t c, const MotionCoefficients& k,
                                                     const MotionSelectors& s) {
     auto row = [&](int i) {
-        return u16(term(b, k.at(s[12 + i])) + term(a, k.at(s[9 + i])) + term(c, k.at(s[15 + i])));
+        return wrap16(term(b, k.at(s[12 + i])) + term(a, k.at(s[9 + i])) +
+                      term(c, k.at(s[15 + i])));
     };
     return {row(0), row(1), row(2)};
 }
@@ -82,29 +77,30 @@ void applyRollingResistance(const RollingResistanceInputs& inputs,
         shift = 5;
     }
     for (int i = 0; i < 3; ++i) {
-        const std::int32_t drag = ((std::int32_t{s16(inputs.velocity[i])} * factor) >> 16) >> shift;
-        force[i] = u16(s16(force[i]) - drag);
+        const std::int32_t drag =
+            ((std::int32_t{asSigned16(inputs.velocity[i])} * factor) >> 16) >> shift;
+        force[i] = wrap16(asSigned16(force[i]) - drag);
     }
 }
 
 void integrateAngularMotion(const AngularInputs& inputs, const MotionCoefficients& c,
                             const MotionSelectors& s, AngularMotion& motion) {
-    std::int32_t pitchTorque = s16(inputs.pitchSource) - (s16(motion.pitchRate) >> 4);
+    std::int32_t pitchTorque = asSigned16(inputs.pitchSource) - (asSigned16(motion.pitchRate) >> 4);
     if (inputs.onGround != 0) {
-        pitchTorque += s16(inputs.along) >> 2;
+        pitchTorque += asSigned16(inputs.along) >> 2;
     }
-    motion.pitchTorque = u16(pitchTorque);
-    motion.rollTorque = u16(s16(inputs.rollSource) - (s16(motion.rollRate) >> 4));
-    motion.pitchRate = u16(motion.pitchRate + damp(s16(motion.pitchTorque)));
-    motion.yawRate = u16(motion.yawRate + damp(s16(motion.yawTorque)));
-    motion.rollRate = u16(motion.rollRate + damp(s16(motion.rollTorque)));
+    motion.pitchTorque = wrap16(pitchTorque);
+    motion.rollTorque = wrap16(asSigned16(inputs.rollSource) - (asSigned16(motion.rollRate) >> 4));
+    motion.pitchRate = wrap16(motion.pitchRate + damp(asSigned16(motion.pitchTorque)));
+    motion.yawRate = wrap16(motion.yawRate + damp(asSigned16(motion.yawTorque)));
+    motion.rollRate = wrap16(motion.rollRate + damp(asSigned16(motion.rollTorque)));
 
     const std::uint16_t yawTerm =
-        u16(term(motion.yawRate, c.at(s[21])) + term(motion.pitchRate, c.at(s[19])));
+        wrap16(term(motion.yawRate, c.at(s[21])) + term(motion.pitchRate, c.at(s[19])));
     motion.angleTerms[1] = yawTerm;
     motion.angleTerms[0] =
-        u16(term(motion.yawRate, c.at(s[20])) + term(motion.pitchRate, c.at(s[18])));
-    motion.angleTerms[2] = u16(term(yawTerm, c[4]) + s16(motion.rollRate));
+        wrap16(term(motion.yawRate, c.at(s[20])) + term(motion.pitchRate, c.at(s[18])));
+    motion.angleTerms[2] = wrap16(term(yawTerm, c[4]) + asSigned16(motion.rollRate));
 }
 
 }  // namespace tvn::motion
