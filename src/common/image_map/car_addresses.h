@@ -31,9 +31,9 @@ inline constexpr std::uint32_t kCollision = 0x1BB46;    // byte: the collision b
 inline constexpr std::uint32_t kImpactCount = 0x1BB56;  // byte
 // byte: G[21] XOR G[13] of the heading follow
 inline constexpr std::uint32_t kHeadingSign = 0x1BB5D;
-inline constexpr std::uint32_t kByte1BB65 = 0x1BB65;    // byte
-inline constexpr std::uint32_t kByte1BB70 = 0x1BB70;    // byte
-inline constexpr std::uint32_t kFullDriving = 0x1BB72;  // byte: non-zero: full driving step
+inline constexpr std::uint32_t kByte1BB65 = 0x1BB65;     // byte
+inline constexpr std::uint32_t kFireReleased = 0x1BB70;  // byte: 0x10 when fire is not held, else 0
+inline constexpr std::uint32_t kFullDriving = 0x1BB72;   // byte: non-zero: full driving step
 // byte: the hard-landing count of the suspension step
 inline constexpr std::uint32_t kHardLandings = 0x1BB7D;
 // byte: non-zero while the wheels drive on the ground

@@ -23,7 +23,8 @@ inline constexpr std::uint32_t kWreckByte = 0x1BBE2;        // byte
 // byte: the slot being handled (2 x slot); the record display of the timing
 inline constexpr std::uint32_t kParticleSlot = 0x1BBE4;
 inline constexpr std::uint32_t kByte1BC56 = 0x1BC56;  // byte: wreck byte
-inline constexpr std::uint32_t kByte1BCA2 = 0x1BCA2;  // byte: wreck byte
+// byte: non-zero: no thrust change and no boost; set when the damage strip is full
+inline constexpr std::uint32_t kThrustBlock = 0x1BCA2;
 // word: 32 words per row; four rows: x, y, dx, dy
 inline constexpr std::uint32_t kParticleX = 0x1C380;
 inline constexpr std::uint32_t kParticleY = 0x1C3C0;         // word

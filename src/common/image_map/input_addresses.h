@@ -13,14 +13,20 @@ inline constexpr std::uint32_t kRawKeyMatrixBytes = 128;
 inline constexpr std::uint32_t kPauseKey = 0xEAEF;
 // byte: the raw-key matrix entry of Esc (0xB3 while held)
 inline constexpr std::uint32_t kQuitKey = 0xEB1B;
-inline constexpr std::uint32_t kByte1B88E = 0x1B88E;    // byte: control input work byte
-inline constexpr std::uint32_t kByte1BAFA = 0x1BAFA;    // byte
-inline constexpr std::uint32_t kByte1BAFB = 0x1BAFB;    // byte
-inline constexpr std::uint32_t kByte1BAFE = 0x1BAFE;    // byte
-inline constexpr std::uint32_t kByte1BB3D = 0x1BB3D;    // byte
-inline constexpr std::uint32_t kByte1BB62 = 0x1BB62;    // byte
+// byte: ~control flags, written only when the joystick was read
+inline constexpr std::uint32_t kInvertedJoystickFlags = 0x1B88E;
+// byte: low byte of the thrust word for up
+inline constexpr std::uint32_t kForwardThrustLow = 0x1BAFA;
+// byte: high byte of the thrust word for up
+inline constexpr std::uint32_t kForwardThrustHigh = 0x1BAFB;
+// byte: reload of the boost step countdown
+inline constexpr std::uint32_t kBoostStepReload = 0x1BAFE;
+// byte: ticks until the next unit of boost fuel is used
+inline constexpr std::uint32_t kBoostStepCountdown = 0x1BB3D;
+inline constexpr std::uint32_t kBoostActive = 0x1BB62;  // byte: 0x80 while boost doubles the thrust
 inline constexpr std::uint32_t kThrustLatch = 0x1BBA8;  // byte
-inline constexpr std::uint32_t kByte60C86 = 0x60C86;    // byte
+// byte: +1 on every tick the joystick was read
+inline constexpr std::uint32_t kJoystickTicks = 0x60C86;
 inline constexpr std::uint32_t kControlKeys = 0x60C88;  // byte
 
 }  // namespace tvn::input_address

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "common/image_fields.h"
 #include "common/image_map/car_addresses.h"
 #include "common/image_map/cockpit_addresses.h"
 #include "common/image_map/input_addresses.h"
@@ -55,60 +56,56 @@ std::uint8_t bcdDecrement(std::uint8_t value) {
     return static_cast<std::uint8_t>(value - 1);
 }
 
+using image_fields::Access;
+using image_fields::at;
+
+using S = ControlInputState;
+constexpr std::array kStateFields = {
+    at<&S::controlFlags>(sound_address::kEngineControl),
+    at<&S::invertedJoystickFlags>(input_address::kInvertedJoystickFlags),
+    at<&S::joystickTicks>(input_address::kJoystickTicks),
+    at<&S::generatorLong>(random_address::kState),
+    at<&S::generatorByte>(random_address::kOutput),
+    at<&S::steeringByte>(car_address::kHeadingDirection),
+    at<&S::fireReleased>(car_address::kFireReleased),
+    at<&S::thrustLatch>(input_address::kThrustLatch),
+    at<&S::boostActive>(input_address::kBoostActive),
+    at<&S::boostFuel>(race_startup_address::kBoostFuel),
+    at<&S::boostStepCountdown>(input_address::kBoostStepCountdown),
+    at<&S::thrustWord>(car_address::kThrust),
+};
+
+// The forward thrust is a word stored low byte first, so it is put together after the list.
+using C = ControlInputContext;
+constexpr std::array kContextFields = {
+    at<&C::keyTable>(input_address::kRawKeyMatrix, Access::ReadOnly),
+    at<&C::controlKeys>(input_address::kControlKeys, Access::ReadOnly),
+    at<&C::speedWord>(car_address::kSpeed, Access::ReadOnly),
+    at<&C::steeringEnable>(car_address::kOnGround, Access::ReadOnly),
+    at<&C::steeringOverride>(car_address::kCrashCounter, Access::ReadOnly),
+    at<&C::thrustBlock>(cockpit_address::kThrustBlock, Access::ReadOnly),
+    at<&C::joystickFireBlock>(season_address::kOpponentMode, Access::ReadOnly),
+    at<&C::boostStepReload>(input_address::kBoostStepReload, Access::ReadOnly),
+    at<&C::paceBorrow>(race_address::kPlayerControl, Access::ReadOnly),
+    at<&C::fuelCap>(race_startup_address::kFuelCap, Access::ReadOnly),
+};
+
 }  // namespace
 
 ControlInputState readControlInputState(const ChipRamImage& image) {
-    ControlInputState state;
-    state.controlFlags = image.readByte(sound_address::kEngineControl);
-    state.invertedJoystickFlags = image.readByte(input_address::kByte1B88E);
-    state.joystickTicks = image.readByte(input_address::kByte60C86);
-    state.generatorLong = image.readLong(random_address::kState);
-    state.generatorByte = image.readByte(random_address::kOutput);
-    state.steeringByte = image.readByte(car_address::kHeadingDirection);
-    state.fireReleased = image.readByte(car_address::kByte1BB70);
-    state.thrustLatch = image.readByte(input_address::kThrustLatch);
-    state.boostActive = image.readByte(input_address::kByte1BB62);
-    state.boostFuel = image.readByte(race_startup_address::kBoostFuel);
-    state.boostStepCountdown = image.readByte(input_address::kByte1BB3D);
-    state.thrustWord = image.readWord(car_address::kThrust);
-    return state;
+    return image_fields::readRecord(image, kStateFields);
 }
 
 void writeControlInputState(ChipRamImage& image, const ControlInputState& state) {
-    image.writeByte(sound_address::kEngineControl, state.controlFlags);
-    image.writeByte(input_address::kByte1B88E, state.invertedJoystickFlags);
-    image.writeByte(input_address::kByte60C86, state.joystickTicks);
-    image.writeLong(random_address::kState, state.generatorLong);
-    image.writeByte(random_address::kOutput, state.generatorByte);
-    image.writeByte(car_address::kHeadingDirection, state.steeringByte);
-    image.writeByte(car_address::kByte1BB70, state.fireReleased);
-    image.writeByte(input_address::kThrustLatch, state.thrustLatch);
-    image.writeByte(input_address::kByte1BB62, state.boostActive);
-    image.writeByte(race_startup_address::kBoostFuel, state.boostFuel);
-    image.writeByte(input_address::kByte1BB3D, state.boostStepCountdown);
-    image.writeWord(car_address::kThrust, state.thrustWord);
+    image_fields::writeFields<S>(image, kStateFields, state);
 }
 
 ControlInputContext readControlInputContext(const ChipRamImage& image, std::uint32_t joystickWord) {
-    ControlInputContext context;
-    for (std::uint32_t i = 0; i < context.keyTable.size(); ++i) {
-        context.keyTable[i] = image.readByte(input_address::kRawKeyMatrix + i);
-    }
-    for (std::uint32_t i = 0; i < context.controlKeys.size(); ++i) {
-        context.controlKeys[i] = image.readByte(input_address::kControlKeys + i);
-    }
+    ControlInputContext context = image_fields::readRecord(image, kContextFields);
     context.joystickWord = joystickWord;
-    context.speedWord = image.readWord(car_address::kSpeed);
-    context.steeringEnable = image.readByte(car_address::kOnGround);
-    context.steeringOverride = image.readByte(car_address::kCrashCounter);
-    context.thrustBlock = image.readByte(cockpit_address::kByte1BCA2);
-    context.joystickFireBlock = image.readByte(season_address::kOpponentMode);
     context.forwardThrust =
-        static_cast<std::uint16_t>((image.readByte(input_address::kByte1BAFB) << 8) |
-                                   image.readByte(input_address::kByte1BAFA));
-    context.boostStepReload = image.readByte(input_address::kByte1BAFE);
-    context.paceBorrow = image.readByte(race_address::kPlayerControl);
-    context.fuelCap = image.readByte(race_startup_address::kFuelCap);
+        static_cast<std::uint16_t>((image.readByte(input_address::kForwardThrustHigh) << 8) |
+                                   image.readByte(input_address::kForwardThrustLow));
     return context;
 }
 

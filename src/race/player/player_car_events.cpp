@@ -73,7 +73,7 @@ void stepCrashSequence(const PlayerStepInput& input, PlayerInputBlock& state) {
         if (static_cast<std::int8_t>(input.playerControl) >= 0 && k > 1) {
             --k;
         }
-        if ((state.opponentPlaying != 0 && input.b1BB70 == 0) ||
+        if ((state.opponentPlaying != 0 && input.fireReleased == 0) ||
             (state.opponentPlaying == 0 && (k & 0x80) == 0)) {
             k = 0;
             state.opponentPlaying = 0x80;

@@ -238,7 +238,7 @@ constexpr std::array kStepInput = {
     at<&N::linkMode>(season_address::kLinkMode),
     at<&N::b1BBE0>(car_address::kByte1BBE0),
     at<&N::raceFlags>(race_address::kRaceFlags),
-    at<&N::b1BB70>(car_address::kByte1BB70),
+    at<&N::fireReleased>(car_address::kFireReleased),
     at<&N::fallByte>(race_address::kCountdownSpeed),
     at<&N::alongside>(opponent_address::kAlongside),
     at<&N::leadByte>(opponent_address::kLeadByte),

@@ -115,7 +115,7 @@ struct PlayerStepInput {
     std::uint8_t playerSegment = 0, opponentSegment = 0, defaultContactLateral = 0,
                  playerProgress = 0, headingLowByte = 0, springBias = 0, skillTrailerByte = 0,
                  trackId = 0, fullDriving = 0, playerControl = 0, linkMode = 0, b1BBE0 = 0,
-                 raceFlags = 0, b1BB70 = 0, fallByte = 0, alongside = 0, leadByte = 0;
+                 raceFlags = 0, fireReleased = 0, fallByte = 0, alongside = 0, leadByte = 0;
 };
 
 PlayerCarState readPlayerCarState(const ChipRamImage& image);

@@ -139,7 +139,7 @@ TEST(CrashSequenceTest, RecoveryEnds) {
     };
     for (const Case& c : cases) {
         PlayerStepInput input;
-        input.b1BB70 = c.fireReleased;
+        input.fireReleased = c.fireReleased;
         input.playerControl = c.paceBorrow;
         PlayerInputBlock state;
         state.crashCounter = c.counter;
