@@ -76,7 +76,7 @@ NearEdgePoint projectOpponentCorner(const OpponentCarInput& input, const PolarTa
     const ObserverTransform& camera = record.cameraSlot;
     const std::int16_t a = cornerX(record, corner);
     const std::int16_t b = cornerZ(record, corner);
-    const bool halved = (record.b1BB8F & 0x80) != 0;
+    const bool halved = (record.viewMode & 0x80) != 0;
 
     PolarResult plan;
     std::int16_t c = 0;

@@ -110,13 +110,13 @@ TEST(OpponentCarModel, CornerProjectionWorkedByHand) {
     // by 0x4C1B to 59; (59, 12,644) has index 9, angle 36, / 8 = 4 -> 3 -> row 64.
     input.record.cameraSlot.rollSine = 0;
     input.record.cameraSlot.rollCosine = 0x7FFF;
-    input.record.b1BB8F = 0x80;
+    input.record.viewMode = 0x80;
     const NearEdgePoint halved = projectOpponentCorner(input, tables.view(), 0, 0);
     EXPECT_EQ(halved.x, 128);
     EXPECT_EQ(halved.y, 64);
 
     setCorner(input.record, 0, -32768, 1000);
-    input.record.b1BB8F = 0;
+    input.record.viewMode = 0;
     EXPECT_EQ(thrownMessage<std::out_of_range>(
                   [&] { projectOpponentCorner(input, tables.view(), 0, 0); }),
               "Opponent coordinate outside original magnitude domain");

@@ -6,7 +6,8 @@
 #include "common/chip_ram_image.h"
 #include "race/track/track_progress_state.h"
 
-// The opponent steps' record; fields named by the image address they mirror.
+// The opponent steps' record; fields are named for what they hold, or for the image address they
+// mirror where the race logic gives no meaning.
 namespace tvn {
 
 struct OpponentState {

@@ -36,7 +36,7 @@ constexpr std::array kFields = {
     at<&V::opponentLateralWord>(opponent_address::kOpponentLateralWord),
     at<&V::leadByte>(opponent_address::kLeadByte),
     at<&V::sideStepFlag>(opponent_address::kSideStepFlag),
-    at<&V::b1BB8F>(opponent_address::kViewMode),
+    at<&V::viewMode>(opponent_address::kViewMode),
 };
 
 }  // namespace

@@ -8,8 +8,7 @@
 
 namespace tvn {
 
-// What the presentation frame keeps of the opponent; fields named by the image address they
-// mirror.
+// What the presentation frame keeps of the opponent; fields are named for what they hold.
 struct OpponentViewRecord {
     std::uint16_t bodyHeight0 = 0, bodyHeight1 = 0, bodyHeight2 = 0, bodyHeight3 = 0, cornerX5 = 0,
                   cornerX8 = 0, cornerX7 = 0, cornerX10 = 0, cornerZ5 = 0, cornerZ8 = 0,
@@ -22,7 +21,7 @@ struct OpponentViewRecord {
     std::uint16_t carDistance = 0, opponentLateralWord = 0;
     // The low word of l 0x68144 minus 15,744, or 0 when that long is below 15,744.
     std::uint16_t depthWord = 0;
-    std::uint8_t leadByte = 0, sideStepFlag = 0, b1BB8F = 0;
+    std::uint8_t leadByte = 0, sideStepFlag = 0, viewMode = 0;
     std::array<std::uint8_t, 16> spare{};  // always 0
 };
 

@@ -6,8 +6,8 @@
 #include "race/player/car_motion_block.h"
 #include "race/track/segment_geometry.h"
 
-// The restart reset's record; fields after the first two blocks are named by the image address
-// they mirror.
+// The restart reset's record; fields are named for what they hold, or for the image address they
+// mirror where the race logic gives no meaning.
 namespace tvn {
 
 struct RestartCarState {

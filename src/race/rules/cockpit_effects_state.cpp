@@ -61,7 +61,7 @@ constexpr std::array kPart5 = {
     at<&E::impactVolume>(sound_address::kImpactVolume),
     at<&E::finishCountdown>(race_address::kFinishCountdown),
     at<&E::wreckByte>(cockpit_address::kWreckByte),
-    at<&E::b1BCA2>(cockpit_address::kThrustBlock),
+    at<&E::thrustBlock>(cockpit_address::kThrustBlock),
     at<&E::b1BC56>(cockpit_address::kByte1BC56),
     at<&E::messageFirstEntry>(race_address::kMessageFirstEntry),
     at<&E::messageEntries>(race_address::kMessageEntries),

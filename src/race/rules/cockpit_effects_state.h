@@ -5,7 +5,8 @@
 
 #include "common/chip_ram_image.h"
 
-// The cockpit effect steps' record; fields named by the image address they mirror.
+// The cockpit effect steps' record; fields are named for what they hold, or for the image
+// address they mirror where the race logic gives no meaning.
 namespace tvn {
 
 struct CockpitEffectsState {
@@ -27,8 +28,8 @@ struct CockpitEffectsState {
                  damageTarget = 0;
     std::uint8_t damageDrawn = 0;  // damage
     std::uint8_t crackRow = 0, crackColour = 0, holeCountdown = 0, holesLeft = 0, impactVolume = 0,
-                 finishCountdown = 0, wreckByte = 0, b1BCA2 = 0, b1BC56 = 0, messageFirstEntry = 0,
-                 messageEntries = 0, messageShown = 0;
+                 finishCountdown = 0, wreckByte = 0, thrustBlock = 0, b1BC56 = 0,
+                 messageFirstEntry = 0, messageEntries = 0, messageShown = 0;
     // 6..9: the strip of 8 rows x 256 pixels at column 32 of both display buffers; pixel i
     // is row i >> 8, column i & 0xFF.
     std::array<std::uint8_t, 2048> pixelMask{};  // 1 where buffer 1's colour is not 0

@@ -10,7 +10,7 @@ namespace tvn {
 // One damage hole image: 16 records of five words.
 using HoleImage = std::array<std::array<std::uint16_t, 5>, 16>;
 
-// Read-only inputs of the cockpit effect steps; fields named by the image address they mirror.
+// Read-only inputs of the cockpit effect steps; fields are named for what they hold.
 struct CockpitStepInput {
     std::uint16_t speed = 0, speedMagnitude = 0, engineValue = 0, peakLoad = 0, wheelLoad0 = 0,
                   wheelLoad1 = 0;

@@ -42,7 +42,7 @@ void wreck(const CockpitStepInput& input, CockpitEffectsState& state) {
     state.messageShown = 128;
     state.finishCountdown = 60;
     state.wheelBase = 146;
-    state.b1BCA2 = 0x02;
+    state.thrustBlock = 0x02;
     state.b1BC56 = 0x82;
     state.messageFirstEntry = 0;
     state.messageEntries = 0x02;

@@ -5,7 +5,8 @@
 
 #include "common/chip_ram_image.h"
 
-// The race flow steps' records; fields named by the image address they mirror.
+// The race flow steps' records; fields are named for what they hold, or for the image address
+// they mirror where the race logic gives no meaning.
 namespace tvn {
 
 struct RaceFlowState {

@@ -92,7 +92,7 @@ SoundCueList stepSparks(const CockpitStepInput& input, CockpitEffectsState& stat
         stepParticles(input.linkMode != 0 ? 4 : 16, input, state, particles);
     }
     state.sparkSoundFlag = 1;
-    if ((state.wheelBounceBits != 0 || state.b1BCA2 != 0) && !offTrack && s >= 256) {
+    if ((state.wheelBounceBits != 0 || state.thrustBlock != 0) && !offTrack && s >= 256) {
         const std::uint8_t k = static_cast<std::uint8_t>(s < 12800 ? s >> 8 : 50);
         state.sparkStrength = k;
         draw(state);

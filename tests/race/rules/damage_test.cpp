@@ -137,7 +137,7 @@ TEST_P(DamageWreckCases, EndTheStrip) {
         EXPECT_EQ(state.messageShown, 128);
         EXPECT_EQ(state.finishCountdown, 60);
         EXPECT_EQ(state.wheelBase, 146);
-        EXPECT_EQ(state.b1BCA2, 0x02);
+        EXPECT_EQ(state.thrustBlock, 0x02);
         EXPECT_EQ(state.b1BC56, 0x82);
         EXPECT_EQ(state.messageFirstEntry, 0);
         EXPECT_EQ(state.messageEntries, 0x02);

@@ -129,7 +129,7 @@ TEST_P(SparkCases, ChooseTheEffectAndItsStrength) {
     input.onGround = 1;
     CockpitEffectsState state = seeded();
     state.wheelBounceBits = c.bounce;
-    state.b1BCA2 = c.wreckSparks;
+    state.thrustBlock = c.wreckSparks;
     ParticleList particles;
     EXPECT_EQ(stepSparks(input, state, particles), c.cues);
     EXPECT_EQ(state.sparkStrength, c.strength);
