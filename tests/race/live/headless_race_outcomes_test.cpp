@@ -6,10 +6,12 @@
 #include <span>
 #include <vector>
 
+#include "common/fnv1a64.h"
 #include "race/live/live_session.h"
 #include "race/opponent/opponent_driving.h"
 #include "race/opponent/opponent_state.h"
 #include "race/player/control_mask.h"
+#include "race/support/frozen_hashes.h"
 #include "race/support/race_ready_image.h"
 #include "session/native_race_start.h"
 
@@ -121,6 +123,14 @@ std::uint32_t bcdHundredths(const ChipRamImage& image, std::uint32_t clock) {
     return bcdTime(image.readByte(0x1C908 + clock), image.readByte(0x1C920 + clock),
                    image.readByte(0x1C938 + clock));
 }
+
+using test::FrozenHashes;
+
+// Frozen image hashes of the scripted races below.
+constexpr FrozenHashes kThreeLapRace = {0x5B354A9F33D97D7F, 0x9B4B59C8B152DDD5};
+constexpr FrozenHashes kLastLapRace = {0xAA2559A35DCBE660, 0xE8C65C63453D0C87};
+
+using test::imageHash;
 
 TEST(HeadlessRaceOutcomes, TheLastLapsCrossingFinishesTheRace) {
     ScriptedRace race(lastLapRace());
@@ -237,6 +247,9 @@ TEST(HeadlessRaceOutcomes, AScriptedThreeLapRaceFinishesWithItsLapsAndRaceTime) 
         ASSERT_TRUE(second.tick(steps[t])) << "tick " << t;
         ASSERT_TRUE(first.image() == second.image()) << "images differ after tick " << t;
         ASSERT_EQ(first.newest(), second.newest()) << "tick " << t;
+        if (t == steps.size() / 2 - 1) {
+            EXPECT_EQ(imageHash(first.image()), kThreeLapRace.middle);
+        }
         const std::uint8_t crossings = first.image().readByte(0x1BB20);
         if (crossings > crossingTicks.size()) {
             ASSERT_EQ(crossings, crossingTicks.size() + 1) << "tick " << t;
@@ -270,6 +283,8 @@ TEST(HeadlessRaceOutcomes, AScriptedThreeLapRaceFinishesWithItsLapsAndRaceTime) 
     EXPECT_EQ(bcdHundredths(first.image(), total), sum);
     EXPECT_EQ(bcdHundredths(first.image(), 2), best) << "the race's best lap";
 
+    EXPECT_EQ(imageHash(first.image()), kThreeLapRace.last);
+
     // Over: no further tick.
     EXPECT_FALSE(first.tick({}));
     EXPECT_FALSE(second.tick({}));
@@ -286,11 +301,15 @@ TEST(HeadlessRaceOutcomes, TheSameScriptTwiceGivesTheSameImagesAndFrames) {
         ASSERT_EQ(first.stages(), second.stages()) << "tick " << t;
         ASSERT_TRUE(first.image() == second.image()) << "images differ after tick " << t;
         ASSERT_EQ(first.newest(), second.newest()) << "tick " << t;
+        if (t == 49) {
+            EXPECT_EQ(imageHash(first.image()), kLastLapRace.middle);
+        }
         if (!ranFirst) {
             break;
         }
     }
     EXPECT_TRUE(first.session().isRaceOver());
+    EXPECT_EQ(imageHash(first.image()), kLastLapRace.last);
 }
 
 TEST(HeadlessRaceOutcomes, TheQuitKeyQuitsOnItsTick) {

@@ -9,6 +9,7 @@
 #include "race/live/live_session.h"
 #include "race/live/native_tick_pipeline.h"
 #include "race/player/control_mask.h"
+#include "race/support/frozen_hashes.h"
 #include "race/support/race_ready_image.h"
 
 namespace tvn {
@@ -120,6 +121,13 @@ std::string checkStages(const Stages& stages, std::uint32_t mask, bool restarted
     return at == stages.size() ? "" : "unexpected stages after the tick's own";
 }
 
+using test::FrozenHashes;
+
+// Frozen image hashes of the scripted races below.
+constexpr FrozenHashes kOriginalSchemeRace = {0x8FEC3E884A31E1FE, 0x026651F2BAD462EE};
+constexpr FrozenHashes kModernSchemeRace = {0x4A5BCA4671C94139, 0x5F519C9471D60C59};
+constexpr FrozenHashes kOpponentRace = {0x0A27CC9BC7D4492D, 0x38EBC0964AE98169};
+
 // Bit for bit, with the image hashes compared every 50 ticks as a second witness.
 bool sameImage(const HeadlessRace& a, const HeadlessRace& b) {
     const auto x = a.image().bytes();
@@ -143,11 +151,15 @@ TEST(HeadlessRace, AThousandScriptedTicksRunIdenticallyTwiceWithTheirStagesInOrd
         if (t % 50 == 49) {
             ASSERT_EQ(first.imageHash(), second.imageHash()) << "tick " << t;
         }
+        if (t == kTicks / 2 - 1) {
+            EXPECT_EQ(first.imageHash(), kOriginalSchemeRace.middle);
+        }
         ASSERT_EQ(first.newestFrame().tick, t);
         ASSERT_EQ(first.newestFrame().timeMicros, static_cast<std::int64_t>(t) * 120'000);
         ASSERT_EQ(first.newestFrame().controls, controls[t]);
         touchedGround = touchedGround || first.newestFrame().audio.drivingByte != 0;
     }
+    EXPECT_EQ(first.imageHash(), kOriginalSchemeRace.last);
     EXPECT_TRUE(touchedGround) << "the wheels never reached the road";
     EXPECT_NE(first.newestFrame().audio.speedWord, 0) << "the car stands still";
 }
@@ -160,7 +172,11 @@ TEST(HeadlessRace, ModernSchemeRunsDeterministicallyToo) {
         first.tick(controls[t]);
         second.tick(controls[t]);
         ASSERT_TRUE(sameImage(first, second)) << "images differ after tick " << t;
+        if (t == controls.size() / 2 - 1) {
+            EXPECT_EQ(first.imageHash(), kModernSchemeRace.middle);
+        }
     }
+    EXPECT_EQ(first.imageHash(), kModernSchemeRace.last);
 }
 
 TEST(HeadlessRace, WithTheOpponentRunsDeterministicallyAndTheOpponentDrives) {
@@ -172,7 +188,11 @@ TEST(HeadlessRace, WithTheOpponentRunsDeterministicallyAndTheOpponentDrives) {
         ASSERT_EQ(checkStages(stages, controls[t], first.restarted()), "") << "tick " << t;
         second.tick(controls[t]);
         ASSERT_TRUE(sameImage(first, second)) << "images differ after tick " << t;
+        if (t == controls.size() / 2 - 1) {
+            EXPECT_EQ(first.imageHash(), kOpponentRace.middle);
+        }
     }
+    EXPECT_EQ(first.imageHash(), kOpponentRace.last);
     EXPECT_NE(first.image().readByte(0x1BB1D), 1) << "the opponent left its segment";
 }
 
