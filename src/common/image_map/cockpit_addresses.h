@@ -11,18 +11,14 @@ inline constexpr std::uint32_t kWheelDamage1 = 0x1BB50;  // byte
 inline constexpr std::uint32_t kWheelDamage2 = 0x1BB51;  // byte
 // byte: set by the suspension and by car contact
 inline constexpr std::uint32_t kImpactFlag = 0x1BB54;
-inline constexpr std::uint32_t kDamageDrawn = 0x1BB55;    // byte: columns of crack drawn
-inline constexpr std::uint32_t kHoleCountdown = 0x1BB73;  // byte
-// byte: 2 x count - 2; the opponent's target lateral by turns
-inline constexpr std::uint32_t kParticleCount = 0x1BBA7;
+inline constexpr std::uint32_t kDamageDrawn = 0x1BB55;      // byte: columns of crack drawn
+inline constexpr std::uint32_t kHoleCountdown = 0x1BB73;    // byte
 inline constexpr std::uint32_t kDamageTarget = 0x1BBB6;     // byte: columns of crack wanted
 inline constexpr std::uint32_t kSparkStrength = 0x1BBD7;    // byte
 inline constexpr std::uint32_t kWheelBounceBits = 0x1BBDA;  // byte
 inline constexpr std::uint32_t kWheelBase = 0x1BBDD;        // byte
 inline constexpr std::uint32_t kWreckByte = 0x1BBE2;        // byte
-// byte: the slot being handled (2 x slot); the record display of the timing
-inline constexpr std::uint32_t kParticleSlot = 0x1BBE4;
-inline constexpr std::uint32_t kByte1BC56 = 0x1BC56;  // byte: wreck byte
+inline constexpr std::uint32_t kByte1BC56 = 0x1BC56;        // byte: wreck byte
 // byte: non-zero: no thrust change and no boost; set when the damage strip is full
 inline constexpr std::uint32_t kThrustBlock = 0x1BCA2;
 // word: 32 words per row; four rows: x, y, dx, dy
@@ -41,5 +37,15 @@ inline constexpr std::uint32_t kHighestFramebufferPair = 0x70600;
 // RAM
 // long: the highest start of a 160-byte hole image: it ends at 0x80000
 inline constexpr std::uint32_t kHighestHoleImage = 0x7FF60;
+
+// Reused address: the particle count of the spark and dust step (2 x count - 2), and the
+// opponent's target lateral (the racing line it aims at) in the opponent's steps.
+inline constexpr std::uint32_t kParticleCount = 0x1BBA7;  // byte
+inline constexpr std::uint32_t kTargetLateral = 0x1BBA7;  // byte
+
+// Reused address: the particle slot being handled (2 x slot) in the spark and dust step, and
+// the record display byte of the race timing.
+inline constexpr std::uint32_t kParticleSlot = 0x1BBE4;   // byte
+inline constexpr std::uint32_t kRecordDisplay = 0x1BBE4;  // byte
 
 }  // namespace tvn::cockpit_address

@@ -37,7 +37,6 @@ inline constexpr std::uint32_t kPairWordLow = 0x1BB63;         // byte: low byte
 inline constexpr std::uint32_t kFlameFrame = 0x1BB69;          // byte: the exhaust flame's frame
 inline constexpr std::uint32_t kFinishCountdown = 0x1BB6C;     // byte
 inline constexpr std::uint32_t kFinishDone = 0x1BB6F;          // byte
-inline constexpr std::uint32_t kCountdownSpeed = 0x1BB75;      // byte
 inline constexpr std::uint32_t kFinishBlink = 0x1BB88;         // byte
 inline constexpr std::uint32_t kBannerCode = 0x1BB8C;          // byte
 // byte: bit 7: a message is shown; low byte of the message word
@@ -56,12 +55,10 @@ inline constexpr std::uint32_t kPauseWordHigh = 0x1BBB9;    // byte: high byte o
 inline constexpr std::uint32_t kBufferPhase = 0x1BBC8;  // byte: bit 7 flips at each frame boundary
 inline constexpr std::uint32_t kTickCounter = 0x1BBC9;  // byte
 inline constexpr std::uint32_t kBannerCountdown = 0x1BBCC;  // byte
-// byte: bit 7: player control paused; the pace borrow of the timing
-inline constexpr std::uint32_t kPlayerControl = 0x1BBCD;
-inline constexpr std::uint32_t kPaceByte = 0x1BBCF;    // byte
-inline constexpr std::uint32_t kByte1BBDB = 0x1BBDB;   // byte: scene start byte
-inline constexpr std::uint32_t kWinnerCode = 0x1BBDE;  // byte
-inline constexpr std::uint32_t kByte1BBE3 = 0x1BBE3;   // byte: scene start byte
+inline constexpr std::uint32_t kPaceByte = 0x1BBCF;         // byte
+inline constexpr std::uint32_t kByte1BBDB = 0x1BBDB;        // byte: scene start byte
+inline constexpr std::uint32_t kWinnerCode = 0x1BBDE;       // byte
+inline constexpr std::uint32_t kByte1BBE3 = 0x1BBE3;        // byte: scene start byte
 // byte: the start-chain word: velocity (high), position (low)
 inline constexpr std::uint32_t kStartChain = 0x1BBE9;
 inline constexpr std::uint32_t kStartChainPosition = 0x1BBEA;  // byte
@@ -85,5 +82,17 @@ inline constexpr std::uint32_t kLapRecordHolder = 0x5EC48;    // byte
 inline constexpr std::uint32_t kRaceRecordHolder = 0x5EC55;   // byte
 inline constexpr std::uint32_t kSixFieldHold = 0x616D8;       // byte
 inline constexpr std::uint32_t kSecondCountdown = 0x616DA;    // byte
+
+// Reused address: the fall byte (set from the off-track byte when the car falls, cleared back on
+// the road), whose bit 7 the race timing reads as its countdown speed (set: the finish countdown
+// steps twice per tick).
+inline constexpr std::uint32_t kFallByte = 0x1BB75;        // byte
+inline constexpr std::uint32_t kCountdownSpeed = 0x1BB75;  // byte
+
+// Reused address: the player control byte, whose bit 7 pauses the opponent's manoeuvre
+// count-down, and which the race timing, the control input and the moving bridge read as the
+// pace borrow (bit 7 set: no fuel used, the bridge's counter holds).
+inline constexpr std::uint32_t kPlayerControl = 0x1BBCD;  // byte
+inline constexpr std::uint32_t kPaceBorrow = 0x1BBCD;     // byte
 
 }  // namespace tvn::race_address

@@ -55,13 +55,10 @@ inline constexpr std::uint32_t kArctangent = 0x1CC46;        // 2,048 words
 inline constexpr std::uint32_t kHypotenuse = 0x1DC46;        // 2,048 words
 inline constexpr std::uint32_t kCurvePerspective = 0x5C6B8;  // 12 bytes
 
-// Work bytes of the decoder.
-inline constexpr std::uint32_t kHeaderPointerCopy = 0x1BCC0;    // two bytes
-inline constexpr std::uint32_t kCarriedFlag = 0x1BBDC;          // byte
-inline constexpr std::uint32_t kDistanceAccumulator = 0x1BC2A;  // word
-inline constexpr std::uint32_t kRepeatCounter = 0x1BB48;        // byte
-inline constexpr std::uint32_t kLastTypeByte = 0x1BC55;         // byte
-inline constexpr std::uint32_t kPreviousCell = 0x1BB8B;         // byte
+inline constexpr std::uint32_t kCarriedFlag = 0x1BBDC;    // byte
+inline constexpr std::uint32_t kRepeatCounter = 0x1BB48;  // byte
+inline constexpr std::uint32_t kLastTypeByte = 0x1BC55;   // byte
+inline constexpr std::uint32_t kPreviousCell = 0x1BB8B;   // byte
 
 // Opponent skill bytes set per load.
 inline constexpr std::uint32_t kSkillByte1 = 0x63CE0;  // the speed cap
@@ -87,14 +84,12 @@ inline constexpr std::uint32_t kTwoBytePointCount = 0x1BB7A;   // byte
 inline constexpr std::uint32_t kStreamSegmentPointers = 0x7AA1A;  // 100 longs
 inline constexpr std::uint32_t kStreamRecords = 0x7ABDA;          // 14-byte records
 inline constexpr std::uint32_t kStreamRecordBytes = 14;
-inline constexpr std::uint32_t kStreamEndPointer = 0x66102;       // long
-inline constexpr std::uint32_t kStreamLinkWord = 0x66100;         // word
-inline constexpr std::uint32_t kStreamShapeStart = 0x1BB91;       // byte
-inline constexpr std::uint32_t kStreamFirstOffset = 0x1BBC5;      // byte
-inline constexpr std::uint32_t kStreamSegment = 0x1BB85;          // byte
-inline constexpr std::uint32_t kStreamSectionQuadrant = 0x1BBF2;  // byte
-inline constexpr std::uint32_t kStreamOriginX = 0x1BB22;          // word
-inline constexpr std::uint32_t kStreamOriginZ = 0x1BB26;          // word
+inline constexpr std::uint32_t kStreamEndPointer = 0x66102;   // long
+inline constexpr std::uint32_t kStreamLinkWord = 0x66100;     // word
+inline constexpr std::uint32_t kStreamShapeStart = 0x1BB91;   // byte
+inline constexpr std::uint32_t kStreamFirstOffset = 0x1BBC5;  // byte
+inline constexpr std::uint32_t kStreamOriginX = 0x1BB22;      // word
+inline constexpr std::uint32_t kStreamOriginZ = 0x1BB26;      // word
 
 // Per-track display pairs (segment, value), four to a track, and the 100 display bytes they set.
 inline constexpr std::uint32_t kDisplayPairs = 0x65E30;
@@ -112,8 +107,6 @@ inline constexpr std::uint32_t kFractionZ = 0x1BB09;  // byte
 inline constexpr std::uint32_t kPlayerProgress = 0x1BB0A;
 inline constexpr std::uint32_t kProgressAhead = 0x1BB0E;    // word
 inline constexpr std::uint32_t kAlong = 0x1BB10;            // word
-inline constexpr std::uint32_t kByte1BB1A = 0x1BB1A;        // byte: scratch byte of several steps
-inline constexpr std::uint32_t kByte1BB1B = 0x1BB1B;        // byte: scratch byte of several steps
 inline constexpr std::uint32_t kPlayerSegment = 0x1BB1C;    // byte: the player's segment
 inline constexpr std::uint32_t kFineX = 0x1BB2E;            // word
 inline constexpr std::uint32_t kFineZ = 0x1BB32;            // word
@@ -198,5 +191,41 @@ inline constexpr std::uint32_t kStepWorkWordA = 0x1BBF6;       // word
 inline constexpr std::uint32_t kHeightAccumulatorB = 0x1BBF8;  // word
 inline constexpr std::uint32_t kStreamLastZ = 0x1BBF8;         // word
 inline constexpr std::uint32_t kStepWorkWordB = 0x1BBF8;       // word
+
+// Reused address: a work byte each race step keeps its own value in: the race timing's crossing
+// fraction, the track progress's factor byte, and the player, opponent and restart steps' work
+// byte (which the logic names by its address).
+inline constexpr std::uint32_t kCrossingFraction = 0x1BB1A;  // byte
+inline constexpr std::uint32_t kProgressFactor = 0x1BB1A;    // byte
+inline constexpr std::uint32_t kByte1BB1A = 0x1BB1A;         // byte
+
+// Reused address: the next work byte: the race timing's crossing product, the track progress's
+// work byte, the moving bridge's point count (34 after a move) and the player step's work byte.
+inline constexpr std::uint32_t kCrossingProduct = 0x1BB1B;   // byte
+inline constexpr std::uint32_t kProgressWorkByte = 0x1BB1B;  // byte
+inline constexpr std::uint32_t kBridgePointCount = 0x1BB1B;  // byte
+inline constexpr std::uint32_t kByte1BB1B = 0x1BB1B;         // byte
+
+// Reused address: while the point stream is generated, the segment being written; during a race,
+// the segment whose geometry a step examines (the player's, the opponent's, a looked-ahead one).
+inline constexpr std::uint32_t kStreamSegment = 0x1BB85;    // byte
+inline constexpr std::uint32_t kExaminedSegment = 0x1BB85;  // byte
+
+// Reused address: while the point stream is generated, the section's quadrant byte; during a
+// race, the high byte of the car's heading relative to its segment.
+inline constexpr std::uint32_t kStreamSectionQuadrant = 0x1BBF2;  // byte
+inline constexpr std::uint32_t kRelativeHeading = 0x1BBF2;        // word
+
+// Reused address: while a track is decoded, the running point count (the distance
+// accumulator); during a race, the moving bridge's height accumulator and the player step's
+// heading-error magnitude.
+inline constexpr std::uint32_t kDistanceAccumulator = 0x1BC2A;      // word
+inline constexpr std::uint32_t kBridgeHeightAccumulator = 0x1BC2A;  // word
+inline constexpr std::uint32_t kHeadingErrorMagnitude = 0x1BC2A;    // word
+
+// Reused address: while a track is decoded, the copy of a header pointer; during a race on
+// track 5, the moving bridge's copy of its piece word.
+inline constexpr std::uint32_t kHeaderPointerCopy = 0x1BCC0;    // two bytes
+inline constexpr std::uint32_t kBridgePieceWordCopy = 0x1BCC0;  // word
 
 }  // namespace tvn::track_address

@@ -47,7 +47,7 @@ constexpr std::array kFactFields = {
 
 constexpr std::array kContactFields = {
     at<&C::lateral>(opponent_address::kOpponentLateral),
-    at<&C::targetLateral>(cockpit_address::kParticleCount),
+    at<&C::targetLateral>(cockpit_address::kTargetLateral),
     at<&C::gap>(opponent_address::kGap),
     at<&C::side>(track_address::kStepWorkWordA),
     at<&C::alongside>(opponent_address::kAlongside),
@@ -61,8 +61,8 @@ constexpr std::array kContactFields = {
     at<&C::speedImpulse>(car_address::kSpeedImpulse),
     at<&C::wheelDamage2>(cockpit_address::kWheelDamage2),
     at<&C::damageFlag>(cockpit_address::kImpactFlag),
-    at<&C::lookAheadCount>(opponent_address::kByte1BB19),
-    at<&C::lookAheadSegment>(track_address::kStreamSegment),
+    at<&C::lookAheadCount>(opponent_address::kLookAheadCount),
+    at<&C::lookAheadSegment>(track_address::kExaminedSegment),
 };
 
 }  // namespace

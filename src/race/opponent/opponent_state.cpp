@@ -55,7 +55,7 @@ constexpr std::array kFields = {
     at<&O::sideHeight5>(opponent_address::kSideHeight5),
     at<&O::behindProgress>(opponent_address::kBehindProgress),
     at<&O::behindPointProgress>(opponent_address::kBehindPointProgress),
-    at<&O::relativeHeading>(track_address::kStreamSectionQuadrant),
+    at<&O::relativeHeading>(track_address::kRelativeHeading),
     at<&O::wheelLateral>(opponent_address::kWheelLateral),
     at<&O::sideInterpolation>(opponent_address::kSideInterpolation),
     at<&O::outlineZ>(opponent_address::kOutlineZ),

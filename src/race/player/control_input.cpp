@@ -86,7 +86,7 @@ constexpr std::array kContextFields = {
     at<&C::thrustBlock>(cockpit_address::kThrustBlock, Access::ReadOnly),
     at<&C::joystickFireBlock>(season_address::kOpponentMode, Access::ReadOnly),
     at<&C::boostStepReload>(input_address::kBoostStepReload, Access::ReadOnly),
-    at<&C::paceBorrow>(race_address::kPlayerControl, Access::ReadOnly),
+    at<&C::paceBorrow>(race_address::kPaceBorrow, Access::ReadOnly),
     at<&C::fuelCap>(race_startup_address::kFuelCap, Access::ReadOnly),
 };
 

@@ -25,7 +25,7 @@ using image_fields::splitLong;
 using G = PlayerCarGeometryBlock;
 constexpr std::array kGeometryBlock = {
     nested<&G::geometry, record_blocks::kGeometryCopy>(),
-    at<&G::examinedSegment>(track_address::kStreamSegment),
+    at<&G::examinedSegment>(track_address::kExaminedSegment),
     at<&G::b1BBF9>(car_address::kByte1BBF9),
     at<&G::b1BBA3>(car_address::kByte1BBA3),
     at<&G::b1BC4D>(car_address::kByte1BC4D),
@@ -126,13 +126,13 @@ constexpr std::array kControlWords = {
 using S = PlayerSegmentBlock;
 constexpr std::array kSegmentBlock = {
     nested<&S::geometry, record_blocks::kGeometryCopy>(),
-    at<&S::examinedSegment>(track_address::kStreamSegment),
+    at<&S::examinedSegment>(track_address::kExaminedSegment),
     at<&S::headingDirection>(car_address::kHeadingDirection),
     at<&S::headingSign>(car_address::kHeadingSign),
     at<&S::b1BB1A>(track_address::kByte1BB1A),
     at<&S::b1BB1B>(track_address::kByte1BB1B),
     at<&S::heading>(car_address::kHeading),
-    at<&S::w1BC2A>(track_address::kDistanceAccumulator),
+    at<&S::headingErrorMagnitude>(track_address::kHeadingErrorMagnitude),
     at<&S::headingError>(car_address::kHeadingError),
     at<&S::w1BBF6>(track_address::kStepWorkWordA),
     at<&S::yawTorque>(car_address::kYawTorque),
@@ -239,7 +239,7 @@ constexpr std::array kStepInput = {
     at<&N::b1BBE0>(car_address::kByte1BBE0),
     at<&N::raceFlags>(race_address::kRaceFlags),
     at<&N::fireReleased>(car_address::kFireReleased),
-    at<&N::fallByte>(race_address::kCountdownSpeed),
+    at<&N::fallByte>(race_address::kFallByte),
     at<&N::alongside>(opponent_address::kAlongside),
     at<&N::leadByte>(opponent_address::kLeadByte),
 };

@@ -71,7 +71,8 @@ struct PlayerControlWords {
 struct PlayerSegmentBlock {
     SegmentGeometry geometry;
     std::uint8_t examinedSegment = 0, headingDirection = 0, headingSign = 0, b1BB1A = 0, b1BB1B = 0;
-    std::uint16_t heading = 0, w1BC2A = 0, headingError = 0, w1BBF6 = 0, yawTorque = 0;
+    std::uint16_t heading = 0, headingErrorMagnitude = 0, headingError = 0, w1BBF6 = 0,
+                  yawTorque = 0;
 };
 
 struct PlayerPoseBlock {

@@ -266,7 +266,7 @@ void driveOnTrack(const PlayerStepInput& input, const PlayerStepTables& tables, 
     PlayerSegmentBlock& seg = s.segment;
     motion::HeadingState heading{seg.geometry,     seg.examinedSegment, seg.headingDirection,
                                  seg.headingSign,  seg.b1BB1A,          seg.b1BB1B,
-                                 s.pose.heading,   seg.w1BBF6,          seg.w1BC2A,
+                                 s.pose.heading,   seg.w1BBF6,          seg.headingErrorMagnitude,
                                  seg.headingError, seg.yawTorque};
     motion::followTrackHeading(tables.tables, headingInputs, heading);
     seg.geometry = heading.geometry;
@@ -277,7 +277,7 @@ void driveOnTrack(const PlayerStepInput& input, const PlayerStepTables& tables, 
     seg.b1BB1B = heading.b1BB1B;
     s.pose.heading = heading.yaw;
     seg.w1BBF6 = heading.error;
-    seg.w1BC2A = heading.magnitude;
+    seg.headingErrorMagnitude = heading.magnitude;
     seg.headingError = heading.scaled;
     seg.yawTorque = heading.yawTorque;
 

@@ -23,7 +23,7 @@ constexpr std::array kTail = {
     at<&R::wheelHeight1>(car_address::kWheelHeight1),
     at<&R::wheelHeight2>(car_address::kWheelHeight2),
     at<&R::restHeight>(car_address::kRestHeight),
-    at<&R::examinedSegment>(track_address::kStreamSegment),
+    at<&R::examinedSegment>(track_address::kExaminedSegment),
     at<&R::playerSegment>(track_address::kPlayerSegment),
     at<&R::clearWordHigh>(track_address::kClearWordHigh),
     at<&R::clearWordLow>(track_address::kClearWordLow),

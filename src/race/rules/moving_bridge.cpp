@@ -80,7 +80,7 @@ MovingBridgeInputs readMovingBridgeInputs(const ChipRamImage& image) {
     inputs.trackId = image.readByte(track_address::kTrackId);
     inputs.playerSegment = image.readByte(track_address::kPlayerSegment);
     inputs.opponentSegment = image.readByte(opponent_address::kOpponentSegment);
-    inputs.paceBorrow = image.readByte(race_address::kPlayerControl);
+    inputs.paceBorrow = image.readByte(race_address::kPaceBorrow);
     return inputs;
 }
 
@@ -100,10 +100,10 @@ MovingBridgeState readMovingBridgeState(const ChipRamImage& image, const MovingB
     state.counter = image.readByte(track_address::kBridgeCounter);
     state.hold = image.readByte(track_address::kBridgeHold);
     state.active = image.readByte(track_address::kBridgeActive);
-    state.pointCount = image.readByte(track_address::kByte1BB1B);
-    state.heightAccumulator = image.readWord(track_address::kDistanceAccumulator);
+    state.pointCount = image.readByte(track_address::kBridgePointCount);
+    state.heightAccumulator = image.readWord(track_address::kBridgeHeightAccumulator);
     state.heightStep = image.readWord(track_address::kStepWorkWordA);
-    state.pieceWord = image.readWord(track_address::kHeaderPointerCopy);
+    state.pieceWord = image.readWord(track_address::kBridgePieceWordCopy);
     for (std::uint32_t k = 0; k < 2; ++k) {
         state.bridgeSpeeds[k] = image.readByte(track_address::kBridgeSpeeds + k);
     }
@@ -175,10 +175,10 @@ void writeMovingBridgeState(ChipRamImage& image, const MovingBridgeTable& table,
     }
     if ((result & 0x00FF) != 0) {
         image.writeByte(track_address::kBridgeActive, state.active);
-        image.writeByte(track_address::kByte1BB1B, state.pointCount);
-        image.writeWord(track_address::kDistanceAccumulator, state.heightAccumulator);
+        image.writeByte(track_address::kBridgePointCount, state.pointCount);
+        image.writeWord(track_address::kBridgeHeightAccumulator, state.heightAccumulator);
         image.writeWord(track_address::kStepWorkWordA, state.heightStep);
-        image.writeWord(track_address::kHeaderPointerCopy, state.pieceWord);
+        image.writeWord(track_address::kBridgePieceWordCopy, state.pieceWord);
         for (std::uint32_t k = 0; k < 2; ++k) {
             image.writeByte(track_address::kBridgeSpeeds + k, state.bridgeSpeeds[k]);
         }

@@ -26,7 +26,7 @@ constexpr std::array kStateFields = {
     at<&F::bufferPhase>(race_address::kBufferPhase),
     at<&F::fallTimer>(race_address::kFallTimer),
     at<&F::finishCountdown>(race_address::kFinishCountdown),
-    at<&F::fallByte>(race_address::kCountdownSpeed),
+    at<&F::fallByte>(race_address::kFallByte),
     at<&F::finishFlags>(race_address::kFinishFlags),
     at<&F::pairWordLow>(race_address::kPairWordLow),
     at<&F::pairWordHigh>(race_address::kPairWordHigh),
