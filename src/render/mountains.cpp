@@ -1,8 +1,9 @@
 #include "render/mountains.h"
-#include "common/image_map/prepared_image_addresses.h"
-#include "common/image_map/track_addresses.h"
 
 #include <stdexcept>
+
+#include "common/image_map/prepared_image_addresses.h"
+#include "common/image_map/track_addresses.h"
 
 namespace tvn {
 namespace {

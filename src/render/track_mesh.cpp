@@ -1,7 +1,8 @@
 #include "render/track_mesh.h"
-#include "common/image_map/track_addresses.h"
 
 #include <stdexcept>
+
+#include "common/image_map/track_addresses.h"
 
 namespace tvn {
 namespace {

@@ -1,10 +1,11 @@
 #include "race/live/native_race_scene.h"
+
+#include <stdexcept>
+
 #include "common/image_map/prepared_image_addresses.h"
 #include "common/image_map/race_addresses.h"
 #include "common/image_map/race_startup_addresses.h"
 #include "common/image_map/season_addresses.h"
-
-#include <stdexcept>
 
 namespace tvn {
 

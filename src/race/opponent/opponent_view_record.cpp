@@ -14,7 +14,6 @@ using image_fields::at;
 using V = OpponentViewRecord;
 
 constexpr std::uint32_t kDepthBias = 15'744;
-// The camera words the record keeps of the observer.
 
 constexpr std::array kFields = {
     at<&V::bodyHeight0>(opponent_address::kBodyHeight0),
