@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "render/planar_image.h"
+#include "picture/planar_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) {

@@ -8,7 +8,7 @@
 #include "gamedata/adf_geometry.h"
 #include "gamedata/asset_pack.h"
 #include "gamedata/software_objects.h"
-#include "render/planar_image.h"
+#include "picture/planar_image.h"
 #include "session/new_game_state.h"
 
 namespace tvn {

@@ -11,6 +11,7 @@
 #include "race/live/race_transitions.h"
 #include "race/opponent/opponent_driving.h"
 #include "race/opponent/opponent_state.h"
+#include "render/cockpit_panel_image.h"
 #include "session/race_participants.h"
 
 namespace tvn {
@@ -32,7 +33,27 @@ void checkServices(const ChipRamImage& image, const NativeRaceStartServices& ser
     }
 }
 
+// The race start's panel is the original one, drawn on its own copy of the image.
+class OriginalStartCockpitPanel : public StartCockpitPanel {
+public:
+    explicit OriginalStartCockpitPanel(const ChipRamImage& image) : panel_(image, true) {}
+    void applyReplayStage(state::replay::ReplayPresentationStage stage, const ChipRamImage& live,
+                          const RaceTimingEffects& effects) override {
+        panel_.applyReplayStage(stage, live, effects);
+    }
+    void restorePanelToImage(ChipRamImage& image) const override {
+        panel_.restorePanelToImage(image);
+    }
+
+private:
+    CockpitPanelImage panel_;
+};
+
 }  // namespace
+
+std::unique_ptr<StartCockpitPanel> resetOriginalCockpitPanel(const ChipRamImage& image) {
+    return std::make_unique<OriginalStartCockpitPanel>(image);
+}
 
 void startNativeRace(ChipRamImage& image, const NativeRaceStartServices& services) {
     if (image.readByte(season_address::kLinkMode) != 0) {

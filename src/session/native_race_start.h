@@ -6,6 +6,7 @@
 #include "common/chip_ram_image.h"
 #include "race/live/native_race_state.h"
 #include "race/rules/race_timing.h"
+#include "render/damage_holes.h"
 
 namespace tvn {
 
@@ -19,14 +20,19 @@ public:
     virtual void restorePanelToImage(ChipRamImage& image) const = 0;
 };
 
-// What the race start takes from the cockpit drawing and the local championship.
+// The original panel: a CockpitPanelImage of `image` with the panel reset.
+std::unique_ptr<StartCockpitPanel> resetOriginalCockpitPanel(const ChipRamImage& image);
+
+// What the race start takes from the cockpit drawing and the local championship. The cockpit
+// services default to the original routines; tests may put their own in.
 struct NativeRaceStartServices {
     // The current local driver's damage holes into the race; needed with local players.
     std::function<void(ChipRamImage&)> loadLocalDriverHoles;
     // Paints the ten damage cells into both display buffers.
-    std::function<void(ChipRamImage&)> drawDamageHoles;
+    std::function<void(ChipRamImage&)> drawDamageHoles = tvn::drawDamageHoles;
     // The panel taken from the image with the panel reset.
-    std::function<std::unique_ptr<StartCockpitPanel>(const ChipRamImage&)> resetCockpitPanel;
+    std::function<std::unique_ptr<StartCockpitPanel>(const ChipRamImage&)> resetCockpitPanel =
+        resetOriginalCockpitPanel;
 };
 
 // Prepares the image for a race once the track is loaded: the participants, the track's side

@@ -14,6 +14,7 @@
 #include "fixtures/temporary_folder.h"
 #include "gamedata/adf_geometry.h"
 #include "gamedata/adf_import.h"
+#include "gamedata/software_objects.h"
 
 namespace tvn {
 namespace {
@@ -202,7 +203,7 @@ TEST_F(PreparedImage, LaysObjectsOutInOrderWithThePictureObjectsLast) {
         EXPECT_EQ(objectPointer(i), expected) << "object " << i;
         expected += laidOutBytes(i);
     }
-    EXPECT_EQ(objectPointer(1), 0x65D0u) << "object 0 is 2 x 16 cells of 10 bytes";
+    EXPECT_EQ(objectPointer(1), 0x6990u) << "object 0 is 2 x 64 cells of 10 bytes";
     for (int i = 10; i <= 14; ++i) {
         EXPECT_EQ(objectPointer(i), expected) << "object " << i << " follows object 51";
         expected += laidOutBytes(i);
@@ -212,7 +213,7 @@ TEST_F(PreparedImage, LaysObjectsOutInOrderWithThePictureObjectsLast) {
 
 TEST_F(PreparedImage, CutsObjectsTenToFourteenFromTheStartPicture) {
     // Object 10 is column 0 of rows 85..104. Row 85: pixels 0..13 are colour 12 and pixels 14,
-    // 15 colour 10 (the background's (0 + 85 / 8) mod 16): no colour-1 pixels, so no mask.
+    // 15 colour 10 (the pillar beside the brace): no colour-1 pixels, so no mask.
     const std::uint32_t object10 = objectPointer(10);
     const std::uint16_t row85[] = {0x0000, 0x0000, 0x0003, 0xFFFC, 0xFFFF};
     for (std::uint32_t i = 0; i < 5; ++i) {
@@ -282,16 +283,33 @@ TEST_P(PreparedWheelSprite, CarriesItsPositionControlWordsRowsAndTerminator) {
 }
 
 // Worked by hand from the fixture's X, Y and height with the vertical base 60:
-// 37: VSTART 60 = 0x3C, VSTOP 75 = 0x4B, H = (16 x 0x40 + 128) / 2 = 0x240.
-// 47: VSTART 250 = 0xFA, VSTOP 265 = 0x109 (bit 8 -> bit 1), H = (16 x 0x68 + 128) / 2 = 0x380.
-// 48: VSTART 260 = 0x104 (bit 8 -> bit 2), VSTOP 275 = 0x113 (bit 1), H = 0x3A0.
+// 37: VSTART 60 = 0x3C, VSTOP 75 = 0x4B, H = (16 x 3 + 128) / 2 = 0x58.
+// 47: VSTART 210 = 0xD2, VSTOP 225 = 0xE1, H = (16 x 16 + 128) / 2 = 0xC0.
+// 48: VSTART 260 = 0x104 (bit 8 -> bit 2), VSTOP 275 = 0x113 (bit 1), H = 0xC0.
 INSTANTIATE_TEST_SUITE_P(Sprites, PreparedWheelSprite,
-                         testing::Values(WheelSpriteCase{37, 0x3E40, 0x4B00},
-                                         WheelSpriteCase{47, 0xFB80, 0x0902},
-                                         WheelSpriteCase{48, 0x07A0, 0x1306}),
+                         testing::Values(WheelSpriteCase{37, 0x3C58, 0x4B00},
+                                         WheelSpriteCase{47, 0xD2C0, 0xE100},
+                                         WheelSpriteCase{48, 0x04C0, 0x1306}),
                          [](const testing::TestParamInfo<WheelSpriteCase>& info) {
                              return "Object" + std::to_string(info.param.index);
                          });
+
+// A sprite from line 250 to 265 crosses line 256: only its stop line carries bit 8 (control bit
+// 1). H = (16 x 16 + 128) / 2 = 0xC0, its bit 9 ORed into the start byte.
+TEST(WheelSpriteLayout, ASpriteAcrossLine256CarriesBit8OfItsStopOnly) {
+    ChipRamImage image;
+    image.writeWord(pi::kWheelSpriteVerticalBase, 60);
+    const std::uint32_t entry = pi::kObjectDescriptors + pi::kObjectDescriptorBytes * 47;
+    image.writeWord(entry + 4, 0);     // one cell
+    image.writeWord(entry + 6, 15);    // 16 rows
+    image.writeWord(entry + 8, 16);    // X
+    image.writeWord(entry + 10, 190);  // Y
+    std::uint32_t position = 0x8000;
+    layOutSoftwareObject(image, 47, position);
+    EXPECT_EQ(image.readWord(0x8000), 0xFAC0);
+    EXPECT_EQ(image.readWord(0x8002), 0x0902);
+    EXPECT_EQ(position, 0x8000u + 8 + 4 * 16);
+}
 
 TEST_F(PreparedImage, LeavesEverythingOutsideThePayloadAndItsAreasZero) {
     const auto zeroFrom = [&](std::uint32_t begin, std::uint32_t end) {

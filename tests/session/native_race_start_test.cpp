@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/framebuffer_pixels.h"
+#include "fixtures/synthetic_cockpit.h"
 #include "race/live/live_session.h"
 #include "race/support/race_ready_image.h"
+#include "render/cockpit_panel_image.h"
 
 namespace tvn {
 namespace {
@@ -232,6 +235,46 @@ TEST(NativeRaceStart, TheStartedImageBeginsARaceThatTicks) {
         ASSERT_TRUE(session.advanceLiveTick(1, 0, 0)) << "tick " << t;
     }
     EXPECT_EQ(session.tickCount(), 10u);
+}
+
+}  // namespace
+}  // namespace tvn
+
+namespace tvn {
+namespace {
+
+TEST(NativeRaceStart, TheOriginalServicesDrawTheHolesAndThePanelIntoThePreparedImage) {
+    ChipRamImage image = startImage();  // seven holes left
+    startNativeRace(image, NativeRaceStartServices{});
+    // Both buffers: cell 0 (x 48, a hole left: the fixture's pip of colour 3 at x 51..68) and
+    // cell 9 (x 256 from byte 32, used up: colour 2 at x 267..284), rows 2..5.
+    const std::uint32_t a = image.readLong(0x6A584);
+    for (const std::uint32_t buffer : {a, a + 32000}) {
+        EXPECT_EQ(fixtures::framebufferPixel(image, buffer, 60, 3), 3);
+        EXPECT_EQ(fixtures::framebufferPixel(image, buffer, 50, 3), 9) << "the pip's rim";
+        EXPECT_EQ(fixtures::framebufferPixel(image, buffer, 275, 3), 2);
+    }
+    // The panel as the reset drew it and the restart redrew it: the labels on line 178, both
+    // lamps dark, the speed bar emptied from the 127 the participants left.
+    const PanelRows rows = CockpitPanelImage(image, false).capturePanelRows(0);
+    const auto cell = [&rows](std::uint8_t code, std::uint32_t x) {
+        const auto& glyph = fixtures::synthetic::fontGlyph(code);
+        for (std::uint32_t i = 0; i < 7; ++i) {
+            for (std::uint32_t j = 0; j < 7; ++j) {
+                const std::uint8_t expected = ((glyph[i] >> (7 - j)) & 1) != 0 ? 0 : 14;
+                if (rows[(10 + i) * 320 + x + j] != expected) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(cell('L', 37));
+    EXPECT_TRUE(cell('B', 60));
+    EXPECT_EQ(image.readByte(0x1BBDE), 11);
+    EXPECT_EQ(image.readByte(0x1BB8C), 11);
+    EXPECT_EQ(image.readWord(0x1BC20), 0);
+    EXPECT_EQ(image.readWord(0x5982E + 2), 0xFFFF) << "the panel's text colours";
 }
 
 }  // namespace

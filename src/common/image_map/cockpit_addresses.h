@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// Image addresses of the cockpit effects: particles, wheel sprites, the damage strip and its holes,
-// each named once.
+// Image addresses of the cockpit: its effects (particles, wheel sprites, the damage strip and its
+// holes), its panel read-outs and its 2D layers, each named once.
 namespace tvn::cockpit_address {
 
 inline constexpr std::uint32_t kWheelDamage0 = 0x1BB4F;  // byte: per wheel, three bytes
@@ -47,5 +47,25 @@ inline constexpr std::uint32_t kTargetLateral = 0x1BBA7;  // byte
 // the record display byte of the race timing.
 inline constexpr std::uint32_t kParticleSlot = 0x1BBE4;   // byte
 inline constexpr std::uint32_t kRecordDisplay = 0x1BBE4;  // byte
+
+// The cockpit panel's read-outs, the damage holes and the race picture's 2D layers: what they
+// keep in the image and read besides the race's own bytes.
+inline constexpr std::uint32_t kDistanceThousands = 0x1BB17;  // byte; the other digits follow
+inline constexpr std::uint32_t kTimerEntry = 0x1BBE8;         // byte: the clock entry shown
+inline constexpr std::uint32_t kTimerFlags = 0x1BB89;         // byte: bit 7 shows hundredths
+inline constexpr std::uint32_t kSpeedBarValue = 0x1BC18;      // word
+inline constexpr std::uint32_t kSpeedBarDrawn = 0x1BC20;      // word: the value last drawn
+inline constexpr std::uint32_t kSpeedBarDrawnLow = 0x1BC21;   // its low byte
+// The cockpit timer's text row and y adjustment for each of its four positions.
+inline constexpr std::uint32_t kTimerRows = 0x5E46C;
+inline constexpr std::uint32_t kTimerAdjustments = 0x5E470;
+inline constexpr std::uint32_t kTimerPositions = 4;
+inline constexpr std::uint32_t kClockEntries = 24;
+// The software objects' 16-byte records from the second word of each descriptor on: width in
+// words - 1, height - 1, x (low byte: words), y (low byte: rows).
+inline constexpr std::uint32_t kObjectHeaders = 0x6A170;
+inline constexpr std::uint32_t kObjectHeaderBytes = 16;
+// long: the highest display buffer whose damage strip rows a picture may take
+inline constexpr std::uint32_t kHighestStripBuffer = 0x78300;
 
 }  // namespace tvn::cockpit_address

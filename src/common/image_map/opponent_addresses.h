@@ -13,8 +13,6 @@ inline constexpr std::uint32_t kThrottleHigh = 0x1BAFD;
 inline constexpr std::uint32_t kOpponentProgress = 0x1BB0C;
 // word: progress of the point behind the opponent
 inline constexpr std::uint32_t kBehindProgress = 0x1BB12;
-// long: the opponent's corner-height result; its bytes are the drag bytes
-inline constexpr std::uint32_t kLong1BB18 = 0x1BB18;
 inline constexpr std::uint32_t kOpponentSegment = 0x1BB1D;  // byte: the opponent's segment
 inline constexpr std::uint32_t kOutlineZ = 0x1BB2A;         // word: the body outline's z step
 // byte: the opponent's fractional carry byte
@@ -98,10 +96,17 @@ inline constexpr std::uint32_t kSideInterpolation = 0x5A54E;   // word
 inline constexpr std::uint32_t kLargestCompression = 0x63EDE;  // word
 inline constexpr std::uint32_t kDepthLong = 0x68144;           // long
 
+// Reused address: the opponent's corner-height result (a long whose bytes are the drag bytes),
+// and the units digit the cockpit's distance read-out keeps when it draws.
+inline constexpr std::uint32_t kLong1BB18 = 0x1BB18;
+inline constexpr std::uint32_t kDistanceUnits = 0x1BB18;  // byte
+
 // Reused address: the opponent's look-ahead count (two segments, counted down), the track
-// progress's quadrant byte and the opponent speed step's drag byte (named by its address).
-inline constexpr std::uint32_t kLookAheadCount = 0x1BB19;  // byte
-inline constexpr std::uint32_t kQuadrantByte = 0x1BB19;    // byte
-inline constexpr std::uint32_t kByte1BB19 = 0x1BB19;       // byte
+// progress's quadrant byte and the opponent speed step's drag byte (named by its address); the
+// cockpit's distance read-out keeps its hundreds digit there when it draws.
+inline constexpr std::uint32_t kLookAheadCount = 0x1BB19;    // byte
+inline constexpr std::uint32_t kQuadrantByte = 0x1BB19;      // byte
+inline constexpr std::uint32_t kByte1BB19 = 0x1BB19;         // byte
+inline constexpr std::uint32_t kDistanceHundreds = 0x1BB19;  // byte
 
 }  // namespace tvn::opponent_address

@@ -194,10 +194,12 @@ inline constexpr std::uint32_t kStepWorkWordB = 0x1BBF8;       // word
 
 // Reused address: a work byte each race step keeps its own value in: the race timing's crossing
 // fraction, the track progress's factor byte, and the player, opponent and restart steps' work
-// byte (which the logic names by its address).
+// byte (which the logic names by its address); the cockpit's distance read-out keeps its tens
+// digit there when it draws.
 inline constexpr std::uint32_t kCrossingFraction = 0x1BB1A;  // byte
 inline constexpr std::uint32_t kProgressFactor = 0x1BB1A;    // byte
 inline constexpr std::uint32_t kByte1BB1A = 0x1BB1A;         // byte
+inline constexpr std::uint32_t kDistanceTens = 0x1BB1A;      // byte
 
 // Reused address: the next work byte: the race timing's crossing product, the track progress's
 // work byte, the moving bridge's point count (34 after a move) and the player step's work byte.

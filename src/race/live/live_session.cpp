@@ -23,13 +23,25 @@ LiveSession::~LiveSession() = default;
 void createNativeRaceScene(LiveSession& session, const ChipRamImage& image,
                            std::span<const std::uint8_t> payload) {
     const std::uint64_t identity = runtime::ghostTrackIdentity(payload);
+    PresentationAssets assets = buildPresentationAssets(payload, image.bytes());
+    WheelSpriteSet sprites = decodeWheelSprites(image.bytes());
+    const DustAnimationTable dust = readDustAnimationTable(image);
     auto scene = std::make_unique<NativeRaceScene>(image);
+    // Every stage first redraws the panel; the scene owns the panel and outlives the callback.
+    scene->state.stageCallback = [&panel = scene->cockpitPanel](
+                                     state::replay::ReplayPresentationStage stage,
+                                     const ChipRamImage& live, const RaceTimingEffects& effects) {
+        panel.applyReplayStage(stage, live, effects);
+    };
     scene->chainAnimationWord =
         static_cast<std::uint16_t>((image.readByte(race_address::kStartChain) << 8) |
                                    image.readByte(race_address::kStartChainPosition));
 
     // Nothing below can fail: the session changes only now.
     session.trackIdentity_ = identity;
+    session.presentationAssets_ = std::move(assets);
+    session.wheelSprites_ = std::move(sprites);
+    session.dustAnimation_ = dust;
     session.trackProgress_ = scene->state.trackProgress;
     session.quarterCosine_ = scene->state.playerStepTables.quarterCosine;
     session.arctangent_ = session.trackProgress_.arctangent;

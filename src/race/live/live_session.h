@@ -15,6 +15,9 @@
 #include "race/live/presentation_frame.h"
 #include "race/track/fixed_point_trig.h"
 #include "race/track/track_records.h"
+#include "render/dust_animation_table.h"
+#include "render/presentation_assets.h"
+#include "render/wheel_sprite_set.h"
 
 namespace tvn {
 
@@ -78,6 +81,10 @@ public:
     const std::array<std::uint16_t, 2048>& hypotenuseTable() const { return hypotenuse_; }
     // During a race exactly two, the older first.
     const std::vector<PresentationFrame>& presentationFrames() const { return frames_; }
+    // The race picture's 2D material, taken at every race start.
+    const PresentationAssets& presentationAssets() const { return presentationAssets_; }
+    const WheelSpriteSet& wheelSprites() const { return wheelSprites_; }
+    const DustAnimationTable& dustAnimationTable() const { return dustAnimation_; }
     std::int32_t renderCacheIndex() const { return renderCacheIndex_; }
     std::uint32_t timingCategory() const { return timingCategory_; }
 
@@ -89,6 +96,9 @@ private:
     std::unique_ptr<NativeRaceScene> scene_;
     std::wstring recordingsFolder_;
     std::uint64_t trackIdentity_ = 0;
+    PresentationAssets presentationAssets_;
+    WheelSpriteSet wheelSprites_;
+    DustAnimationTable dustAnimation_;
     TrackProgressData trackProgress_;
     QuarterCosineTable quarterCosine_{};
     std::array<std::uint16_t, 2048> arctangent_{};
@@ -100,9 +110,10 @@ private:
 };
 
 // Builds a new race scene and the session material it needs from the image and the game
-// payload. Everything is built first and committed only when every part succeeded, so a
-// failure leaves the previous scene and material as they were. Fails as the scene
-// construction and ghostTrackIdentity do.
+// payload: the presentation assets, wheel sprites and dust table, and the scene with its stage
+// callback redrawing the cockpit panel. Everything is built first and committed only when every
+// part succeeded, so a failure leaves the previous scene and material as they were. Fails as
+// the presentation builders, the scene construction and ghostTrackIdentity do.
 void createNativeRaceScene(LiveSession& session, const ChipRamImage& image,
                            std::span<const std::uint8_t> payload);
 

@@ -6,23 +6,11 @@
 #include "common/chip_ram_image.h"
 #include "race/live/live_recordings.h"
 #include "race/live/native_race_state.h"
+#include "race/rules/wheel_animation_state.h"
 #include "records/enhanced_clock.h"
+#include "render/cockpit_panel_image.h"
 
 namespace tvn {
-
-// The wheel sprite animation of the current field.
-struct WheelAnimationState {
-    std::uint8_t speedCarry = 0;       // from b 0x1BBE3
-    std::uint8_t phase = 0;            // 0..2, from b 0x1BBDB
-    std::uint32_t leftSprite = 0;      // w 0xE7F0 high, w 0xE7F4 low
-    std::uint32_t rightSprite = 0;     // w 0xE7F8 high, w 0xE7FC low
-    std::uint8_t holdCountdown = 0;    // b 0x616D8, the six-field hold
-    std::uint8_t secondCountdown = 0;  // b 0x616DA
-
-    friend bool operator==(const WheelAnimationState&, const WheelAnimationState&) = default;
-};
-
-WheelAnimationState readWheelAnimationState(const ChipRamImage& image);
 
 // One race: the image as it was entered, the live race and the tick bookkeeping.
 // A race state over a copy of `image`, refused as a scene refuses it: "Replay requires local
@@ -40,6 +28,9 @@ struct NativeRaceScene {
 
     ChipRamImage startImage;  // never changes during the race; the sound samples come from it
     NativeRaceState state;
+    // The cockpit panel redrawn at every stage of every tick on its own copy of the image; the
+    // live image never holds it.
+    CockpitPanelImage cockpitPanel;
     std::uint8_t flameFrame = 0;
     std::uint16_t chainAnimationWord = 0;
     std::uint32_t chainRestartMark = 0;

@@ -4,6 +4,7 @@
 #include "common/image_map/car_addresses.h"
 #include "common/image_map/cockpit_addresses.h"
 #include "common/image_map/input_addresses.h"
+#include "common/image_map/menu_addresses.h"
 #include "common/image_map/prepared_image_addresses.h"
 #include "common/image_map/race_addresses.h"
 #include "common/image_map/race_startup_addresses.h"
@@ -66,7 +67,7 @@ constexpr std::array kInputFields = {
     at<&I::raceFlags>(race_address::kRaceFlags),
     at<&I::raceHolesLeft>(race_startup_address::kRaceHolesLeft),
     at<&I::randomOutput>(random_address::kOutput),
-    at<&I::exitWord>(race_address::kExitWord),
+    at<&I::exitWord>(menu_address::kExitWord),
     at<&I::randomState>(random_address::kState),
 };
 

@@ -13,6 +13,7 @@
 #include "race/player/control_mask.h"
 #include "race/support/frozen_hashes.h"
 #include "race/support/race_ready_image.h"
+#include "race/support/three_lap_drive.h"
 #include "session/native_race_start.h"
 
 namespace tvn {
@@ -127,8 +128,8 @@ std::uint32_t bcdHundredths(const ChipRamImage& image, std::uint32_t clock) {
 using test::FrozenHashes;
 
 // Frozen image hashes of the scripted races below.
-constexpr FrozenHashes kThreeLapRace = {0x5B354A9F33D97D7F, 0x9B4B59C8B152DDD5};
-constexpr FrozenHashes kLastLapRace = {0xAA2559A35DCBE660, 0xE8C65C63453D0C87};
+constexpr FrozenHashes kThreeLapRace = {0xE1B17E604A7EF37D, 0xCF950FC694148F13};
+constexpr FrozenHashes kLastLapRace = {0xB8C854BA886DF17E, 0x3B58AD37792C9C09};
 
 using test::imageHash;
 
@@ -177,52 +178,12 @@ TEST(HeadlessRaceOutcomes, TheLastLapsCrossingFinishesTheRace) {
     EXPECT_EQ(left, race.image());
 }
 
-// Track 4 of the synthetic database: a flat rectangle of twelve one-cell segments, straights
-// in pairs between right-hand corners on segments 2, 5, 8 and 11; the car starts on
-// segment 9, the start line is segment 1.
-constexpr std::uint8_t kFlatTrack = 4;
-
-constexpr std::uint32_t kUp = kControlUp;
-constexpr std::uint32_t kDown = kControlDown;
-constexpr std::uint32_t kRight = kControlRight;
-constexpr std::uint32_t kFire = kControlFire;
-
-struct MaskRun {
-    std::uint32_t mask;
-    std::uint32_t ticks;
-};
-
-// Three laps of track 4, as runs of control masks: throttle (the thrust stays on after up
-// until down is pressed) to keep the speed word near 4,000, right held on the corners, and
-// fire to be let down from the restart crane. The corners carry the car outwards, so about
-// every second corner it leaves the road and the race restarts it on its last road segment:
-// the drive is the start and its first leg, then two legs from a restart to the next fall,
-// three times over (the race is over during the last leg).
-// clang-format off
-constexpr MaskRun kStartLeg[] = {
-    {kUp, 60}, {kFire, 14}, {kUp, 7}, {0, 2}, {kDown, 3}, {0, 35}, {kRight, 25}, {0, 35},
-    {kUp, 2}, {0, 2}, {kDown, 4}, {0, 18}, {kRight, 28}, {0, 1}, {kUp, 4}, {0, 2}, {kUp, 41}};
-constexpr MaskRun kFirstLeg[] = {
-    {kFire, 1}, {kUp, 13}, {kDown, 21}, {0, 7}, {kRight, 24}, {0, 65}, {kRight, 13},
-    {kUp | kRight, 2}, {kRight, 3}, {kDown | kRight, 7}, {kRight, 3}, {kUp, 46}};
-constexpr MaskRun kSecondLeg[] = {
-    {kFire, 1}, {kUp, 13}, {kDown, 22}, {0, 6}, {kRight, 24}, {0, 65}, {kRight, 4},
-    {kUp | kRight, 2}, {kRight, 2}, {kDown | kRight, 4}, {kRight, 9}, {kUp | kRight, 5},
-    {kRight, 3}, {0, 1}, {kUp, 40}};
-// clang-format on
-
-void append(std::vector<ScriptedTick>& steps, std::span<const MaskRun> runs) {
-    for (const MaskRun& run : runs) {
-        steps.insert(steps.end(), run.ticks, ScriptedTick{run.mask, 0});
-    }
-}
+using test::kFlatTrack;
 
 std::vector<ScriptedTick> threeLapDrive() {
     std::vector<ScriptedTick> steps;
-    append(steps, kStartLeg);
-    for (int k = 0; k < 3; ++k) {
-        append(steps, kFirstLeg);
-        append(steps, kSecondLeg);
+    for (const std::uint32_t mask : test::threeLapDriveControls()) {
+        steps.push_back({mask, 0});
     }
     return steps;
 }
@@ -377,6 +338,37 @@ TEST(HeadlessRaceOutcomes, AFallRestartsTheCarThroughTheRestartSequence) {
     ASSERT_TRUE(race.tick(steps[t + 1]));
     EXPECT_EQ(race.state().outerAction, kOuterRunning);
     EXPECT_EQ(race.state().restartCount, 1u);
+}
+
+// The scene redraws the cockpit panel at every stage on a copy of its own: the race itself must
+// not see it. Two runs of the three-lap drive, one with the scene's own stage callback and one
+// without any, give the same image and frame after every tick.
+TEST(HeadlessRaceOutcomes, TheCockpitPanelRedrawnAtEveryStageLeavesTheRaceBitForBit) {
+    const ChipRamImage start = startedRace(false, test::raceReadyImageOnTrack(kFlatTrack));
+    LiveSession withPanel;
+    withPanel.beginLiveScene(start, test::syntheticGamePayload(), L"");
+    LiveSession without;
+    without.beginLiveScene(start, test::syntheticGamePayload(), L"");
+    without.scene()->state.stageCallback = nullptr;
+    const std::vector<ScriptedTick> steps = threeLapDrive();
+    std::size_t t = 0;
+    for (; t < steps.size() && !withPanel.isRaceOver(); ++t) {
+        ASSERT_TRUE(withPanel.advanceLiveTick(steps[t].controls, 0, kOriginalDrivingControls));
+        ASSERT_TRUE(without.advanceLiveTick(steps[t].controls, 0, kOriginalDrivingControls));
+        ASSERT_TRUE(withPanel.scene()->state.image == without.scene()->state.image)
+            << "images differ after tick " << t;
+        ASSERT_EQ(withPanel.presentationFrames().back(), without.presentationFrames().back());
+    }
+    ASSERT_TRUE(withPanel.isRaceOver()) << "no finish in " << t << " ticks";
+    // The panel followed the race: its speed bar shows the last speed, its lap read-out the
+    // crossings, and it holds a lap time to show.
+    const CockpitPanelImage& panel = withPanel.scene()->cockpitPanel;
+    const ChipRamImage& live = withPanel.scene()->state.image;
+    EXPECT_EQ(panel.image().readByte(0x1BB20), live.readByte(0x1BB20));
+    EXPECT_EQ(panel.image().readWord(0x1BD30), live.readWord(0x1BD30));
+    EXPECT_TRUE(panel.holdsLapTime());
+    EXPECT_NE(panel.capturePanelRows(0), CockpitPanelImage(live, false).capturePanelRows(0))
+        << "the live image's own panel rows are never drawn";
 }
 
 }  // namespace

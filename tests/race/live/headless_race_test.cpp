@@ -124,9 +124,9 @@ std::string checkStages(const Stages& stages, std::uint32_t mask, bool restarted
 using test::FrozenHashes;
 
 // Frozen image hashes of the scripted races below.
-constexpr FrozenHashes kOriginalSchemeRace = {0x8FEC3E884A31E1FE, 0x026651F2BAD462EE};
-constexpr FrozenHashes kModernSchemeRace = {0x4A5BCA4671C94139, 0x5F519C9471D60C59};
-constexpr FrozenHashes kOpponentRace = {0x0A27CC9BC7D4492D, 0x38EBC0964AE98169};
+constexpr FrozenHashes kOriginalSchemeRace = {0x3F305AD5D9A6DC44, 0x0593150FDCAD333C};
+constexpr FrozenHashes kModernSchemeRace = {0xDD7C62B02D4F9093, 0x98DB26F195DF0723};
+constexpr FrozenHashes kOpponentRace = {0xE94BE853F4AFE06F, 0x46B2B76EFB032223};
 
 // Bit for bit, with the image hashes compared every 50 ticks as a second witness.
 bool sameImage(const HeadlessRace& a, const HeadlessRace& b) {

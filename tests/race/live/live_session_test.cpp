@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/fnv1a64.h"
+#include "fixtures/synthetic_payload.h"
 #include "fixtures/temporary_folder.h"
 #include "race/player/control_mask.h"
 #include "race/support/race_ready_image.h"
@@ -136,6 +137,53 @@ TEST(LiveSession, AFailingNewSceneLeavesThePreviousRaceAndMaterialInPlace) {
     EXPECT_NE(session.trackIdentity(), identity);
     EXPECT_EQ(session.tickCount(), 0u);
     EXPECT_TRUE(session.presentationFrames().empty());
+}
+
+TEST(LiveSession, EveryRaceStartTakesThePicturesMaterialAndAFailureKeepsThePrevious) {
+    LiveSession session;
+    session.beginLiveScene(test::raceReadyImage(), payload(), L"");
+    const ChipRamImage& image = test::raceReadyImage();
+    EXPECT_EQ(session.presentationAssets().cockpit.pixels[90 * 320 + 5],
+              fixtures::synthetic::screenPictureIndex(5, 90));
+    EXPECT_EQ(session.presentationAssets().frame432.indices.size(), 432u * 200);
+    EXPECT_EQ(session.wheelSprites(), decodeWheelSprites(image.bytes()));
+    EXPECT_EQ(session.dustAnimationTable(), readDustAnimationTable(image));
+    // The scene's panel starts as the image's, not reset, and its stage callback is set.
+    EXPECT_TRUE(session.scene()->cockpitPanel.image() == image);
+    EXPECT_TRUE(session.scene()->state.stageCallback);
+
+    // A cockpit picture that cannot be decoded fails the race start before anything changes.
+    const NativeRaceScene* before = session.scene();
+    const PresentationAssets assets = session.presentationAssets();
+    std::vector<std::uint8_t> broken = payload();
+    broken[0x201A4 - 0xE700] = 0xD8;  // a 41-byte run in a 40-byte plane row
+    try {
+        createNativeRaceScene(session, image, broken);
+        FAIL() << "the picture was decoded";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "Planar RLE run crosses row boundary");
+    }
+    EXPECT_EQ(session.scene(), before);
+    EXPECT_EQ(session.presentationAssets().cockpit, assets.cockpit);
+    EXPECT_EQ(session.presentationAssets().objects, assets.objects);
+}
+
+TEST(LiveSession, TheScenesPanelFollowsTheTicksOnItsOwnImage) {
+    LiveSession session;
+    session.beginLiveScene(test::raceReadyImage(), payload(), L"");
+    for (int t = 0; t < 30; ++t) {
+        session.advanceLiveTick(kControlUp, 0, 0);
+    }
+    const NativeRaceScene& scene = *session.scene();
+    const ChipRamImage& live = scene.state.image;
+    // The speed bar stage drew the bar of the live speed into the panel's image only.
+    const std::uint32_t speed = live.readWord(0x1BD30);
+    const std::uint32_t bar =
+        speed >= 0x1100 && speed < 0x9100 ? (((speed - 0x1100) * 0xB700u) >> 23) % 128 : 0;
+    EXPECT_EQ(scene.cockpitPanel.image().readWord(0x1BC18), bar);
+    EXPECT_EQ(scene.cockpitPanel.image().readWord(0x1BC20), bar);
+    EXPECT_EQ(live.readWord(0x1BC20), test::raceReadyImage().readWord(0x1BC20))
+        << "the live image's panel state is not drawn";
 }
 
 TEST(LiveSession, TheStartImageStaysAsTheRaceWasEntered) {

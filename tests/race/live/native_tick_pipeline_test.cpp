@@ -121,7 +121,7 @@ TEST_F(NativeTickPipeline, TheFrameCarriesTheTicksWritesAndTheEndOfTickAudioValu
 }
 
 TEST_F(NativeTickPipeline, AnEmptyStageCallbackSkipsEveryStage) {
-    ASSERT_FALSE(scene().state.stageCallback);
+    scene().state.stageCallback = nullptr;
     EXPECT_NO_THROW(step(kControlUp | kControlFire));
 }
 

@@ -1,4 +1,4 @@
-#include "render/planar_image.h"
+#include "picture/planar_image.h"
 
 #include <gtest/gtest.h>
 
@@ -218,24 +218,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"EndsInsideLiteral", false, {0xFF, 0x11, 0x01, 0x22}, 0, 16, 2, 1, kTruncated},
         RefusalCase{"OnlyNoOps", false, {0x80, 0x80}, 0, 8, 1, 1, kTruncated}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
-
-TEST(RgbFromOriginalColour, EachChannelStretchesFromThreeBitsToEight) {
-    const std::uint32_t levels[8] = {0x00, 0x33, 0x55, 0x77, 0x99, 0xBB, 0xDD, 0xFF};
-    for (std::uint16_t c = 0; c < 8; ++c) {
-        EXPECT_EQ(rgbFromOriginalColour(static_cast<std::uint16_t>(c << 8)), levels[c] << 16)
-            << "red " << c;
-        EXPECT_EQ(rgbFromOriginalColour(static_cast<std::uint16_t>(c << 4)), levels[c] << 8)
-            << "green " << c;
-        EXPECT_EQ(rgbFromOriginalColour(c), levels[c]) << "blue " << c;
-    }
-}
-
-TEST(RgbFromOriginalColour, MixedWords) {
-    EXPECT_EQ(rgbFromOriginalColour(0x0707), 0xFF00FFu);
-    EXPECT_EQ(rgbFromOriginalColour(0x0123), 0x335577u);
-    EXPECT_EQ(rgbFromOriginalColour(0x0777), 0xFFFFFFu);
-    EXPECT_EQ(rgbFromOriginalColour(0x0000), 0x000000u);
-}
 
 }  // namespace
 }  // namespace tvn

@@ -1,4 +1,4 @@
-#include "render/planar_image.h"
+#include "picture/planar_image.h"
 
 #include <stdexcept>
 
@@ -109,25 +109,6 @@ PlanarImage planarToChunky(const std::uint8_t* planar, std::size_t byteCount, st
         }
     }
     return image;
-}
-
-std::uint32_t rgbFromOriginalColour(OriginalColourWord word) {
-    // Each 3-bit channel is doubled to four bits and its low bit set when the channel is
-    // non-zero, so 0 stays black and 7 reaches full intensity.
-    std::uint32_t t = std::uint32_t{word} * 2;
-    if ((word & 0x780) != 0) {
-        t |= 0x100;
-    }
-    if ((word & 0x78) != 0) {
-        t |= 0x10;
-    }
-    if ((word & 7) != 0) {
-        t |= 0x1;
-    }
-    const std::uint32_t red = (t >> 8) & 15;
-    const std::uint32_t green = (t >> 4) & 15;
-    const std::uint32_t blue = t & 15;
-    return red * 0x110000 + green * 0x1100 + blue * 0x11;
 }
 
 }  // namespace tvn

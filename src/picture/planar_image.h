@@ -11,10 +11,9 @@ struct PlanarImage {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::vector<std::uint8_t> pixels;
-};
 
-// 0x0RGB with three bits per channel (red in bits 8..10, green 4..6, blue 0..2).
-using OriginalColourWord = std::uint16_t;
+    friend bool operator==(const PlanarImage&, const PlanarImage&) = default;
+};
 
 // Bytes of a picture stored as `planes` bitplanes, plane-major. Throws std::invalid_argument
 // "Unsupported planar image dimensions" for a width of 0 or not a multiple of 8, a height of 0
@@ -31,8 +30,5 @@ std::vector<std::uint8_t> decodePlanarRle(const std::uint8_t* stream, std::size_
 // Plane-major planar bytes to one byte per pixel.
 PlanarImage planarToChunky(const std::uint8_t* planar, std::size_t byteCount, std::uint32_t width,
                            std::uint32_t height, std::uint32_t planes);
-
-// An original colour word as 0xRRGGBB: a 3-bit channel c becomes (2c + (c != 0)) x 17.
-std::uint32_t rgbFromOriginalColour(OriginalColourWord word);
 
 }  // namespace tvn

@@ -1,0 +1,128 @@
+#include "picture/menu_pictures.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "common/image_map/menu_addresses.h"
+
+namespace tvn {
+
+namespace {
+
+namespace ma = menu_address;
+
+constexpr std::uint32_t kBarWidth = 224;
+constexpr std::int32_t kBarLeft = 32;
+constexpr std::uint32_t kBarRows = 17;
+constexpr std::uint32_t kTallBarRows = 25;
+constexpr std::uint32_t kTallStyle = 3;
+
+// Four interleaved plane words per 16 pixels, 160 bytes a row: the index of pixel x of the row
+// that starts at `row`.
+template <class ReadWord>
+std::uint8_t interleavedIndex(std::uint64_t row, std::uint32_t x, ReadWord readWord) {
+    const std::uint64_t group = row + 8 * (x / 16);
+    const unsigned bit = 15 - x % 16;
+    std::uint8_t index = 0;
+    for (unsigned p = 0; p < 4; ++p) {
+        if ((readWord(group + 2 * p) >> bit) & 1u) {
+            index = static_cast<std::uint8_t>(index | (1u << p));
+        }
+    }
+    return index;
+}
+
+std::uint16_t menuWord(const ChipRamImage& image, std::uint64_t address) {
+    if (address > ChipRamImage::kSize - 2) {
+        throw std::invalid_argument("Menu word outside native memory");
+    }
+    return image.readWord(static_cast<std::uint32_t>(address));
+}
+
+std::uint16_t indexedWord(const ChipRamImage& image, std::uint64_t address) {
+    if (address > ChipRamImage::kSize - 2) {
+        throw std::out_of_range("Menu bar word outside image");
+    }
+    return image.readWord(static_cast<std::uint32_t>(address));
+}
+
+std::uint64_t barPicture(const ChipRamImage& image, std::uint32_t style) {
+    const std::uint64_t at = std::uint64_t{ma::kBarOffsets} + 4ull * style;
+    const std::uint64_t high = menuWord(image, at);
+    const std::uint64_t low = menuWord(image, at + 2);
+    return ma::kBarPictures + ((high << 16) | low);
+}
+
+template <class ReadWord>
+void drawBarRow(MenuPixels& pixels, std::int64_t y, std::uint64_t sourceRow, ReadWord readWord) {
+    if (y < 0 || y >= kMenuPageHeight) {
+        return;
+    }
+    for (std::uint32_t x = 0; x < kBarWidth; ++x) {
+        pixels[static_cast<std::size_t>(y) * kMenuPageWidth + kBarLeft + x] =
+            interleavedIndex(sourceRow, x, readWord);
+    }
+}
+
+}  // namespace
+
+runtime::NativeMenuImage decodeMenuBackground(const ChipRamImage& image) {
+    runtime::NativeMenuImage page;
+    for (std::uint32_t i = 0; i < page.colours.size(); ++i) {
+        page.colours[i] = rgbFromOriginalColour(image.readWord(ma::kPalette + 2 * i));
+    }
+    const auto readWord = [&image](std::uint64_t address) {
+        return image.readWord(static_cast<std::uint32_t>(address));
+    };
+    for (std::uint32_t y = 0; y < kMenuPageHeight; ++y) {
+        const std::uint64_t row = ma::kBackground + std::uint64_t{ma::kPictureRowBytes} * y;
+        for (std::uint32_t x = 0; x < kMenuPageWidth; ++x) {
+            page.pixels[y * kMenuPageWidth + x] = interleavedIndex(row, x, readWord);
+        }
+    }
+    return page;
+}
+
+std::int32_t drawMenuBar(const ChipRamImage& image, MenuPixels& pixels, std::int32_t textRow,
+                         std::uint32_t style) {
+    const std::uint64_t picture = barPicture(image, style);
+    const std::int32_t top = 8 * textRow - 9;
+    const std::uint32_t rows = style == kTallStyle ? kTallBarRows : kBarRows;
+    const auto readWord = [&image](std::uint64_t address) { return menuWord(image, address); };
+    for (std::uint32_t i = 0; i < rows; ++i) {
+        drawBarRow(pixels, std::int64_t{top} + i, picture + std::uint64_t{ma::kPictureRowBytes} * i,
+                   readWord);
+    }
+    return top;
+}
+
+void drawTallMenuBar(const ChipRamImage& image, MenuPixels& pixels, std::int32_t textRow,
+                     std::uint32_t style, std::uint32_t lines) {
+    const std::uint64_t picture = barPicture(image, style);
+    const std::int64_t top = 8 * std::int64_t{textRow} - 9;
+    const std::uint64_t rows = 8ull * lines + (style == kTallStyle ? 17 : 9);
+    const auto readWord = [&image](std::uint64_t address) { return indexedWord(image, address); };
+    // Rows below the page are neither drawn nor read, so a huge line count costs nothing.
+    for (std::uint64_t i = 0; i < rows && top + static_cast<std::int64_t>(i) < kMenuPageHeight;
+         ++i) {
+        std::uint64_t source = i;
+        if (lines >= 2 && i >= 9) {
+            // The band under the first nine rows repeats every 8 rows; the last band comes from
+            // the picture's own bottom rows.
+            const std::uint64_t band = std::min<std::uint64_t>(lines - 1, (i - 9) / 8 + 1);
+            source = i - 8 * band;
+        }
+        drawBarRow(pixels, top + static_cast<std::int64_t>(i),
+                   picture + std::uint64_t{ma::kPictureRowBytes} * source, readWord);
+    }
+}
+
+void convertMenuImageToColours(const runtime::NativeMenuImage& page,
+                               std::vector<std::uint32_t>& colours) {
+    colours.resize(kMenuPagePixels);
+    for (std::size_t k = 0; k < kMenuPagePixels; ++k) {
+        colours[k] = page.colours.at(page.pixels[k]);
+    }
+}
+
+}  // namespace tvn
