@@ -5,6 +5,7 @@
 
 #include "common/chip_ram_image.h"
 #include "race/live/native_race_state.h"
+#include "race/rules/local_driver_race.h"
 #include "race/rules/race_timing.h"
 #include "render/damage_holes.h"
 
@@ -23,11 +24,11 @@ public:
 // The original panel: a CockpitPanelImage of `image` with the panel reset.
 std::unique_ptr<StartCockpitPanel> resetOriginalCockpitPanel(const ChipRamImage& image);
 
-// What the race start takes from the cockpit drawing and the local championship. The cockpit
-// services default to the original routines; tests may put their own in.
+// What the race start takes from the cockpit drawing and the local championship. The services
+// default to the original routines; tests may put their own in.
 struct NativeRaceStartServices {
     // The current local driver's damage holes into the race; needed with local players.
-    std::function<void(ChipRamImage&)> loadLocalDriverHoles;
+    std::function<void(ChipRamImage&)> loadLocalDriverHoles = tvn::loadLocalDriverHoles;
     // Paints the ten damage cells into both display buffers.
     std::function<void(ChipRamImage&)> drawDamageHoles = tvn::drawDamageHoles;
     // The panel taken from the image with the panel reset.

@@ -1,12 +1,11 @@
 #include "render/near_track_frame_scene.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 
 #include "fixtures/synthetic_disk.h"
+#include "fixtures/text_golden.h"
 #include "gamedata/chip_ram_build.h"
 #include "race/track/original_track_loading.h"
 #include "race/track/track_progress.h"
@@ -179,23 +178,8 @@ std::string dumpNearCommands(const std::vector<NearTrackDrawCommand>& commands) 
 }
 
 std::string compareWithGolden(const std::string& name, const std::string& text) {
-    const std::string path = std::string(TVN_RENDER_GOLDEN_DIR) + "/" + name + ".txt";
-    const char* update = std::getenv("TVN_UPDATE_GOLDENS");
-    if (update != nullptr && std::string(update) == "1") {
-        std::ofstream file(path, std::ios::binary);
-        file << text;
-        return file ? "" : "could not write " + path;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return "missing golden " + path;
-    }
-    std::ostringstream stored;
-    stored << file.rdbuf();
-    if (stored.str() == text) {
-        return "";
-    }
-    return "differs from " + path + "; now:\n" + text;
+    return fixtures::compareWithTextGolden(std::string(TVN_RENDER_GOLDEN_DIR) + "/" + name + ".txt",
+                                           text);
 }
 
 }  // namespace tvn::render_test

@@ -50,12 +50,20 @@ inline constexpr std::uint32_t kRecordDisplay = 0x1BBE4;  // byte
 
 // The cockpit panel's read-outs, the damage holes and the race picture's 2D layers: what they
 // keep in the image and read besides the race's own bytes.
-inline constexpr std::uint32_t kDistanceThousands = 0x1BB17;  // byte; the other digits follow
-inline constexpr std::uint32_t kTimerEntry = 0x1BBE8;         // byte: the clock entry shown
-inline constexpr std::uint32_t kTimerFlags = 0x1BB89;         // byte: bit 7 shows hundredths
-inline constexpr std::uint32_t kSpeedBarValue = 0x1BC18;      // word
-inline constexpr std::uint32_t kSpeedBarDrawn = 0x1BC20;      // word: the value last drawn
-inline constexpr std::uint32_t kSpeedBarDrawnLow = 0x1BC21;   // its low byte
+
+// Reused address: the distance read-out's thousands digit (the other digits follow); the last
+// output of the league encoder's generator.
+inline constexpr std::uint32_t kDistanceThousands = 0x1BB17;  // byte
+inline constexpr std::uint32_t kEncodeOutputMirror = 0x1BB17;
+
+// Reused address: the clock entry the timer shows; the first position of the opening standings.
+inline constexpr std::uint32_t kTimerEntry = 0x1BBE8;  // byte
+inline constexpr std::uint32_t kStandingsFirstMirror = 0x1BBE8;
+
+inline constexpr std::uint32_t kTimerFlags = 0x1BB89;        // byte: bit 7 shows hundredths
+inline constexpr std::uint32_t kSpeedBarValue = 0x1BC18;     // word
+inline constexpr std::uint32_t kSpeedBarDrawn = 0x1BC20;     // word: the value last drawn
+inline constexpr std::uint32_t kSpeedBarDrawnLow = 0x1BC21;  // its low byte
 // The cockpit timer's text row and y adjustment for each of its four positions.
 inline constexpr std::uint32_t kTimerRows = 0x5E46C;
 inline constexpr std::uint32_t kTimerAdjustments = 0x5E470;

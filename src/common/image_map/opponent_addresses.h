@@ -54,7 +54,12 @@ inline constexpr std::uint32_t kOpponentLateralWord = 0x1BBEC;
 inline constexpr std::uint32_t kOpponentLateral = 0x1BBED;
 inline constexpr std::uint32_t kOpponentSpeed = 0x1BBEE;     // word
 inline constexpr std::uint32_t kOpponentThrottle = 0x1BBF0;  // word
-inline constexpr std::uint32_t kGap = 0x1BBF7;  // byte: the gap between the cars' laterals
+
+// Reused address: the gap between the cars' laterals while the opponent drives; the outcome of
+// a season's race being decided (bit 7 the first driver wins, bit 6 its fastest lap).
+inline constexpr std::uint32_t kGap = 0x1BBF7;  // byte
+inline constexpr std::uint32_t kRaceOutcome = 0x1BBF7;
+
 // word: six track heights along the two sides
 inline constexpr std::uint32_t kSideHeight0 = 0x1BC02;
 inline constexpr std::uint32_t kSideHeight1 = 0x1BC04;          // word
@@ -97,16 +102,26 @@ inline constexpr std::uint32_t kLargestCompression = 0x63EDE;  // word
 inline constexpr std::uint32_t kDepthLong = 0x68144;           // long
 
 // Reused address: the opponent's corner-height result (a long whose bytes are the drag bytes),
-// and the units digit the cockpit's distance read-out keeps when it draws.
+// and the units digit the cockpit's distance read-out keeps when it draws. The season steps keep
+// there a decided race's fastest-lap driver, during a standings sort the position compared,
+// and while a league record is decoded the overflow count of the byte being decoded.
 inline constexpr std::uint32_t kLong1BB18 = 0x1BB18;
 inline constexpr std::uint32_t kDistanceUnits = 0x1BB18;  // byte
+inline constexpr std::uint32_t kFastestLapMirror = 0x1BB18;
+inline constexpr std::uint32_t kSortPosition = 0x1BB18;
+inline constexpr std::uint32_t kDecodeOverflowCount = 0x1BB18;
 
 // Reused address: the opponent's look-ahead count (two segments, counted down), the track
 // progress's quadrant byte and the opponent speed step's drag byte (named by its address); the
-// cockpit's distance read-out keeps its hundreds digit there when it draws.
+// cockpit's distance read-out keeps its hundreds digit there when it draws. The season steps
+// keep there a decided race's winner, during a standings sort the swaps of a pass, and while a
+// league record is decoded the step count of the byte being decoded.
 inline constexpr std::uint32_t kLookAheadCount = 0x1BB19;    // byte
 inline constexpr std::uint32_t kQuadrantByte = 0x1BB19;      // byte
 inline constexpr std::uint32_t kByte1BB19 = 0x1BB19;         // byte
 inline constexpr std::uint32_t kDistanceHundreds = 0x1BB19;  // byte
+inline constexpr std::uint32_t kWinnerMirror = 0x1BB19;
+inline constexpr std::uint32_t kSortSwaps = 0x1BB19;
+inline constexpr std::uint32_t kDecodeStepCount = 0x1BB19;
 
 }  // namespace tvn::opponent_address

@@ -43,7 +43,11 @@ inline constexpr std::uint32_t kEngineOctaveTable = 0xF474;
 inline constexpr std::uint32_t kEngineSamplePointer = 0x1B73A;  // long
 inline constexpr std::uint32_t kEngineSampleLength = 0x1B73E;   // long
 
+// Reused address: the work area the preparation clears begins with the original save menu's
+// league save area (the first of its three 512-byte areas).
 inline constexpr std::uint32_t kClearedWorkArea = 0x7A01A;
+inline constexpr std::uint32_t kLeagueSaveArea = 0x7A01A;
+
 inline constexpr std::uint32_t kClearedWorkAreaBytes = 5'856;
 
 // Font set-up values written after the objects are laid out.

@@ -68,7 +68,12 @@ inline constexpr std::uint32_t kBufferPhaseCopy = 0x1BCC8;  // byte
 inline constexpr std::uint32_t kClockMinutes = 0x1C908;     // byte
 inline constexpr std::uint32_t kClockSeconds = 0x1C920;     // byte
 inline constexpr std::uint32_t kClockHundredths = 0x1C938;  // byte
-inline constexpr std::uint32_t kRaceFlags = 0x1CA22;        // byte: bit 7: a race with an opponent
+
+// Reused address: the race flags (bit 7: a race with an opponent); the menus' last choice, 128
+// for Competition or the Practice track row chosen.
+inline constexpr std::uint32_t kRaceFlags = 0x1CA22;  // byte
+inline constexpr std::uint32_t kLastChoice = 0x1CA22;
+
 inline constexpr std::uint32_t kRaceBestLapPlayer = 0x1CA23;    // byte
 inline constexpr std::uint32_t kRaceBestTotalPlayer = 0x1CA24;  // byte
 inline constexpr std::uint32_t kPlayerNames = 0x1ECAB;          // byte

@@ -21,10 +21,15 @@ inline constexpr std::uint32_t kSparkSoundPeriod = 0x1B6E2;  // word: period of 
 inline constexpr std::uint32_t kLandingVolume = 0x1B705;
 inline constexpr std::uint32_t kImpactVolume = 0x1B715;     // byte: volume of sound 4 (impact)
 inline constexpr std::uint32_t kDustSoundPeriod = 0x1B732;  // word: period of sound 6 (dust)
-inline constexpr std::uint32_t kEngineControl = 0x1BB47;    // byte: the engine control byte
-inline constexpr std::uint32_t kEngineStep = 0x1BBF4;       // word: output of the engine sound step
-inline constexpr std::uint32_t kEngineValue = 0x1BC34;      // word: the accumulated engine value
-inline constexpr std::uint32_t kPeriodBits = 0x5B646;       // byte
-inline constexpr std::uint32_t kDmaconWord = 0x69EDE;       // word
+
+// Reused address: the control byte (the five ControlMask bits) the engine sound follows in a
+// race; in the menus, the mirror of the menu input.
+inline constexpr std::uint32_t kEngineControl = 0x1BB47;  // byte
+inline constexpr std::uint32_t kMenuInput = 0x1BB47;
+
+inline constexpr std::uint32_t kEngineStep = 0x1BBF4;   // word: output of the engine sound step
+inline constexpr std::uint32_t kEngineValue = 0x1BC34;  // word: the accumulated engine value
+inline constexpr std::uint32_t kPeriodBits = 0x5B646;   // byte
+inline constexpr std::uint32_t kDmaconWord = 0x69EDE;   // word
 
 }  // namespace tvn::sound_address

@@ -20,10 +20,16 @@ inline constexpr std::uint32_t kNoRestartCount = 0x1CA2F;      // byte, trailer 
 inline constexpr std::uint32_t kNextToStartSegment = 0x1CA32;  // byte
 inline constexpr std::uint32_t kTrackId = 0x1CA33;             // byte
 
-inline constexpr std::uint32_t kPieceA = 0x1C4C0;                // 100 bytes
-inline constexpr std::uint32_t kPieceB = 0x1C524;                // 100 bytes
-inline constexpr std::uint32_t kSegmentCell = 0x1C588;           // 100 bytes: row << 4 | column
-inline constexpr std::uint32_t kSegmentType = 0x1C5EC;           // 100 bytes
+inline constexpr std::uint32_t kPieceA = 0x1C4C0;       // 100 bytes
+inline constexpr std::uint32_t kPieceB = 0x1C524;       // 100 bytes
+inline constexpr std::uint32_t kSegmentCell = 0x1C588;  // 100 bytes: row << 4 | column
+
+// Reused address: the loaded track's segment types; while the Hall of Fame page shows, the
+// league's lap record entries (128 bytes, the race record entries follow over the base
+// heights).
+inline constexpr std::uint32_t kSegmentType = 0x1C5EC;  // 100 bytes
+inline constexpr std::uint32_t kHallOfFameLapRecords = 0x1C5EC;
+
 inline constexpr std::uint32_t kBaseHeightA = 0x1C650;           // 100 words
 inline constexpr std::uint32_t kBaseHeightB = 0x1C718;           // 100 words
 inline constexpr std::uint32_t kSegmentStartDistance = 0x1C7E0;  // 100 words
@@ -31,7 +37,10 @@ inline constexpr std::uint32_t kSpeedPairSegments = 0x1C8A8;     // up to 32 byt
 inline constexpr std::uint32_t kSpeedPairValues = 0x1C8C8;       // up to 32 bytes
 inline constexpr std::uint32_t kNoRestartList = 0x1C8E8;         // 256 bytes, 32 used at most
 inline constexpr std::uint32_t kOpponentSegmentSpeed = 0x1C952;  // 100 bytes
-inline constexpr std::uint32_t kCellGrid = 0x1C280;              // 256 bytes, 255 = no segment
+// Reused address: the loaded track's cell grid; while the original save menu is open, the
+// league save area kept aside.
+inline constexpr std::uint32_t kCellGrid = 0x1C280;  // 256 bytes, 255 = no segment
+inline constexpr std::uint32_t kLeagueSaveKeep = 0x1C280;
 
 // The track geometry database and the tables the loader reads inside it.
 inline constexpr std::uint32_t kDatabase = 0x1EF82;
@@ -58,7 +67,11 @@ inline constexpr std::uint32_t kCurvePerspective = 0x5C6B8;  // 12 bytes
 inline constexpr std::uint32_t kCarriedFlag = 0x1BBDC;    // byte
 inline constexpr std::uint32_t kRepeatCounter = 0x1BB48;  // byte
 inline constexpr std::uint32_t kLastTypeByte = 0x1BC55;   // byte
-inline constexpr std::uint32_t kPreviousCell = 0x1BB8B;   // byte
+
+// Reused address: while a track loads, the decoder's previous cell; between loads the menu
+// identity of the row menu shown.
+inline constexpr std::uint32_t kPreviousCell = 0x1BB8B;  // byte
+inline constexpr std::uint32_t kMenuIdentity = 0x1BB8B;
 
 // Opponent skill bytes set per load.
 inline constexpr std::uint32_t kSkillByte1 = 0x63CE0;  // the speed cap
@@ -135,11 +148,19 @@ inline constexpr std::uint32_t kNearCarryControl = 0x1BBAE;  // byte: the near t
 inline constexpr std::uint32_t kBridgeCounter = 0x1BBB0;     // byte: the moving bridge's counter
 inline constexpr std::uint32_t kEdgeFlags = 0x1BBD1;         // byte
 inline constexpr std::uint32_t kShapeByte24 = 0x1BBD4;       // byte
-inline constexpr std::uint32_t kClearWordHigh = 0x1BBD5;     // byte
-inline constexpr std::uint32_t kClearWordLow = 0x1BBD6;      // byte
-inline constexpr std::uint32_t kShapeByte23 = 0x1BBD9;       // byte
-inline constexpr std::uint32_t kAheadStep2 = 0x1BBE5;        // byte
-inline constexpr std::uint32_t kEyeHeight = 0x1BBFA;         // word
+
+// Reused address: the track progress's clear word (high byte); while a name is typed, the base
+// of the name in the name area.
+inline constexpr std::uint32_t kClearWordHigh = 0x1BBD5;  // byte
+inline constexpr std::uint32_t kTypedNameBase = 0x1BBD5;
+
+// Reused address: the clear word's low byte; in the row menus, the selected row.
+inline constexpr std::uint32_t kClearWordLow = 0x1BBD6;  // byte
+inline constexpr std::uint32_t kSelectedRow = 0x1BBD6;
+
+inline constexpr std::uint32_t kShapeByte23 = 0x1BBD9;               // byte
+inline constexpr std::uint32_t kAheadStep2 = 0x1BBE5;                // byte
+inline constexpr std::uint32_t kEyeHeight = 0x1BBFA;                 // word
 inline constexpr std::uint32_t kGeometryBaseHeightA = 0x1BC0E;       // word
 inline constexpr std::uint32_t kGeometryBaseHeightB = 0x1BC10;       // word
 inline constexpr std::uint32_t kSideMarkA = 0x1BC14;                 // byte
@@ -195,18 +216,28 @@ inline constexpr std::uint32_t kStepWorkWordB = 0x1BBF8;       // word
 // Reused address: a work byte each race step keeps its own value in: the race timing's crossing
 // fraction, the track progress's factor byte, and the player, opponent and restart steps' work
 // byte (which the logic names by its address); the cockpit's distance read-out keeps its tens
-// digit there when it draws.
+// digit there when it draws. In the menus, the wait counter (20 when a wait starts, 0 when it
+// ends); between waits the season steps keep there the driver a standings sort moved up, the
+// league encoder's step count (mod 256) and the pace car being chosen.
 inline constexpr std::uint32_t kCrossingFraction = 0x1BB1A;  // byte
 inline constexpr std::uint32_t kProgressFactor = 0x1BB1A;    // byte
 inline constexpr std::uint32_t kByte1BB1A = 0x1BB1A;         // byte
 inline constexpr std::uint32_t kDistanceTens = 0x1BB1A;      // byte
+inline constexpr std::uint32_t kWaitCounter = 0x1BB1A;
+inline constexpr std::uint32_t kSortMovedDriver = 0x1BB1A;
+inline constexpr std::uint32_t kEncodeStepMirror = 0x1BB1A;
+inline constexpr std::uint32_t kPaceCarChoice = 0x1BB1A;
 
 // Reused address: the next work byte: the race timing's crossing product, the track progress's
 // work byte, the moving bridge's point count (34 after a move) and the player step's work byte.
+// In the menus, the wait correction (a wait started while it is non-zero is shorter; 0 when a
+// wait ends); between waits the direction of the last record exchange or car swap (128 loading).
 inline constexpr std::uint32_t kCrossingProduct = 0x1BB1B;   // byte
 inline constexpr std::uint32_t kProgressWorkByte = 0x1BB1B;  // byte
 inline constexpr std::uint32_t kBridgePointCount = 0x1BB1B;  // byte
 inline constexpr std::uint32_t kByte1BB1B = 0x1BB1B;         // byte
+inline constexpr std::uint32_t kWaitCorrection = 0x1BB1B;
+inline constexpr std::uint32_t kExchangeDirection = 0x1BB1B;
 
 // Reused address: while the point stream is generated, the segment being written; during a race,
 // the segment whose geometry a step examines (the player's, the opponent's, a looked-ahead one).

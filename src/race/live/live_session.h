@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -50,23 +49,19 @@ public:
     std::uint32_t tickCount() const;
     void setTimingCategory(std::uint32_t category);
 
-    // The local championship's step at race exit, which keeps the driver's holes left and race
-    // time; a race with an opponent in a local championship cannot be left without it.
-    using AfterRaceStep = std::function<void(ChipRamImage&)>;
-    void setLocalChampionshipAfterRace(AfterRaceStep step);
-
     // Quits from the game menu: the lap recording stops and a running race becomes quit (outer
     // action 3); a race already over keeps its outer action. std::logic_error "Race quit
     // requires a live scene" without a scene.
     void quitRace();
     // Leaves a finished or quit race: the race exit runs on the live image, which is then copied
-    // into `image`. The exit runs once per race; a second call only copies. std::logic_error
-    // "Race exit requires a terminal transition" unless the race is over, and "Race exit
-    // requires the local championship's after-race step" when that step is needed and not set.
+    // into `image`. In a local championship's race with an opponent it first keeps the driver's
+    // holes left and race time (recordLocalDriverAfterRace, whose refusals pass on). The exit
+    // runs once per race; a second call only copies. std::logic_error "Race exit requires a
+    // terminal transition" unless the race is over.
     void exitRace(ChipRamImage& image);
     // The end state of a race for a checkpoint: a copy of the live image with the race exit
     // applied, in `image` only. std::logic_error "Checkpoint exit requires a finished race"
-    // unless the race is over; the after-race step's failure as exitRace.
+    // unless the race is over; the local championship's step fails as in exitRace.
     void exitAtCheckpoint(ChipRamImage& image) const;
 
     // The current race; null before the first one.
@@ -106,7 +101,6 @@ private:
     std::vector<PresentationFrame> frames_;
     std::int32_t renderCacheIndex_ = -1;
     std::uint32_t timingCategory_ = 0;
-    AfterRaceStep afterRaceStep_;
 };
 
 // Builds a new race scene and the session material it needs from the image and the game

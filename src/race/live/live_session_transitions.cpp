@@ -3,6 +3,7 @@
 #include "common/image_map/race_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "race/live/live_session.h"
+#include "race/rules/local_driver_race.h"
 #include "race/rules/race_flow_state.h"
 #include "race/rules/race_flow_steps.h"
 
@@ -10,22 +11,17 @@ namespace tvn {
 
 namespace {
 
+// A local championship's race with an opponent keeps the driver's car state at its exit.
 bool needsAfterRaceStep(const ChipRamImage& image) {
     return image.readByte(track_address::kAdditionalLocalPlayers) != 0 &&
            (image.readByte(race_address::kRaceFlags) & 0x80) != 0;
 }
 
-void checkAfterRaceStep(const ChipRamImage& image, const LiveSession::AfterRaceStep& step) {
-    if (needsAfterRaceStep(image) && !step) {
-        throw std::logic_error("Race exit requires the local championship's after-race step");
-    }
-}
-
 // The race exit on `image`: the local championship's after-race step where it applies, then
 // the original exit step.
-void applyRaceExit(ChipRamImage& image, const LiveSession::AfterRaceStep& step) {
+void applyRaceExit(ChipRamImage& image) {
     if (needsAfterRaceStep(image)) {
-        step(image);
+        recordLocalDriverAfterRace(image);
     }
     RaceFlowState flow = readRaceFlowState(image);
     raceExitStep(readRaceFlowInput(image), flow);
@@ -33,10 +29,6 @@ void applyRaceExit(ChipRamImage& image, const LiveSession::AfterRaceStep& step) 
 }
 
 }  // namespace
-
-void LiveSession::setLocalChampionshipAfterRace(AfterRaceStep step) {
-    afterRaceStep_ = std::move(step);
-}
 
 void LiveSession::quitRace() {
     if (scene_ == nullptr) {
@@ -69,8 +61,7 @@ void LiveSession::exitRace(ChipRamImage& image) {
     }
     ChipRamImage& live = scene_->state.image;
     if (!scene_->raceExitApplied) {
-        checkAfterRaceStep(live, afterRaceStep_);
-        applyRaceExit(live, afterRaceStep_);
+        applyRaceExit(live);
         scene_->raceExitApplied = true;
     }
     image = live;
@@ -81,13 +72,9 @@ void LiveSession::exitAtCheckpoint(ChipRamImage& image) const {
         throw std::logic_error("Checkpoint exit requires a finished race");
     }
     const ChipRamImage& live = scene_->state.image;
-    const bool exited = scene_->raceExitApplied;
-    if (!exited) {
-        checkAfterRaceStep(live, afterRaceStep_);
-    }
     image = live;
-    if (!exited) {
-        applyRaceExit(image, afterRaceStep_);
+    if (!scene_->raceExitApplied) {
+        applyRaceExit(image);
     }
 }
 

@@ -128,8 +128,8 @@ std::uint32_t bcdHundredths(const ChipRamImage& image, std::uint32_t clock) {
 using test::FrozenHashes;
 
 // Frozen image hashes of the scripted races below.
-constexpr FrozenHashes kThreeLapRace = {0xE1B17E604A7EF37D, 0xCF950FC694148F13};
-constexpr FrozenHashes kLastLapRace = {0xB8C854BA886DF17E, 0x3B58AD37792C9C09};
+constexpr FrozenHashes kThreeLapRace = {0xF6A1156F84558C18, 0x9F7B2B2F35EE6ECF};
+constexpr FrozenHashes kLastLapRace = {0xEC9F0AF471385D80, 0x57F72E4F4FBD4FF7};
 
 using test::imageHash;
 

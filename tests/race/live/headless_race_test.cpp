@@ -124,9 +124,9 @@ std::string checkStages(const Stages& stages, std::uint32_t mask, bool restarted
 using test::FrozenHashes;
 
 // Frozen image hashes of the scripted races below.
-constexpr FrozenHashes kOriginalSchemeRace = {0x3F305AD5D9A6DC44, 0x0593150FDCAD333C};
-constexpr FrozenHashes kModernSchemeRace = {0xDD7C62B02D4F9093, 0x98DB26F195DF0723};
-constexpr FrozenHashes kOpponentRace = {0xE94BE853F4AFE06F, 0x46B2B76EFB032223};
+constexpr FrozenHashes kOriginalSchemeRace = {0xDC25D47B27CB31E2, 0xE433B49C40495EFA};
+constexpr FrozenHashes kModernSchemeRace = {0x4C8FBF4E9201AF15, 0x8B0311CE37A798F5};
+constexpr FrozenHashes kOpponentRace = {0x8EE030D47C30AC4D, 0xBAB12CBFD991C821};
 
 // Bit for bit, with the image hashes compared every 50 ticks as a second witness.
 bool sameImage(const HeadlessRace& a, const HeadlessRace& b) {

@@ -314,70 +314,85 @@ TEST_F(RaceExits, ACheckpointLeavesTheLiveImageAndMatchesTheLaterExit) {
     EXPECT_EQ(left, checkpoint);
 }
 
-// A local championship race with an opponent, whose after-race step counts its runs in the
-// image it is given, the way the real step moves the holes left on.
+// A local championship race of driver 10 with an opponent: its car came out of the race with 4
+// holes left (it went in with the driver's 9, the race having kept the 10 of before), and its
+// race time is driver 10's clock 22.
 class LocalChampionshipExits : public RaceExits {
 protected:
     void SetUp() override {
         RaceExits::SetUp();
         live().writeByte(0x5EB76, 1);
+        live().writeByte(0x5EB79, 10);
+        live().writeByte(0x1C9CE, 0);
         live().writeByte(0x1CA22, static_cast<std::uint8_t>(live().readByte(0x1CA22) | 0x80));
-        live().writeByte(kCounter, 0);
+        live().writeByte(kDriverHoles, 9);
+        live().writeByte(0x1C9CF, 4);
+        live().writeByte(0x1BBB5, 10);
+        live().writeByte(0x1BB20, 4);
+        live().writeByte(kDriverTime, 0x42);
         session.scene()->state.outerAction = kOuterFinished;
     }
-    void installStep() {
-        session.setLocalChampionshipAfterRace([this](ChipRamImage& image) {
-            ++calls;
-            image.writeByte(kCounter, static_cast<std::uint8_t>(image.readByte(kCounter) + 1));
-        });
-    }
 
-    static constexpr std::uint32_t kCounter = 0x1CA36;  // holes left of driver 0
-    int calls = 0;
+    static constexpr std::uint32_t kDriverHoles = 0x1CA36 + 10;
+    static constexpr std::uint32_t kDriverTime = 0x1C938 + 22;  // its hundredths
 };
 
-TEST_F(LocalChampionshipExits, LeavingTwiceAppliesTheAfterRaceStepOnce) {
-    installStep();
+TEST_F(LocalChampionshipExits, TheExitKeepsTheDriversHolesOnce) {
     ChipRamImage first;
     ChipRamImage second;
     ChipRamImage checkpoint;
     session.exitRace(first);
+    EXPECT_EQ(first.readByte(kDriverHoles), 4);
+    EXPECT_EQ(first.readByte(0x1C9CF), 10) << "the race's holes left are put back";
+    EXPECT_EQ(first.readByte(kDriverTime), 0x42) << "a finished race keeps its time";
+    // A second application would store the 10 put back as the driver's holes.
     session.exitRace(second);
     session.exitAtCheckpoint(checkpoint);
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(live().readByte(kCounter), 1);
     EXPECT_EQ(second, first);
     EXPECT_EQ(checkpoint, first);
 }
 
 TEST_F(LocalChampionshipExits, ACheckpointThenTheExitApplyTheStepOnceToEachImage) {
-    installStep();
     ChipRamImage checkpoint;
     ChipRamImage left;
     session.exitAtCheckpoint(checkpoint);
-    EXPECT_EQ(live().readByte(kCounter), 0);
+    EXPECT_EQ(live().readByte(kDriverHoles), 9) << "the live image is left as it was";
+    EXPECT_EQ(checkpoint.readByte(kDriverHoles), 4);
     session.exitRace(left);
-    EXPECT_EQ(calls, 2);
-    EXPECT_EQ(checkpoint.readByte(kCounter), 1);
     EXPECT_EQ(left, checkpoint);
 }
 
-TEST_F(LocalChampionshipExits, WithoutTheStepTheExitIsRefusedBeforeAnythingChanges) {
+TEST_F(LocalChampionshipExits, AnUnfinishedRaceLosesTheDriversTime) {
+    live().writeByte(0x1BB20, 2);
+    ChipRamImage left;
+    session.exitRace(left);
+    EXPECT_EQ(left.readByte(kDriverTime), 0);
+    EXPECT_EQ(left.readByte(0x1C920 + 22), 0);
+    EXPECT_EQ(left.readByte(0x1C908 + 22), 0);
+    EXPECT_EQ(left.readByte(kDriverHoles), 4);
+}
+
+TEST_F(LocalChampionshipExits, WithoutAnOpponentTheStepDoesNotApply) {
+    live().writeByte(0x1CA22, static_cast<std::uint8_t>(live().readByte(0x1CA22) & 0x7F));
+    ChipRamImage left;
+    session.exitRace(left);
+    EXPECT_EQ(left.readByte(kDriverHoles), 9);
+}
+
+// A race whose driver is not one of the local drivers is refused before anything changes.
+TEST_F(LocalChampionshipExits, AnInvalidDriverIsRefused) {
+    live().writeByte(0x5EB79, 8);
     const ChipRamImage before = live();
     ChipRamImage out;
     for (int k = 0; k < 2; ++k) {
         try {
             k == 0 ? session.exitRace(out) : session.exitAtCheckpoint(out);
-            FAIL() << "left a local championship race without its after-race step";
-        } catch (const std::logic_error& error) {
-            EXPECT_STREQ(error.what(),
-                         "Race exit requires the local championship's after-race step");
+            FAIL() << "left the race of a driver who is not local";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_STREQ(error.what(), "Invalid local player ID");
         }
     }
     EXPECT_EQ(live(), before);
-    // Without an opponent the step does not apply, and none is needed.
-    live().writeByte(0x1CA22, static_cast<std::uint8_t>(live().readByte(0x1CA22) & 0x7F));
-    EXPECT_NO_THROW(session.exitRace(out));
 }
 
 }  // namespace

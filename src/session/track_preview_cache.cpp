@@ -1,0 +1,67 @@
+#include "session/track_preview_cache.h"
+
+#include "common/image_map/preview_addresses.h"
+#include "common/image_map/race_startup_addresses.h"
+#include "common/image_map/track_addresses.h"
+#include "race/rules/moving_bridge.h"
+#include "race/track/original_track_loading.h"
+#include "render/track_preview_painter.h"
+#include "session/race_participants.h"
+
+namespace tvn {
+
+void loadTrackForPreview(ChipRamImage& image) {
+    prepareRaceParticipants(image);
+    const std::uint8_t track = image.readByte(track_address::kTrackId);
+    loadOriginalTrack(image, track);
+    const PreviewSidePalette sides =
+        previewSidePalette(image.readByte(race_startup_address::kLeague));
+    image.writeByte(preview_address::kSidewallColour, sides.palette);
+    image.writeByte(preview_address::kRoadColour, sides.alternate);
+    if (track != kMovingBridgeTrack) {
+        return;
+    }
+    const MovingBridgeInputs inputs = readMovingBridgeInputs(image);
+    const MovingBridgeTable table = readMovingBridgeTable(image);
+    MovingBridgeState bridge = readMovingBridgeState(image, table);
+    const std::uint16_t result = stepMovingBridge(table, inputs, bridge);
+    writeMovingBridgeState(image, table, bridge, result);
+    if ((result & kBridgeMoved) != 0) {
+        rebuildTrackPoints(image);
+    }
+}
+
+bool TrackPreviewCache::holdsLoadedTrack(const ChipRamImage& image, bool competition) const {
+    return key_.valid != 0 && key_.track == image.readByte(track_address::kTrackId) &&
+           key_.league == image.readByte(race_startup_address::kLeague) &&
+           key_.competition == (competition ? 1 : 0);
+}
+
+const TrackPreview& TrackPreviewCache::prepare(ChipRamImage& image, bool competition,
+                                               bool reuseLoadedTrack, std::uint16_t viewIndex) {
+    if (reuseLoadedTrack && holdsLoadedTrack(image, competition)) {
+        if (!preview_ || preview_->viewIndex != viewIndex) {
+            buildTrackPreview(preview_, image, viewIndex);
+        }
+        return *preview_;
+    }
+    key_ = Key{};
+    loadTrackForPreview(image);
+    buildTrackPreview(preview_, image, viewIndex);
+    key_ = Key{1, image.readByte(track_address::kTrackId),
+               image.readByte(race_startup_address::kLeague),
+               static_cast<std::uint8_t>(competition ? 1 : 0)};
+    return *preview_;
+}
+
+const TrackPreview& TrackPreviewCache::turn(const ChipRamImage& image, std::uint16_t viewIndex) {
+    buildTrackPreview(preview_, image, viewIndex);
+    return *preview_;
+}
+
+void TrackPreviewCache::reset() {
+    key_ = Key{};
+    preview_.reset();
+}
+
+}  // namespace tvn
