@@ -1,6 +1,7 @@
 #include <stdexcept>
 
 #include "common/image_map/menu_addresses.h"
+#include "common/image_map/opponent_addresses.h"
 #include "common/image_map/race_addresses.h"
 #include "common/image_map/race_startup_addresses.h"
 #include "common/image_map/season_addresses.h"
@@ -70,12 +71,12 @@ void recordFixtureRace(ChipRamImage& image) {
     stepOriginalRandom(image);
     incrementImageByte(image, sa::kRaces + fixture.driver);
     incrementImageByte(image, sa::kRaces + fixture.half);
-    const std::uint8_t finish = image.readByte(sa::kFinishFlags);
-    image.writeByte(sa::kRaceOutcome, finish ^ 0xC0);
+    const std::uint8_t finish = image.readByte(race_address::kFinishFlags);
+    image.writeByte(opponent_address::kRaceOutcome, finish ^ 0xC0);
     const std::uint8_t winner = (finish & kPaceCarWins) != 0 ? fixture.half : fixture.driver;
     const std::uint8_t fastest = (finish & kPaceCarFastestLap) != 0 ? fixture.half : fixture.driver;
-    image.writeByte(sa::kWinnerMirror, winner);
-    image.writeByte(sa::kFastestLapMirror, fastest);
+    image.writeByte(opponent_address::kWinnerMirror, winner);
+    image.writeByte(opponent_address::kFastestLapMirror, fastest);
     incrementImageByte(image, sa::kWins + winner);
     incrementImageByte(image, sa::kFastestLaps + fastest);
     image.writeByte(sa::kDivisionRaceFastestLap, fastest);
@@ -97,7 +98,7 @@ void choosePaceCars(ChipRamImage& image) {
     image.writeByte(sa::kHalf, kFirstHalf);
     const std::uint8_t first = image.readByte(sa::kDivisionFirstPositions + division(image));
     for (std::uint8_t i = 2; i-- > 0;) {
-        image.writeByte(ma::kPaceCarChoice, i);
+        image.writeByte(track_address::kPaceCarChoice, i);
         std::uint8_t choice = i;
         if (division(image) != 0) {
             // A random walk over the division's three drivers.
@@ -123,10 +124,10 @@ void choosePaceCars(ChipRamImage& image) {
 
 void clearLocalRoundTimes(ChipRamImage& image) {
     checkSetUp(image);
-    fillImage(image, sa::kClockMinutes, 16, 9);
-    fillImage(image, sa::kClockMinutes + 16, 56, 0);
-    image.writeByte(sa::kRaceRecordDriver, 0);
-    image.writeByte(sa::kLapRecordDriver, 0);
+    fillImage(image, race_address::kClockMinutes, 16, 9);
+    fillImage(image, race_address::kClockMinutes + 16, 56, 0);
+    image.writeByte(race_address::kRaceBestTotalPlayer, 0);
+    image.writeByte(race_address::kRaceBestLapPlayer, 0);
 }
 
 void selectLocalFixtureDriver(ChipRamImage& image) {
@@ -139,11 +140,11 @@ void prepareLocalFixtureRace(ChipRamImage& image) {
     image.writeByte(sa::kDivisionProcessed, division(image));
     const Fixture fixture = setFixtureDrivers(image);
     image.writeByte(rs::kOpponent, fixture.half);
-    image.writeByte(ma::kRecordsPageFlags, 192);
+    image.writeByte(race_address::kRecordFlags, 192);
     image.writeByte(ma::kPageCode, ma::kRoundPage);
     const std::uint32_t entry = division(image) * 2u + (1u - fixture.half);
     image.writeByte(track_address::kTrackId, image.readByte(ma::kPracticeTracks + entry));
-    const bool super = image.readByte(rs::kLeague) == rs::kSuperLeague;
+    const bool super = image.readByte(season_address::kLeague) == rs::kSuperLeague;
     image.writeByte(ma::kTrackVariant,
                     image.readByte(ma::kDivisionTrackVariants + (super ? entry ^ 1u : entry)));
     exchangeRecordTrack(image, RecordExchange::Load);
@@ -196,7 +197,7 @@ LocalHalfEnd finishLocalHalfRound(ChipRamImage& image) {
 
 void completeLocalRound(ChipRamImage& image) {
     checkSetUp(image);
-    image.writeByte(sa::kFinishFlags, sa::kLostRace);
+    image.writeByte(race_address::kFinishFlags, sa::kLostRace);
     image.writeByte(sa::kForfeitFlags, 192);
     for (;;) {
         image.writeByte(sa::kDivisionProcessed, division(image));
@@ -213,14 +214,14 @@ void completeLocalRound(ChipRamImage& image) {
 
 void awardLocalRecordHolders(ChipRamImage& image) {
     checkSetUp(image);
-    const std::uint8_t raceHolder = image.readByte(sa::kRaceRecordDriver);
+    const std::uint8_t raceHolder = image.readByte(race_address::kRaceBestTotalPlayer);
     if (raceHolder != 0) {
         if (raceHolder > sa::kPlayerDriver) {
             throw std::invalid_argument("Invalid race record holder");
         }
         incrementImageByte(image, sa::kWins + raceHolder);
     }
-    const std::uint8_t lapHolder = image.readByte(sa::kLapRecordDriver);
+    const std::uint8_t lapHolder = image.readByte(race_address::kRaceBestLapPlayer);
     if (lapHolder != 0) {
         if (lapHolder > sa::kPlayerDriver) {
             throw std::invalid_argument("Invalid lap record holder");

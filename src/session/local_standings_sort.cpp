@@ -3,7 +3,9 @@
 #include <stdexcept>
 
 #include "common/image_map/menu_addresses.h"
+#include "common/image_map/opponent_addresses.h"
 #include "common/image_map/season_addresses.h"
+#include "common/image_map/track_addresses.h"
 #include "session/image_bytes.h"
 
 namespace tvn {
@@ -43,16 +45,16 @@ void sortLocalDriverStandings(ChipRamImage& image, std::uint32_t first,
     bool swapped = true;
     while (swapped) {
         swapped = false;
-        image.writeByte(sa::kSortSwaps, 0);
+        image.writeByte(opponent_address::kSortSwaps, 0);
         for (std::uint32_t p = first; p + 1 < sa::kDrivers; ++p) {
-            image.writeByte(sa::kSortPosition, wrap8(p));
+            image.writeByte(opponent_address::kSortPosition, wrap8(p));
             const std::uint8_t e = image.readByte(sa::kStandings + p);
             const std::uint8_t g = image.readByte(sa::kStandings + p + 1);
             if (ranksBelow(e, g)) {
                 image.writeByte(sa::kStandings + p, g);
                 image.writeByte(sa::kStandings + p + 1, e);
-                image.writeByte(ma::kSortMovedDriver, g);
-                incrementImageByte(image, sa::kSortSwaps);
+                image.writeByte(track_address::kSortMovedDriver, g);
+                incrementImageByte(image, opponent_address::kSortSwaps);
                 swapped = true;
             }
         }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/image_map/input_addresses.h"
 #include "common/image_map/menu_addresses.h"
+#include "common/image_map/race_addresses.h"
 #include "common/image_map/race_startup_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
@@ -44,14 +46,14 @@ void loadLocalDriverHoles(ChipRamImage& image) {
 
 void recordLocalDriverAfterRace(ChipRamImage& image) {
     const std::uint8_t driver = currentLocalDriver(image);
-    if ((image.readByte(menu_address::kLastChoice) & kRaceWithOpponent) == 0) {
+    if ((image.readByte(race_address::kLastChoice) & kRaceWithOpponent) == 0) {
         return;
     }
     image.writeByte(sa::kDriverHolesLeft + driver, image.readByte(sa::kHolesLeft));
-    if (image.readByte(sa::kLapCounter) != sa::kFinishedLaps) {
+    if (image.readByte(race_address::kPlayerLapCounter) != sa::kFinishedLaps) {
         const std::uint32_t clock = sa::kLocalDriverClocks + driver;
-        for (const std::uint32_t table :
-             {sa::kClockMinutes, sa::kClockSeconds, sa::kClockHundredths}) {
+        for (const std::uint32_t table : {race_address::kClockMinutes, race_address::kClockSeconds,
+                                          race_address::kClockHundredths}) {
             image.writeByte(table + clock, 0);
         }
     }
@@ -60,10 +62,10 @@ void recordLocalDriverAfterRace(ChipRamImage& image) {
 
 void swapLocalDriverCar(ChipRamImage& image, bool load) {
     const std::uint8_t driver = currentLocalDriver(image);
-    image.writeByte(menu_address::kExchangeDirection, load ? 0x80 : 0);
+    image.writeByte(track_address::kExchangeDirection, load ? 0x80 : 0);
     const std::uint32_t block = sa::kCarBlocks + sa::kCarBlockBytes * driver;
-    const std::uint32_t from = load ? block : sa::kLiveCarBlock;
-    const std::uint32_t to = load ? sa::kLiveCarBlock : block;
+    const std::uint32_t from = load ? block : input_address::kControlKeys;
+    const std::uint32_t to = load ? input_address::kControlKeys : block;
     const auto bytes = image.view(from, sa::kCarBlockBytes);
     std::ranges::copy(bytes, image.view(to, sa::kCarBlockBytes).begin());
 }
