@@ -1,5 +1,8 @@
+#include "common/image_map/font_addresses.h"
+#include "common/image_map/input_addresses.h"
 #include "common/image_map/keyboard_addresses.h"
 #include "common/image_map/menu_addresses.h"
+#include "common/image_map/race_addresses.h"
 #include "common/image_map/race_startup_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
@@ -26,7 +29,7 @@ constexpr std::uint8_t kRaceTheRound = 128;
 constexpr std::uint8_t kHalfEnd = 128;
 
 bool f1KeyDown(const ChipRamImage& image) {
-    return image.readByte(race_startup_address::kKeyMatrix + keyboard_address::kF1Key) != 0;
+    return image.readByte(input_address::kRawKeyMatrix + keyboard_address::kF1Key) != 0;
 }
 
 }  // namespace
@@ -35,7 +38,7 @@ void NativeMenuController::writeMarkers(std::uint8_t championshipMarker) {
     if (competition_ == 0 || !localPlayers()) {
         return;
     }
-    image_.writeByte(ma::kCompetitionPageStep, 0);
+    image_.writeByte(font_address::kYAdjustment, 0);
     image_.writeByte(ma::kChampionshipMarker, championshipMarker);
     image_.writeByte(ma::kHalfEndMarker, halfEndPending_ != 0 ? kHalfEnd : 0);
 }
@@ -56,12 +59,12 @@ void NativeMenuController::setSeasonPageAfterFixtureSearch() {
 }
 
 NativeMenuAction NativeMenuController::startCompetitionRound() {
-    image_.writeByte(ma::kLastChoice, kCompetitionChoice);
+    image_.writeByte(race_address::kLastChoice, kCompetitionChoice);
     image_.writeByte(ma::kPracticeTrackChosen, 0);
     competition_ = 1;
     halfEndPending_ = 0;
     division_ = image_.readByte(sa::kDivision);
-    league_ = image_.readByte(race_startup_address::kLeague);
+    league_ = image_.readByte(season_address::kLeague);
     if (localPlayers()) {
         startLocalChampionshipRound(image_);
         prepareLocalFixtureRace(image_);
@@ -112,18 +115,18 @@ NativeMenuAction NativeMenuController::competitionPageStep() {
         case Phase::FirstRacePage: {
             const bool wanted = recordsPageDecided_ != 0
                                     ? recordsPageWanted_ != 0
-                                    : image_.readByte(ma::kRecordsPageFlags) != 0;
+                                    : image_.readByte(race_address::kRecordFlags) != 0;
             if (wanted) {
                 setPage(Phase::RecordsPage, ma::kRecordsPage);
             } else {
-                image_.writeByte(ma::kRecordsPageFlags, 0);
+                image_.writeByte(race_address::kRecordFlags, 0);
                 setPage(Phase::SecondRacePage, ma::kSecondRacePage);
             }
             rearmPage(0);
             return Action::PageThroughBlack;
         }
         case Phase::RecordsPage:
-            image_.writeByte(ma::kRecordsPageFlags, 0);
+            image_.writeByte(race_address::kRecordFlags, 0);
             setPage(Phase::SecondRacePage, ma::kSecondRacePage);
             rearmPage(0);
             return Action::PageChanged;

@@ -2,10 +2,13 @@
 
 #include <stdexcept>
 
+#include "common/image_map/font_addresses.h"
 #include "common/image_map/keyboard_addresses.h"
 #include "common/image_map/menu_addresses.h"
+#include "common/image_map/race_addresses.h"
 #include "common/image_map/race_startup_addresses.h"
 #include "common/image_map/season_addresses.h"
+#include "common/image_map/sound_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "session/local_championship.h"
 #include "session/original_menu_rows.h"
@@ -95,7 +98,7 @@ std::uint8_t NativeMenuController::disabledRows() const {
 // --- fire-wait pages ----------------------------------------------------------------------
 
 bool NativeMenuController::proceedOnFire(const NativeMenuInput& input, double elapsedSeconds) {
-    image_.writeByte(ma::kMenuInput, input.flags & kMenuButtons);
+    image_.writeByte(sound_address::kMenuInput, input.flags & kMenuButtons);
     if (responsive()) {
         return (input.flags & kMenuFire) != 0;
     }
@@ -120,7 +123,7 @@ void NativeMenuController::enterMainMenu(bool updatePage) {
         image_.writeByte(ma::kPageCode, ma::kMainMenuPage);
     }
     image_.writeByte(keyboard_address::kTextEntrySpecialKey, 0);
-    const bool competitionLast = (image_.readByte(ma::kLastChoice) & 0x80) != 0;
+    const bool competitionLast = (image_.readByte(race_address::kLastChoice) & 0x80) != 0;
     enterRowMenu(Phase::MainMenu, kMainMenuIdentity, mainMenuRows_, competitionLast ? 2 : 1,
                  mainMenuRow_, 0);
     competition_ = 0;
@@ -144,7 +147,7 @@ void NativeMenuController::enterPracticeDivisionMenu() {
 }
 
 void NativeMenuController::enterPracticeTrackMenu() {
-    const std::uint8_t defaultRow = image_.readByte(ma::kLastChoice) & 1;
+    const std::uint8_t defaultRow = image_.readByte(race_address::kLastChoice) & 1;
     enterRowMenu(Phase::PracticeTrackMenu, kPracticeTrackIdentity, 3, defaultRow,
                  practiceTrackRow_[practiceIndex(image_)], kPracticeTrackStyle);
 }
@@ -202,7 +205,7 @@ NativeMenuAction NativeMenuController::advance(const NativeMenuInput& input, dou
         if (!proceedOnFire(input, elapsedSeconds)) {
             return Action::None;
         }
-        image_.writeByte(ma::kCompetitionPageStep, 0);
+        image_.writeByte(font_address::kYAdjustment, 0);
         return competitionPageStep();
     }
     if (phase() == Phase::TrackPreview) {
@@ -255,7 +258,7 @@ NativeMenuAction NativeMenuController::runSubSteps(const NativeMenuInput& input,
 }
 
 NativeMenuAction NativeMenuController::previewStep(const NativeMenuInput& input) {
-    image_.writeByte(ma::kMenuInput, input.flags & kMenuButtons);
+    image_.writeByte(sound_address::kMenuInput, input.flags & kMenuButtons);
     releaseLatch_ &= input.flags;
     image_.writeByte(ma::kReleaseLatch, releaseLatch_);
     if (!responsive() && releaseLatch_ != 0) {
@@ -349,11 +352,10 @@ NativeMenuAction NativeMenuController::actOnPracticeTrackRow(std::uint8_t row) {
     if (entry > 7) {
         throw std::runtime_error("Invalid original Practice track selection");
     }
-    image_.writeByte(ma::kLastChoice, row);
+    image_.writeByte(race_address::kLastChoice, row);
     image_.writeByte(ma::kPracticeTrackChosen, 1);
     image_.writeByte(track_address::kTrackId, image_.readByte(ma::kPracticeTracks + entry));
-    const std::uint32_t variant =
-        entry ^ (image_.readByte(race_startup_address::kLeague) != 0 ? 1u : 0u);
+    const std::uint32_t variant = entry ^ (image_.readByte(season_address::kLeague) != 0 ? 1u : 0u);
     image_.writeByte(ma::kTrackVariant, image_.readByte(ma::kDivisionTrackVariants + variant));
     steps_.subStep = kToPreview;
     steps_.startWait(kActionWaitFrames);
@@ -418,7 +420,7 @@ void NativeMenuController::setMainMenuRowCount(std::int32_t rows) {
     if (phase() == Phase::MainMenu) {
         image_.writeByte(ma::kRowCountMinusTwo, static_cast<std::uint8_t>(rows - 2));
         if (selectedMenuRow(image_) > rows - 1) {
-            image_.writeByte(ma::kSelectedRow, static_cast<std::uint8_t>(rows - 1));
+            image_.writeByte(track_address::kSelectedRow, static_cast<std::uint8_t>(rows - 1));
         }
     }
 }
@@ -427,9 +429,9 @@ NativeMenuAction NativeMenuController::startCompetition() {
     if (phase() != Phase::MainMenu) {
         throw std::logic_error("Competition must start at Main");
     }
-    image_.writeByte(ma::kWaitCorrection, 0);
-    image_.writeByte(ma::kWaitCounter, 0);
-    image_.writeByte(ma::kSelectedRow, 2);
+    image_.writeByte(track_address::kWaitCorrection, 0);
+    image_.writeByte(track_address::kWaitCounter, 0);
+    image_.writeByte(track_address::kSelectedRow, 2);
     return actOnChosenRow();
 }
 
@@ -437,9 +439,9 @@ NativeMenuAction NativeMenuController::startPractice() {
     if (phase() != Phase::MainMenu) {
         throw std::logic_error("Practice must start at Main");
     }
-    image_.writeByte(ma::kWaitCorrection, 0);
-    image_.writeByte(ma::kWaitCounter, 0);
-    image_.writeByte(ma::kSelectedRow, 1);
+    image_.writeByte(track_address::kWaitCorrection, 0);
+    image_.writeByte(track_address::kWaitCounter, 0);
+    image_.writeByte(track_address::kSelectedRow, 1);
     return actOnChosenRow();
 }
 

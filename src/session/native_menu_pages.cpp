@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "common/image_map/menu_addresses.h"
+#include "common/image_map/season_addresses.h"
 #include "common/text_lines.h"
 #include "picture/menu_pictures.h"
 #include "picture/menu_text.h"
@@ -109,7 +110,7 @@ runtime::NativeMenuImage composeCareerMenuPage(const ChipRamImage& image, std::s
         throw std::invalid_argument("Invalid career menu options");
     }
     runtime::NativeMenuImage page =
-        composeDivisionPage(image, image.readByte(ma::kDivision), false);
+        composeDivisionPage(image, image.readByte(season_address::kDivision), false);
     std::vector<std::string_view> lines = splitLines(footer, TrailingCr::Kept);
     const std::size_t lineLimit = options.size() == 4 ? 4 : 5;
     if (lines.size() > lineLimit) {

@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "common/image_map/menu_addresses.h"
+#include "common/image_map/season_addresses.h"
+#include "common/image_map/sound_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "session/original_menu_timing.h"
 
@@ -21,18 +23,18 @@ bool disabled(std::uint8_t disabledRows, std::int32_t row) {
 }  // namespace
 
 void writeRowMenu(ChipRamImage& image, const OriginalRowMenu& menu) {
-    image.writeByte(menu_address::kMenuIdentity, menu.identity);
+    image.writeByte(track_address::kMenuIdentity, menu.identity);
     image.writeByte(ma::kRowCountMinusTwo, static_cast<std::uint8_t>(menu.rows - 2));
-    image.writeByte(ma::kSelectedRow, menu.selectedRow);
+    image.writeByte(track_address::kSelectedRow, menu.selectedRow);
     image.writeByte(ma::kChosenFlag, 0);
     image.writeByte(ma::kMenuStyle, menu.style);
 }
 
 bool selectOriginalMenuRow(ChipRamImage& image, const NativeMenuInput& input,
                            std::uint8_t disabledRows) {
-    image.writeByte(ma::kMenuInput, input.flags & kMenuButtons);
+    image.writeByte(sound_address::kMenuInput, input.flags & kMenuButtons);
     image.writeByte(ma::kChosenFlag, input.flags & kMenuFire);
-    const std::int32_t selected = image.readByte(ma::kSelectedRow);
+    const std::int32_t selected = image.readByte(track_address::kSelectedRow);
     if ((input.flags & kMenuFire) != 0) {
         if (disabled(disabledRows, selected)) {
             image.writeByte(ma::kChosenFlag, 0);
@@ -49,7 +51,7 @@ bool selectOriginalMenuRow(ChipRamImage& image, const NativeMenuInput& input,
         const std::uint8_t key = static_cast<std::uint8_t>(
             image.readByte(ma::kRowKeyNumbers + static_cast<std::uint32_t>(row) + 1) - 1);
         if (!disabled(disabledRows, row) && key < kDirectKeys && ((input.direct >> key) & 1) != 0) {
-            image.writeByte(ma::kSelectedRow, static_cast<std::uint8_t>(row));
+            image.writeByte(track_address::kSelectedRow, static_cast<std::uint8_t>(row));
             return true;
         }
     }
@@ -64,7 +66,7 @@ bool selectOriginalMenuRow(ChipRamImage& image, const NativeMenuInput& input,
     }
     for (std::int32_t row = selected + direction; row >= 0 && row < rows; row += direction) {
         if (!disabled(disabledRows, row)) {
-            image.writeByte(ma::kSelectedRow, static_cast<std::uint8_t>(row));
+            image.writeByte(track_address::kSelectedRow, static_cast<std::uint8_t>(row));
             return true;
         }
     }
@@ -73,10 +75,10 @@ bool selectOriginalMenuRow(ChipRamImage& image, const NativeMenuInput& input,
 
 NativeMenuView readMenuView(const ChipRamImage& image, std::uint8_t disabledRows) {
     NativeMenuView view;
-    view.menuIdentity = image.readByte(menu_address::kMenuIdentity);
+    view.menuIdentity = image.readByte(track_address::kMenuIdentity);
     view.lastRow = image.readByte(menu_address::kRowCountMinusTwo) + 1u;
-    view.selectedRow = image.readByte(menu_address::kSelectedRow);
-    view.division = image.readByte(menu_address::kDivision);
+    view.selectedRow = image.readByte(track_address::kSelectedRow);
+    view.division = image.readByte(season_address::kDivision);
     view.practiceDivision = image.readByte(menu_address::kPracticeDivisionIndex);
     view.alternateStrings = (image.readByte(menu_address::kMenuStyle) & 0x80) != 0 ? 1 : 0;
     view.chosen = image.readByte(menu_address::kChosenFlag) != 0 ? 1 : 0;
@@ -85,7 +87,7 @@ NativeMenuView readMenuView(const ChipRamImage& image, std::uint8_t disabledRows
 }
 
 std::uint8_t selectedMenuRow(const ChipRamImage& image) {
-    return image.readByte(ma::kSelectedRow);
+    return image.readByte(track_address::kSelectedRow);
 }
 
 bool menuRowChosen(const ChipRamImage& image) {
@@ -104,14 +106,14 @@ constexpr std::uint8_t kShorterWaitCorrection = 15;
 void OriginalRowMenuSteps::enter(bool shorterWaits) {
     subStep = kEntered;
     if (shorterWaits) {
-        image_.writeByte(menu_address::kWaitCorrection, kShorterWaitCorrection);
+        image_.writeByte(track_address::kWaitCorrection, kShorterWaitCorrection);
     }
     startWait(kEventWaitFrames);
 }
 
 void OriginalRowMenuSteps::startWait(std::uint32_t frames) {
-    const std::uint8_t correction = image_.readByte(menu_address::kWaitCorrection);
-    image_.writeByte(menu_address::kWaitCounter, kWaitStartCount);
+    const std::uint8_t correction = image_.readByte(track_address::kWaitCorrection);
+    image_.writeByte(track_address::kWaitCounter, kWaitStartCount);
     waitSeconds = originalFramesToSeconds(frames, correction);
 }
 
@@ -129,8 +131,8 @@ bool OriginalRowMenuSteps::waitDue(double& elapsedSeconds, bool responsive) {
         }
     }
     waitSeconds = 0.0;
-    image_.writeByte(menu_address::kWaitCounter, 0);
-    image_.writeByte(menu_address::kWaitCorrection, 0);
+    image_.writeByte(track_address::kWaitCounter, 0);
+    image_.writeByte(track_address::kWaitCorrection, 0);
     return true;
 }
 
@@ -151,7 +153,7 @@ OriginalRowMenuSteps::Outcome OriginalRowMenuSteps::run(const NativeMenuInput& i
                     subStep = kSelecting;
                     continue;
                 }
-                image_.writeByte(menu_address::kMenuInput, input.flags & kMenuButtons);
+                image_.writeByte(sound_address::kMenuInput, input.flags & kMenuButtons);
                 if ((input.flags & kMenuButtons) != 0) {
                     return Outcome::Waiting;
                 }
@@ -170,7 +172,7 @@ OriginalRowMenuSteps::Outcome OriginalRowMenuSteps::run(const NativeMenuInput& i
                     return chosen ? Outcome::Chosen : Outcome::Moved;
                 }
                 if (shorterWaits) {
-                    image_.writeByte(menu_address::kWaitCorrection, kShorterWaitCorrection);
+                    image_.writeByte(track_address::kWaitCorrection, kShorterWaitCorrection);
                 }
                 startWait(kEventWaitFrames);
                 subStep = chosen ? kActing : kEntered;
