@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "common/image_map/keyboard_addresses.h"
+#include "common/image_map/race_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "session/original_keyboard.h"
 
@@ -42,7 +43,7 @@ void LocalPlayerNames::startEntry(std::uint8_t typedLength) {
     entry_ = OriginalTextEntry{static_cast<std::uint8_t>((11 - players) * 16), kMaximumLength,
                                typedLength, 0};
     image_.writeByte(ka::kTypedNameStart, 0);
-    image_.writeByte(ka::kTypedNameBase, entry_.base);
+    image_.writeByte(track_address::kTypedNameBase, entry_.base);
     image_.writeByte(ka::kTypedNameLimit, kMaximumLength);
     image_.writeByte(ka::kTextEntrySpecialKey, 0);
     state_ = kTyping;
@@ -50,7 +51,7 @@ void LocalPlayerNames::startEntry(std::uint8_t typedLength) {
 
 std::uint32_t LocalPlayerNames::firstNameByte() const {
     const std::uint8_t players = image_.readByte(track_address::kAdditionalLocalPlayers);
-    return ka::kNameArea + (((11 - players) * 16) & 0xFF);
+    return race_address::kPlayerNames + (((11 - players) * 16) & 0xFF);
 }
 
 NameEntryStep LocalPlayerNames::step(std::uint8_t menuFlags) {

@@ -42,7 +42,8 @@ void drawNumber(const ChipRamImage& image, MenuPixels& pixels, MenuTextCursor& c
 }  // namespace
 
 NameEntryPage::NameEntryPage(const ChipRamImage& image)
-    : image_(image), page_(composeDivisionPage(image, image.readByte(ma::kDivision), false)) {
+    : image_(image),
+      page_(composeDivisionPage(image, image.readByte(season_address::kDivision), false)) {
     MenuTextCursor prompt{0, 0, 0, 0, 1};
     drawImageMenuString(image, page_.pixels, prompt, ma::kPageStrings, kPromptStart);
     const std::int32_t textRow = image.readByte(ma::kRowTextRows + 1);
@@ -97,7 +98,7 @@ runtime::NativeMenuImage composeLocalPlayersPage(const ChipRamImage& image) {
         throw std::invalid_argument("Original local player count outside range");
     }
     runtime::NativeMenuImage page =
-        composeDivisionPage(image, image.readByte(ma::kDivision), false);
+        composeDivisionPage(image, image.readByte(season_address::kDivision), false);
     MenuTextCursor cursor{0, 0, 0, 0, 15};
     drawImageMenuString(image, page.pixels, cursor, ma::kPracticeStrings, kStandingsTitleStart);
     cursor.colour = 1;

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "common/image_map/cockpit_addresses.h"
+#include "common/image_map/font_addresses.h"
 #include "common/image_map/menu_addresses.h"
 #include "common/image_map/season_addresses.h"
+#include "common/image_map/sound_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "session/image_preparation.h"
 #include "session/local_standings_sort.h"
@@ -69,7 +72,7 @@ void OpeningFlow::enterAnotherPlayerMenu(std::uint8_t responsiveRow) {
 }
 
 void OpeningFlow::rememberRow() {
-    const std::int32_t row = image_.readByte(ma::kSelectedRow);
+    const std::int32_t row = image_.readByte(track_address::kSelectedRow);
     if (phase() == Phase::PlayerCountMenu) {
         playerCountRow_ = row;
     } else if (phase() == Phase::AnotherPlayerMenu) {
@@ -90,13 +93,13 @@ OpeningStepResult OpeningFlow::advance(const NativeMenuInput& input, double elap
             return Result::Nothing;
         case Phase::LadderPage:
         case Phase::OpeningStandings: {
-            image_.writeByte(ma::kMenuInput, input.flags & kMenuButtons);
+            image_.writeByte(sound_address::kMenuInput, input.flags & kMenuButtons);
             const bool proceed = responsive() ? (input.flags & kMenuFire) != 0
                                               : fireWait_.update(input.flags, elapsedSeconds);
             if (!proceed) {
                 return Result::Nothing;
             }
-            image_.writeByte(ma::kCompetitionPageStep, 0);
+            image_.writeByte(font_address::kYAdjustment, 0);
             saveGeneratorSeed(image_);
             image_.writeByte(ma::kOpeningEnd, kOpeningEnded);
             setPhase(Phase::Done);
@@ -125,7 +128,7 @@ OpeningStepResult OpeningFlow::advance(const NativeMenuInput& input, double elap
 }
 
 OpeningStepResult OpeningFlow::actOnChosenRow() {
-    const std::uint8_t row = image_.readByte(ma::kSelectedRow);
+    const std::uint8_t row = image_.readByte(track_address::kSelectedRow);
     if (phase() == Phase::PlayerCountMenu) {
         if (row > kRowSeveralPlayers) {
             image_.writeByte(ma::kChosenFlag, 0);
@@ -202,7 +205,7 @@ OpeningStepResult OpeningFlow::goBack() {
             return Result::PageChanged;
         }
         case Phase::AnotherPlayerMenu:
-            anotherPlayerRow_ = image_.readByte(ma::kSelectedRow);
+            anotherPlayerRow_ = image_.readByte(track_address::kSelectedRow);
             setPhase(Phase::NameEntry);
             return Result::StartNameEntry;
         case Phase::NameEntry: {
@@ -236,7 +239,7 @@ void buildOpeningStandings(ChipRamImage& image) {
     const std::uint8_t first = static_cast<std::uint8_t>(sa::kPlayerDriver - players);
     image.writeByte(sa::kDivisionFirst, first);
     image.writeByte(sa::kDivisionEnd, sa::kDrivers);
-    image.writeByte(sa::kStandingsFirstMirror, first);
+    image.writeByte(cockpit_address::kStandingsFirstMirror, first);
     sortLocalDriverStandings(image, first, "Opening standings contain an invalid driver");
 }
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "common/image_map/input_addresses.h"
 #include "common/image_map/keyboard_addresses.h"
 #include "common/image_map/race_startup_addresses.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 namespace ka = keyboard_address;
 
-constexpr std::uint32_t kMatrix = race_startup_address::kKeyMatrix;
+constexpr std::uint32_t kMatrix = input_address::kRawKeyMatrix;
 constexpr std::uint32_t kRawKeys = 128;
 
 struct JoystickKey {
@@ -33,7 +34,7 @@ void setAmigaRawKey(ChipRamImage& image, std::uint32_t rawKey, bool down) {
 }
 
 std::optional<OriginalKeyWord> readOriginalKeyboard(ChipRamImage& image, std::uint8_t menuFlags) {
-    image.writeByte(ka::kInvertedMenuFlags, static_cast<std::uint8_t>(~menuFlags));
+    image.writeByte(input_address::kInvertedJoystickFlags, static_cast<std::uint8_t>(~menuFlags));
     for (std::uint32_t key = kRawKeys; key-- > 0;) {
         if (key == ka::kLeftShiftKey || key == ka::kRightShiftKey ||
             image.readByte(kMatrix + key) != ka::kKeyDown) {

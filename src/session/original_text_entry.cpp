@@ -1,6 +1,8 @@
 #include "session/original_text_entry.h"
 
 #include "common/image_map/keyboard_addresses.h"
+#include "common/image_map/race_addresses.h"
+#include "common/image_map/track_addresses.h"
 
 namespace tvn {
 
@@ -24,7 +26,7 @@ bool alwaysAccepted(std::uint8_t c) {
 }
 
 std::uint32_t nameByte(const OriginalTextEntry& entry, std::uint32_t position) {
-    return ka::kNameArea + ((entry.base + position) & 0xFF);
+    return race_address::kPlayerNames + ((entry.base + position) & 0xFF);
 }
 
 TextEntryStep finish(ChipRamImage& image, OriginalTextEntry& entry) {
@@ -43,7 +45,7 @@ TextEntryStep originalTextEntryStep(ChipRamImage& image, OriginalTextEntry& entr
     if (entry.done != 0) {
         return {};
     }
-    image.writeByte(ka::kTypedNameBase, entry.base);
+    image.writeByte(track_address::kTypedNameBase, entry.base);
     image.writeByte(ka::kTypedNameLimit, entry.maximumLength);
     const std::uint8_t c = static_cast<std::uint8_t>(key);
     const std::uint8_t rawKey = static_cast<std::uint8_t>(key >> 8);
