@@ -110,8 +110,8 @@ NearTrackGeometryState previewObserverState(const ChipRamImage& image, std::uint
     toQuadrantFrame(car, head);
     ObserverTransform& transform = state.head.transform;
     transform.pitchOffset = 0x0700;
-    transform.rollSine = static_cast<std::int16_t>(image.readWord(pa::kRollSine));
-    transform.rollCosine = static_cast<std::int16_t>(image.readWord(pa::kRollCosine));
+    transform.rollSine = static_cast<std::int16_t>(image.readWord(car_address::kRollSine));
+    transform.rollCosine = static_cast<std::int16_t>(image.readWord(car_address::kRollCosine));
     state.raiseAll = 0x80;
     state.opponentMode = 0x40;
     state.viewMode = 0x80;

@@ -5,6 +5,7 @@
 #include "common/image_map/menu_addresses.h"
 #include "common/image_map/preview_addresses.h"
 #include "common/image_map/race_startup_addresses.h"
+#include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "picture/menu_pictures.h"
 #include "picture/menu_text.h"
@@ -99,7 +100,7 @@ void paintTrackPreview(TrackPreview& preview) {
     runtime::NativeMenuImage working = preview.page;
     NearTrackGeometryState state = previewObserverState(preview.image, preview.viewIndex);
     paintPreviewTrack(working.pixels, preview.track, state,
-                      preview.image.readByte(race_startup_address::kLeague));
+                      preview.image.readByte(season_address::kLeague));
     const bool shortLine = preview.image.readByte(pa::kBottomLineChoice) == kShortBottomLine;
     MenuTextCursor bottom{12, 24, 8, shortLine ? 6 : 0, 3};
     drawImageMenuString(preview.image, working.pixels, bottom, ma::kPageStrings,

@@ -2,6 +2,7 @@
 
 #include "common/image_map/preview_addresses.h"
 #include "common/image_map/race_startup_addresses.h"
+#include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "race/rules/moving_bridge.h"
 #include "race/track/original_track_loading.h"
@@ -14,10 +15,9 @@ void loadTrackForPreview(ChipRamImage& image) {
     prepareRaceParticipants(image);
     const std::uint8_t track = image.readByte(track_address::kTrackId);
     loadOriginalTrack(image, track);
-    const PreviewSidePalette sides =
-        previewSidePalette(image.readByte(race_startup_address::kLeague));
-    image.writeByte(preview_address::kSidewallColour, sides.palette);
-    image.writeByte(preview_address::kRoadColour, sides.alternate);
+    const PreviewSidePalette sides = previewSidePalette(image.readByte(season_address::kLeague));
+    image.writeByte(track_address::kSidewallColour, sides.palette);
+    image.writeByte(track_address::kRoadColour, sides.alternate);
     if (track != kMovingBridgeTrack) {
         return;
     }
@@ -33,7 +33,7 @@ void loadTrackForPreview(ChipRamImage& image) {
 
 bool TrackPreviewCache::holdsLoadedTrack(const ChipRamImage& image, bool competition) const {
     return key_.valid != 0 && key_.track == image.readByte(track_address::kTrackId) &&
-           key_.league == image.readByte(race_startup_address::kLeague) &&
+           key_.league == image.readByte(season_address::kLeague) &&
            key_.competition == (competition ? 1 : 0);
 }
 
@@ -48,8 +48,7 @@ const TrackPreview& TrackPreviewCache::prepare(ChipRamImage& image, bool competi
     key_ = Key{};
     loadTrackForPreview(image);
     buildTrackPreview(preview_, image, viewIndex);
-    key_ = Key{1, image.readByte(track_address::kTrackId),
-               image.readByte(race_startup_address::kLeague),
+    key_ = Key{1, image.readByte(track_address::kTrackId), image.readByte(season_address::kLeague),
                static_cast<std::uint8_t>(competition ? 1 : 0)};
     return *preview_;
 }
