@@ -8,6 +8,15 @@
 
 namespace tvn::test {
 
+// The season's per-driver tables (12 bytes each, by driver number) and orders (12 driver
+// numbers, by position), as the tests read them.
+inline constexpr std::uint32_t kWins = 0x1C9DE;
+inline constexpr std::uint32_t kLaps = 0x1C9EA;
+inline constexpr std::uint32_t kRaces = 0x1C9F6;
+inline constexpr std::uint32_t kPoints = 0x1CA02;
+inline constexpr std::uint32_t kStandings = 0x1CA0E;
+inline constexpr std::uint32_t kLadder = 0x1C9C2;
+
 // The synthetic payload's image in the new-game state, prepared for the menus as the session
 // prepares it (one local player, Normal league, division 0, the ladder in driver order). Built
 // once per test binary; tests copy it.

@@ -17,11 +17,11 @@ using test::frontEndImage;
 using test::hexBytes;
 using test::seedGenerator;
 
-constexpr std::uint32_t kWins = 0x1C9DE;
-constexpr std::uint32_t kLaps = 0x1C9EA;
-constexpr std::uint32_t kRaces = 0x1C9F6;
-constexpr std::uint32_t kPoints = 0x1CA02;
-constexpr std::uint32_t kStandings = 0x1CA0E;
+using test::kLaps;
+using test::kPoints;
+using test::kRaces;
+using test::kStandings;
+using test::kWins;
 constexpr std::uint32_t kFinishFlags = 0x1BBB4;  // bit 7 the pace car won, bit 6 its lap
 
 // A championship of `drivers` local drivers in `division`, its first round started.

@@ -17,13 +17,12 @@ using fixtures::invalidArgumentOf;
 using test::frontEndImage;
 using test::seedGenerator;
 
-// Per-driver tables.
-constexpr std::uint32_t kWins = 0x1C9DE;
-constexpr std::uint32_t kLaps = 0x1C9EA;
-constexpr std::uint32_t kRaces = 0x1C9F6;
-constexpr std::uint32_t kPoints = 0x1CA02;
-constexpr std::uint32_t kStandings = 0x1CA0E;
-constexpr std::uint32_t kLadder = 0x1C9C2;
+using test::kLadder;
+using test::kLaps;
+using test::kPoints;
+using test::kRaces;
+using test::kStandings;
+using test::kWins;
 constexpr std::uint32_t kPerformance = 0x1C9D2;
 
 std::array<std::uint8_t, 12> row(const ChipRamImage& image, std::uint32_t address) {
