@@ -1,0 +1,150 @@
+#include "records/enhanced_hall_of_fame.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+#include <stdexcept>
+
+#include "records/hall_name.h"
+
+namespace tvn::runtime {
+
+namespace {
+
+[[noreturn]] void invalidRecord() {
+    throw std::invalid_argument("Invalid Enhanced record");
+}
+
+bool isZero(const AttemptIdentity& identity) {
+    return std::all_of(identity.begin(), identity.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+bool isZero(const HallGhostDigest& digest) {
+    return std::all_of(digest.begin(), digest.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+bool sameGhostReference(const EnhancedHallEntry& a, const EnhancedHallEntry& b) {
+    // A digest beside a clear flag means nothing.
+    return a.hasGhost == b.hasGhost && (!a.hasGhost || a.ghostDigest == b.ghostDigest);
+}
+
+std::int64_t rankedMilliseconds(const EnhancedHallEntry& entry) {
+    return rankedEnhancedMilliseconds(entry.time);
+}
+
+}  // namespace
+
+void validateEnhancedHallEntry(const EnhancedHallEntry& entry) {
+    (void)hallBoardIndex(entry.boardKey);
+    validateRankedEnhancedTime(entry.time);
+    if (isZero(entry.attemptIdentity) ||
+        normaliseHallName(entry.displayName) != entry.displayName ||
+        (entry.hasGhost && (entry.boardKey.raceKind == 1 || isZero(entry.ghostDigest)))) {
+        invalidRecord();
+    }
+}
+
+EnhancedHallOfFame::EnhancedHallOfFame(const EnhancedCompatibility& compatibility)
+    : compatibility_(compatibility) {
+    compatibility.validate();
+}
+
+EnhancedHallOfFame EnhancedHallOfFame::fromSnapshot(const EnhancedCompatibility& compatibility,
+                                                    std::uint64_t nextInsertionSequence,
+                                                    EnhancedHallBoards boards) {
+    EnhancedHallOfFame table(compatibility);
+    if (nextInsertionSequence == 0) {
+        invalidRecord();
+    }
+    std::set<AttemptIdentity> identities;
+    std::set<std::uint64_t> sequences;
+    for (std::uint32_t index = 0; index < kHallBoardCount; ++index) {
+        const std::vector<EnhancedHallEntry>& board = boards[index];
+        if (board.size() > kMaxHallBoardEntries) {
+            invalidRecord();
+        }
+        for (std::size_t row = 0; row < board.size(); ++row) {
+            const EnhancedHallEntry& entry = board[row];
+            validateEnhancedHallEntry(entry);
+            if (hallBoardIndex(entry.boardKey) != index ||
+                entry.time.clockId != compatibility.timingMethod || entry.insertionSequence == 0 ||
+                entry.insertionSequence >= nextInsertionSequence ||
+                !identities.insert(entry.attemptIdentity).second ||
+                !sequences.insert(entry.insertionSequence).second) {
+                invalidRecord();
+            }
+            if (row > 0) {
+                const EnhancedHallEntry& previous = board[row - 1];
+                const std::int64_t before = rankedMilliseconds(previous);
+                const std::int64_t now = rankedMilliseconds(entry);
+                if (now < before ||
+                    (now == before && entry.insertionSequence <= previous.insertionSequence)) {
+                    invalidRecord();
+                }
+            }
+        }
+    }
+    table.nextInsertionSequence_ = nextInsertionSequence;
+    table.boards_ = std::move(boards);
+    return table;
+}
+
+const std::vector<EnhancedHallEntry>& EnhancedHallOfFame::board(HallBoardKey key) const {
+    return boards_[hallBoardIndex(key)];
+}
+
+EnhancedHallInsert EnhancedHallOfFame::insert(EnhancedHallEntry entry) {
+    entry.displayName = normaliseHallName(entry.displayName);
+    const std::uint32_t index = hallBoardIndex(entry.boardKey);
+    if (isZero(entry.attemptIdentity)) {
+        invalidRecord();
+    }
+    if (!isRankable(entry.time)) {
+        return EnhancedHallInsert::Unrankable;
+    }
+    validateEnhancedHallEntry(entry);
+    if (entry.time.clockId != compatibility_.timingMethod) {
+        invalidRecord();
+    }
+    for (const std::vector<EnhancedHallEntry>& board : boards_) {
+        for (const EnhancedHallEntry& held : board) {
+            if (held.attemptIdentity != entry.attemptIdentity) {
+                continue;
+            }
+            if (hallBoardIndex(held.boardKey) == index && held.displayName == entry.displayName &&
+                held.time == entry.time && sameGhostReference(held, entry)) {
+                return EnhancedHallInsert::AlreadyPresent;
+            }
+            invalidRecord();
+        }
+    }
+    std::vector<EnhancedHallEntry>& board = boards_[index];
+    const std::int64_t milliseconds = rankedMilliseconds(entry);
+    if (board.size() == kMaxHallBoardEntries && milliseconds >= rankedMilliseconds(board.back())) {
+        return EnhancedHallInsert::NotRanked;
+    }
+    if (nextInsertionSequence_ == std::numeric_limits<std::uint64_t>::max()) {
+        throw std::overflow_error("Enhanced Hall insertion sequence exhausted");
+    }
+    const auto position = std::upper_bound(board.begin(), board.end(), milliseconds,
+                                           [](std::int64_t ms, const EnhancedHallEntry& held) {
+                                               return ms < rankedMilliseconds(held);
+                                           });
+    entry.insertionSequence = nextInsertionSequence_++;
+    board.insert(position, std::move(entry));
+    if (board.size() > kMaxHallBoardEntries) {
+        board.pop_back();
+    }
+    return EnhancedHallInsert::Inserted;
+}
+
+std::uint32_t EnhancedHallOfFame::rankOf(HallBoardKey key, std::size_t row) const {
+    const std::vector<EnhancedHallEntry>& entries = board(key);
+    const std::int64_t milliseconds = rankedMilliseconds(entries.at(row));
+    const auto first = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) {
+        return rankedMilliseconds(entry) >= milliseconds;
+    });
+    return static_cast<std::uint32_t>(first - entries.begin()) + 1;
+}
+
+}  // namespace tvn::runtime

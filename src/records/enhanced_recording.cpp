@@ -1,0 +1,102 @@
+#include "records/enhanced_recording.h"
+
+#include <stdexcept>
+
+#include "records/ghost_lap_checks.h"
+
+namespace tvn::runtime {
+
+namespace {
+
+constexpr std::int64_t kTick = 120'000;
+
+[[noreturn]] void invalidRecord() {
+    throw std::invalid_argument("Invalid Enhanced record");
+}
+
+bool snapshotUsable(const EnhancedTimingSnapshot& snapshot) {
+    return snapshot.status == 0 && snapshot.crossingTime >= 0 &&
+           snapshot.frameTime >= snapshot.crossingTime &&
+           snapshot.frameTime - snapshot.crossingTime <= kTick;
+}
+
+}  // namespace
+
+void validateEnhancedRecording(const EnhancedRecording& recording, std::uint32_t track) {
+    if (track > 7) {
+        invalidRecord();
+    }
+    const RankedEnhancedTime& time = recording.time;
+    validateRankedEnhancedTime(time);
+    if (!snapshotUsable(recording.start) || !snapshotUsable(recording.end) ||
+        rankedEnhancedTimeBetween(recording.start, recording.end) != time ||
+        time.elapsed > kMaxGhostLapMicroseconds) {
+        invalidRecord();
+    }
+    const std::size_t samples = recording.samples.size();
+    if (samples < 2 || samples > kMaxGhostSamples ||
+        recording.bridgeRecords.size() > kMaxGhostBridgeRecords ||
+        recording.restartTimes.size() > kMaxEnhancedRecordingRestarts ||
+        recording.restartTimes.size() != time.restartCount) {
+        invalidRecord();
+    }
+    if (!ghostSamplesValid(recording.samples, recording.bridgeRecords.size(), time.elapsed,
+                           track) ||
+        !ghostBridgeRecordsValid(recording.bridgeRecords, track)) {
+        invalidRecord();
+    }
+    // Restart times in order from 0, within the lap, each at a sample taken at a restart. Both
+    // lists are in time order, so one walk over the samples finds every restart's sample.
+    std::int64_t previous = 0;
+    std::size_t at = 0;
+    for (const std::int64_t restart : recording.restartTimes) {
+        if (restart < previous || restart > time.elapsed) {
+            invalidRecord();
+        }
+        while (at < samples && recording.samples[at].time < restart) {
+            ++at;
+        }
+        std::size_t k = at;
+        while (k < samples && recording.samples[k].time == restart &&
+               !recording.samples[k].restarted) {
+            ++k;
+        }
+        if (k == samples || recording.samples[k].time != restart) {
+            invalidRecord();
+        }
+        previous = restart;
+    }
+}
+
+std::shared_ptr<const EnhancedRecording> makeEnhancedRecording(const RecordedLap& lap,
+                                                               const EnhancedLapTimes& enhanced,
+                                                               std::uint32_t track) {
+    const RankedEnhancedTime& time = enhanced.lap;
+    if (!time.valid || time.status != kEnhancedTimeUsable ||
+        time.restartCount > kMaxEnhancedRecordingRestarts) {
+        return nullptr;
+    }
+    auto recording = std::make_shared<EnhancedRecording>();
+    recording->time = time;
+    recording->start = enhanced.start;
+    recording->end = enhanced.end;
+    // The Enhanced samples count from the Enhanced start crossing.
+    const std::int64_t shift = lap.start.crossingTime - enhanced.start.crossingTime;
+    recording->samples.reserve(lap.samples.size());
+    for (GhostSample sample : lap.samples) {
+        sample.time += shift;
+        recording->samples.push_back(sample);
+        if (sample.restarted && sample.time >= 0 && sample.time <= time.elapsed) {
+            recording->restartTimes.push_back(sample.time);
+        }
+    }
+    recording->bridgeRecords = lap.bridgeRecords;
+    try {
+        validateEnhancedRecording(*recording, track);
+    } catch (const std::invalid_argument&) {
+        return nullptr;
+    }
+    return recording;
+}
+
+}  // namespace tvn::runtime
