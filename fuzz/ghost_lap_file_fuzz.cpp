@@ -1,0 +1,74 @@
+// libFuzzer target: the personal-best ghost reader over arbitrary payload bytes. With the first
+// byte odd the harness starts from a valid two-sample bridge lap and applies the rest of the
+// input as (position, value) byte edits, so that mutations reach the checks behind the header.
+// A payload either fails with the reader's damage or Unsupported errors, or reads as a lap that
+// is written back to exactly the same bytes.
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+#include "records/ghost_lap_file.h"
+
+using namespace tvn::runtime;
+
+namespace {
+
+std::vector<std::uint8_t> validBridgeLap() {
+    GhostLap lap;
+    lap.owner = "00112233445566778899aabbccddeeff";
+    lap.track = kGhostBridgeTrack;
+    lap.trackIdentity = 0x1234;
+    lap.accelerationModes = 3;
+    lap.lapTime = {0x00, 0x00, 0x09};
+    lap.hundredths = 9;
+    lap.elapsed = 90'000;
+    lap.start = {1'000'000, 950'000, 0x40, 9, true, false};
+    lap.end = {1'050'000, 1'040'000, 0x1F0, 0, true, false};
+    GhostBridgeRecord bridge;
+    bridge.sections = {0x0033, 1, 2};
+    lap.bridgeRecords.push_back(bridge);
+    GhostSample sample{-20'000, 1, 2, 3, 4, 5, 6, 7, 0, 2, 51, false};
+    lap.samples.push_back(sample);
+    sample.time = 100'000;
+    sample.restarted = true;
+    lap.samples.push_back(sample);
+    return writeGhostLap(lap);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    std::vector<std::uint8_t> bytes;
+    if ((data[0] & 1) != 0) {
+        static const std::vector<std::uint8_t> valid = validBridgeLap();
+        bytes = valid;
+        for (std::size_t k = 1; k + 1 < size; k += 2) {
+            bytes[data[k] % bytes.size()] = data[k + 1];
+        }
+        if ((data[0] & 2) != 0) {
+            bytes.resize(data[size - 1] % bytes.size());
+        }
+    } else {
+        bytes.assign(data + 1, data + size);
+    }
+    GhostLap lap;
+    try {
+        lap = readGhostLap(bytes);
+    } catch (const UnsupportedGhostLap&) {
+        return 0;
+    } catch (const std::runtime_error&) {
+        return 0;  // damage
+    } catch (const std::invalid_argument&) {
+        return 0;  // a lap time that is not a clock time
+    }
+    // A lap that was read is valid, and its one written form is the payload it came from.
+    if (writeGhostLap(lap) != bytes) {
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,161 @@
+#include "records/ghost_lap_file.h"
+
+#include <algorithm>
+#include <array>
+
+#include "records/ghost_lap_checks.h"
+#include "records/ghost_lap_time.h"
+#include "records/ghost_record_forms.h"
+#include "storage/checkpoint_fields.h"
+
+namespace tvn::runtime {
+
+namespace {
+
+constexpr const char* kInvalid = "Invalid ghost recording";
+constexpr std::array<std::uint8_t, 4> kMagic = {'G', 'H', 'S', 'T'};
+constexpr std::uint32_t kFormatVersion = 1;
+constexpr std::uint32_t kRaceRules = 1;
+constexpr std::uint32_t kMaxOwnerBytes = 32;
+constexpr std::int64_t kTick = 120'000;
+
+[[noreturn]] void invalidGhost() {
+    throw std::runtime_error(kInvalid);
+}
+
+bool crossingValid(const LapCrossingRecord& record) {
+    return record.crossingTime >= 0 && record.frameTime >= record.crossingTime &&
+           record.frameTime - record.crossingTime <= kTick &&
+           !(record.interpolated && record.restarted);
+}
+
+std::uint32_t bcdWord(HallBcdTime time) {
+    return (std::uint32_t{time.minutes} << 16) | (std::uint32_t{time.seconds} << 8) |
+           time.hundredths;
+}
+
+std::uint32_t readFlag(CheckpointCursor& cursor) {
+    const std::uint32_t value = readCheckpointU32(cursor);
+    if (value > 1) {
+        invalidGhost();
+    }
+    return value;
+}
+
+}  // namespace
+
+void validateGhostLap(const GhostLap& lap) {
+    if (!isCareerIdentityText(lap.owner) || lap.track > 7 || lap.trackIdentity == 0 ||
+        lap.accelerationModes < 1 || lap.accelerationModes > 3) {
+        invalidGhost();
+    }
+    if (lap.hundredths != ghostLapHundredths(lap.lapTime)) {
+        invalidGhost();
+    }
+    if (lap.elapsed < 1 || lap.elapsed > kMaxGhostLapMicroseconds || !crossingValid(lap.start) ||
+        !crossingValid(lap.end)) {
+        invalidGhost();
+    }
+    // A start crossing may carry no estimate (a lap that began untimed); an end crossing always
+    // carries the estimate of its progress.
+    if ((lap.start.hundredthsEstimate != 0 &&
+         lap.start.hundredthsEstimate != crossingHundredthsEstimate(lap.start.subTickProgress)) ||
+        lap.end.hundredthsEstimate != crossingHundredthsEstimate(lap.end.subTickProgress)) {
+        invalidGhost();
+    }
+    if (lap.end.crossingTime - lap.start.crossingTime != lap.elapsed) {
+        invalidGhost();
+    }
+    if (lap.samples.size() < 2 || lap.samples.size() > kMaxGhostSamples ||
+        lap.bridgeRecords.size() > kMaxGhostBridgeRecords) {
+        invalidGhost();
+    }
+    if (!ghostSamplesValid(lap.samples, lap.bridgeRecords.size(), lap.elapsed, lap.track) ||
+        !ghostBridgeRecordsValid(lap.bridgeRecords, lap.track)) {
+        invalidGhost();
+    }
+}
+
+std::vector<std::uint8_t> writeGhostLap(const GhostLap& lap) {
+    validateGhostLap(lap);
+    std::vector<std::uint8_t> out;
+    out.reserve(116 + lap.owner.size() + kGhostSampleFormBytes * lap.samples.size());
+    appendCheckpointBytes(out, kMagic);
+    appendCheckpointU32(out, kFormatVersion);
+    appendCheckpointU32(out, kRaceRules);
+    appendCheckpointU64(out, lap.trackIdentity);
+    appendCheckpointText(out, lap.owner);
+    appendCheckpointU32(out, lap.track);
+    appendCheckpointU32(out, lap.super ? 1 : 0);
+    appendCheckpointU32(out, lap.competitionRace ? 1 : 0);
+    appendCheckpointU32(out, lap.accelerationModes);
+    appendCheckpointU32(out, bcdWord(lap.lapTime));
+    appendCheckpointU64(out, static_cast<std::uint64_t>(lap.elapsed));
+    appendLapCrossingRecord(out, lap.start);
+    appendLapCrossingRecord(out, lap.end);
+    appendCheckpointU32(out, static_cast<std::uint32_t>(lap.samples.size()));
+    appendCheckpointU32(out, static_cast<std::uint32_t>(lap.bridgeRecords.size()));
+    for (const GhostSample& sample : lap.samples) {
+        appendGhostSampleRecord(out, sample);
+    }
+    for (const GhostBridgeRecord& record : lap.bridgeRecords) {
+        appendGhostBridgeRecord(out, record);
+    }
+    return out;
+}
+
+GhostLap readGhostLap(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() > kMaxGhostLapFileBytes) {
+        invalidGhost();
+    }
+    CheckpointCursor cursor(bytes);
+    const std::span<const std::uint8_t> magic = cursor.take(kMagic.size());
+    if (!std::equal(magic.begin(), magic.end(), kMagic.begin())) {
+        invalidGhost();
+    }
+    if (readCheckpointU32(cursor) != kFormatVersion || readCheckpointU32(cursor) != kRaceRules) {
+        throw UnsupportedGhostLap("Unsupported ghost format or race rules");
+    }
+    GhostLap lap;
+    lap.trackIdentity = readCheckpointU64(cursor);
+    lap.owner = readCheckpointText(cursor, kMaxOwnerBytes);
+    lap.track = readCheckpointU32(cursor);
+    lap.super = readFlag(cursor) == 1;
+    lap.competitionRace = readFlag(cursor) == 1;
+    lap.accelerationModes = readCheckpointU32(cursor);
+    const std::uint32_t time = readCheckpointU32(cursor);
+    if (time > 0xFFFFFF) {
+        invalidGhost();
+    }
+    lap.lapTime =
+        HallBcdTime{static_cast<std::uint8_t>(time >> 16), static_cast<std::uint8_t>(time >> 8),
+                    static_cast<std::uint8_t>(time)};
+    lap.hundredths = ghostLapHundredths(lap.lapTime);
+    lap.elapsed = static_cast<std::int64_t>(readCheckpointU64(cursor));
+    lap.start = readLapCrossingRecord(cursor, kInvalid);
+    lap.end = readLapCrossingRecord(cursor, kInvalid);
+    const std::uint32_t sampleCount = readCheckpointU32(cursor);
+    const std::uint32_t bridgeCount = readCheckpointU32(cursor);
+    if (sampleCount < 2 || sampleCount > kMaxGhostSamples || bridgeCount > kMaxGhostBridgeRecords) {
+        invalidGhost();
+    }
+    lap.samples = readGhostSampleRecords(cursor, sampleCount, kInvalid);
+    lap.bridgeRecords.reserve(bridgeCount);
+    for (std::uint32_t k = 0; k < bridgeCount; ++k) {
+        lap.bridgeRecords.push_back(readGhostBridgeRecord(cursor, kInvalid));
+    }
+    expectCheckpointEnd(cursor);
+    validateGhostLap(lap);
+    return lap;
+}
+
+GhostLap readGhostLapFor(std::span<const std::uint8_t> bytes, const PersonalBestKey& key,
+                         std::uint64_t trackIdentity) {
+    GhostLap lap = readGhostLap(bytes);
+    if (lap.key() != key || lap.trackIdentity != trackIdentity) {
+        throw UnsupportedGhostLap("Ghost belongs to different career, track or track data");
+    }
+    return lap;
+}
+
+}  // namespace tvn::runtime

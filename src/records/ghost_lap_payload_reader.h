@@ -1,0 +1,15 @@
+#pragma once
+
+#include "storage/saved_payload_readers.h"
+
+namespace tvn::runtime {
+
+// The payload check of a personal-best ghost file (kind 4): Valid when readGhostLap reads it,
+// Unsupported for an UnsupportedGhostLap; any other failure passes on, which makes the file
+// Damaged.
+SavedPayloadReader ghostLapPayloadReader();
+
+// Puts the records' payload readers into the saved-file reader table.
+void registerRecordPayloadReaders(SavedPayloadReaders& readers);
+
+}  // namespace tvn::runtime
