@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "records/enhanced_lap_result.h"
 #include "records/enhanced_timing_snapshot.h"
 #include "records/ranked_enhanced_time.h"
 
@@ -48,6 +50,24 @@ struct EnhancedClockFrameEvent {
 
 inline constexpr std::size_t kMaxEnhancedClockFrameEvents = 16;
 
+// What a presentation frame keeps of the clock: the state as its tick began and the tick's
+// changes.
+struct EnhancedClockCopy {
+    EnhancedClockState tickStart;
+    std::vector<EnhancedClockFrameEvent> events;
+
+    friend bool operator==(const EnhancedClockCopy&, const EnhancedClockCopy&) = default;
+};
+
+// The two lines the cockpit shows: the running, last or final lap, and the best lap (or the
+// race once a timed three-lap race is complete).
+struct EnhancedClockReading {
+    EnhancedClockLine first;
+    EnhancedClockLine second;
+
+    friend bool operator==(const EnhancedClockReading&, const EnhancedClockReading&) = default;
+};
+
 // The race scene's millisecond clock: the state now, the state as the tick began and the
 // changes of the tick, so a picture between ticks can rebuild the reading at any time.
 class EnhancedClock {
@@ -62,6 +82,30 @@ public:
     // Records the current state at `time`. A 17th event of one tick fails with
     // std::logic_error "Enhanced clock frame event bound exceeded".
     void addFrameEvent(std::int64_t time);
+
+    // Stage 4: the tick's timing; a change of restarts, epoch or driver slot is an event at the
+    // frame time, so that the running lap jumps by its penalty exactly there.
+    void observe(const EnhancedTimingSnapshot& timing);
+
+    // Stage 1: a crossing starts the next lap at its (sub-tick) crossing time and brings the
+    // tick's lap result; `showLastLap` is the game's last-lap display, `raceComplete` the race
+    // complete flag, which freezes the first line.
+    void onLapCrossing(const EnhancedTimingSnapshot& current,
+                       const std::optional<EnhancedTimingSnapshot>& lastCrossing,
+                       const std::optional<EnhancedLapResult>& result, bool showLastLap,
+                       bool raceComplete);
+
+    // The target lines before the race's first tick: each given time must pass
+    // validateRankedEnhancedTime ("Invalid ranked Enhanced time"); nothing changes on a failure.
+    void setTargets(const std::optional<RankedEnhancedTime>& bestLap,
+                    const std::optional<RankedEnhancedTime>& bestRace);
+
+    EnhancedClockCopy copy() const { return EnhancedClockCopy{tickStart_, frameEvents_}; }
+
+    // The reading at `time` of a frame's copy, continued by the next frame's copy when given:
+    // the tick-start state with every event at or before `time` applied in order.
+    static EnhancedClockReading stateAt(const EnhancedClockCopy& frame,
+                                        const EnhancedClockCopy* next, std::int64_t time);
 
 private:
     EnhancedClockState current_;

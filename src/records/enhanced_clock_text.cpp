@@ -1,0 +1,13 @@
+#include "records/enhanced_clock_text.h"
+
+namespace tvn::runtime {
+
+std::string formatEnhancedClockText(const EnhancedClockLine& line) {
+    if (!line.valid || line.time < 0) {
+        return "--:--.---";
+    }
+    const std::int64_t milliseconds = line.time / 1000 + (line.time % 1000 >= 500 ? 1 : 0);
+    return (line.approximate ? "~" : "") + formatEnhancedTime(milliseconds);
+}
+
+}  // namespace tvn::runtime
