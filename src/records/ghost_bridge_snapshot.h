@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
-#include "race/track_mesh_source.h"
-#include "race/track_records.h"
+#include "race/track/track_mesh_source.h"
+#include "race/track/track_records.h"
 #include "records/ghost_sample.h"
 
 namespace tvn::runtime {

@@ -7,7 +7,7 @@
 #include "race/track/track_records.h"
 #include "render/mountains.h"
 #include "render/near_track_frame.h"
-#include "render/observer_transform_builder.h"
+#include "race/track/observer_transform_builder.h"
 #include "render/render_coordinates.h"
 #include "render/track_draw_list.h"
 #include "render/track_mesh.h"

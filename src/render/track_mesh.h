@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/chip_ram_image.h"
-#include "race/track_mesh_source.h"
+#include "race/track/track_mesh_source.h"
 #include "render/render_coordinates.h"
 #include "render/track_face_colours.h"
 

@@ -1,4 +1,4 @@
-#include "render/observer_transform_builder.h"
+#include "race/track/observer_transform_builder.h"
 
 namespace tvn {
 namespace {
