@@ -7,7 +7,9 @@ std::string formatEnhancedClockText(const EnhancedClockLine& line) {
         return "--:--.---";
     }
     const std::int64_t milliseconds = line.time / 1000 + (line.time % 1000 >= 500 ? 1 : 0);
-    return (line.approximate ? "~" : "") + formatEnhancedTime(milliseconds);
+    std::string text = line.approximate ? "~" : "";
+    text += formatEnhancedTime(milliseconds);
+    return text;
 }
 
 }  // namespace tvn::runtime
