@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/chip_ram_image.h"
+
 // The loaded track's generated cross-sections as the image holds them, kept apart from the
 // mesh built from them so that the race side (the ghost's bridge record) can read the sections
 // without the renderer.
@@ -27,5 +29,15 @@ struct TrackMeshSource {
     std::vector<TrackCrossSection> sections;       // stream order
     std::array<std::uint8_t, 100> farLimits{};     // b 0x65E70 + i at race start
 };
+
+// The generated cross-sections of the loaded track as the image holds them from 0x7ABDA up to the
+// end pointer (long 0x66102), with the segment count and cells; the far limits stay zero for the
+// caller to fill. Each failure is std::invalid_argument: "Original generated track stream has
+// invalid bounds" (the end not past the first record, beyond the image or off a record),
+// "Mesh capture has no loaded track" (a count outside 1..100 as a signed byte), "Original mesh
+// section references an unloaded segment", "Original track pointer table does not select its
+// segment" (a segment's pointer interval outside the stream, off a record or segment 0 not at its
+// start) and "Track cache interval has another segment's geometry".
+TrackMeshSource captureTrackMeshSource(const ChipRamImage& image);
 
 }  // namespace tvn
