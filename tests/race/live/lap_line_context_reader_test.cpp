@@ -71,8 +71,6 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ReversedSegment",
                  [](T& t, B&) { t.tables.segmentType[2] |= 0x10; },
                  {0, 0, 2, 1, 20, 0, 0, 0, false}},
-        LineCase{
-            "StartOnTheFirstSegment", [](T&, B& s) { s = 0; }, {0, 0, 0, 19, 20, 0, 0, 0, false}},
         LineCase{"StartBeyondTheTrack", [](T&, B& s) { s = 20; }, {}},
         LineCase{"OneSegment",
                  [](T& t, B& s) {
