@@ -7,6 +7,7 @@
 #include "common/image_map/race_addresses.h"
 #include "common/image_map/sound_addresses.h"
 #include "platform/file_system.h"
+#include "race/live/recording_hooks.h"
 #include "records/ghost_track_identity.h"
 
 namespace tvn {
@@ -27,11 +28,14 @@ void createNativeRaceScene(LiveSession& session, const ChipRamImage& image,
     WheelSpriteSet sprites = decodeWheelSprites(image.bytes());
     const DustAnimationTable dust = readDustAnimationTable(image);
     auto scene = std::make_unique<NativeRaceScene>(image);
-    // Every stage first redraws the panel; the scene owns the panel and outlives the callback.
-    scene->state.stageCallback = [&panel = scene->cockpitPanel](
-                                     state::replay::ReplayPresentationStage stage,
-                                     const ChipRamImage& live, const RaceTimingEffects& effects) {
-        panel.applyReplayStage(stage, live, effects);
+    // Every stage first redraws the cockpit panel; then the records follow the race from inside
+    // its ticks. The scene owns both and outlives the callback.
+    NativeRaceScene* followed = scene.get();
+    scene->state.stageCallback = [followed](state::replay::ReplayPresentationStage stage,
+                                            const ChipRamImage& live,
+                                            const RaceTimingEffects& effects) {
+        followed->cockpitPanel.applyReplayStage(stage, live, effects);
+        runRecordingStage(*followed, stage, live, effects);
     };
     scene->chainAnimationWord =
         static_cast<std::uint16_t>((image.readByte(race_address::kStartChain) << 8) |
@@ -72,6 +76,7 @@ void LiveSession::openLiveRecordings(const std::wstring& recordingsFolder) {
     start.restarts = state.restartCount;
     start.outerAction = state.outerAction;
     start.timeMicros = kStartFrameMicros;
+    start.clock = scene_->enhancedClock.copy();
     frames_.assign(2, start);
 }
 

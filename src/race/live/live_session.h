@@ -14,6 +14,14 @@
 #include "race/live/presentation_frame.h"
 #include "race/track/fixed_point_trig.h"
 #include "race/track/track_records.h"
+#include "records/enhanced_best.h"
+#include "records/enhanced_clock.h"
+#include "records/ghost_library.h"
+#include "records/ghost_playback.h"
+#include "records/hall_capture.h"
+#include "records/lap_recorder.h"
+#include "records/lap_recording_context.h"
+#include "records/pinned_ghost_target.h"
 #include "render/dust_animation_table.h"
 #include "render/presentation_assets.h"
 #include "render/wheel_sprite_set.h"
@@ -48,6 +56,52 @@ public:
     bool isRaceOver() const;
     std::uint32_t tickCount() const;
     void setTimingCategory(std::uint32_t category);
+
+    // Lap recording for a career race: false (nothing made) in a local championship. The
+    // context must be the race's (track, league, competition) else std::invalid_argument "Lap
+    // context differs from native race", and a track identity other than 0 the session's, else
+    // "Ghost track identity differs from native data". The new recorder replaces any other.
+    // std::logic_error "Lap recording requires a live scene" without a scene.
+    bool startLapRecording(runtime::GhostLibrary& library, runtime::LapRecordingContext context,
+                           std::shared_ptr<const runtime::PinnedGhostTarget> target = nullptr);
+
+    // The Hall capture of the scene, once: a recorder of laps for the track when there is none
+    // yet, and the race's sink of completed laps made by `makeSink` from the run identity, the
+    // lap board of the race's track and league, the session's track identity and the competition
+    // flag. std::logic_error "Hall capture requires a new live scene" without a scene or for a
+    // second capture.
+    void startHallCapture(const runtime::RunIdentity& runIdentity, bool competitionRace,
+                          const runtime::HallCaptureFactory& makeSink);
+
+    // The Enhanced personal best of the race on the lap recorder: false in a local
+    // championship; std::invalid_argument "Enhanced PB context differs from native race" without
+    // a lap recorder or for a key or book of another track, league or track data;
+    // std::logic_error "Enhanced recording requires a live scene" without a scene.
+    bool startEnhancedRecording(
+        runtime::EnhancedBestBook& book, const runtime::PersonalBestKey& key,
+        std::shared_ptr<const runtime::PinnedEnhancedTarget> target = nullptr);
+
+    // The clock's two target lines, only before the first tick (std::logic_error "Enhanced
+    // record targets require race entry"); the stored frames show them at once.
+    void setEnhancedTargets(const std::optional<runtime::RankedEnhancedTime>& bestLap,
+                            const std::optional<runtime::RankedEnhancedTime>& bestRace);
+
+    // The player cleared the running race's personal best (nothing without a lap recorder).
+    void clearEnhancedPbTarget();
+    void clearCareerPbGhost();
+
+    // The lap recorder's counters after the last tick; none without a scene or a recorder.
+    std::optional<runtime::LapRecorderCounters> lapRecorderContext() const;
+
+    // The Enhanced clock at a position between the two newest frames (clamped to them); with
+    // `interpolate` the time is blended towards the newer frame when the two may be blended.
+    // A position that is not finite is std::invalid_argument "Invalid Enhanced clock
+    // presentation position".
+    runtime::EnhancedClockReading enhancedClockAt(double position, bool interpolate) const;
+
+    // The ghost of the timing category's queue at a position, as the clock's time is found; an
+    // invalid reading without a lap recorder. "Invalid ghost presentation position" as above.
+    runtime::GhostPoseReading ghostPoseAt(double position, bool interpolate) const;
 
     // Quits from the game menu: the lap recording stops and a running race becomes quit (outer
     // action 3); a race already over keeps its outer action. std::logic_error "Race quit
@@ -87,6 +141,16 @@ private:
     friend void createNativeRaceScene(LiveSession& session, const ChipRamImage& image,
                                       std::span<const std::uint8_t> payload);
     void openLiveRecordings(const std::wstring& recordingsFolder);
+    // A position between the stored frames: the older frame, whether it is blended with the
+    // next one, and the race frame time there. std::invalid_argument `message` for a position
+    // that is not finite or when no frame is stored.
+    struct PresentationPoint {
+        std::size_t frame = 0;
+        bool blended = false;
+        std::int64_t time = 0;
+    };
+    PresentationPoint presentationPoint(double position, bool interpolate,
+                                        const char* message) const;
 
     std::unique_ptr<NativeRaceScene> scene_;
     std::wstring recordingsFolder_;
@@ -103,11 +167,14 @@ private:
     std::uint32_t timingCategory_ = 0;
 };
 
+// At quit or finish: no further lap is observed or recorded.
+void stopLapRecording(NativeRaceScene& scene);
+
 // Builds a new race scene and the session material it needs from the image and the game
 // payload: the presentation assets, wheel sprites and dust table, and the scene with its stage
-// callback redrawing the cockpit panel. Everything is built first and committed only when every
-// part succeeded, so a failure leaves the previous scene and material as they were. Fails as
-// the presentation builders, the scene construction and ghostTrackIdentity do.
+// callback redrawing the cockpit panel and feeding the records. Everything is built first and
+// committed only when every part succeeded, so a failure leaves the previous scene and material as
+// they were. Fails as the presentation builders, the scene construction and ghostTrackIdentity do.
 void createNativeRaceScene(LiveSession& session, const ChipRamImage& image,
                            std::span<const std::uint8_t> payload);
 

@@ -34,7 +34,7 @@ void LiveSession::quitRace() {
     if (scene_ == nullptr) {
         throw std::logic_error("Race quit requires a live scene");
     }
-    // The lap crossing observer and the lap recorder stop here once the scene holds them.
+    stopLapRecording(*scene_);
     NativeRaceState& state = scene_->state;
     if (isTerminalOuterAction(state.outerAction)) {
         return;

@@ -16,6 +16,9 @@ bool LiveSession::advanceLiveTick(std::uint32_t controls, std::uint8_t quit,
         return false;
     }
     PresentationFrame frame = stepNativeFrame(*this, *scene_, controls, quit, drivingScheme);
+    if (isTerminalOuterAction(scene_->state.outerAction)) {
+        stopLapRecording(*scene_);
+    }
     if (!recordingsFolder_.empty()) {
         // A failed write ends the tick here: the race has advanced, the frame is dropped.
         recordLiveTick(

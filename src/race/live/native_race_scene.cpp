@@ -6,6 +6,8 @@
 #include "common/image_map/race_addresses.h"
 #include "common/image_map/race_startup_addresses.h"
 #include "common/image_map/season_addresses.h"
+#include "common/image_map/track_addresses.h"
+#include "race/live/lap_line_context_reader.h"
 
 namespace tvn {
 
@@ -25,6 +27,10 @@ NativeRaceScene::NativeRaceScene(const ChipRamImage& source)
       state(checkedNativeRaceState(source)),
       cockpitPanel(source, false),
       flameFrame(source.readByte(race_address::kFlameFrame)),
-      wheelAnimation(readWheelAnimationState(source)) {}
+      wheelAnimation(readWheelAnimationState(source)),
+      // Races with the opponent are the competition's, whose three laps are a race.
+      lapObserver(readLapLineContext(state.trackProgress,
+                                     source.readByte(track_address::kNextToStartSegment)),
+                  (source.readByte(race_address::kRaceFlags) & 0x80) != 0, 0) {}
 
 }  // namespace tvn

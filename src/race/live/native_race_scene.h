@@ -2,12 +2,16 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "common/chip_ram_image.h"
 #include "race/live/live_recordings.h"
 #include "race/live/native_race_state.h"
 #include "race/rules/wheel_animation_state.h"
 #include "records/enhanced_clock.h"
+#include "records/hall_capture.h"
+#include "records/lap_crossing_observer.h"
+#include "records/lap_recorder.h"
 #include "render/cockpit_panel_image.h"
 
 namespace tvn {
@@ -42,6 +46,14 @@ struct NativeRaceScene {
     std::uint32_t restartsAtTickStart = 0;
     std::uint32_t drivingScheme = 0;
     runtime::EnhancedClock enhancedClock;
+    // Times every crossing of the start/finish line of the scene's track.
+    runtime::LapCrossingObserver lapObserver;
+    // Records the laps as ghosts; made by LiveSession::startLapRecording or, for the Hall
+    // capture alone, by LiveSession::startHallCapture.
+    std::unique_ptr<runtime::LapRecorder> lapRecorder;
+    // The Hall capture's receiver of completed laps; set at most once per scene.
+    runtime::HallCaptureSink hallCapture;
+    bool hallCaptureStarted = false;
     LiveRecordings recordings;  // closed unless the session records this race
     // Set once the race exit has run on the live image: leaving twice, or taking a checkpoint
     // after leaving, must not apply it (and a local championship's after-race step) again.

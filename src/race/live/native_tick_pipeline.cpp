@@ -57,6 +57,7 @@ void captureFrameExtras(const NativeRaceScene& scene, PresentationFrame& frame) 
     frame.outerAction = state.outerAction;
     frame.audio = audioTickEventFrom(state.image, state.registerWriteQueue, state.restartCount,
                                      state.outerAction);
+    frame.clock = scene.enhancedClock.copy();
 }
 
 }  // namespace

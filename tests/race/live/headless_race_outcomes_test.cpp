@@ -13,8 +13,8 @@
 #include "race/player/control_mask.h"
 #include "race/support/frozen_hashes.h"
 #include "race/support/race_ready_image.h"
+#include "race/support/scripted_races.h"
 #include "race/support/three_lap_drive.h"
-#include "session/native_race_start.h"
 
 namespace tvn {
 namespace {
@@ -22,34 +22,10 @@ namespace {
 using state::replay::ReplayPresentationStage;
 using Stages = std::vector<ReplayPresentationStage>;
 
+using test::startedRace;
+
 constexpr std::uint8_t kSpawn = 17;
 constexpr std::uint8_t kLapTotal = 4;  // crossings: the start and three laps
-
-// The cockpit is not looked at here: the start draws nothing.
-class BlankPanel : public StartCockpitPanel {
-public:
-    void applyReplayStage(ReplayPresentationStage, const ChipRamImage&,
-                          const RaceTimingEffects&) override {}
-    void restorePanelToImage(ChipRamImage&) const override {}
-};
-
-// A race-ready image (track 0 unless given) started as the session starts a race, with or
-// without the computer opponent.
-ChipRamImage startedRace(bool withOpponent, ChipRamImage image = test::raceReadyImage()) {
-    image.writeByte(0x1CA29, 5);  // the opponent's driver and skill
-    if (withOpponent) {
-        image.writeByte(0x1CA22, static_cast<std::uint8_t>(image.readByte(0x1CA22) | 0x80));
-        image.writeByte(0x1BB74, 0);
-    }
-    NativeRaceStartServices services;
-    services.drawDamageHoles = [](ChipRamImage&) {};
-    services.resetCockpitPanel = [](const ChipRamImage&) { return std::make_unique<BlankPanel>(); };
-    startNativeRace(image, services);
-    if (withOpponent) {
-        image.writeByte(0x1BBC4, 0x80);  // the opponent drives
-    }
-    return image;
-}
 
 // The opponent on its last lap: three crossings counted, not re-armed, standing on segment 0
 // just before the start line of segment 1.
@@ -357,7 +333,11 @@ TEST(HeadlessRaceOutcomes, TheCockpitPanelRedrawnAtEveryStageLeavesTheRaceBitFor
         ASSERT_TRUE(without.advanceLiveTick(steps[t].controls, 0, kOriginalDrivingControls));
         ASSERT_TRUE(withPanel.scene()->state.image == without.scene()->state.image)
             << "images differ after tick " << t;
-        ASSERT_EQ(withPanel.presentationFrames().back(), without.presentationFrames().back());
+        // Without its stage callback the scene feeds no records either: only the frames'
+        // Enhanced clock may differ.
+        PresentationFrame bare = without.presentationFrames().back();
+        bare.clock = withPanel.presentationFrames().back().clock;
+        ASSERT_EQ(withPanel.presentationFrames().back(), bare);
     }
     ASSERT_TRUE(withPanel.isRaceOver()) << "no finish in " << t << " ticks";
     // The panel followed the race: its speed bar shows the last speed, its lap read-out the

@@ -121,6 +121,7 @@ TEST_F(NativeTickPipeline, TheFrameCarriesTheTicksWritesAndTheEndOfTickAudioValu
 }
 
 TEST_F(NativeTickPipeline, AnEmptyStageCallbackSkipsEveryStage) {
+    ASSERT_TRUE(scene().state.stageCallback) << "the scene follows its stages for the records";
     scene().state.stageCallback = nullptr;
     EXPECT_NO_THROW(step(kControlUp | kControlFire));
 }

@@ -1,0 +1,44 @@
+#include "race/support/scripted_races.h"
+
+#include <memory>
+
+#include "race/support/race_ready_image.h"
+#include "session/native_race_start.h"
+
+namespace tvn::test {
+
+namespace {
+
+using state::replay::ReplayPresentationStage;
+
+// The cockpit is not looked at here: the start draws nothing.
+class BlankPanel : public StartCockpitPanel {
+public:
+    void applyReplayStage(ReplayPresentationStage, const ChipRamImage&,
+                          const RaceTimingEffects&) override {}
+    void restorePanelToImage(ChipRamImage&) const override {}
+};
+
+}  // namespace
+
+ChipRamImage startedRace(bool withOpponent, ChipRamImage image) {
+    image.writeByte(0x1CA29, 5);  // the opponent's driver and skill
+    if (withOpponent) {
+        image.writeByte(0x1CA22, static_cast<std::uint8_t>(image.readByte(0x1CA22) | 0x80));
+        image.writeByte(0x1BB74, 0);
+    }
+    NativeRaceStartServices services;
+    services.drawDamageHoles = [](ChipRamImage&) {};
+    services.resetCockpitPanel = [](const ChipRamImage&) { return std::make_unique<BlankPanel>(); };
+    startNativeRace(image, services);
+    if (withOpponent) {
+        image.writeByte(0x1BBC4, 0x80);  // the opponent drives
+    }
+    return image;
+}
+
+ChipRamImage startedRace(bool withOpponent) {
+    return startedRace(withOpponent, raceReadyImage());
+}
+
+}  // namespace tvn::test

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "common/chip_ram_image.h"
+
+// Races as the session starts them, for the race and records tests.
+namespace tvn::test {
+
+// A race-ready image (track 0 unless given) started as the session starts a race, with or
+// without the computer opponent; the start draws no cockpit.
+ChipRamImage startedRace(bool withOpponent, ChipRamImage image);
+ChipRamImage startedRace(bool withOpponent);
+
+}  // namespace tvn::test
