@@ -2,29 +2,22 @@
 
 #include <stdexcept>
 
+#include "records/invalid_enhanced_record.h"
 #include "storage/unsupported_enhanced_records.h"
 
 namespace tvn::runtime {
-
-namespace {
-
-[[noreturn]] void invalidRecord() {
-    throw std::invalid_argument("Invalid Enhanced record");
-}
-
-}  // namespace
 
 void validateEnhancedBest(const EnhancedBest& best) {
     best.compatibility.validate();
     best.key.validate();
     validateRankedEnhancedTime(best.time);
     if (best.compatibility.timingMethod != best.time.clockId) {
-        invalidRecord();
+        throwInvalidEnhancedRecord();
     }
     if (best.recording) {
         validateEnhancedRecording(*best.recording, best.key.track);
         if (best.recording->time != best.time) {
-            invalidRecord();
+            throwInvalidEnhancedRecord();
         }
     }
 }

@@ -6,14 +6,11 @@
 #include <stdexcept>
 
 #include "records/hall_name.h"
+#include "records/invalid_enhanced_record.h"
 
 namespace tvn::runtime {
 
 namespace {
-
-[[noreturn]] void invalidRecord() {
-    throw std::invalid_argument("Invalid Enhanced record");
-}
 
 bool isZero(const AttemptIdentity& identity) {
     return std::all_of(identity.begin(), identity.end(), [](std::uint8_t b) { return b == 0; });
@@ -40,7 +37,7 @@ void validateEnhancedHallEntry(const EnhancedHallEntry& entry) {
     if (isZero(entry.attemptIdentity) ||
         normaliseHallName(entry.displayName) != entry.displayName ||
         (entry.hasGhost && (entry.boardKey.raceKind == 1 || isZero(entry.ghostDigest)))) {
-        invalidRecord();
+        throwInvalidEnhancedRecord();
     }
 }
 
@@ -54,14 +51,14 @@ EnhancedHallOfFame EnhancedHallOfFame::fromSnapshot(const EnhancedCompatibility&
                                                     EnhancedHallBoards boards) {
     EnhancedHallOfFame table(compatibility);
     if (nextInsertionSequence == 0) {
-        invalidRecord();
+        throwInvalidEnhancedRecord();
     }
     std::set<AttemptIdentity> identities;
     std::set<std::uint64_t> sequences;
     for (std::uint32_t index = 0; index < kHallBoardCount; ++index) {
         const std::vector<EnhancedHallEntry>& board = boards[index];
         if (board.size() > kMaxHallBoardEntries) {
-            invalidRecord();
+            throwInvalidEnhancedRecord();
         }
         for (std::size_t row = 0; row < board.size(); ++row) {
             const EnhancedHallEntry& entry = board[row];
@@ -71,7 +68,7 @@ EnhancedHallOfFame EnhancedHallOfFame::fromSnapshot(const EnhancedCompatibility&
                 entry.insertionSequence >= nextInsertionSequence ||
                 !identities.insert(entry.attemptIdentity).second ||
                 !sequences.insert(entry.insertionSequence).second) {
-                invalidRecord();
+                throwInvalidEnhancedRecord();
             }
             if (row > 0) {
                 const EnhancedHallEntry& previous = board[row - 1];
@@ -79,7 +76,7 @@ EnhancedHallOfFame EnhancedHallOfFame::fromSnapshot(const EnhancedCompatibility&
                 const std::int64_t now = rankedMilliseconds(entry);
                 if (now < before ||
                     (now == before && entry.insertionSequence <= previous.insertionSequence)) {
-                    invalidRecord();
+                    throwInvalidEnhancedRecord();
                 }
             }
         }
@@ -97,14 +94,14 @@ EnhancedHallInsert EnhancedHallOfFame::insert(EnhancedHallEntry entry) {
     entry.displayName = normaliseHallName(entry.displayName);
     const std::uint32_t index = hallBoardIndex(entry.boardKey);
     if (isZero(entry.attemptIdentity)) {
-        invalidRecord();
+        throwInvalidEnhancedRecord();
     }
     if (!isRankable(entry.time)) {
         return EnhancedHallInsert::Unrankable;
     }
     validateEnhancedHallEntry(entry);
     if (entry.time.clockId != compatibility_.timingMethod) {
-        invalidRecord();
+        throwInvalidEnhancedRecord();
     }
     for (const std::vector<EnhancedHallEntry>& board : boards_) {
         for (const EnhancedHallEntry& held : board) {
@@ -115,7 +112,7 @@ EnhancedHallInsert EnhancedHallOfFame::insert(EnhancedHallEntry entry) {
                 held.time == entry.time && sameGhostReference(held, entry)) {
                 return EnhancedHallInsert::AlreadyPresent;
             }
-            invalidRecord();
+            throwInvalidEnhancedRecord();
         }
     }
     std::vector<EnhancedHallEntry>& board = boards_[index];

@@ -3,16 +3,13 @@
 #include <stdexcept>
 
 #include "records/ghost_lap_checks.h"
+#include "records/invalid_enhanced_record.h"
 
 namespace tvn::runtime {
 
 namespace {
 
 constexpr std::int64_t kTick = 120'000;
-
-[[noreturn]] void invalidRecord() {
-    throw std::invalid_argument("Invalid Enhanced record");
-}
 
 bool snapshotUsable(const EnhancedTimingSnapshot& snapshot) {
     return snapshot.status == 0 && snapshot.crossingTime >= 0 &&
@@ -24,26 +21,26 @@ bool snapshotUsable(const EnhancedTimingSnapshot& snapshot) {
 
 void validateEnhancedRecording(const EnhancedRecording& recording, std::uint32_t track) {
     if (track > 7) {
-        invalidRecord();
+        throwInvalidEnhancedRecord();
     }
     const RankedEnhancedTime& time = recording.time;
     validateRankedEnhancedTime(time);
     if (!snapshotUsable(recording.start) || !snapshotUsable(recording.end) ||
         rankedEnhancedTimeBetween(recording.start, recording.end) != time ||
         time.elapsed > kMaxGhostLapMicroseconds) {
-        invalidRecord();
+        throwInvalidEnhancedRecord();
     }
     const std::size_t samples = recording.samples.size();
     if (samples < 2 || samples > kMaxGhostSamples ||
         recording.bridgeRecords.size() > kMaxGhostBridgeRecords ||
         recording.restartTimes.size() > kMaxEnhancedRecordingRestarts ||
         recording.restartTimes.size() != time.restartCount) {
-        invalidRecord();
+        throwInvalidEnhancedRecord();
     }
     if (!ghostSamplesValid(recording.samples, recording.bridgeRecords.size(), time.elapsed,
                            track) ||
         !ghostBridgeRecordsValid(recording.bridgeRecords, track)) {
-        invalidRecord();
+        throwInvalidEnhancedRecord();
     }
     // Restart times in order from 0, within the lap, each at a sample taken at a restart. Both
     // lists are in time order, so one walk over the samples finds every restart's sample.
@@ -51,7 +48,7 @@ void validateEnhancedRecording(const EnhancedRecording& recording, std::uint32_t
     std::size_t at = 0;
     for (const std::int64_t restart : recording.restartTimes) {
         if (restart < previous || restart > time.elapsed) {
-            invalidRecord();
+            throwInvalidEnhancedRecord();
         }
         while (at < samples && recording.samples[at].time < restart) {
             ++at;
@@ -62,7 +59,7 @@ void validateEnhancedRecording(const EnhancedRecording& recording, std::uint32_t
             ++k;
         }
         if (k == samples || recording.samples[k].time != restart) {
-            invalidRecord();
+            throwInvalidEnhancedRecord();
         }
         previous = restart;
     }

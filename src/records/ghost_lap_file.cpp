@@ -7,6 +7,7 @@
 #include "records/ghost_lap_time.h"
 #include "records/ghost_record_forms.h"
 #include "storage/checkpoint_fields.h"
+#include "storage/saved_game_selections.h"
 
 namespace tvn::runtime {
 
@@ -45,7 +46,7 @@ std::uint32_t readFlag(CheckpointCursor& cursor) {
 }  // namespace
 
 void validateGhostLap(const GhostLap& lap) {
-    if (!isCareerIdentityText(lap.owner) || lap.track > 7 || lap.trackIdentity == 0 ||
+    if (!isLowercaseHexIdentity(lap.owner) || lap.track > 7 || lap.trackIdentity == 0 ||
         lap.accelerationModes < 1 || lap.accelerationModes > 3) {
         invalidGhost();
     }

@@ -4,21 +4,13 @@
 #include <stdexcept>
 
 #include "records/ghost_lap_time.h"
+#include "records/round_half_even.h"
 
 namespace tvn::runtime {
 
 namespace {
 
 constexpr std::uint32_t kRulesIdentity = 1;
-
-double roundHalfEven(double value) {
-    const double down = std::floor(value);
-    const double rest = value - down;
-    if (rest != 0.5) {
-        return rest > 0.5 ? down + 1 : down;
-    }
-    return std::fmod(down, 2.0) == 0.0 ? down : down + 1;
-}
 
 void pushPlayback(GhostPlaybackQueue& queue, GhostPlayback entry) {
     queue.push_back(std::move(entry));

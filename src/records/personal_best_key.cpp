@@ -3,22 +3,12 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "storage/saved_game_selections.h"
+
 namespace tvn::runtime {
 
-bool isCareerIdentityText(const std::string& text) {
-    if (text.size() != 32) {
-        return false;
-    }
-    for (const char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void PersonalBestKey::validate() const {
-    if (!isCareerIdentityText(owner) || track > 7) {
+    if (!isLowercaseHexIdentity(owner) || track > 7) {
         throw std::invalid_argument("Invalid Enhanced record");
     }
 }

@@ -20,7 +20,4 @@ struct PersonalBestKey {
     friend bool operator<(const PersonalBestKey& a, const PersonalBestKey& b);
 };
 
-// True for a career identity as the saved files store it: 32 lowercase hexadecimal digits.
-bool isCareerIdentityText(const std::string& text);
-
 }  // namespace tvn::runtime

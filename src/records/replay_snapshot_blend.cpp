@@ -6,23 +6,11 @@
 #include <stdexcept>
 
 #include "race/track/observer_transform_builder.h"
+#include "records/round_half_even.h"
 
 namespace tvn::runtime {
 
 namespace {
-
-// Round to nearest, halves to even, whatever the floating-point environment.
-double roundHalfEven(double value) {
-    const double down = std::floor(value);
-    const double rest = value - down;
-    if (rest > 0.5) {
-        return down + 1;
-    }
-    if (rest < 0.5) {
-        return down;
-    }
-    return std::fmod(down, 2.0) == 0.0 ? down : down + 1;
-}
 
 std::uint32_t blend32(std::uint32_t a, std::uint32_t b, double f) {
     const auto difference = static_cast<std::int32_t>(b - a);
