@@ -213,6 +213,19 @@ TEST(LapCrossingObserver, TimesLapsBetweenInterpolatedCrossings) {
     EXPECT_EQ(lap1->times.end.crossingTime, 1'220'000);
     EXPECT_EQ(lap1->times.lap.total, 1'145'000);
     EXPECT_TRUE(isRankable(lap1->times.lap));
+    EXPECT_EQ(formatRankedEnhancedTime(lap1->times.lap), "0:01.145");
+    // Crossing 3 a third of the way into tick 20 (1 of 3 units): 40,000 microseconds, a lap of
+    // 2,440,000 - 1,220,000 = 1,220,000.
+    const auto lap2 = race.cross(21, -1, 2, 3);
+    ASSERT_TRUE(lap2);
+    EXPECT_EQ(lap2->times.end.crossingTime, 2'440'000);
+    EXPECT_EQ(formatRankedEnhancedTime(lap2->times.lap), "0:01.220");
+    // Crossing 4 after 1 of 240,000 units: half a microsecond rounds up to 1; the lap of
+    // 1,160,001 microseconds shows as 1,160 ms.
+    const auto lap3 = race.cross(31, -1, 239'999, 4);
+    ASSERT_TRUE(lap3);
+    EXPECT_EQ(lap3->times.lap.total, 3'600'001 - 2'440'000);
+    EXPECT_EQ(formatRankedEnhancedTime(lap3->times.lap), "0:01.160");
     EXPECT_FALSE(lap1->times.raceValid) << "Practice times no race";
 }
 
