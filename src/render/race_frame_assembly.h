@@ -4,10 +4,10 @@
 
 #include "race/opponent/opponent_view_record.h"
 #include "race/track/observer_transform.h"
+#include "race/track/observer_transform_builder.h"
 #include "race/track/track_records.h"
 #include "render/mountains.h"
 #include "render/near_track_frame.h"
-#include "race/track/observer_transform_builder.h"
 #include "render/render_coordinates.h"
 #include "render/track_draw_list.h"
 #include "render/track_mesh.h"

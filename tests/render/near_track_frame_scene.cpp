@@ -7,10 +7,10 @@
 #include "fixtures/synthetic_disk.h"
 #include "fixtures/text_golden.h"
 #include "gamedata/chip_ram_build.h"
+#include "race/track/observer_transform_builder.h"
 #include "race/track/original_track_loading.h"
 #include "race/track/track_progress.h"
 #include "render/mountains.h"
-#include "race/track/observer_transform_builder.h"
 
 namespace tvn::render_test {
 namespace {
