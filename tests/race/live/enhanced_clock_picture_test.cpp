@@ -7,21 +7,12 @@
 #include "race/live/live_session.h"
 #include "race/player/control_mask.h"
 #include "race/support/race_ready_image.h"
+#include "race/support/scripted_races.h"
 #include "race/support/three_lap_drive.h"
 #include "records/enhanced_clock_drawing.h"
-#include "session/native_race_start.h"
 
 namespace tvn {
 namespace {
-
-// The three-lap race on the flat track with the original cockpit: the panel is drawn.
-ChipRamImage startedRace() {
-    ChipRamImage image = test::raceReadyImageOnTrack(test::kFlatTrack);
-    image.writeByte(0x1CA29, 5);  // the opponent's driver
-    image.writeByte(0x1C9CF, 6);  // six holes left
-    startNativeRace(image, NativeRaceStartServices{});
-    return image;
-}
 
 // The cockpit panel of the newest tick as drawn, with the Enhanced clock of that moment over it,
 // in the cockpit's colours: 320 x 32 pixels, screen rows 168..199.
@@ -48,7 +39,7 @@ TEST(EnhancedClockPicture, TheMillisecondClockOverTheCockpitPanel) {
     constexpr std::size_t kMidRace = 440;
     const std::vector<std::uint32_t> controls = test::threeLapDriveControls();
     LiveSession session;
-    session.beginLiveScene(startedRace(), test::syntheticGamePayload(), L"");
+    session.beginLiveScene(test::startedRaceWithCockpit(), test::syntheticGamePayload(), L"");
     runtime::GhostLibrary library;
     ASSERT_TRUE(session.startLapRecording(
         library, {"0123456789abcdef0123456789abcdef", test::kFlatTrack, false, false, 0}));

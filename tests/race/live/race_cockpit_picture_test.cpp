@@ -8,25 +8,15 @@
 #include "race/live/native_race_state.h"
 #include "race/player/control_mask.h"
 #include "race/support/race_ready_image.h"
+#include "race/support/scripted_races.h"
 #include "race/support/three_lap_drive.h"
 #include "render/chain_objects.h"
 #include "render/cockpit_layers.h"
 #include "render/cockpit_picture.h"
 #include "render/wheel_animation.h"
-#include "session/native_race_start.h"
 
 namespace tvn {
 namespace {
-
-// The three-lap race on the flat track started as the session starts one, with the original
-// cockpit services: the damage holes and the panel are drawn into its image.
-ChipRamImage startedRace() {
-    ChipRamImage image = test::raceReadyImageOnTrack(test::kFlatTrack);
-    image.writeByte(0x1CA29, 5);  // the opponent's driver
-    image.writeByte(0x1C9CF, 6);  // six holes left
-    startNativeRace(image, NativeRaceStartServices{});
-    return image;
-}
 
 // The start chain as the scene's chain hook moves it once per tick: the word taken again after a
 // restart, stepped with the race's hold byte.
@@ -87,7 +77,7 @@ TEST(RaceCockpitPicture, TheCockpitOfTickZeroAndOfATickMidRace) {
     constexpr std::size_t kMidRace = 440;
     const std::vector<std::uint32_t> controls = test::threeLapDriveControls();
     LiveSession session;
-    session.beginLiveScene(startedRace(), test::syntheticGamePayload(), L"");
+    session.beginLiveScene(test::startedRaceWithCockpit(), test::syntheticGamePayload(), L"");
     ChainFollower chain(*session.scene());
     for (std::size_t t = 0; t <= kMidRace; ++t) {
         ASSERT_TRUE(session.advanceLiveTick(controls[t], 0, kOriginalDrivingControls)) << t;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "race/support/race_ready_image.h"
+#include "race/support/three_lap_drive.h"
 #include "session/native_race_start.h"
 
 namespace tvn::test {
@@ -39,6 +40,14 @@ ChipRamImage startedRace(bool withOpponent, ChipRamImage image) {
 
 ChipRamImage startedRace(bool withOpponent) {
     return startedRace(withOpponent, raceReadyImage());
+}
+
+ChipRamImage startedRaceWithCockpit() {
+    ChipRamImage image = raceReadyImageOnTrack(kFlatTrack);
+    image.writeByte(0x1CA29, 5);  // the opponent's driver
+    image.writeByte(0x1C9CF, 6);  // six holes left
+    startNativeRace(image, NativeRaceStartServices{});
+    return image;
 }
 
 }  // namespace tvn::test

@@ -10,4 +10,8 @@ namespace tvn::test {
 ChipRamImage startedRace(bool withOpponent, ChipRamImage image);
 ChipRamImage startedRace(bool withOpponent);
 
+// The three-lap race on the flat track started with the original cockpit services: the damage
+// holes (six left) and the panel are drawn into its image.
+ChipRamImage startedRaceWithCockpit();
+
 }  // namespace tvn::test
