@@ -12,6 +12,12 @@ AtomicWriteResult writeFileAtomically(const std::filesystem::path& path,
 
 AtomicWriteResult writeFileAtomically(FileSystem& fileSystem, const std::filesystem::path& path,
                                       std::span<const std::uint8_t> bytes) {
+    return writeFileAtomically(fileSystem, path, bytes, AtomicWriteOptions{});
+}
+
+AtomicWriteResult writeFileAtomically(FileSystem& fileSystem, const std::filesystem::path& path,
+                                      std::span<const std::uint8_t> bytes,
+                                      const AtomicWriteOptions& options) {
     AtomicWriteResult result;
     std::filesystem::path folder;
     std::filesystem::path target;
@@ -27,7 +33,7 @@ AtomicWriteResult writeFileAtomically(FileSystem& fileSystem, const std::filesys
         result.error = static_cast<SystemError>(error.code().value());
         return result;
     }
-    if (!folder.empty()) {
+    if (options.createFolders && !folder.empty()) {
         if (const SystemError error = fileSystem.createFolders(folder); error != 0) {
             result.failedStep = AtomicWriteStep::CreateFolder;
             result.error = error;
@@ -43,12 +49,15 @@ AtomicWriteResult writeFileAtomically(FileSystem& fileSystem, const std::filesys
     }
     SystemError error = written.error;
     if (written.outcome == WriteOutcome::Written) {
+        result.temporaryWritten = true;
         error = fileSystem.moveReplacing(temporary, target);
         if (error == 0) {
             return result;
         }
     }
-    fileSystem.removeFile(temporary);
+    if (!options.keepTemporaryOnFailure) {
+        fileSystem.removeFile(temporary);
+    }
     result.failedStep = AtomicWriteStep::Commit;
     result.error = error;
     return result;

@@ -22,7 +22,20 @@ struct AtomicWriteResult {
     AtomicWriteStep failedStep = AtomicWriteStep::None;
     SystemError error = 0;    // the failing call's system error code
     std::string folderError;  // the system's text when the folder could not be created
+    // The ".tmp" file was written in full and flushed: a Commit failure was then the move's.
+    bool temporaryWritten = false;
     bool succeeded() const { return failedStep == AtomicWriteStep::None; }
+};
+
+// How a write differs from the default one.
+struct AtomicWriteOptions {
+    // Creates the missing folders first. Writers whose folders must already stand (and must not
+    // be created through a link planted meanwhile) turn it off; a missing folder then fails the
+    // ".tmp" file's creation.
+    bool createFolders = true;
+    // Leaves a ".tmp" file that could not be written or moved where it is, for the next write
+    // of the same file (which replaces it) or a collection of leftovers, instead of deleting it.
+    bool keepTemporaryOnFailure = false;
 };
 
 // Writes `bytes` to `path` so that the file holds the complete old or the complete new content
@@ -40,5 +53,10 @@ AtomicWriteResult writeFileAtomically(const std::filesystem::path& path,
 // systemErrorDescription of the code.
 AtomicWriteResult writeFileAtomically(FileSystem& fileSystem, const std::filesystem::path& path,
                                       std::span<const std::uint8_t> bytes);
+
+// The same with the options given.
+AtomicWriteResult writeFileAtomically(FileSystem& fileSystem, const std::filesystem::path& path,
+                                      std::span<const std::uint8_t> bytes,
+                                      const AtomicWriteOptions& options);
 
 }  // namespace tvn::platform

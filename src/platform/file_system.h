@@ -110,4 +110,9 @@ FileSystem& systemFileSystem();
 // 161 (bad path name) and 267 (not a folder); on POSIX ENOENT and ENOTDIR.
 bool isNotFoundError(SystemError error);
 
+// The error a file operation reports when it refuses to act through a link: what an open that
+// refuses links gives (Windows ERROR_CANT_ACCESS_FILE, 1920; POSIX ELOOP). Callers that find a
+// link by its status and refuse it themselves report the same code.
+SystemError linkRefusedError();
+
 }  // namespace tvn::platform

@@ -23,8 +23,6 @@ struct EnhancedHallEntry {
     std::uint64_t insertionSequence = 0;  // given by the table, never 0
 };
 
-inline constexpr std::size_t kMaxHallBoardEntries = 20;
-
 using EnhancedHallBoards = std::array<std::vector<EnhancedHallEntry>, kHallBoardCount>;
 
 // The board, then the time ("Invalid Hall board", "Invalid ranked Enhanced time"), then

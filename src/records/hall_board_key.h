@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tvn::runtime {
@@ -12,6 +13,9 @@ struct HallBoardKey {
 };
 
 constexpr std::uint32_t kHallBoardCount = 32;
+
+// Every board, Original or Enhanced, holds at most this many entries.
+inline constexpr std::size_t kMaxHallBoardEntries = 20;
 
 // track x 4 + Super x 2 + race kind; a field out of range: std::invalid_argument
 // "Invalid Hall board".

@@ -72,5 +72,22 @@ TEST(AtomicFileWrite, ReportsAFolderThatCannotBeCreated) {
     EXPECT_EQ(readFileBytes(folder / "file"), kOld);
 }
 
+TEST(AtomicFileWrite, CanKeepAFailedTemporaryAndLeaveTheFoldersAlone) {
+    fixtures::TemporaryFolder folder;
+    const AtomicWriteOptions keep{.createFolders = false, .keepTemporaryOnFailure = true};
+    const auto path = folder / "taken";
+    std::filesystem::create_directories(path / "inside");
+    const AtomicWriteResult moved = writeFileAtomically(systemFileSystem(), path, kNew, keep);
+    EXPECT_EQ(moved.failedStep, AtomicWriteStep::Commit);
+    EXPECT_TRUE(moved.temporaryWritten) << "the move failed, not the write";
+    EXPECT_EQ(readFileBytes(folder / "taken.tmp"), kNew) << "left for the next write";
+
+    const AtomicWriteResult unfolded =
+        writeFileAtomically(systemFileSystem(), folder / "missing" / "file", kNew, keep);
+    EXPECT_EQ(unfolded.failedStep, AtomicWriteStep::CreateTemporary);
+    EXPECT_FALSE(unfolded.temporaryWritten);
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing")) << "no folder is created";
+}
+
 }  // namespace
 }  // namespace tvn::platform

@@ -119,6 +119,10 @@ FileSystem& systemFileSystem() {
     return fileSystem;
 }
 
+SystemError linkRefusedError() {
+    return ELOOP;
+}
+
 bool isNotFoundError(SystemError error) {
     return error == ENOENT || error == ENOTDIR;
 }

@@ -100,6 +100,10 @@ FileSystem& systemFileSystem() {
     return fileSystem;
 }
 
+SystemError linkRefusedError() {
+    return ERROR_CANT_ACCESS_FILE;
+}
+
 bool isNotFoundError(SystemError error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:   // 2

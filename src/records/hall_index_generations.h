@@ -1,0 +1,227 @@
+#pragma once
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "common/fnv1a64.h"
+#include "platform/file_system.h"
+#include "platform/path_forms.h"
+#include "platform/paths.h"
+#include "records/hall_errors.h"
+#include "records/hall_file_io.h"
+#include "records/hall_generations.h"
+#include "storage/checkpoint_fields.h"
+
+// The index files that carry a Hall table, stated once for both timings. Little-endian, in the
+// checkpoint field encoding:
+//
+//   0  magic u32 ("HIDX" Original, "EIDX" Enhanced)   4  version u32, 1
+//   8  generation u64, at least 1 (larger is newer)    16 table length L u32
+//   20 the table's own file form (L bytes)             20 + L  FNV-1a-64 of bytes 0 .. 19 + L
+//
+// A category keeps three generations: the index file, ".bak1" and ".bak2". A `Format` names the
+// magic, the index file name, the largest table, the table type with its compatibility identity
+// and its Unsupported exception, and the table form's writer and reader.
+//
+// Nothing here is thread-safe by itself: every call runs while its caller holds the category's
+// HallTransactionLock.
+namespace tvn::runtime::archive_detail {
+
+constexpr std::uint32_t kHallIndexVersion = 1;
+constexpr std::size_t kHallIndexOverhead = 28;  // header and checksum around the table
+
+template <class Format>
+std::filesystem::path indexPath(const std::filesystem::path& root, std::uint32_t generationIndex) {
+    std::filesystem::path path = platform::childPath(root, Format::kIndexFileName);
+    if (generationIndex != 0) {
+        path += ".bak" + std::to_string(generationIndex);
+    }
+    return path;
+}
+
+template <class Format>
+std::vector<std::uint8_t> writeIndex(const typename Format::Table& table,
+                                     std::uint64_t generation) {
+    const std::vector<std::uint8_t> form = Format::writeTable(table);
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(form.size() + kHallIndexOverhead);
+    appendCheckpointU32(bytes, Format::kIndexMagic);
+    appendCheckpointU32(bytes, kHallIndexVersion);
+    appendCheckpointU64(bytes, generation);
+    appendCheckpointU32(bytes, static_cast<std::uint32_t>(form.size()));
+    appendCheckpointBytes(bytes, form);
+    appendCheckpointU64(bytes, fnv1a64(bytes));
+    return bytes;
+}
+
+// Checks the frame of an index held in `read.bytes` and decodes its table; stores the generation
+// as soon as it is read.
+template <class Format>
+void decodeIndex(BasicHallGenerationRead<typename Format::Table>& read,
+                 const typename Format::Compatibility& expected) {
+    CheckpointCursor cursor(read.bytes);
+    if (readCheckpointU32(cursor) != Format::kIndexMagic) {
+        throw std::runtime_error("Invalid Hall index magic");
+    }
+    if (readCheckpointU32(cursor) != kHallIndexVersion) {
+        throw typename Format::Unsupported("Unsupported Hall index version");
+    }
+    read.generation = readCheckpointU64(cursor);
+    const std::uint32_t length = readCheckpointU32(cursor);
+    if (read.generation == 0 || length > Format::kMaxTableLength) {
+        throw std::runtime_error("Invalid Hall index header");
+    }
+    const std::span<const std::uint8_t> form = cursor.take(length);
+    const std::size_t checked = static_cast<std::size_t>(cursor.position());
+    if (readCheckpointU64(cursor) != fnv1a64(read.bytes.data(), checked)) {
+        throw std::runtime_error("Hall index checksum mismatch");
+    }
+    expectCheckpointEnd(cursor);
+    read.table = std::make_shared<const typename Format::Table>(Format::readTable(form, expected));
+}
+
+template <class Format>
+BasicHallGenerationRead<typename Format::Table> readIndex(
+    platform::FileSystem& fileSystem, const std::filesystem::path& root,
+    const typename Format::Compatibility& expected, std::uint32_t generationIndex) {
+    BasicHallGenerationRead<typename Format::Table> read;
+    read.fileIndex = generationIndex;
+    const std::filesystem::path path = indexPath<Format>(root, generationIndex);
+    // A link where a generation should be is never read through, and like a file of another
+    // version it blocks every write of the category.
+    const platform::FileStatus status = fileSystem.status(platform::toExtendedLengthPath(path));
+    if (!status.failed() && status.kind != platform::PathKind::Missing && status.isLink) {
+        read.status = SavedGameFileState::Unsupported;
+        return read;
+    }
+    try {
+        std::optional<std::vector<std::uint8_t>> file =
+            readBoundedHallFile(fileSystem, path, Format::kMaxTableLength + kHallIndexOverhead);
+        if (!file) {
+            return read;
+        }
+        read.bytes = std::move(*file);
+        decodeIndex<Format>(read, expected);
+        read.status = SavedGameFileState::Valid;
+    } catch (const HallIoError&) {
+        throw;  // an I/O failure ends the whole read
+    } catch (const typename Format::Unsupported&) {
+        read.status = SavedGameFileState::Unsupported;
+        read.table.reset();
+    } catch (const std::runtime_error&) {
+        read.status = SavedGameFileState::Damaged;
+        read.table.reset();
+    } catch (const std::logic_error&) {
+        // The table's invariant checks (std::invalid_argument) and the bound (std::length_error).
+        read.status = SavedGameFileState::Damaged;
+        read.table.reset();
+    }
+    return read;
+}
+
+template <class Format>
+BasicHallGenerationSet<typename Format::Table> readGenerations(
+    platform::FileSystem& fileSystem, const std::filesystem::path& root,
+    const typename Format::Compatibility& expected) {
+    BasicHallGenerationSet<typename Format::Table> set;
+    bool anyDamaged = false;
+    bool anyUnsupported = false;
+    for (std::uint32_t index = 0; index < 3; ++index) {
+        set.reads[index] = readIndex<Format>(fileSystem, root, expected, index);
+        anyDamaged = anyDamaged || set.reads[index].status == SavedGameFileState::Damaged;
+        anyUnsupported =
+            anyUnsupported || set.reads[index].status == SavedGameFileState::Unsupported;
+    }
+    set.status = anyUnsupported ? SavedGameFileState::Unsupported
+                 : anyDamaged   ? SavedGameFileState::Damaged
+                                : SavedGameFileState::Missing;
+    return set;
+}
+
+template <class Format>
+void selectGeneration(BasicHallGenerationSet<typename Format::Table>& set,
+                      const typename Format::Compatibility& compatibility) {
+    set.table.reset();
+    set.generation = 0;
+    set.validNewestFirst.clear();
+    if (set.status == SavedGameFileState::Unsupported) {
+        return;
+    }
+    for (std::uint32_t index = 0; index < 3; ++index) {
+        if (set.reads[index].status == SavedGameFileState::Valid) {
+            set.validNewestFirst.push_back(index);
+        }
+    }
+    std::ranges::stable_sort(set.validNewestFirst, [&](std::uint32_t a, std::uint32_t b) {
+        return set.reads[a].generation > set.reads[b].generation;
+    });
+    // Two files claiming one generation with different contents: neither can be trusted.
+    for (std::size_t i = 1; i < set.validNewestFirst.size(); ++i) {
+        const auto& newer = set.reads[set.validNewestFirst[i - 1]];
+        const auto& older = set.reads[set.validNewestFirst[i]];
+        if (newer.generation == older.generation && newer.bytes != older.bytes) {
+            set.status = SavedGameFileState::Damaged;
+            set.validNewestFirst.clear();
+            return;
+        }
+    }
+    if (set.validNewestFirst.empty()) {
+        if (set.status == SavedGameFileState::Missing) {
+            set.table = std::make_shared<const typename Format::Table>(compatibility);
+        }
+        return;
+    }
+    const auto& chosen = set.newestValid();
+    set.table = chosen.table;
+    set.generation = chosen.generation;
+    set.status = chosen.fileIndex == 0 ? SavedGameFileState::Valid : SavedGameFileState::Recovered;
+}
+
+// Rewrites ".bak2" from the Valid reads: the newest one older than the chosen generation, else
+// the newest one; nothing when no generation is Valid.
+template <class Format>
+void writeBak2(platform::FileSystem& fileSystem, const std::filesystem::path& root,
+               const BasicHallGenerationSet<typename Format::Table>& set) {
+    if (set.validNewestFirst.empty()) {
+        return;
+    }
+    const auto older = std::ranges::find_if(set.validNewestFirst, [&](std::uint32_t index) {
+        return set.reads[index].generation < set.generation;
+    });
+    const std::uint32_t source =
+        older != set.validNewestFirst.end() ? *older : set.validNewestFirst.front();
+    publishHallFile(fileSystem, indexPath<Format>(root, 2), set.reads[source].bytes);
+}
+
+// Keeps the two older generations as backups and publishes `table` as the next generation in the
+// index file, in an order that leaves three complete generations at every moment: ".bak2" before
+// ".bak1", except when the newest Valid generation is ".bak2" itself, which is first copied to
+// ".bak1". Backups are the files exactly as read. Returns the new generation.
+template <class Format>
+std::uint64_t publishNextGeneration(platform::FileSystem& fileSystem,
+                                    const std::filesystem::path& root,
+                                    const BasicHallGenerationSet<typename Format::Table>& set,
+                                    const typename Format::Table& table) {
+    if (set.generation == std::numeric_limits<std::uint64_t>::max()) {
+        throw std::overflow_error("Hall generation exhausted");
+    }
+    const bool newestIsBak2 = !set.validNewestFirst.empty() && set.validNewestFirst.front() == 2;
+    if (newestIsBak2) {
+        publishHallFile(fileSystem, indexPath<Format>(root, 1), set.newestValid().bytes);
+        writeBak2<Format>(fileSystem, root, set);
+    } else {
+        writeBak2<Format>(fileSystem, root, set);
+        if (!set.validNewestFirst.empty()) {
+            publishHallFile(fileSystem, indexPath<Format>(root, 1), set.newestValid().bytes);
+        }
+    }
+    const std::uint64_t generation = set.generation + 1;
+    publishHallFile(fileSystem, indexPath<Format>(root, 0), writeIndex<Format>(table, generation));
+    return generation;
+}
+
+}  // namespace tvn::runtime::archive_detail

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+
+#include "records/hall_of_fame.h"
+
+namespace tvn::runtime {
+
+// The Original Hall category a store, a read or a commit works on: its folder and the identity
+// every record in it must carry.
+struct HallStoreConfig {
+    // An empty root is std::invalid_argument "Missing Hall category root"; the root is made
+    // absolute (std::filesystem::filesystem_error for "absolute") and lexically normal; a zero
+    // content or rules identity is HallOfFame's "Missing Hall compatibility identity".
+    HallStoreConfig(const std::filesystem::path& categoryRoot, HallCompatibility compatibility);
+
+    std::filesystem::path root;
+    HallCompatibility compatibility;
+};
+
+}  // namespace tvn::runtime
