@@ -17,6 +17,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A Hall ghost file of another version, content or rules: Unsupported, never overwritten.
+class UnsupportedHallGhost : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 namespace archive_detail {
 
 // A file operation of the Hall archive failed for a reason other than "not found". Readers let

@@ -1,0 +1,98 @@
+#include "records/hall_ghost.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "records/ghost_lap_checks.h"
+#include "records/hall_errors.h"
+#include "records/hall_ghost_file.h"
+
+namespace tvn::runtime {
+
+namespace {
+
+constexpr std::int64_t kTick = 120'000;
+
+[[noreturn]] void invalidGhost() {
+    throw std::runtime_error("Invalid Hall ghost");
+}
+
+bool crossingValid(const LapCrossingRecord& record) {
+    return record.crossingTime >= 0 && record.frameTime >= record.crossingTime &&
+           record.frameTime - record.crossingTime <= kTick &&
+           !(record.interpolated && record.restarted);
+}
+
+}  // namespace
+
+void validateHallGhost(const HallGhost& ghost) {
+    if (ghost.compatibility.contentId == 0 || ghost.compatibility.rulesId == 0 ||
+        ghost.boardKey.raceKind != 0) {
+        invalidGhost();
+    }
+    hallBoardIndex(ghost.boardKey);
+    decodeHallBcdTime(ghost.time, 0);
+    if (std::ranges::all_of(ghost.attemptIdentity, [](std::uint8_t byte) { return byte == 0; })) {
+        invalidGhost();
+    }
+    if (ghost.lapTime < 1 || ghost.lapTime > kMaxGhostLapMicroseconds ||
+        !crossingValid(ghost.start) || !crossingValid(ghost.end)) {
+        invalidGhost();
+    }
+    // A start crossing may carry no estimate (the lap began untimed); an end crossing always
+    // carries the estimate of its progress.
+    if ((ghost.start.hundredthsEstimate != 0 &&
+         ghost.start.hundredthsEstimate !=
+             crossingHundredthsEstimate(ghost.start.subTickProgress)) ||
+        ghost.end.hundredthsEstimate != crossingHundredthsEstimate(ghost.end.subTickProgress)) {
+        invalidGhost();
+    }
+    if (ghost.end.crossingTime < ghost.start.crossingTime ||
+        ghost.end.crossingTime - ghost.start.crossingTime != ghost.lapTime) {
+        invalidGhost();
+    }
+    if (ghost.samples.size() < 2 || ghost.samples.size() > kMaxGhostSamples ||
+        ghost.bridgeRecords.size() > kMaxGhostBridgeRecords) {
+        invalidGhost();
+    }
+    if (!ghostSamplesValid(ghost.samples, ghost.bridgeRecords.size(), ghost.lapTime,
+                           ghost.boardKey.track) ||
+        !ghostBridgeRecordsValid(ghost.bridgeRecords, ghost.boardKey.track)) {
+        invalidGhost();
+    }
+}
+
+void checkHallGhostFor(const HallGhost& ghost, const HallEntry& entry,
+                       const HallCompatibility& expected) {
+    if (ghost.compatibility != expected) {
+        throw UnsupportedHallGhost("Hall ghost uses different content or rules");
+    }
+    if (ghost.attemptIdentity != entry.attemptIdentity ||
+        hallBoardIndex(ghost.boardKey) != hallBoardIndex(entry.boardKey) ||
+        ghost.time != entry.time) {
+        invalidGhost();
+    }
+}
+
+std::shared_ptr<const PinnedHallGhost> pinHallGhost(const HallEntry& entry, const HallGhost& ghost,
+                                                    const HallCompatibility& compatibility) {
+    checkHallGhostFor(ghost, entry, compatibility);
+    writeHallGhost(ghost);  // only its checks: a pinned ghost must be one that can be stored
+    return std::make_shared<const PinnedHallGhost>(PinnedHallGhost{
+        .attemptIdentity = entry.attemptIdentity,
+        .boardKey = entry.boardKey,
+        .displayName = entry.displayName,
+        .time = entry.time,
+        .ghostDigest = entry.ghostDigest,
+        .hasGhost = entry.hasGhost,
+        .compatibility = compatibility,
+        .ghostTime = ghost.time,
+        .lapTime = ghost.lapTime,
+        .start = ghost.start,
+        .end = ghost.end,
+        .samples = ghost.samples,
+        .bridgeRecords = ghost.bridgeRecords,
+    });
+}
+
+}  // namespace tvn::runtime
