@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "common/fnv1a64.h"
+
+// What the record file targets share: a valid file changed by (position, value) edits taken
+// from the input, so that mutations reach the checks behind a header and a checksum.
+namespace tvn::fuzzing {
+
+inline void applyEdits(std::vector<std::uint8_t>& bytes, std::span<const std::uint8_t> edits) {
+    for (std::size_t k = 0; k + 2 < edits.size(); k += 3) {
+        const std::size_t position = (std::size_t{edits[k]} << 8 | edits[k + 1]) % bytes.size();
+        bytes[position] = edits[k + 2];
+    }
+}
+
+// Makes the FNV-1a-64 in bytes [end - 8, end) right for the bytes [begin, end - 8).
+inline void reseal(std::vector<std::uint8_t>& bytes, std::size_t begin, std::size_t end) {
+    if (end > bytes.size() || end < begin + 8) {
+        return;
+    }
+    std::uint64_t checksum = fnv1a64(bytes.data() + begin, end - 8 - begin);
+    for (std::size_t k = end - 8; k < end; ++k) {
+        bytes[k] = static_cast<std::uint8_t>(checksum);
+        checksum >>= 8;
+    }
+}
+
+}  // namespace tvn::fuzzing
