@@ -6,7 +6,28 @@ namespace {
 
 constexpr std::int64_t kTick = 120'000;
 
+bool crossingValid(const LapCrossingRecord& record) {
+    return record.crossingTime >= 0 && record.frameTime >= record.crossingTime &&
+           record.frameTime - record.crossingTime <= kTick &&
+           !(record.interpolated && record.restarted);
+}
+
 }  // namespace
+
+bool ghostLapCrossingsValid(const LapCrossingRecord& start, const LapCrossingRecord& end,
+                            std::int64_t elapsed) {
+    if (elapsed < 1 || elapsed > kMaxGhostLapMicroseconds || !crossingValid(start) ||
+        !crossingValid(end)) {
+        return false;
+    }
+    if ((start.hundredthsEstimate != 0 &&
+         start.hundredthsEstimate != crossingHundredthsEstimate(start.subTickProgress)) ||
+        end.hundredthsEstimate != crossingHundredthsEstimate(end.subTickProgress)) {
+        return false;
+    }
+    // Both crossing times are not negative, so the difference cannot overflow.
+    return end.crossingTime - start.crossingTime == elapsed;
+}
 
 bool ghostSamplesValid(std::span<const GhostSample> samples, std::size_t bridgeRecordCount,
                        std::int64_t elapsed, std::uint32_t track) {

@@ -4,10 +4,19 @@
 #include <span>
 
 #include "records/ghost_sample.h"
+#include "records/lap_crossing_record.h"
 
 // The checks that every stored ghost (personal-best ghost, Enhanced recording, Hall ghost)
 // keeps on its samples and bridge records; each format throws its own message when one fails.
 namespace tvn::runtime {
+
+// The crossings of a lap of `elapsed` microseconds (1 .. 65,536 ticks): neither has a negative
+// crossing time, a frame time before its crossing or more than a tick after it, or both the
+// interpolated and restarted flags; the end carries the hundredths estimate of its progress and
+// the start either none (a lap that began untimed) or its own; and the crossings lie exactly
+// `elapsed` apart.
+bool ghostLapCrossingsValid(const LapCrossingRecord& start, const LapCrossingRecord& end,
+                            std::int64_t elapsed);
 
 // The samples of a lap of `elapsed` microseconds on `track` with `bridgeRecordCount` bridge
 // records: the first within one tick before the start, the last within one tick after the end,

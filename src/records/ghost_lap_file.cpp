@@ -18,16 +18,9 @@ constexpr std::array<std::uint8_t, 4> kMagic = {'G', 'H', 'S', 'T'};
 constexpr std::uint32_t kFormatVersion = 1;
 constexpr std::uint32_t kRaceRules = 1;
 constexpr std::uint32_t kMaxOwnerBytes = 32;
-constexpr std::int64_t kTick = 120'000;
 
 [[noreturn]] void invalidGhost() {
     throw std::runtime_error(kInvalid);
-}
-
-bool crossingValid(const LapCrossingRecord& record) {
-    return record.crossingTime >= 0 && record.frameTime >= record.crossingTime &&
-           record.frameTime - record.crossingTime <= kTick &&
-           !(record.interpolated && record.restarted);
 }
 
 std::uint32_t bcdWord(HallBcdTime time) {
@@ -53,18 +46,7 @@ void validateGhostLap(const GhostLap& lap) {
     if (lap.hundredths != ghostLapHundredths(lap.lapTime)) {
         invalidGhost();
     }
-    if (lap.elapsed < 1 || lap.elapsed > kMaxGhostLapMicroseconds || !crossingValid(lap.start) ||
-        !crossingValid(lap.end)) {
-        invalidGhost();
-    }
-    // A start crossing may carry no estimate (a lap that began untimed); an end crossing always
-    // carries the estimate of its progress.
-    if ((lap.start.hundredthsEstimate != 0 &&
-         lap.start.hundredthsEstimate != crossingHundredthsEstimate(lap.start.subTickProgress)) ||
-        lap.end.hundredthsEstimate != crossingHundredthsEstimate(lap.end.subTickProgress)) {
-        invalidGhost();
-    }
-    if (lap.end.crossingTime - lap.start.crossingTime != lap.elapsed) {
+    if (!ghostLapCrossingsValid(lap.start, lap.end, lap.elapsed)) {
         invalidGhost();
     }
     if (lap.samples.size() < 2 || lap.samples.size() > kMaxGhostSamples ||

@@ -11,16 +11,8 @@ namespace tvn::runtime {
 
 namespace {
 
-constexpr std::int64_t kTick = 120'000;
-
 [[noreturn]] void invalidGhost() {
     throw std::runtime_error("Invalid Hall ghost");
-}
-
-bool crossingValid(const LapCrossingRecord& record) {
-    return record.crossingTime >= 0 && record.frameTime >= record.crossingTime &&
-           record.frameTime - record.crossingTime <= kTick &&
-           !(record.interpolated && record.restarted);
 }
 
 }  // namespace
@@ -35,20 +27,7 @@ void validateHallGhost(const HallGhost& ghost) {
     if (std::ranges::all_of(ghost.attemptIdentity, [](std::uint8_t byte) { return byte == 0; })) {
         invalidGhost();
     }
-    if (ghost.lapTime < 1 || ghost.lapTime > kMaxGhostLapMicroseconds ||
-        !crossingValid(ghost.start) || !crossingValid(ghost.end)) {
-        invalidGhost();
-    }
-    // A start crossing may carry no estimate (the lap began untimed); an end crossing always
-    // carries the estimate of its progress.
-    if ((ghost.start.hundredthsEstimate != 0 &&
-         ghost.start.hundredthsEstimate !=
-             crossingHundredthsEstimate(ghost.start.subTickProgress)) ||
-        ghost.end.hundredthsEstimate != crossingHundredthsEstimate(ghost.end.subTickProgress)) {
-        invalidGhost();
-    }
-    if (ghost.end.crossingTime < ghost.start.crossingTime ||
-        ghost.end.crossingTime - ghost.start.crossingTime != ghost.lapTime) {
+    if (!ghostLapCrossingsValid(ghost.start, ghost.end, ghost.lapTime)) {
         invalidGhost();
     }
     if (ghost.samples.size() < 2 || ghost.samples.size() > kMaxGhostSamples ||

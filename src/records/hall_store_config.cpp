@@ -7,20 +7,18 @@
 
 namespace tvn::runtime {
 
-namespace {
-
-std::filesystem::path categoryFolder(const std::filesystem::path& root) {
+std::filesystem::path hallCategoryRoot(const std::filesystem::path& root,
+                                       const char* missingMessage) {
     if (root.empty()) {
-        throw std::invalid_argument("Missing Hall category root");
+        throw std::invalid_argument(missingMessage);
     }
     return platform::lexicallyNormalPath(platform::absolutePath(root));
 }
 
-}  // namespace
-
 HallStoreConfig::HallStoreConfig(const std::filesystem::path& categoryRoot,
                                  HallCompatibility compatibility)
-    : root(categoryFolder(categoryRoot)), compatibility(compatibility) {
+    : root(hallCategoryRoot(categoryRoot, "Missing Hall category root")),
+      compatibility(compatibility) {
     static_cast<void>(HallOfFame(compatibility));  // only its checks of the identity
 }
 

@@ -6,6 +6,11 @@
 
 namespace tvn::runtime {
 
+// The absolute, lexically normal form of a Hall category root (std::filesystem::filesystem_error
+// for "absolute" when there is none); an empty root is std::invalid_argument `missingMessage`.
+std::filesystem::path hallCategoryRoot(const std::filesystem::path& root,
+                                       const char* missingMessage);
+
 // The Original Hall category a store, a read or a commit works on: its folder and the identity
 // every record in it must carry.
 struct HallStoreConfig {

@@ -16,6 +16,8 @@ namespace {
 using testing_support::Bytes;
 using testing_support::concat;
 using testing_support::hexBytes;
+using testing_support::plainSample;
+using testing_support::plainSampleBytes;
 using testing_support::repeated;
 using testing_support::resealed;
 using testing_support::u32;
@@ -38,19 +40,7 @@ EnhancedRecording smallRecording() {
                       .restartCount = 1,
                       .status = 0,
                       .valid = true};
-    const auto sample = [](std::int64_t time, std::uint8_t segment, bool restarted) {
-        return GhostSample{.time = time,
-                           .x = 0x00100000,
-                           .y = 0x200,
-                           .z = 0x00300000,
-                           .pitch = 1,
-                           .yaw = 0x4000,
-                           .roll = 2,
-                           .fadeWord = 3,
-                           .segment = segment,
-                           .restarted = restarted};
-    };
-    recording.samples = {sample(0, 4, true), sample(120'000, 5, false)};
+    recording.samples = {plainSample(0, 4, true), plainSample(120'000, 5, false)};
     recording.restartTimes = {0};
     return recording;
 }
@@ -62,11 +52,6 @@ const Bytes kTimeForm = hexBytes(
 const Bytes kCompatibilityBlock = hexBytes("07 00 00 00  01 00 00 00  08 07 06 05 04 03 02 01");
 
 Bytes smallRecordingBytes() {
-    const auto sample = [](const char* time, const char* segment, const char* restarted) {
-        return concat({hexBytes(time), hexBytes("00 00 10 00  00 02 00 00  00 00 30 00"),
-                       hexBytes("00 40 01 00  03 00 02 00"), hexBytes(segment),
-                       hexBytes("00 FF FF"), hexBytes(restarted)});
-    };
     return concat({
         kTimeForm,
         hexBytes("40 42 0F 00 00 00 00 00  F0 7E 0E 00 00 00 00 00"),  // 1,000,000; 950,000
@@ -74,8 +59,8 @@ Bytes smallRecordingBytes() {
         hexBytes("C0 7A 10 00 00 00 00 00  B0 53 10 00 00 00 00 00"),  // 1,080,000; 1,070,000
         hexBytes("01 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  02 00 00 00  00 00 00 00"),
         hexBytes("02 00 00 00  00 00 00 00  01 00 00 00"),  // two samples, one restart time
-        sample("00 00 00 00 00 00 00 00", "04", "01 00 00 00"),
-        sample("C0 D4 01 00 00 00 00 00", "05", "00 00 00 00"),
+        plainSampleBytes("00 00 00 00 00 00 00 00", "04", "01 00 00 00"),
+        plainSampleBytes("C0 D4 01 00 00 00 00 00", "05", "00 00 00 00"),
         hexBytes("00 00 00 00 00 00 00 00"),  // the restart at 0
     });
 }

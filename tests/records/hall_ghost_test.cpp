@@ -14,6 +14,8 @@ using testing_support::Bytes;
 using testing_support::concat;
 using testing_support::hexBytes;
 using testing_support::kTestCompatibility;
+using testing_support::plainSample;
+using testing_support::plainSampleBytes;
 using testing_support::repeated;
 using testing_support::resealed;
 using testing_support::u32;
@@ -37,26 +39,9 @@ HallGhost smallGhost() {
                  .subTickProgress = 0,
                  .hundredthsEstimate = 12,  // 3315 / 256
                  .interpolated = true};
-    const auto sample = [](std::int64_t time, std::uint8_t segment, bool restarted) {
-        return GhostSample{.time = time,
-                           .x = 0x00100000,
-                           .y = 0x200,
-                           .z = 0x00300000,
-                           .pitch = 1,
-                           .yaw = 0x4000,
-                           .roll = 2,
-                           .fadeWord = 3,
-                           .segment = segment,
-                           .restarted = restarted};
-    };
-    ghost.samples = {sample(-120'000, 3, false), sample(0, 4, false), sample(120'000, 5, true)};
+    ghost.samples = {plainSample(-120'000, 3, false), plainSample(0, 4, false),
+                     plainSample(120'000, 5, true)};
     return ghost;
-}
-
-Bytes sampleBytes(const char* time, const char* segment, const char* restarted) {
-    return concat({hexBytes(time), hexBytes("00 00 10 00  00 02 00 00  00 00 30 00"),
-                   hexBytes("00 40 01 00  03 00 02 00"), hexBytes(segment), hexBytes("00 FF FF"),
-                   hexBytes(restarted)});
 }
 
 // Worked out field by field; the checksum is FNV-1a-64 of the 224 bytes before it.
@@ -72,9 +57,9 @@ Bytes smallGhostBytes() {
         hexBytes("00 17 11 00 00 00 00 00  B0 53 10 00 00 00 00 00"),  // 1,120,000; 1,070,000
         hexBytes("00 00 00 00  0C 00 00 00  01 00 00 00"),
         hexBytes("03 00 00 00  00 00 00 00"),  // three samples, no bridge record
-        sampleBytes("40 2B FE FF FF FF FF FF", "03", "00 00 00 00"),
-        sampleBytes("00 00 00 00 00 00 00 00", "04", "00 00 00 00"),
-        sampleBytes("C0 D4 01 00 00 00 00 00", "05", "01 00 00 00"),
+        plainSampleBytes("40 2B FE FF FF FF FF FF", "03", "00 00 00 00"),
+        plainSampleBytes("00 00 00 00 00 00 00 00", "04", "00 00 00 00"),
+        plainSampleBytes("C0 D4 01 00 00 00 00 00", "05", "01 00 00 00"),
         hexBytes("67 E2 94 B7 79 BD E5 04"),
     });
 }

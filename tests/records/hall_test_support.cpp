@@ -82,6 +82,25 @@ Bytes repeated(std::uint8_t value, std::size_t count) {
     return Bytes(count, value);
 }
 
+GhostSample plainSample(std::int64_t time, std::uint8_t segment, bool restarted) {
+    return GhostSample{.time = time,
+                       .x = 0x00100000,
+                       .y = 0x200,
+                       .z = 0x00300000,
+                       .pitch = 1,
+                       .yaw = 0x4000,
+                       .roll = 2,
+                       .fadeWord = 3,
+                       .segment = segment,
+                       .restarted = restarted};
+}
+
+Bytes plainSampleBytes(const char* time, const char* segment, const char* restarted) {
+    return concat({hexBytes(time), hexBytes("00 00 10 00  00 02 00 00  00 00 30 00"),
+                   hexBytes("00 40 01 00  03 00 02 00"), hexBytes(segment), hexBytes("00 FF FF"),
+                   hexBytes(restarted)});
+}
+
 Bytes resealed(Bytes bytes) {
     const Bytes trailer = u64(fnv1a64(bytes.data(), bytes.size() - 8));
     std::copy(trailer.begin(), trailer.end(), bytes.end() - 8);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "records/ghost_sample.h"
 #include "records/hall_of_fame.h"
 
 // Small Hall records for the tests, with values of the tests' own.
@@ -34,6 +35,12 @@ Bytes concat(std::initializer_list<Bytes> parts);
 Bytes u32(std::uint32_t value);
 Bytes u64(std::uint64_t value);
 Bytes repeated(std::uint8_t value, std::size_t count);
+
+// A sample off the bridge track at x 0x00100000, y 0x200, z 0x00300000, pitch 1, yaw 0x4000,
+// roll 2 and fade word 3; and its 36-byte form, given the time, the segment and the restarted
+// field spelled in hexadecimal.
+GhostSample plainSample(std::int64_t time, std::uint8_t segment, bool restarted);
+Bytes plainSampleBytes(const char* time, const char* segment, const char* restarted);
 
 // Bytes whose last 8 hold the FNV-1a-64 of everything before them, made right again after a
 // change.
