@@ -8,6 +8,7 @@
 #include "records/enhanced_hall_ghost_file.h"
 #include "records/enhanced_hall_index_file.h"
 #include "records/enhanced_hall_table_file.h"
+#include "records/hall_index_file.h"
 #include "storage/unsupported_enhanced_records.h"
 
 namespace tvn::runtime {
@@ -409,6 +410,20 @@ TEST(EnhancedHallIndex, IsTheOriginalIndexWithItsOwnNamesAndTable) {
     selectEnhancedHallGeneration(otherTiming, other);
     EXPECT_EQ(other.status, SavedGameFileState::Unsupported) << "another rules identity";
     EXPECT_FALSE(other.table);
+}
+
+TEST(EnhancedHallIndex, AnOriginalIndexIsNoEnhancedOne) {
+    HallOfFame original(testing_support::kTestCompatibility);
+    EnhancedHallGenerationRead read;
+    read.bytes = writeHallIndex(original, 2);
+    EXPECT_EQ(fixtures::runtimeErrorOf([&] { decodeEnhancedHallIndex(read, kCompatibility); }),
+              "Invalid Hall index magic");
+    read.bytes = writeEnhancedHallIndex(smallTable(), 2);
+    read.bytes[20] = 'S';  // an "SHAL" table inside an Enhanced index
+    read.bytes = resealed(read.bytes);
+    EXPECT_EQ(fixtures::runtimeErrorOf([&] { decodeEnhancedHallIndex(read, kCompatibility); }),
+              "Invalid Enhanced record format");
+    EXPECT_EQ(read.generation, 2u);
 }
 
 TEST(EnhancedHallIndex, RefusesABadConfig) {
