@@ -115,10 +115,13 @@ BasicHallGenerationRead<typename Format::Table> readIndex(
     } catch (const std::runtime_error&) {
         read.status = SavedGameFileState::Damaged;
         read.table.reset();
-    } catch (const std::logic_error&) {
-        // The table's invariant checks (std::invalid_argument) and the bound (std::length_error).
+    } catch (const std::invalid_argument&) {
+        // The table's invariant checks.
         read.status = SavedGameFileState::Damaged;
         read.table.reset();
+    } catch (const std::length_error&) {
+        // A file above the bound, found before it is read.
+        read.status = SavedGameFileState::Damaged;
     }
     return read;
 }
