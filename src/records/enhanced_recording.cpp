@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "race/rules/logic_tick.h"
 #include "records/ghost_lap_checks.h"
 #include "records/invalid_enhanced_record.h"
 
@@ -9,12 +10,10 @@ namespace tvn::runtime {
 
 namespace {
 
-constexpr std::int64_t kTick = 120'000;
-
 bool snapshotUsable(const EnhancedTimingSnapshot& snapshot) {
     return snapshot.status == 0 && snapshot.crossingTime >= 0 &&
            snapshot.frameTime >= snapshot.crossingTime &&
-           snapshot.frameTime - snapshot.crossingTime <= kTick;
+           snapshot.frameTime - snapshot.crossingTime <= kTickMicroseconds;
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 #include "records/ghost_lap_checks.h"
 
+#include "race/rules/logic_tick.h"
+
 namespace tvn::runtime {
 
 namespace {
 
-constexpr std::int64_t kTick = 120'000;
-
 bool crossingValid(const LapCrossingRecord& record) {
     return record.crossingTime >= 0 && record.frameTime >= record.crossingTime &&
-           record.frameTime - record.crossingTime <= kTick &&
+           record.frameTime - record.crossingTime <= kTickMicroseconds &&
            !(record.interpolated && record.restarted);
 }
 
@@ -34,16 +34,16 @@ bool ghostSamplesValid(std::span<const GhostSample> samples, std::size_t bridgeR
     if (samples.empty()) {
         return false;
     }
-    if (samples.front().time < -kTick || samples.front().time > 0 ||
-        samples.back().time < elapsed || samples.back().time > elapsed + kTick) {
+    if (samples.front().time < -kTickMicroseconds || samples.front().time > 0 ||
+        samples.back().time < elapsed || samples.back().time > elapsed + kTickMicroseconds) {
         return false;
     }
     const bool bridgeTrack = track == kGhostBridgeTrack;
     std::int64_t previous = samples.front().time;
     for (const GhostSample& sample : samples) {
         // The first and last bounds above keep every difference here small.
-        if (sample.time < previous || sample.time > elapsed + kTick ||
-            sample.time - previous > kTick) {
+        if (sample.time < previous || sample.time > elapsed + kTickMicroseconds ||
+            sample.time - previous > kTickMicroseconds) {
             return false;
         }
         if (sample.segment >= 100 || sample.bridgePhase > 3) {

@@ -6,6 +6,7 @@
 #include "records/ghost_lap_checks.h"
 #include "records/ghost_lap_time.h"
 #include "records/ghost_record_forms.h"
+#include "records/race_rules_identity.h"
 #include "storage/checkpoint_fields.h"
 #include "storage/saved_game_selections.h"
 
@@ -16,7 +17,6 @@ namespace {
 constexpr const char* kInvalid = "Invalid ghost recording";
 constexpr std::array<std::uint8_t, 4> kMagic = {'G', 'H', 'S', 'T'};
 constexpr std::uint32_t kFormatVersion = 1;
-constexpr std::uint32_t kRaceRules = 1;
 constexpr std::uint32_t kMaxOwnerBytes = 32;
 
 [[noreturn]] void invalidGhost() {
@@ -65,7 +65,7 @@ std::vector<std::uint8_t> writeGhostLap(const GhostLap& lap) {
     out.reserve(116 + lap.owner.size() + kGhostSampleFormBytes * lap.samples.size());
     appendCheckpointBytes(out, kMagic);
     appendCheckpointU32(out, kFormatVersion);
-    appendCheckpointU32(out, kRaceRules);
+    appendCheckpointU32(out, kRaceRulesIdentity);
     appendCheckpointU64(out, lap.trackIdentity);
     appendCheckpointText(out, lap.owner);
     appendCheckpointU32(out, lap.track);
@@ -96,7 +96,8 @@ GhostLap readGhostLap(std::span<const std::uint8_t> bytes) {
     if (!std::equal(magic.begin(), magic.end(), kMagic.begin())) {
         invalidGhost();
     }
-    if (readCheckpointU32(cursor) != kFormatVersion || readCheckpointU32(cursor) != kRaceRules) {
+    if (readCheckpointU32(cursor) != kFormatVersion ||
+        readCheckpointU32(cursor) != kRaceRulesIdentity) {
         throw UnsupportedGhostLap("Unsupported ghost format or race rules");
     }
     GhostLap lap;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "race/rules/logic_tick.h"
+
 // The per-tick records of a ghost. Positions are world units (a grid cell is 2^23 units),
 // angles 16-bit words with 0x4000 a quarter turn, times signed microseconds.
 namespace tvn::runtime {
@@ -43,7 +45,8 @@ struct GhostSample {
 // Bounds every recorded lap keeps: 65,536 ticks and 64 distinct bridge states.
 inline constexpr std::size_t kMaxGhostSamples = 65'536;
 inline constexpr std::size_t kMaxGhostBridgeRecords = 64;
-inline constexpr std::int64_t kMaxGhostLapMicroseconds = 7'864'320'000;  // 65,536 ticks
+inline constexpr std::int64_t kMaxGhostLapMicroseconds =
+    static_cast<std::int64_t>(kMaxGhostSamples) * kTickMicroseconds;
 
 // The track whose bridge moves: every sample of a lap there carries a bridge record.
 inline constexpr std::uint32_t kGhostBridgeTrack = 5;

@@ -7,6 +7,7 @@
 #include "records/hall_board_key.h"
 #include "records/lap_completion.h"
 #include "records/lap_driver_record.h"
+#include "records/race_rules_identity.h"
 
 namespace tvn::runtime {
 
@@ -15,7 +16,7 @@ struct HallCaptureContext {
     RunIdentity runIdentity{};
     HallBoardKey lapBoard;        // the race's lap board (race kind 0)
     std::uint64_t contentId = 0;  // the session's track identity
-    std::uint32_t rulesId = 1;
+    std::uint32_t rulesId = kRaceRulesIdentity;
     bool competitionRace = false;  // race boards are eligible
 };
 

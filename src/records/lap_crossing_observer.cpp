@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
+#include "race/rules/logic_tick.h"
+
 namespace tvn::runtime {
 
 namespace {
 
-constexpr std::int64_t kTick = 120'000;
-constexpr std::int64_t kCell = std::int64_t{1} << 23;
 constexpr std::uint64_t kGridEnd = 0x8000000;  // 16 cells
 
 bool lineUsable(const LapLineContext& g) {
     return g.usable && (g.crossingAxis == 0 || g.crossingAxis == 2) &&
            g.otherAxis == 2 - g.crossingAxis && (g.direction == 1 || g.direction == -1) &&
            static_cast<std::uint64_t>(g.lineCoordinate) <= kGridEnd &&
-           g.cellBase <= kGridEnd - kCell && g.segmentCount >= 2 && g.segmentCount <= 100 &&
-           g.startSegment < g.segmentCount &&
+           g.cellBase <= kGridEnd - kGridCellUnits && g.segmentCount >= 2 &&
+           g.segmentCount <= 100 && g.startSegment < g.segmentCount &&
            g.previousSegment == (g.startSegment + g.segmentCount - 1) % g.segmentCount;
 }
 
@@ -47,7 +47,7 @@ LineCrossingOffset lineCrossingOffset(const LapLineContext& line,
         return {kCrossingRestart, 0};
     }
     if (prev.frameTime < 0 || cur.frameTime < prev.frameTime ||
-        cur.frameTime - prev.frameTime != kTick) {
+        cur.frameTime - prev.frameTime != kTickMicroseconds) {
         return {kCrossingFrameSpacing, 0};
     }
     if (prev.segment != line.previousSegment || cur.segment != line.startSegment) {
@@ -70,10 +70,10 @@ LineCrossingOffset lineCrossingOffset(const LapLineContext& line,
     const std::int64_t p = coordinate(prev, line.otherAxis);
     const std::int64_t q = coordinate(cur, line.otherAxis);
     const std::int64_t v = (p - static_cast<std::int64_t>(line.cellBase)) * span - (q - p) * before;
-    if (v < 0 || v > span * kCell) {
+    if (v < 0 || v > span * kGridCellUnits) {
         return {kCrossingOutsideCell, 0};
     }
-    return {0, ((line.lineCoordinate - o) * direction * kTick + span / 2) / span};
+    return {0, ((line.lineCoordinate - o) * direction * kTickMicroseconds + span / 2) / span};
 }
 
 LapCrossingObserver::LapCrossingObserver(const LapLineContext& line, bool competitionRace,

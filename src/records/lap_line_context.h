@@ -4,9 +4,11 @@
 
 namespace tvn::runtime {
 
+// The track grid's cells are 2^23 position units wide.
+inline constexpr std::int64_t kGridCellUnits = std::int64_t{1} << 23;
+
 // Where the start/finish line lies on the track grid: the boundary between the cell of the
-// segment before the start segment and the cell of the start segment. The grid's cells are 2^23
-// position units wide.
+// segment before the start segment and the cell of the start segment.
 struct LapLineContext {
     std::uint32_t crossingAxis = 0;     // 0 (x) or 2 (z): the coordinate that passes the line
     std::uint32_t otherAxis = 0;        // 2 - crossingAxis

@@ -4,13 +4,12 @@
 #include <stdexcept>
 
 #include "records/ghost_lap_time.h"
+#include "records/race_rules_identity.h"
 #include "records/round_half_even.h"
 
 namespace tvn::runtime {
 
 namespace {
-
-constexpr std::uint32_t kRulesIdentity = 1;
 
 void pushPlayback(GhostPlaybackQueue& queue, GhostPlayback entry) {
     queue.push_back(std::move(entry));
@@ -41,7 +40,7 @@ LapRecorder::LapRecorder(GhostLibrary& library, LapRecordingContext context,
     if (pinned) {
         if (competitionRace_ || pinned->board.track != track_ ||
             (pinned->board.super != 0) != super_ || pinned->contentId != trackIdentity_ ||
-            pinned->rulesId != kRulesIdentity) {
+            pinned->rulesId != kRaceRulesIdentity) {
             throw std::invalid_argument("Hall target differs from Practice context");
         }
         pinnedOriginal_ = std::move(pinned);

@@ -8,8 +8,6 @@ namespace tvn {
 
 namespace {
 
-constexpr std::int64_t kCell = std::int64_t{1} << 23;
-
 bool plainStraight(const SegmentGeometry& g) {
     return g.curveType == 0 && g.reversedFlag == 0 && g.linkByte == 0 && g.pointCount == 8;
 }
@@ -58,9 +56,10 @@ runtime::LapLineContext readLapLineContext(const TrackProgressData& track,
     if (!neighbours) {
         return line;
     }
-    line.lineCoordinate =
-        (onAxis(here, line.crossingAxis) + (line.direction == -1 ? 1 : 0)) * kCell;
-    line.cellBase = static_cast<std::uint64_t>(onAxis(here, line.otherAxis)) * kCell;
+    line.lineCoordinate = (onAxis(here, line.crossingAxis) + (line.direction == -1 ? 1 : 0)) *
+                          runtime::kGridCellUnits;
+    line.cellBase =
+        static_cast<std::uint64_t>(onAxis(here, line.otherAxis)) * runtime::kGridCellUnits;
     line.usable = true;
     return line;
 }

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 
+#include "race/rules/logic_tick.h"
+
 namespace tvn {
 
-// Race logic runs in fixed ticks of 0.12 seconds.
-inline constexpr double kLiveTickSeconds = 0.12;
+// The race logic tick in seconds.
+inline constexpr double kLiveTickSeconds = kTickMicroseconds / 1'000'000.0;
 // At most this much of one host frame counts (eight ticks); time beyond it is dropped.
 inline constexpr double kLiveElapsedCapSeconds = 0.96;
 

@@ -5,12 +5,11 @@
 #include <system_error>
 
 #include "platform/system_error_category.h"
+#include "race/player/control_mask.h"
 
 namespace tvn {
 
 namespace {
-
-constexpr std::uint8_t kModernDrivingScheme = 1;
 
 std::filesystem::filesystem_error fileSystemError(const char* operation,
                                                   const std::filesystem::path& path,
@@ -96,7 +95,7 @@ void LiveControlsRecording::writeRow(std::uint32_t tick, std::uint32_t controls,
     append(row, tick);
     append(row, controls);
     append(row, quit != 0 ? 1 : 0);
-    append(row, drivingScheme == kModernDrivingScheme ? 1 : 0);
+    append(row, drivingScheme == kModernDrivingControls ? 1 : 0);
     writeLine(row);
 }
 

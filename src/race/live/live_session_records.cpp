@@ -6,6 +6,7 @@
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "race/live/live_session.h"
+#include "records/race_rules_identity.h"
 
 // The records' side of the live session: starting the race's lap recording, Hall capture and
 // Enhanced recording, and reading the clock and the ghost at a presentation position.
@@ -13,7 +14,6 @@ namespace tvn {
 
 namespace {
 
-constexpr std::uint32_t kRulesIdentity = 1;
 constexpr std::uint32_t kEnhancedTimingCategory = 1;
 
 struct RaceEntry {
@@ -72,7 +72,7 @@ void LiveSession::startHallCapture(const runtime::RunIdentity& runIdentity, bool
     context.runIdentity = runIdentity;
     context.lapBoard = runtime::HallBoardKey{race.track, static_cast<std::uint8_t>(race.super), 0};
     context.contentId = trackIdentity_;
-    context.rulesId = kRulesIdentity;
+    context.rulesId = runtime::kRaceRulesIdentity;
     context.competitionRace = competitionRace;
     std::unique_ptr<runtime::LapRecorder> recorder;
     if (!scene_->lapRecorder) {
@@ -99,7 +99,7 @@ bool LiveSession::startEnhancedRecording(
     }
     if (!scene_->lapRecorder || key.track != race.track || (key.league != 0) != race.super ||
         book.compatibility().contentId != trackIdentity_ ||
-        book.compatibility().rulesId != kRulesIdentity) {
+        book.compatibility().rulesId != runtime::kRaceRulesIdentity) {
         throw std::invalid_argument("Enhanced PB context differs from native race");
     }
     scene_->lapRecorder->attachEnhancedContext(book, key, std::move(target));

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "audio/audio_tick_event.h"
+#include "race/rules/logic_tick.h"
 #include "records/enhanced_clock.h"
 
 namespace tvn {
@@ -20,8 +21,6 @@ struct PresentationFrame {
 
     friend bool operator==(const PresentationFrame&, const PresentationFrame&) = default;
 };
-
-inline constexpr std::int64_t kTickMicroseconds = 120'000;
 
 // Two frames may be blended only within one restart and while the race runs.
 constexpr bool canInterpolatePresentationFrames(const PresentationFrame& older,

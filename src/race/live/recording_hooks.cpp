@@ -5,6 +5,7 @@
 #include "common/image_map/race_startup_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "race/live/presentation_frame.h"
+#include "race/player/control_mask.h"
 #include "race/track/segment_geometry.h"
 #include "race/track/track_mesh_source.h"
 #include "records/ghost_bridge_snapshot.h"
@@ -16,7 +17,6 @@ namespace {
 using state::replay::ReplayPresentationStage;
 
 constexpr std::uint32_t kDriverNameStride = 16;
-constexpr std::uint32_t kModernDrivingScheme = 1;
 
 bool restartedThisTick(const NativeRaceScene& scene) {
     return scene.state.restartCount != scene.restartsAtTickStart;
@@ -111,7 +111,8 @@ runtime::MovementObservation readMovementObservation(const NativeRaceScene& scen
     o.restartCounter = scene.state.restartCount;
     o.fadeWordFlag = o.fadeWord != 0 && image.readByte(track_address::kEdgeFlags) == 0;
     o.restartedThisTick = restartedThisTick(scene);
-    o.holdAcceleration = scene.drivingScheme == kModernDrivingScheme ? 1 : 0;
+    o.holdAcceleration =
+        scene.drivingScheme == static_cast<std::uint32_t>(kModernDrivingControls) ? 1 : 0;
     if (image.readByte(track_address::kTrackId) == runtime::kGhostBridgeTrack) {
         const TrackMeshSource mesh = captureTrackMeshSource(image);
         o.bridge = runtime::captureGhostBridgeSnapshot(
