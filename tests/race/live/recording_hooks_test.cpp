@@ -110,6 +110,60 @@ TEST_F(RecordingHooks, PlaceTheCrossingInsideItsTickThroughTheStages) {
     EXPECT_EQ(ghost->hundredths, 1'040u);
 }
 
+// At a later crossing the running lap starts at that crossing, not at the race's first one:
+// the clock and the lap recorder's Enhanced queue are handed the observer's last crossing.
+TEST_F(RecordingHooks, LaterLapsStartAtTheLastCrossingNotAtTheRaceStart) {
+    record();
+    runtime::EnhancedBestBook book({session_.trackIdentity(), 1, 1});
+    ASSERT_TRUE(session_.startEnhancedRecording(book, {kOwner, 0, 0}));
+    image().writeByte(0x1BBCC, 0);  // the game shows the running lap, not the last one
+    image().writeByte(0x1BBAF, 0);
+    const std::uint32_t slot = image().readByte(0x5EB79);
+    const auto lineAt = [&](std::int64_t time) {
+        return runtime::EnhancedClock::stateAt(scene().enhancedClock.copy(), nullptr, time);
+    };
+
+    // Crossing 1 (the race start): 1,000 of 4,000 units before the line, 30,000 into tick 10.
+    carAt(10, 1, 0x380, -1'000);
+    carAt(11, 2, 0x080, 3'000);
+    lapEvent(1);
+    // Crossing 2: 3,000 of 4,000 units before the line, 90,000 into tick 20.
+    for (std::uint32_t t = 12; t < 20; ++t) {
+        carAt(t, 3, 0x100, 200'000);
+    }
+    carAt(20, 1, 0x380, -3'000);
+    carAt(21, 2, 0x080, 1'000);
+    lapEvent(2, {0x00, 0x01, 0x26});
+    const runtime::EnhancedTimingSnapshot second{2'520'000, 2'490'000, 0, 0, slot, 0};
+    EXPECT_EQ(scene().lapObserver.lastCrossing(), second);
+    EXPECT_EQ(scene().enhancedClock.current().lapStart, second);
+    // At the end of tick 21 the running lap is 30,000 old (from the race start it would be
+    // 1,290,000); lap 1, 2,490,000 - 1,230,000, is the best so far.
+    EXPECT_EQ(lineAt(2'520'000).first, (runtime::EnhancedClockLine{30'000, true, false}));
+    EXPECT_EQ(lineAt(2'520'000).second, (runtime::EnhancedClockLine{1'260'000, true, false}));
+
+    // Crossing 4 after crossing 2 is no timed lap and ends the timed race, yet it still starts
+    // the next lap: 2,000 of 4,000 units before the line, 60,000 into tick 30.
+    for (std::uint32_t t = 22; t < 30; ++t) {
+        carAt(t, 3, 0x100, 200'000);
+    }
+    carAt(30, 1, 0x380, -2'000);
+    carAt(31, 2, 0x080, 2'000);
+    lapEvent(4, {0x00, 0x01, 0x20});
+    const runtime::EnhancedTimingSnapshot fourth{3'720'000, 3'660'000, 0, 0, slot, 0};
+    EXPECT_EQ(scene().lapObserver.lastCrossing(), fourth);
+    EXPECT_EQ(scene().enhancedClock.current().lapStart, fourth);
+    EXPECT_EQ(lineAt(3'720'000).first, (runtime::EnhancedClockLine{60'000, true, false}));
+    // The Enhanced ghosts start at crossings 1, 2 and 4; the one of crossing 4, which brought no
+    // lap result, takes its start from the last crossing alone.
+    const runtime::GhostPlaybackQueue& queue = scene().lapRecorder->enhancedQueue();
+    ASSERT_EQ(queue.size(), 3u);
+    EXPECT_EQ(queue[0].startTime, 1'230'000);
+    EXPECT_EQ(queue[1].startTime, 2'490'000);
+    EXPECT_EQ(queue[2].startTime, 3'660'000);
+    EXPECT_NE(queue[2].recording, nullptr) << "lap 1 is the Enhanced best it plays";
+}
+
 TEST_F(RecordingHooks, ACrossingInTheFirstTickHasNoFrameBeforeIt) {
     carAt(0, 2, 0x080, 3'000);
     lapEvent(1);
