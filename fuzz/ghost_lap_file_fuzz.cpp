@@ -1,6 +1,8 @@
 // libFuzzer target: the personal-best ghost reader over arbitrary payload bytes. With the first
 // byte odd the harness starts from a valid two-sample bridge lap and applies the rest of the
-// input as (position, value) byte edits, so that mutations reach the checks behind the header.
+// input as byte edits (a 16-bit big-endian position, then the value), so that mutations reach
+// every check of the lap, its samples and bridge records included; with bit 1 also set, the two
+// bytes after the first give the length the edited lap is cut to.
 // A payload either fails with the reader's damage or Unsupported errors, or reads as a lap that
 // is written back to exactly the same bytes.
 #include <cstdint>
@@ -47,11 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((data[0] & 1) != 0) {
         static const std::vector<std::uint8_t> valid = validBridgeLap();
         bytes = valid;
-        for (std::size_t k = 1; k + 1 < size; k += 2) {
-            bytes[data[k] % bytes.size()] = data[k + 1];
+        const auto wordAt = [data](std::size_t at) {
+            return static_cast<std::size_t>(data[at]) << 8 | data[at + 1];
+        };
+        const bool cut = (data[0] & 2) != 0 && size >= 3;
+        std::size_t k = cut ? 3 : 1;
+        for (; k + 2 < size; k += 3) {
+            bytes[wordAt(k) % bytes.size()] = data[k + 2];
         }
-        if ((data[0] & 2) != 0) {
-            bytes.resize(data[size - 1] % bytes.size());
+        if (cut) {
+            bytes.resize(wordAt(1) % bytes.size());
         }
     } else {
         bytes.assign(data + 1, data + size);
