@@ -69,7 +69,8 @@ public:
     // yet, and the race's sink of completed laps made by `makeSink` from the run identity, the
     // lap board of the race's track and league, the session's track identity and the competition
     // flag. std::logic_error "Hall capture requires a new live scene" without a scene or for a
-    // second capture.
+    // second capture. Any failure, the track-only recorder's or `makeSink`'s, leaves the scene
+    // unchanged.
     void startHallCapture(const runtime::RunIdentity& runIdentity, bool competitionRace,
                           const runtime::HallCaptureFactory& makeSink);
 

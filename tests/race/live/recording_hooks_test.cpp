@@ -15,6 +15,7 @@ namespace tvn {
 namespace {
 
 using fixtures::invalidArgumentOf;
+using fixtures::runtimeErrorOf;
 using fixtures::thrownMessage;
 using state::replay::ReplayPresentationStage;
 
@@ -234,6 +235,49 @@ TEST_F(RecordingHooks, TheHallCaptureTakesOnlyLapsOfAValidDriverRecord) {
     EXPECT_EQ(taken.size(), 1u) << "no driver record, no Hall lap";
     EXPECT_EQ(logicErrorOf([&] { session_.startHallCapture({}, false, {}); }),
               "Hall capture requires a new live scene");
+}
+
+// A Hall capture that fails leaves the scene as it was, so that it can be started again.
+TEST_F(RecordingHooks, AFailedHallCaptureLeavesTheSceneUnchanged) {
+    int made = 0;
+    const runtime::HallCaptureFactory refusing =
+        [&](const runtime::HallCaptureContext&) -> runtime::HallCaptureSink {
+        ++made;
+        throw std::runtime_error("no sink");
+    };
+    const runtime::HallCaptureFactory accepting = [&](const runtime::HallCaptureContext&) {
+        ++made;
+        return [](runtime::LapCompletion, const runtime::LapDriverRecord&) {};
+    };
+    const auto unchanged = [&](const runtime::LapRecorder* recorder) {
+        EXPECT_EQ(scene().lapRecorder.get(), recorder);
+        EXPECT_FALSE(scene().hallCapture);
+        EXPECT_FALSE(scene().hallCaptureStarted);
+    };
+
+    // A track the recorder cannot take fails before the sink is made.
+    image().writeByte(0x1CA33, 8);
+    EXPECT_EQ(invalidArgumentOf([&] { session_.startHallCapture({}, false, accepting); }),
+              "Invalid lap recording track");
+    EXPECT_EQ(made, 0);
+    unchanged(nullptr);
+    image().writeByte(0x1CA33, 0);
+
+    // The sink's own failure: no track-only recorder is left behind, and an existing one stays.
+    EXPECT_EQ(
+        thrownMessage<std::runtime_error>([&] { session_.startHallCapture({}, false, refusing); }),
+        "no sink");
+    unchanged(nullptr);
+    record();
+    const runtime::LapRecorder* career = scene().lapRecorder.get();
+    EXPECT_THROW(session_.startHallCapture({}, false, refusing), std::runtime_error);
+    unchanged(career);
+
+    session_.startHallCapture({}, false, accepting);
+    EXPECT_EQ(made, 3);
+    EXPECT_EQ(scene().lapRecorder.get(), career) << "the career recorder serves the capture";
+    EXPECT_TRUE(scene().hallCapture);
+    EXPECT_TRUE(scene().hallCaptureStarted);
 }
 
 TEST_F(RecordingHooks, LapRecordingMustMatchTheRace) {
