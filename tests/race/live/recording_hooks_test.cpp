@@ -61,6 +61,20 @@ protected:
         effects.playerCrossed = 1;
         runRecordingStage(scene(), ReplayPresentationStage::raceTiming, image(), effects);
     }
+    // The car `before` units short of the line at tick `tick` and 4,000 units further on, past
+    // it, at the next tick, where the race timing step reports crossing `count`.
+    void crossLine(std::uint32_t tick, std::int32_t before, std::uint8_t count,
+                   BcdClock time = {}) {
+        carAt(tick, 1, 0x380, -before);
+        carAt(tick + 1, 2, 0x080, 4'000 - before);
+        lapEvent(count, time);
+    }
+    // The car far from the line through ticks first..last.
+    void driveOn(std::uint32_t first, std::uint32_t last) {
+        for (std::uint32_t t = first; t <= last; ++t) {
+            carAt(t, 3, 0x100, 200'000);
+        }
+    }
     void record() {
         ASSERT_TRUE(session_.startLapRecording(
             library_, {kOwner, 0, false, false, session_.trackIdentity()}));
@@ -123,38 +137,32 @@ TEST_F(RecordingHooks, LaterLapsStartAtTheLastCrossingNotAtTheRaceStart) {
     const auto lineAt = [&](std::int64_t time) {
         return runtime::EnhancedClock::stateAt(scene().enhancedClock.copy(), nullptr, time);
     };
+    // The crossing just placed starts the running lap, which is `running` old at its tick's end.
+    const auto lapStartsAt = [&](const runtime::EnhancedTimingSnapshot& crossing,
+                                 std::int64_t running) {
+        EXPECT_EQ(scene().lapObserver.lastCrossing(), crossing);
+        EXPECT_EQ(scene().enhancedClock.current().lapStart, crossing);
+        EXPECT_EQ(lineAt(crossing.frameTime).first,
+                  (runtime::EnhancedClockLine{running, true, false}));
+    };
 
     // Crossing 1 (the race start): 1,000 of 4,000 units before the line, 30,000 into tick 10.
-    carAt(10, 1, 0x380, -1'000);
-    carAt(11, 2, 0x080, 3'000);
-    lapEvent(1);
+    crossLine(10, 1'000, 1);
     // Crossing 2: 3,000 of 4,000 units before the line, 90,000 into tick 20.
-    for (std::uint32_t t = 12; t < 20; ++t) {
-        carAt(t, 3, 0x100, 200'000);
-    }
-    carAt(20, 1, 0x380, -3'000);
-    carAt(21, 2, 0x080, 1'000);
-    lapEvent(2, {0x00, 0x01, 0x26});
-    const runtime::EnhancedTimingSnapshot second{2'520'000, 2'490'000, 0, 0, slot, 0};
-    EXPECT_EQ(scene().lapObserver.lastCrossing(), second);
-    EXPECT_EQ(scene().enhancedClock.current().lapStart, second);
+    driveOn(12, 19);
+    crossLine(20, 3'000, 2, {0x00, 0x01, 0x26});
     // At the end of tick 21 the running lap is 30,000 old (from the race start it would be
     // 1,290,000); lap 1, 2,490,000 - 1,230,000, is the best so far.
-    EXPECT_EQ(lineAt(2'520'000).first, (runtime::EnhancedClockLine{30'000, true, false}));
+    lapStartsAt({2'520'000, 2'490'000, 0, 0, slot, 0}, 30'000);
     EXPECT_EQ(lineAt(2'520'000).second, (runtime::EnhancedClockLine{1'260'000, true, false}));
 
     // Crossing 4 after crossing 2 is no timed lap and ends the timed race, yet it still starts
     // the next lap: 2,000 of 4,000 units before the line, 60,000 into tick 30.
-    for (std::uint32_t t = 22; t < 30; ++t) {
-        carAt(t, 3, 0x100, 200'000);
-    }
-    carAt(30, 1, 0x380, -2'000);
-    carAt(31, 2, 0x080, 2'000);
-    lapEvent(4, {0x00, 0x01, 0x20});
-    const runtime::EnhancedTimingSnapshot fourth{3'720'000, 3'660'000, 0, 0, slot, 0};
-    EXPECT_EQ(scene().lapObserver.lastCrossing(), fourth);
-    EXPECT_EQ(scene().enhancedClock.current().lapStart, fourth);
-    EXPECT_EQ(lineAt(3'720'000).first, (runtime::EnhancedClockLine{60'000, true, false}));
+    driveOn(22, 29);
+    crossLine(30, 2'000, 4, {0x00, 0x01, 0x20});
+    // Handed the race start, which this crossing clears, the clock would keep crossing 1 and
+    // show 2,490,000.
+    lapStartsAt({3'720'000, 3'660'000, 0, 0, slot, 0}, 60'000);
     // The Enhanced ghosts start at crossings 1, 2 and 4; the one of crossing 4, which brought no
     // lap result, takes its start from the last crossing alone.
     const runtime::GhostPlaybackQueue& queue = scene().lapRecorder->enhancedQueue();
