@@ -115,4 +115,8 @@ bool isNotFoundError(SystemError error);
 // link by its status and refuse it themselves report the same code.
 SystemError linkRefusedError();
 
+// True for the system errors that mean the medium or the system refuses writing there: on
+// Windows 5 (access denied) and 19 (write protected); on POSIX EACCES, EPERM and EROFS.
+bool isWriteRefusedError(SystemError error);
+
 }  // namespace tvn::platform

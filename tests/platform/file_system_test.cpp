@@ -90,6 +90,24 @@ TEST(IsNotFoundError, KnowsTheSystemsNotFoundCodes) {
 #endif
 }
 
+TEST(IsWriteRefusedError, KnowsAccessDeniedAndWriteProtection) {
+#ifdef _WIN32
+    for (const SystemError code : {5u, 19u}) {
+        EXPECT_TRUE(isWriteRefusedError(code)) << code;
+    }
+    for (const SystemError code : {0u, 2u, 32u, 112u, 1117u}) {
+        EXPECT_FALSE(isWriteRefusedError(code)) << code;
+    }
+#else
+    for (const SystemError code : {EACCES, EPERM, EROFS}) {
+        EXPECT_TRUE(isWriteRefusedError(static_cast<SystemError>(code))) << code;
+    }
+    for (const SystemError code : {0, ENOENT, ENOSPC, EIO}) {
+        EXPECT_FALSE(isWriteRefusedError(static_cast<SystemError>(code))) << code;
+    }
+#endif
+}
+
 // --- readFile ----------------------------------------------------------------------------------
 
 TEST(FileSystemReadFile, ReadsAWholeFileWithinItsBound) {

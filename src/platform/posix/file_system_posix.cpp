@@ -127,4 +127,8 @@ bool isNotFoundError(SystemError error) {
     return error == ENOENT || error == ENOTDIR;
 }
 
+bool isWriteRefusedError(SystemError error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
 }  // namespace tvn::platform

@@ -119,4 +119,8 @@ bool isNotFoundError(SystemError error) {
     }
 }
 
+bool isWriteRefusedError(SystemError error) {
+    return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;  // 5, 19
+}
+
 }  // namespace tvn::platform
