@@ -1,0 +1,98 @@
+// libFuzzer target: arbitrary bytes as a save disk. The first byte picks the kind of save, the
+// second the slot; the rest is the disk as the save file holds it (cut or padded to its size).
+// Reading the directory and the slot and applying the slot may only accept or refuse: a refusal
+// leaves the game image exactly as it was, and an accepted slot leaves only driver names that
+// the Hall of Fame takes.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/chip_ram_image.h"
+#include "common/fnv1a64.h"
+#include "common/image_map/save_menu_addresses.h"
+#include "records/hall_name.h"
+#include "session/save_transfer.h"
+#include "session/season_addresses.h"
+#include "storage/native_save_file.h"
+
+namespace {
+
+namespace sa = tvn::season_address;
+
+const tvn::ChipRamImage& baseImage() {
+    static const tvn::ChipRamImage image = [] {
+        tvn::ChipRamImage built;
+        built.writeWord(tvn::save_menu_address::kCodingSeed, 0x9D3B);
+        for (std::uint32_t d = 0; d < sa::kDrivers; ++d) {
+            built.writeByte(sa::kLadder + d, static_cast<std::uint8_t>(d));
+            for (std::uint32_t k = 0; k < sa::kNameBytes; ++k) {
+                built.writeByte(sa::kDriverTable + 16 * d + 1 + k,
+                                static_cast<std::uint8_t>(k == 0 ? 'A' + d : ' '));
+            }
+        }
+        return built;
+    }();
+    return image;
+}
+
+std::string nameOf(const tvn::ChipRamImage& image, std::uint32_t driver) {
+    const auto bytes = image.view(sa::kDriverTable + 16 * driver + 1, sa::kNameBytes);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) {
+        return 0;
+    }
+    constexpr std::uint8_t kKinds[] = {tvn::kLeagueSave, tvn::kLocalChampionshipSave,
+                                       tvn::kHallSave};
+    const std::uint8_t kind = data[0] < 0xF0 ? kKinds[data[0] % 3] : data[0];
+    const std::uint32_t slot = data[1] % tvn::runtime::kNativeSaveSlots;
+    std::vector<std::uint8_t> disk(tvn::runtime::kNativeSaveDiskBytes, 0);
+    std::copy_n(data + 2, std::min(size - 2, disk.size()), disk.begin());
+
+    tvn::runtime::NativeSaveFile file{std::filesystem::path()};
+    if (file.writeImage(std::span<const std::uint8_t, tvn::runtime::kNativeSaveDiskBytes>(disk)) !=
+        0) {
+        std::abort();
+    }
+    // One working image for every run: assigning reuses its storage.
+    static tvn::ChipRamImage image;
+    image = baseImage();
+    std::array<std::uint8_t, tvn::runtime::kNativeSaveBlockBytes> block{};
+    if (file.readHeader(block) != 0) {
+        std::abort();
+    }
+    image.copyIn(tvn::save_menu_address::kDirectory, block);
+    static_cast<void>(tvn::hasSaveDirectorySignature(image));
+    // A digest, not a copy: comparing whole images through the fuzzer's compare hooks is slow.
+    const std::uint64_t before = tvn::fnv1a64(image.bytes());
+    if (file.readSlot(slot, block) != 0) {
+        std::abort();
+    }
+    if (!tvn::applyLoadedSlot(image, kind, block)) {
+        if (tvn::fnv1a64(image.bytes()) != before) {
+            std::abort();
+        }
+        return 0;
+    }
+    const std::uint32_t first = kind == tvn::kLocalChampionshipSave ? 4 : sa::kPlayerDriver;
+    if (kind != tvn::kHallSave) {
+        for (std::uint32_t driver = first; driver < sa::kDrivers; ++driver) {
+            try {
+                static_cast<void>(tvn::runtime::normaliseHallName(nameOf(image, driver)));
+            } catch (const std::invalid_argument&) {
+                std::abort();
+            }
+        }
+    }
+    return 0;
+}
