@@ -18,7 +18,7 @@
 #include "common/image_map/save_menu_addresses.h"
 #include "records/hall_name.h"
 #include "session/save_transfer.h"
-#include "session/season_addresses.h"
+#include "common/image_map/season_addresses.h"
 #include "storage/native_save_file.h"
 
 namespace {
