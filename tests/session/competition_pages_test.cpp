@@ -226,7 +226,7 @@ TEST(CompetitionResultPicture, FollowsTheFinishFlagsAndTheOpponentsBoost) {
     // fixture's design.
     for (std::uint32_t n = 1; n <= 4; ++n) {
         const runtime::NativeMenuImage page = composeFullPicturePage(image, n);
-        for (const auto [x, y] : {std::pair{0u, 0u}, {150u, 30u}, {160u, 100u}, {311u, 191u}}) {
+        for (const auto& [x, y] : {std::pair{0u, 0u}, {150u, 30u}, {160u, 100u}, {311u, 191u}}) {
             EXPECT_EQ(page.pixels[y * 320 + x], screens::fullPictureIndex(n, x, y)) << n;
         }
     }

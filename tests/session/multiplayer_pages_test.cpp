@@ -169,7 +169,7 @@ TEST(MultiplayerPortrait, ShowsThePlayersPortraitInTheDriversColourOrThePaceCar)
     EXPECT_EQ(pixel(own, 5, 50), screens::kPlayerColours[9]) << "the shirt in the colour";
     EXPECT_EQ(pixel(own, 0, 50), 15) << "the frame is kept";
 
-    for (const auto [driver, paceCar] : {std::pair{8u, 3u}, {7u, 5u}}) {
+    for (const auto& [driver, paceCar] : {std::pair{8u, 3u}, {7u, 5u}}) {
         MenuPixels pace{};
         drawMultiplayerPortrait(image, pace, driver, 12);
         MenuPixels expected{};
