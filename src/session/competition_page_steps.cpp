@@ -12,8 +12,8 @@ namespace ca = competition_address;
 namespace ma = menu_address;
 namespace sa = season_address;
 
-constexpr std::uint32_t kT3 = ma::kPracticeStrings;
-constexpr std::uint32_t kT4 = ca::kRecordStrings;
+using page_strings::kT3;
+using page_strings::kT4;
 // In the Practice block: the record texts and, at 201 and 214, the lap and race record holders'
 // names that the record tracks keep there.
 constexpr std::uint32_t kRecordTrackText = 227;
@@ -22,7 +22,7 @@ constexpr std::uint32_t kLapHolder = 201;
 constexpr std::uint32_t kRaceHolder = 214;
 constexpr std::uint32_t kRaceLabel = 35;  // in the record strings
 constexpr std::uint32_t kLapLabel = 47;
-constexpr std::uint32_t kRecordTrackBar = 1;
+constexpr std::uint32_t kRecordTrackBar = kSelectedBar;
 constexpr std::uint32_t kRecordBar = 4;
 
 }  // namespace

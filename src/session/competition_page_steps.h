@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "common/chip_ram_image.h"
+#include "common/image_map/competition_addresses.h"
+#include "common/image_map/menu_addresses.h"
 #include "picture/menu_text.h"
 #include "picture/native_menu_image.h"
 #include "session/competition_drawing.h"
@@ -11,6 +13,20 @@
 // A competition or multiplayer page being drawn: the page, the image it reads and the text
 // cursor that every step moves on, with the steps both kinds of page share.
 namespace tvn {
+
+// The five menu string blocks the pages draw from.
+namespace page_strings {
+inline constexpr std::uint32_t kT1 = competition_address::kCompetitionStrings;
+inline constexpr std::uint32_t kT2 = menu_address::kRowMenuStrings;
+inline constexpr std::uint32_t kT3 = menu_address::kPracticeStrings;
+inline constexpr std::uint32_t kT4 = competition_address::kRecordStrings;
+inline constexpr std::uint32_t kT5 = menu_address::kPageStrings;
+}  // namespace page_strings
+
+// Bar styles: a chosen row, the selected row, an ordinary row.
+inline constexpr std::uint32_t kChosenBar = 0;
+inline constexpr std::uint32_t kSelectedBar = 1;
+inline constexpr std::uint32_t kOrdinaryBar = 2;
 
 struct PageDrawing {
     const ChipRamImage& image;

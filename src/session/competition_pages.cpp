@@ -24,13 +24,7 @@ namespace {
 namespace ca = competition_address;
 namespace ma = menu_address;
 namespace sa = season_address;
-
-constexpr std::uint32_t kT1 = ca::kCompetitionStrings;
-constexpr std::uint32_t kT2 = ma::kRowMenuStrings;
-constexpr std::uint32_t kT4 = ca::kRecordStrings;
-constexpr std::uint32_t kT5 = ma::kPageStrings;
-constexpr std::uint32_t kOrdinaryBar = 2;
-constexpr std::uint32_t kSelectedBar = 1;
+using namespace page_strings;
 
 void portrait(PageDrawing& p, std::uint32_t driver, std::uint32_t slot, std::int32_t shift = 0) {
     drawDriverPortrait(p.image, p.page.pixels, driver, slot, shift);

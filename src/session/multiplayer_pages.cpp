@@ -19,14 +19,9 @@ namespace {
 namespace ca = competition_address;
 namespace ma = menu_address;
 namespace sa = season_address;
+using namespace page_strings;
 
-constexpr std::uint32_t kT1 = ca::kCompetitionStrings;
-constexpr std::uint32_t kT3 = ma::kPracticeStrings;
-constexpr std::uint32_t kT4 = ca::kRecordStrings;
-constexpr std::uint32_t kT5 = ma::kPageStrings;
 constexpr std::uint32_t kHighestDriver = 11;
-constexpr std::uint32_t kOrdinaryBar = 2;
-constexpr std::uint32_t kChosenBar = 0;
 constexpr std::uint8_t kTablePageMode = 4;
 
 std::uint8_t checkedDriver(std::uint8_t driver) {

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "common/image_map/save_menu_addresses.h"
-#include "common/wrap.h"
 #include "common/image_map/season_addresses.h"
+#include "common/wrap.h"
 
 namespace tvn {
 

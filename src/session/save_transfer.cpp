@@ -5,11 +5,11 @@
 
 #include "common/image_map/keyboard_addresses.h"
 #include "common/image_map/save_menu_addresses.h"
+#include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "session/image_bytes.h"
 #include "session/league_record.h"
 #include "session/save_coding.h"
-#include "common/image_map/season_addresses.h"
 
 namespace tvn {
 

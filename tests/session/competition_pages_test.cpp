@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/png_golden.h"
 #include "fixtures/synthetic_screens.h"
 #include "fixtures/thrown_message.h"
-#include "picture/menu_pictures.h"
 #include "picture/menu_text.h"
 #include "session/competition_drawing.h"
 #include "session/front_end_image.h"
 #include "session/native_menu_pages.h"
+#include "session/page_golden.h"
 #include "session/season_end.h"
 #include "session/season_rounds.h"
 
@@ -29,13 +28,6 @@ constexpr std::uint32_t kFinishFlags = 0x1BBB4;
 constexpr std::uint32_t kRecordFlags = 0x1BBB1;
 constexpr std::uint32_t kLeague = 0x1C9D0;
 constexpr std::uint32_t kDivision = 0x1C9CE;
-
-std::string compareWithGolden(const std::string& name, const runtime::NativeMenuImage& page) {
-    std::vector<std::uint32_t> colours;
-    convertMenuImageToColours(page, colours);
-    return fixtures::compareWithPngGolden(std::string(TVN_SESSION_GOLDEN_DIR) + "/" + name + ".png",
-                                          colours, 320, 200);
-}
 
 // The driver table's first byte is drawn before each name; the synthetic table keeps a marker
 // there, which the pages' pictures show as a space.
@@ -52,44 +44,39 @@ void setName(ChipRamImage& image, std::uint32_t driver, std::string_view name) {
     }
 }
 
-// The player's place on the ladder: second of division 1 (positions 6..8).
-void putPlayerInDivisionOne(ChipRamImage& image) {
-    const std::uint8_t ladder[12] = {0, 1, 2, 3, 4, 5, 6, 11, 8, 9, 10, 7};
-    image.copyIn(0x1C9C2, ladder);
-    image.writeByte(kDivision, 1);
-}
-
-// A season of division 1 in which the player has raced and won two rounds, the third round's
-// fixture set up.
-ChipRamImage midSeason() {
+// A season started with the player named ROSA on the ladder given (position 0 highest) in
+// `division`, in which the player wins `rounds` fixtures (all of them when negative); false when
+// the season's rounds ran out first.
+ChipRamImage playedSeason(const std::array<std::uint8_t, 12>& ladder, std::uint8_t division,
+                          std::uint8_t league, int rounds) {
     ChipRamImage image = test::frontEndImage();
     blankNameMarkers(image);
     setName(image, 11, "ROSA");
-    putPlayerInDivisionOne(image);
+    image.copyIn(0x1C9C2, ladder);
+    image.writeByte(kDivision, division);
+    image.writeByte(kLeague, league);
     startSeason(image);
-    for (int round = 0; round < 2; ++round) {
-        EXPECT_TRUE(findPlayerFixture(image));
+    for (int round = 0; (rounds < 0 || round < rounds) && findPlayerFixture(image); ++round) {
         image.writeByte(kFinishFlags, 0);  // the player wins with the fastest lap
         runSeasonRound(image);
         advanceSeasonRound(image);
     }
+    return image;
+}
+
+// The player second of division 1 (positions 6..8).
+constexpr std::array<std::uint8_t, 12> kDivisionOneLadder = {0, 1, 2, 3, 4, 5, 6, 11, 8, 9, 10, 7};
+
+// Two rounds of division 1 won, the third round's fixture set up.
+ChipRamImage midSeason() {
+    ChipRamImage image = playedSeason(kDivisionOneLadder, 1, 0, 2);
     EXPECT_TRUE(findPlayerFixture(image));
     return image;
 }
 
-// A season of division 1 played to its end with the player winning every fixture.
+// Division 1 played to its end with the player winning every fixture.
 ChipRamImage finishedSeason() {
-    ChipRamImage image = test::frontEndImage();
-    blankNameMarkers(image);
-    setName(image, 11, "ROSA");
-    putPlayerInDivisionOne(image);
-    startSeason(image);
-    while (findPlayerFixture(image)) {
-        image.writeByte(kFinishFlags, 0);
-        runSeasonRound(image);
-        advanceSeasonRound(image);
-    }
-    return image;
+    return playedSeason(kDivisionOneLadder, 1, 0, -1);
 }
 
 struct GoldenCase {
@@ -157,20 +144,7 @@ ChipRamImage finishedMiddleDivision() {
 
 // The top division of the Super league won by the player.
 ChipRamImage finishedTopDivisionSuper() {
-    ChipRamImage image = test::frontEndImage();
-    blankNameMarkers(image);
-    setName(image, 11, "ROSA");
-    image.writeByte(kDivision, 3);
-    image.writeByte(kLeague, 11);
-    const std::uint8_t ladder[12] = {11, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    image.copyIn(0x1C9C2, ladder);
-    startSeason(image);
-    while (findPlayerFixture(image)) {
-        image.writeByte(kFinishFlags, 0);
-        runSeasonRound(image);
-        advanceSeasonRound(image);
-    }
-    return image;
+    return playedSeason({11, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 3, 11, -1);
 }
 
 // The standings of a finished season become the ladder that the portraits follow.
@@ -187,7 +161,7 @@ TEST_P(CompetitionGolden, MatchesTheReviewedPicture) {
     const ChipRamImage image = c.state();
     const ChipRamImage before = image;
     const runtime::NativeMenuImage page = composeCompetitionPage(image, c.kind, c.division, -1);
-    EXPECT_EQ(compareWithGolden(std::string("competition_") + c.name, page), "");
+    EXPECT_EQ(test::compareWithPageGolden(std::string("competition_") + c.name, page), "");
     EXPECT_TRUE(image == before) << "a page build reads the image only";
 }
 
@@ -308,10 +282,10 @@ TEST(EnhancedRecordsPage, ShowsEachGivenRecordCutToItsLine) {
     const runtime::NativeMenuImage both =
         composeEnhancedRecordsPage(image, 1, EnhancedRecordLine{"ROSA", 83'456},
                                    EnhancedRecordLine{"A DRIVER WITH A VERY LONG NAME", 254'321});
-    EXPECT_EQ(compareWithGolden("competition_enhanced_records", both), "");
+    EXPECT_EQ(test::compareWithPageGolden("competition_enhanced_records", both), "");
     const runtime::NativeMenuImage none =
         composeEnhancedRecordsPage(image, 1, std::nullopt, std::nullopt);
-    EXPECT_EQ(compareWithGolden("competition_enhanced_records_none", none), "");
+    EXPECT_EQ(test::compareWithPageGolden("competition_enhanced_records_none", none), "");
 
     // A name is cut or padded to 20 characters less the time, so a line is the label and 21
     // characters; with only the lap the race line stays away.
@@ -352,11 +326,12 @@ TEST(HallOfFamePage, ShowsEachTracksRecordsOfTheLeague) {
     record(0x7A71A, 128 + 7 * 16, "NO TIME YET", 0, 0, 0);
     record(0x7A61A, 0 * 16, "NORMAL ONLY", 0, 0x10, 0);  // the Normal league's: not shown
     const ChipRamImage before = image;
-    EXPECT_EQ(
-        compareWithGolden("competition_hall_of_fame_super", composeOriginalHallOfFamePage(image)),
-        "");
+    EXPECT_EQ(test::compareWithPageGolden("competition_hall_of_fame_super",
+                                          composeOriginalHallOfFamePage(image)),
+              "");
     EXPECT_TRUE(image == before);
-    EXPECT_EQ(compareWithGolden("competition_hall_background", composeHallOfFameBackground(image)),
+    EXPECT_EQ(test::compareWithPageGolden("competition_hall_background",
+                                          composeHallOfFameBackground(image)),
               "");
 }
 

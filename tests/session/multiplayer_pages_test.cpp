@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/png_golden.h"
 #include "fixtures/synthetic_screens.h"
 #include "fixtures/thrown_message.h"
-#include "picture/menu_pictures.h"
 #include "session/competition_drawing.h"
 #include "session/front_end_image.h"
 #include "session/local_championship.h"
+#include "session/page_golden.h"
 
 namespace tvn {
 namespace {
@@ -25,13 +24,6 @@ constexpr std::uint32_t kFinishFlags = 0x1BBB4;
 constexpr std::uint32_t kPlayers = 0x5EB76;  // additional local players
 constexpr std::uint32_t kCurrentDriver = 0x5EB79;
 constexpr std::uint32_t kPageMode = 0x1BB6E;
-
-std::string compareWithGolden(const std::string& name, const runtime::NativeMenuImage& page) {
-    std::vector<std::uint32_t> colours;
-    convertMenuImageToColours(page, colours);
-    return fixtures::compareWithPngGolden(std::string(TVN_SESSION_GOLDEN_DIR) + "/" + name + ".png",
-                                          colours, 320, 200);
-}
 
 constexpr const char* kNames[8] = {"ROSA", "TOM", "J.P.", "MAREK", "IDA", "SAM", "LOU", "BEA"};
 
@@ -119,7 +111,7 @@ TEST_P(MultiplayerGolden, MatchesTheReviewedPicture) {
     }
     const ChipRamImage before = image;
     const runtime::NativeMenuImage page = composeMultiplayerPage(image, c.kind, -1, c.league, 0);
-    EXPECT_EQ(compareWithGolden(std::string("multiplayer_") + c.name, page), "");
+    EXPECT_EQ(test::compareWithPageGolden(std::string("multiplayer_") + c.name, page), "");
     EXPECT_TRUE(image == before) << "a page build reads the image only";
 }
 

@@ -14,14 +14,13 @@
 #include "common/image_map/save_menu_addresses.h"
 #include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/file_bytes.h"
-#include "fixtures/png_golden.h"
 #include "fixtures/synthetic_front_end.h"
 #include "fixtures/temporary_folder.h"
 #include "fixtures/thrown_message.h"
-#include "picture/menu_pictures.h"
 #include "session/front_end_image.h"
 #include "session/league_record.h"
 #include "session/original_keyboard.h"
+#include "session/page_golden.h"
 #include "session/save_transfer.h"
 #include "session/season_rounds.h"
 #include "storage/native_save_file.h"
@@ -41,13 +40,6 @@ constexpr std::uint8_t kDown = 0x4D;
 constexpr std::uint8_t kRight = 0x4E;
 constexpr std::uint8_t kLeft = 0x4F;
 constexpr double kFrame = 0.02;
-
-std::string compareWithGolden(const std::string& name, const runtime::NativeMenuImage& page) {
-    std::vector<std::uint32_t> colours;
-    convertMenuImageToColours(page, colours);
-    return fixtures::compareWithPngGolden(std::string(TVN_SESSION_GOLDEN_DIR) + "/" + name + ".png",
-                                          colours, 320, 200);
-}
 
 std::uint8_t rawKeyOf(char c) {
     const auto map = fixtures::synthetic_front_end::keymap(false);
@@ -240,12 +232,13 @@ TEST(SaveMenuSession, SavesALeagueOnABlankDisk) {
     SaveMenuBench bench(seasonImage());
     bench.open(true);
     EXPECT_EQ(bench.menu().state(), SaveMenuState::Opened);
-    EXPECT_EQ(compareWithGolden("save_menu_opened", bench.menu().composePage()), "");
+    EXPECT_EQ(test::compareWithPageGolden("save_menu_opened", bench.menu().composePage()), "");
     bench.frame();
     bench.press(kReturn);
     EXPECT_EQ(bench.menu().state(), SaveMenuState::DirectoryRefused)
         << "a blank disk has no directory: the save menu says so once";
-    EXPECT_EQ(compareWithGolden("save_menu_no_directory", bench.menu().composePage()), "");
+    EXPECT_EQ(test::compareWithPageGolden("save_menu_no_directory", bench.menu().composePage()),
+              "");
     bench.frame();
     bench.frame(kReturn);
     EXPECT_EQ(bench.menu().state(), SaveMenuState::WaitingForRelease)
@@ -253,7 +246,7 @@ TEST(SaveMenuSession, SavesALeagueOnABlankDisk) {
     bench.frame();
     EXPECT_EQ(bench.menu().state(), SaveMenuState::TypingName);
     bench.type("ann");
-    EXPECT_EQ(compareWithGolden("save_menu_typing", bench.menu().composePage()), "");
+    EXPECT_EQ(test::compareWithPageGolden("save_menu_typing", bench.menu().composePage()), "");
     EXPECT_TRUE(diskBytes(bench.disk()) == Bytes(runtime::kNativeSaveDiskBytes, 0))
         << "nothing is written before Return";
     const Bytes encodedLeague(bench.image().view(0x7A01A, 192).begin(),
@@ -300,7 +293,7 @@ TEST(SaveMenuSession, LoadsTheSavedLeagueBackIntoAnotherGame) {
     ASSERT_EQ(loader.disk().writeImage(disk), 0);
     openAndRead(loader, false, false);
     EXPECT_EQ(loader.menu().state(), SaveMenuState::ChoosingSlot);
-    EXPECT_EQ(compareWithGolden("load_menu_slots", loader.menu().composePage()), "");
+    EXPECT_EQ(test::compareWithPageGolden("load_menu_slots", loader.menu().composePage()), "");
     const NativeSaveMenuRequest request = loader.frame(kReturn);
     EXPECT_EQ(request.action, SaveMenuAction::TransferSlot);
     EXPECT_EQ(request.name, nameOf("LEAGUE"));
@@ -401,7 +394,7 @@ TEST(SaveMenuSession, AFullDiskOverwritesTheChosenSlot) {
     SaveMenuBench bench = benchWithDisk(disk);
     openAndRead(bench, true, false);
     EXPECT_EQ(bench.image().readByte(sm::kCurrentSlot), 29);
-    EXPECT_EQ(compareWithGolden("save_menu_full_disk", bench.menu().composePage()), "");
+    EXPECT_EQ(test::compareWithPageGolden("save_menu_full_disk", bench.menu().composePage()), "");
     bench.press(kBackspace);  // the slot's old name is kept until it is typed over
     bench.type("2");
     const NativeSaveMenuRequest request = bench.frame(kReturn);
@@ -452,7 +445,8 @@ TEST(SaveMenuSession, ANameOfTheWrongKindIsRefusedUntilAKey) {
     bench.type("mp1");
     EXPECT_EQ(bench.frame(kReturn).action, SaveMenuAction::PageChanged);
     EXPECT_EQ(bench.menu().state(), SaveMenuState::KindMismatch);
-    EXPECT_EQ(compareWithGolden("save_menu_kind_mismatch", bench.menu().composePage()), "");
+    EXPECT_EQ(test::compareWithPageGolden("save_menu_kind_mismatch", bench.menu().composePage()),
+              "");
     bench.frame();
     bench.press(kReturn);
     EXPECT_EQ(bench.menu().state(), SaveMenuState::TypingName) << "back to the name";
@@ -527,7 +521,8 @@ TEST(SaveMenuSession, ARefusedWriteIsShownAndRetried) {
     EXPECT_EQ(bench.menu().state(), SaveMenuState::TransferError);
     EXPECT_FALSE(bench.closed());
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(compareWithGolden("save_menu_write_refused", bench.menu().composePage()), "");
+    EXPECT_EQ(test::compareWithPageGolden("save_menu_write_refused", bench.menu().composePage()),
+              "");
     bench.press(kReturn);
     EXPECT_EQ(bench.menu().state(), SaveMenuState::RetryWait);
     int frames = 0;
@@ -553,7 +548,7 @@ TEST(SaveMenuSession, AWrongSizedFileGivesTheMenusFailureMessage) {
     bench.frame();
     bench.press(kReturn);
     EXPECT_EQ(bench.menu().state(), SaveMenuState::TransferError);
-    EXPECT_EQ(compareWithGolden("load_menu_disk_error", bench.menu().composePage()), "");
+    EXPECT_EQ(test::compareWithPageGolden("load_menu_disk_error", bench.menu().composePage()), "");
     EXPECT_EQ(bench.frame(kEsc).action, SaveMenuAction::Close);
     EXPECT_EQ(fixtures::readFileBytes(path), shortDisk);
 }

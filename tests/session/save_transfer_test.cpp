@@ -8,17 +8,17 @@
 #include <memory>
 
 #include "common/image_map/save_menu_addresses.h"
+#include "common/image_map/season_addresses.h"
+#include "common/image_map/track_addresses.h"
 #include "fixtures/synthetic_disk.h"
 #include "fixtures/synthetic_save_menu.h"
 #include "fixtures/thrown_message.h"
 #include "gamedata/chip_ram_build.h"
-#include "common/image_map/track_addresses.h"
 #include "records/hall_name.h"
 #include "session/image_preparation.h"
 #include "session/league_record.h"
 #include "session/new_game_state.h"
 #include "session/save_coding.h"
-#include "common/image_map/season_addresses.h"
 #include "session/season_rounds.h"
 
 namespace tvn {
