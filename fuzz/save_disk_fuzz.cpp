@@ -16,9 +16,9 @@
 #include "common/chip_ram_image.h"
 #include "common/fnv1a64.h"
 #include "common/image_map/save_menu_addresses.h"
+#include "common/image_map/season_addresses.h"
 #include "records/hall_name.h"
 #include "session/save_transfer.h"
-#include "common/image_map/season_addresses.h"
 #include "storage/native_save_file.h"
 
 namespace {

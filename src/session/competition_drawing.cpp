@@ -5,6 +5,7 @@
 
 #include "common/image_map/competition_addresses.h"
 #include "common/image_map/menu_addresses.h"
+#include "common/image_map/preview_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "picture/menu_pictures.h"
@@ -101,7 +102,7 @@ void drawDriverName(const ChipRamImage& image, MenuPixels& pixels, MenuTextCurso
 void drawTrackLine(const ChipRamImage& image, MenuPixels& pixels, MenuTextCursor& cursor,
                    std::int32_t row, std::uint32_t shift) {
     const std::uint8_t track = image.readByte(track_address::kTrackId);
-    const std::uint8_t column = image.readByte(ca::kTrackColumns + track);
+    const std::uint8_t column = image.readByte(preview_address::kNameColumns + track);
     cursor.column = static_cast<std::uint8_t>(column - 6 - shift);
     cursor.row = row;
     cursor.colour = 15;

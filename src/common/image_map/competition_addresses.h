@@ -5,7 +5,8 @@
 // Image addresses of the competition and multiplayer pages between races, each named once. The
 // string blocks at 0x5A69A, 0x5EB7F and 0x64354 are menu_address::kRowMenuStrings,
 // kPracticeStrings and kPageStrings; the rows of the result and message lines at 0x64AF5..0x64AF7
-// are entries of menu_address::kRowTextRows.
+// are entries of menu_address::kRowTextRows, and the column of each track's line
+// preview_address::kNameColumns.
 namespace tvn::competition_address {
 
 // Two menu string blocks of their own: the competition texts and the record and table texts.
@@ -41,7 +42,6 @@ inline constexpr std::uint32_t kHallPicture = 0x30BF0;
 // Two glyphs naming each record-track slot 0..7, slot s at 0x5FDE0 + 2s.
 inline constexpr std::uint32_t kHallSlotGlyphs = 0x5FDE0;
 
-inline constexpr std::uint32_t kTrackColumns = 0x6129A;   // text column of each track's line
 inline constexpr std::uint32_t kOpponentBoost = 0x1BCA2;  // non-zero: the boosted result picture
 inline constexpr std::uint32_t kRecordLineRow = 0x64B04;
 inline constexpr std::uint32_t kResultLineRow = 0x64B05;
