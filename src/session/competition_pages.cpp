@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "common/image_map/cockpit_addresses.h"
 #include "common/image_map/competition_addresses.h"
 #include "common/image_map/menu_addresses.h"
 #include "common/image_map/race_startup_addresses.h"
@@ -184,10 +185,12 @@ runtime::NativeMenuImage composeCompetitionPage(const ChipRamImage& image, std::
     const bool super = leagueOf(image, league) != 0;
     switch (static_cast<CompetitionPage>(kind)) {
         case CompetitionPage::ResultPicture: {
-            // The opponent's win shows the boosted picture when the opponent boosted.
+            // A lost race shows picture 3 when the player's car was wrecked in it (the wreck sets
+            // the thrust block).
             const bool opponentWon = (image.readByte(sa::kFinishFlags) & 0x80) != 0;
             return composeFullPicturePage(
-                image, !opponentWon ? 1 : (image.readByte(ca::kOpponentBoost) != 0 ? 3 : 2));
+                image,
+                !opponentWon ? 1 : (image.readByte(cockpit_address::kThrustBlock) != 0 ? 3 : 2));
         }
         case CompetitionPage::SeasonPicture:
             return composeFullPicturePage(image, 4);

@@ -3,8 +3,10 @@
 #include <array>
 #include <stdexcept>
 
+#include "common/image_map/input_addresses.h"
 #include "common/image_map/save_menu_addresses.h"
 #include "common/image_map/season_addresses.h"
+#include "common/image_map/track_addresses.h"
 #include "common/wrap.h"
 
 namespace tvn {
@@ -35,7 +37,7 @@ void buildSaveCodingTable(ChipRamImage& image) {
 }
 
 bool codeSaveBlockHalf(ChipRamImage& image) {
-    const std::uint32_t half = image.readLong(sm::kCodedHalfPointer);
+    const std::uint32_t half = image.readLong(track_address::kCodedHalfPointer);
     if (half > sm::kHighestHalfPointer) {
         throw std::invalid_argument("Invalid original save transfer pointer");
     }
@@ -45,7 +47,7 @@ bool codeSaveBlockHalf(ChipRamImage& image) {
     if (decoding) {
         index = image.readByte(half + sm::kHalfIndexByte);
     } else {
-        index = image.readByte(sm::kCodingIndex);
+        index = image.readByte(input_address::kCodingIndex);
         image.writeByte(half + sm::kHalfIndexByte, index);
         for (const std::uint32_t check : sm::kHalfCheckBytes) {
             image.writeByte(half + check, 0);
@@ -74,7 +76,7 @@ bool codeSaveBlockHalf(ChipRamImage& image) {
                 ++steps;
             }
             if (!found) {
-                image.writeByte(sm::kCodingIndex, index);
+                image.writeByte(input_address::kCodingIndex, index);
                 throw std::runtime_error("Original save coding table lacks a byte value");
             }
             value = wrap8(steps);
@@ -82,7 +84,7 @@ bool codeSaveBlockHalf(ChipRamImage& image) {
         image.writeByte(half + offset, value);
         index = wrap8(index + table[wrap8(steps)]);
     }
-    image.writeByte(sm::kCodingIndex, index);
+    image.writeByte(input_address::kCodingIndex, index);
     if (decoding) {
         for (const std::uint32_t check : sm::kHalfCheckBytes) {
             if (image.readByte(half + check) != 0) {

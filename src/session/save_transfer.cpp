@@ -33,7 +33,7 @@ bool failed(const ChipRamImage& image) {
 
 bool codeHalf(ChipRamImage& image, std::uint32_t half, bool decoding) {
     image.writeByte(sa::kTransferDirection, decoding ? kDecoding : 0);
-    image.writeLong(sm::kCodedHalfPointer, sm::kTransferBlock + half * sm::kHalfBytes);
+    image.writeLong(track_address::kCodedHalfPointer, sm::kTransferBlock + half * sm::kHalfBytes);
     return codeSaveBlockHalf(image);
 }
 

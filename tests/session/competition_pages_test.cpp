@@ -178,12 +178,12 @@ INSTANTIATE_TEST_SUITE_P(
                     GoldenCase{"standings", finishedLadder, 11, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The race's result picture: the player's win, a loss, a loss to a boosted opponent; kind 10 is
-// the season picture.
-TEST(CompetitionResultPicture, FollowsTheFinishFlagsAndTheOpponentsBoost) {
+// The race's result picture: the player's win, a loss, a loss with the player's car wrecked
+// (the wreck byte 0x1BCA2 set); kind 10 is the season picture.
+TEST(CompetitionResultPicture, FollowsTheFinishFlagsAndTheWreck) {
     const struct {
         std::uint8_t flags;
-        std::uint8_t boost;
+        std::uint8_t wreck;
         std::uint32_t kind;
         std::uint32_t picture;
     } cases[] = {
@@ -191,10 +191,10 @@ TEST(CompetitionResultPicture, FollowsTheFinishFlagsAndTheOpponentsBoost) {
     ChipRamImage image = test::frontEndImage();
     for (const auto& c : cases) {
         image.writeByte(kFinishFlags, c.flags);
-        image.writeByte(0x1BCA2, c.boost);
+        image.writeByte(0x1BCA2, c.wreck);
         EXPECT_TRUE(composeCompetitionPage(image, c.kind, 0, 0) ==
                     composeFullPicturePage(image, c.picture))
-            << int(c.flags) << " " << int(c.boost);
+            << int(c.flags) << " " << int(c.wreck);
     }
     // Picture 2 is stored interleaved, the others as run-length streams: both decode to the
     // fixture's design.

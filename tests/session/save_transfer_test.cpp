@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "common/image_map/input_addresses.h"
 #include "common/image_map/save_menu_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
@@ -40,8 +41,8 @@ ChipRamImage identityCoderImage(std::uint8_t runningIndex) {
     ChipRamImage image;
     image.writeWord(sm::kCodingSeed, 0x0100);
     buildSaveCodingTable(image);
-    image.writeByte(sm::kCodingIndex, runningIndex);
-    image.writeLong(sm::kCodedHalfPointer, sm::kTransferBlock);
+    image.writeByte(input_address::kCodingIndex, runningIndex);
+    image.writeLong(track_address::kCodedHalfPointer, sm::kTransferBlock);
     return image;
 }
 
@@ -86,8 +87,8 @@ TEST(SaveCoding, DecodingGivesBackTheHalfAndChecksItsCheckBytes) {
         ChipRamImage image;
         image.writeWord(sm::kCodingSeed, static_cast<std::uint16_t>(seed));
         buildSaveCodingTable(image);
-        image.writeByte(sm::kCodingIndex, 0xA7);
-        image.writeLong(sm::kCodedHalfPointer, sm::kTransferBlock + 256);
+        image.writeByte(input_address::kCodingIndex, 0xA7);
+        image.writeLong(track_address::kCodedHalfPointer, sm::kTransferBlock + 256);
         Bytes plain(256);
         for (std::uint32_t i = 0; i < 256; ++i) {
             plain[i] = static_cast<std::uint8_t>(i * 37 + 11);
@@ -101,7 +102,7 @@ TEST(SaveCoding, DecodingGivesBackTheHalfAndChecksItsCheckBytes) {
         EXPECT_NE(coded, plain) << seed;
 
         image.writeByte(sa::kTransferDirection, 128);
-        image.writeByte(sm::kCodingIndex, 0);  // decoding takes the index from byte 15
+        image.writeByte(input_address::kCodingIndex, 0);  // decoding takes the index from byte 15
         ASSERT_TRUE(codeSaveBlockHalf(image)) << seed;
         Bytes expected = plain;
         expected[sm::kHalfIndexByte] = 0xA7;
@@ -131,10 +132,10 @@ TEST(SaveCoding, AWalkThatCannotMeetItsByteStopsWithAnError) {
 
 TEST(SaveCoding, TheHalfMustLieInsideTheImage) {
     ChipRamImage image = identityCoderImage(0);
-    image.writeLong(sm::kCodedHalfPointer, 0x7FF01);
+    image.writeLong(track_address::kCodedHalfPointer, 0x7FF01);
     EXPECT_EQ(fixtures::invalidArgumentOf([&] { codeSaveBlockHalf(image); }),
               "Invalid original save transfer pointer");
-    image.writeLong(sm::kCodedHalfPointer, 0x7FF00);
+    image.writeLong(track_address::kCodedHalfPointer, 0x7FF00);
     EXPECT_TRUE(codeSaveBlockHalf(image)) << "the last whole half";
 }
 

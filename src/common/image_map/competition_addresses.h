@@ -42,7 +42,6 @@ inline constexpr std::uint32_t kHallPicture = 0x30BF0;
 // Two glyphs naming each record-track slot 0..7, slot s at 0x5FDE0 + 2s.
 inline constexpr std::uint32_t kHallSlotGlyphs = 0x5FDE0;
 
-inline constexpr std::uint32_t kOpponentBoost = 0x1BCA2;  // non-zero: the boosted result picture
 inline constexpr std::uint32_t kRecordLineRow = 0x64B04;
 inline constexpr std::uint32_t kResultLineRow = 0x64B05;
 

@@ -25,8 +25,13 @@ inline constexpr std::uint32_t kBoostStepReload = 0x1BAFE;
 inline constexpr std::uint32_t kBoostStepCountdown = 0x1BB3D;
 inline constexpr std::uint32_t kBoostActive = 0x1BB62;  // byte: 0x80 while boost doubles the thrust
 inline constexpr std::uint32_t kThrustLatch = 0x1BBA8;  // byte
-// byte: +1 on every tick the joystick was read
-inline constexpr std::uint32_t kJoystickTicks = 0x60C86;
+
+// Reused address: in a race, +1 on every tick the joystick was read; while the original save
+// menu codes its transfer block, the coder's running index, carried from byte to byte and from
+// half to half.
+inline constexpr std::uint32_t kJoystickTicks = 0x60C86;  // byte
+inline constexpr std::uint32_t kCodingIndex = 0x60C86;    // byte
+
 inline constexpr std::uint32_t kControlKeys = 0x60C88;  // byte
 
 }  // namespace tvn::input_address

@@ -41,14 +41,13 @@ inline constexpr std::uint32_t kTransferBlock = 0x7A41A;
 inline constexpr std::uint32_t kBlockBytes = 512;
 inline constexpr std::uint32_t kHalfBytes = 256;
 
-// The save coder: a 256-byte table built from a seed word of the game data, the running index
-// carried from byte to byte and from half to half, and the address of the half being coded
-// (a long while the coder runs; the track loader and the moving bridge use its first word at
-// other times, track_address::kHeaderPointerCopy).
+// The save coder: a 256-byte table built from a seed word of the game data. Its running index,
+// carried from byte to byte and from half to half, is input_address::kCodingIndex (0x60C86, the
+// joystick tick count in a race) and the long holding the address of the half being coded
+// track_address::kCodedHalfPointer (0x1BCC0, used by the track loader and the moving bridge at
+// other times).
 inline constexpr std::uint32_t kCodingTable = 0x7A81A;
 inline constexpr std::uint32_t kCodingSeed = 0x5F720;  // big-endian word
-inline constexpr std::uint32_t kCodingIndex = 0x60C86;
-inline constexpr std::uint32_t kCodedHalfPointer = 0x1BCC0;
 inline constexpr std::uint32_t kHighestHalfPointer = 0x7FF00;
 // Block offsets: the running index travels uncoded in byte 15 of a half, and three bytes that
 // encode as zero check a decoding.

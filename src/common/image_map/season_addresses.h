@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/image_map/prepared_image_addresses.h"
+#include "common/image_map/save_menu_addresses.h"
 
 // Image addresses of the season and the new-game state, each named once.
 namespace tvn::season_address {
@@ -119,7 +120,8 @@ inline constexpr std::uint32_t kLeagueOverflowCounts = prepared_image_address::k
 inline constexpr std::uint32_t kLeagueStartState = 0x7A035;
 inline constexpr std::uint32_t kLeagueEndState = 0x7A03A;
 inline constexpr std::uint32_t kLeagueStepCounts = 0x7A03F;
-inline constexpr std::uint32_t kDecodedLeagueRecord = 0x7A41A;
+// The record decodes into the start of the save menu's transfer block.
+inline constexpr std::uint32_t kDecodedLeagueRecord = save_menu_address::kTransferBlock;
 inline constexpr std::uint32_t kLeagueRecordEncoded = 0x1CA34;  // bit 7
 inline constexpr std::uint32_t kSaveMenuDirection = 0x1CA31;    // 1 save, 0 load
 // Where the encoded flag is kept while the save menu is open (the save area is kept at

@@ -257,8 +257,10 @@ inline constexpr std::uint32_t kBridgeHeightAccumulator = 0x1BC2A;  // word
 inline constexpr std::uint32_t kHeadingErrorMagnitude = 0x1BC2A;    // word
 
 // Reused address: while a track is decoded, the copy of a header pointer; during a race on
-// track 5, the moving bridge's copy of its piece word.
+// track 5, the moving bridge's copy of its piece word; while the original save menu codes a
+// half of its transfer block, the address of that half.
 inline constexpr std::uint32_t kHeaderPointerCopy = 0x1BCC0;    // two bytes
 inline constexpr std::uint32_t kBridgePieceWordCopy = 0x1BCC0;  // word
+inline constexpr std::uint32_t kCodedHalfPointer = 0x1BCC0;     // long
 
 }  // namespace tvn::track_address
