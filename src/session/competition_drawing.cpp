@@ -6,6 +6,7 @@
 #include "common/image_map/competition_addresses.h"
 #include "common/image_map/menu_addresses.h"
 #include "common/image_map/preview_addresses.h"
+#include "common/image_map/race_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "picture/menu_pictures.h"
@@ -147,9 +148,9 @@ void drawBcdTime(const ChipRamImage& image, MenuPixels& pixels, MenuTextCursor& 
 
 void drawRecordTime(const ChipRamImage& image, MenuPixels& pixels, MenuTextCursor& cursor,
                     std::uint32_t entry) {
-    drawBcdTime(image, pixels, cursor, image.readByte(sa::kClockMinutes + entry),
-                image.readByte(sa::kClockSeconds + entry),
-                image.readByte(sa::kClockHundredths + entry));
+    drawBcdTime(image, pixels, cursor, image.readByte(race_address::kClockMinutes + entry),
+                image.readByte(race_address::kClockSeconds + entry),
+                image.readByte(race_address::kClockHundredths + entry));
 }
 
 PortraitPosition portraitSlotPosition(const ChipRamImage& image, std::uint32_t slot) {

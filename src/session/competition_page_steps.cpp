@@ -2,6 +2,7 @@
 
 #include "common/image_map/competition_addresses.h"
 #include "common/image_map/menu_addresses.h"
+#include "common/image_map/race_addresses.h"
 #include "common/image_map/season_addresses.h"
 
 namespace tvn {
@@ -28,7 +29,7 @@ constexpr std::uint32_t kRecordBar = 4;
 }  // namespace
 
 void drawRecordHolderLines(PageDrawing& p) {
-    const std::uint8_t flags = p.byte(ma::kRecordsPageFlags);
+    const std::uint8_t flags = p.byte(race_address::kRecordFlags);
     if (flags == 0) {
         return;
     }

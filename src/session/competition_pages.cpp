@@ -6,9 +6,9 @@
 #include "common/image_map/cockpit_addresses.h"
 #include "common/image_map/competition_addresses.h"
 #include "common/image_map/menu_addresses.h"
+#include "common/image_map/race_addresses.h"
 #include "common/image_map/race_startup_addresses.h"
 #include "common/image_map/season_addresses.h"
-#include "common/image_map/track_addresses.h"
 #include "picture/menu_pictures.h"
 #include "picture/menu_text.h"
 #include "picture/original_palette.h"
@@ -32,7 +32,7 @@ void portrait(PageDrawing& p, std::uint32_t driver, std::uint32_t slot, std::int
 }
 
 std::uint32_t leagueOf(const ChipRamImage& image, std::int32_t league) {
-    return league < 0 ? image.readByte(track_address::kLeague) : static_cast<std::uint32_t>(league);
+    return league < 0 ? image.readByte(sa::kLeague) : static_cast<std::uint32_t>(league);
 }
 
 void drawRoundLine(PageDrawing& p, std::int32_t row, std::int32_t y) {
@@ -47,7 +47,7 @@ void drawRoundLine(PageDrawing& p, std::int32_t row, std::int32_t y) {
 }
 
 void drawFixture(PageDrawing& p) {
-    if ((p.byte(ma::kRecordsPageFlags) & 1) != 0) {
+    if ((p.byte(race_address::kRecordFlags) & 1) != 0) {
         drawTrackLine(p.image, p.page.pixels, p.cursor, 11, 0);
     } else {
         drawRoundLine(p, 11, 0);
@@ -187,7 +187,7 @@ runtime::NativeMenuImage composeCompetitionPage(const ChipRamImage& image, std::
         case CompetitionPage::ResultPicture: {
             // A lost race shows picture 3 when the player's car was wrecked in it (the wreck sets
             // the thrust block).
-            const bool opponentWon = (image.readByte(sa::kFinishFlags) & 0x80) != 0;
+            const bool opponentWon = (image.readByte(race_address::kFinishFlags) & 0x80) != 0;
             return composeFullPicturePage(
                 image,
                 !opponentWon ? 1 : (image.readByte(cockpit_address::kThrustBlock) != 0 ? 3 : 2));
@@ -268,7 +268,7 @@ runtime::NativeMenuImage composeHallOfFameBackground(const ChipRamImage& image) 
 
 runtime::NativeMenuImage composeOriginalHallOfFamePage(const ChipRamImage& image) {
     PageDrawing p{image, composeHallOfFameBackground(image)};
-    const bool super = image.readByte(track_address::kLeague) != 0;
+    const bool super = image.readByte(sa::kLeague) != 0;
     p.cursor.yOffset = 8;
     p.cursor.xOffset = 2;
     if (super) {

@@ -3,7 +3,8 @@
 #include <stdexcept>
 
 #include "common/image_map/competition_addresses.h"
-#include "common/image_map/menu_addresses.h"
+#include "common/image_map/font_addresses.h"
+#include "common/image_map/race_addresses.h"
 #include "common/image_map/race_startup_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
@@ -17,7 +18,6 @@ namespace tvn {
 namespace {
 
 namespace ca = competition_address;
-namespace ma = menu_address;
 namespace sa = season_address;
 using namespace page_strings;
 
@@ -130,13 +130,13 @@ std::int32_t drawRoundStandings(PageDrawing& p, std::uint32_t n, bool super) {
     p.cursor.yOffset = 4;
     drawTallMenuBar(p.image, p.page.pixels, row + 2, kChosenBar, 2);
     p.string(kT4, 35);
-    if (const std::uint8_t holder = p.byte(sa::kRaceRecordDriver); holder != 0) {
+    if (const std::uint8_t holder = p.byte(race_address::kRaceBestTotalPlayer); holder != 0) {
         p.name(checkedDriver(holder));
         p.string(kT5, 233);
     }
     p.at(5, row + 3);
     p.string(kT4, 47);
-    if (const std::uint8_t holder = p.byte(sa::kLapRecordDriver); holder != 0) {
+    if (const std::uint8_t holder = p.byte(race_address::kRaceBestLapPlayer); holder != 0) {
         p.name(checkedDriver(holder));
         p.string(kT5, 239);
     }
@@ -199,8 +199,8 @@ runtime::NativeMenuImage composeMultiplayerPage(const ChipRamImage& image, std::
     }
     const std::uint32_t pageDivision =
         division < 0 ? image.readByte(sa::kDivision) : static_cast<std::uint32_t>(division);
-    const bool super = (league < 0 ? image.readByte(track_address::kLeague)
-                                   : static_cast<std::uint32_t>(league)) != 0;
+    const bool super =
+        (league < 0 ? image.readByte(sa::kLeague) : static_cast<std::uint32_t>(league)) != 0;
     const auto page = static_cast<MultiplayerPage>(kind);
     PageDrawing p{image, composeDivisionPage(image, pageDivision, false)};
     p.cursor = {0, 0, yOffset, 0, 15};
@@ -212,7 +212,7 @@ runtime::NativeMenuImage composeMultiplayerPage(const ChipRamImage& image, std::
     } else {
         p.string(kT3, 160);
     }
-    const bool recordTrackRace = (image.readByte(ma::kRecordsPageFlags) & 1) != 0;
+    const bool recordTrackRace = (image.readByte(race_address::kRecordFlags) & 1) != 0;
     switch (page) {
         case MultiplayerPage::Fixture:
         case MultiplayerPage::NextFixture:
@@ -251,7 +251,7 @@ runtime::NativeMenuImage composeMultiplayerPage(const ChipRamImage& image, std::
 
 std::uint8_t selectMultiplayerPageMode(ChipRamImage& image, std::uint32_t kind,
                                        std::uint8_t value) {
-    const std::uint8_t records = image.readByte(ma::kRecordsPageFlags);
+    const std::uint8_t records = image.readByte(race_address::kRecordFlags);
     std::uint8_t mode = 0;
     std::uint8_t result = 0;
     if (kind >= 3 && kind <= 5) {
@@ -274,7 +274,7 @@ std::uint8_t selectMultiplayerPageMode(ChipRamImage& image, std::uint32_t kind,
         mode = value;
         result = value;
     }
-    image.writeByte(ma::kCompetitionPageStep, mode);
+    image.writeByte(font_address::kYAdjustment, mode);
     return result;
 }
 

@@ -4,10 +4,11 @@
 #include <stdexcept>
 
 #include "common/image_map/font_addresses.h"
+#include "common/image_map/input_addresses.h"
 #include "common/image_map/keyboard_addresses.h"
 #include "common/image_map/menu_addresses.h"
 #include "common/image_map/prepared_image_addresses.h"
-#include "common/image_map/race_startup_addresses.h"
+#include "common/image_map/race_addresses.h"
 #include "common/image_map/save_menu_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
@@ -28,7 +29,7 @@ namespace fa = font_address;
 namespace ka = keyboard_address;
 namespace sm = save_menu_address;
 
-constexpr std::uint32_t kDisplay = prepared_image::kScreen1;
+constexpr std::uint32_t kDisplay = prepared_image_address::kScreen1;
 constexpr std::uint32_t kMessageLimit = 1024;
 constexpr std::uint32_t kMismatchLimit = 128;
 constexpr std::uint32_t kSlots = 30;
@@ -107,9 +108,9 @@ NativeSaveMenu::NativeSaveMenu(ChipRamImage& image, bool saving,
     copy.writeByte(fa::kYAdjustment, 0);
     copy.writeByte(fa::kEscapePending, 0);
     copy.writeByte(fa::kEscapeCount, 0);
-    copy.writeLong(prepared_image::kDisplayedScreenPointer, kDisplay);
-    copy.writeLong(prepared_image::kHiddenScreenPointer, kDisplay);
-    copy.writeLong(prepared_image::kObjectScreenPointer, kDisplay);
+    copy.writeLong(prepared_image_address::kDisplayedScreenPointer, kDisplay);
+    copy.writeLong(prepared_image_address::kHiddenScreenPointer, kDisplay);
+    copy.writeLong(prepared_image_address::kObjectScreenPointer, kDisplay);
     const runtime::NativeMenuImage shown = page ? *page : decodeMenuBackground(image_);
     auto display = copy.view(kDisplay, kFramebufferBytes);
     std::fill(display.begin(), display.end(), std::uint8_t{0});
@@ -207,7 +208,7 @@ void NativeSaveMenu::drawSlotLine(std::uint32_t slot, bool fromNameField) {
     moveCursor(static_cast<std::uint8_t>(6 + 10 * (slot / 10)),
                static_cast<std::uint8_t>(11 + slot % 10));
     image_.writeByte(ka::kTypedNameStart, 0);
-    const std::uint32_t field = ka::kNameArea + ka::kSaveNameBase;
+    const std::uint32_t field = race_address::kPlayerNames + ka::kSaveNameBase;
     const std::uint32_t entry = sm::kDirectory + sm::kDirectoryEntryBytes * slot;
     const bool blank = image_.readByte(entry + sm::kDirectoryFreeByte) != 0 ||
                        (image_.readByte(sm::kDirectoryInvalid) & 0x80) != 0;
@@ -312,7 +313,7 @@ void NativeSaveMenu::startTyping() {
     nameEntry_ = {ka::kSaveNameBase, 8, typed, 0};
     ChipRamImage& copy = *drawingCopy_;
     copy.writeByte(fa::kCursorColumn, wrap8(copy.readByte(fa::kCursorColumn) + typed));
-    image_.writeByte(ka::kTypedNameBase, ka::kSaveNameBase);
+    image_.writeByte(track_address::kTypedNameBase, ka::kSaveNameBase);
     image_.writeByte(ka::kTypedNameLimit, 8);
     image_.writeByte(ka::kTextEntrySpecialKey, 0);
     state_ = SaveMenuState::TypingName;
@@ -354,7 +355,7 @@ NativeSaveMenuRequest NativeSaveMenu::requestDirectory(bool afterRefusal) {
 }
 
 NativeSaveMenuRequest NativeSaveMenu::confirm() {
-    const std::uint32_t field = ka::kNameArea + ka::kSaveNameBase;
+    const std::uint32_t field = race_address::kPlayerNames + ka::kSaveNameBase;
     std::array<std::uint8_t, 8> name{};
     for (std::uint32_t i = 0; i < 8; ++i) {
         name[i] = image_.readByte(field + i);
@@ -390,8 +391,8 @@ NativeSaveMenuRequest NativeSaveMenu::retryCountdown(double elapsedSeconds) {
     if (waitSeconds_ > 0.0) {
         return request(SaveMenuAction::None);
     }
-    image_.writeByte(menu_address::kWaitCorrection, 0);
-    image_.writeByte(menu_address::kWaitCounter, 0);
+    image_.writeByte(track_address::kWaitCorrection, 0);
+    image_.writeByte(track_address::kWaitCounter, 0);
     state_ = retryRequest_ == SaveMenuAction::ReadDirectory ? SaveMenuState::WaitingForSession
                                                             : SaveMenuState::Closing;
     return request(retryRequest_);
@@ -409,7 +410,7 @@ NativeSaveMenuRequest NativeSaveMenu::finishName(bool original) {
     if (moveSelection(special)) {
         return request(SaveMenuAction::PageChanged);
     }
-    if (image_.readByte(ka::kNameArea + ka::kSaveNameBase) == ' ') {
+    if (image_.readByte(race_address::kPlayerNames + ka::kSaveNameBase) == ' ') {
         showMessage(kEmptyName);
         image_.writeByte(ka::kTypedNameStart, 0);
         startTyping();
@@ -443,7 +444,7 @@ NativeSaveMenuRequest NativeSaveMenu::updateOriginal(std::uint8_t menuFlags,
         case SaveMenuState::WaitingForRelease: {
             bool held = (menuFlags & 0x0F) != 0;
             for (std::uint8_t key = kUpKey; key <= 0x4F; ++key) {
-                held = held || image_.readByte(race_startup_address::kKeyMatrix + key) != 0;
+                held = held || image_.readByte(input_address::kRawKeyMatrix + key) != 0;
             }
             if (!held) {
                 if (saving_ != 0) {
@@ -500,9 +501,9 @@ NativeSaveMenuRequest NativeSaveMenu::updateOriginal(std::uint8_t menuFlags,
             }
             setBackground(kPanelColour);
             showMessage(kNameDone);
-            image_.writeByte(menu_address::kWaitCounter, 20);
+            image_.writeByte(track_address::kWaitCounter, 20);
             waitSeconds_ = originalFramesToSeconds(kRetryWaitFrames,
-                                                   image_.readByte(menu_address::kWaitCorrection));
+                                                   image_.readByte(track_address::kWaitCorrection));
             state_ = SaveMenuState::RetryWait;
             return request(SaveMenuAction::PageChanged);
         case SaveMenuState::ChoosingSlot: {
@@ -519,7 +520,7 @@ NativeSaveMenuRequest NativeSaveMenu::updateOriginal(std::uint8_t menuFlags,
                 return request(SaveMenuAction::PageChanged);
             }
             if ((*key & 0xFF) == kReturn &&
-                image_.readByte(ka::kNameArea + ka::kSaveNameBase) != ' ') {
+                image_.readByte(race_address::kPlayerNames + ka::kSaveNameBase) != ' ') {
                 return confirm();
             }
             return request(SaveMenuAction::None);
@@ -595,7 +596,7 @@ NativeSaveMenuRequest NativeSaveMenu::updateResponsive(std::uint8_t menuFlags,
                 startTyping();
                 return request(SaveMenuAction::PageChanged);
             }
-            if (image_.readByte(ka::kNameArea + ka::kSaveNameBase) != ' ') {
+            if (image_.readByte(race_address::kPlayerNames + ka::kSaveNameBase) != ' ') {
                 return confirm();
             }
             return request(SaveMenuAction::None);

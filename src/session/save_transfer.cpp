@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "common/image_map/keyboard_addresses.h"
+#include "common/image_map/prepared_image_addresses.h"
+#include "common/image_map/race_addresses.h"
 #include "common/image_map/save_menu_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
@@ -121,7 +122,7 @@ bool allPrintable(std::span<const std::uint8_t> bytes) {
 }
 
 std::span<std::uint8_t, sa::kNameBytes> driverName(ChipRamImage& image, std::uint32_t driver) {
-    return image.view(keyboard_address::kNameArea + driver * sa::kDriverEntryBytes, sa::kNameBytes)
+    return image.view(race_address::kPlayerNames + driver * sa::kDriverEntryBytes, sa::kNameBytes)
         .first<sa::kNameBytes>();
 }
 
@@ -136,7 +137,7 @@ bool acceptLeague(ChipRamImage& copy) {
     if (copy.readByte(sa::kDivision) > 3 || copy.readByte(sa::kHolesLeft) > sa::kFullHoles) {
         return false;
     }
-    const std::uint8_t league = copy.readByte(track_address::kLeague);
+    const std::uint8_t league = copy.readByte(sa::kLeague);
     if (league != 0 && league != 11) {
         return false;
     }
@@ -230,9 +231,11 @@ bool transferSaveBlock(ChipRamImage& image, std::uint8_t direction) {
     switch (kind) {
         case kLeagueSave:
             if (saving) {
-                copyImage(image, sa::kLeagueSaveArea, sm::kTransferBlock, sm::kLeagueSaveBytes);
+                copyImage(image, prepared_image_address::kLeagueSaveArea, sm::kTransferBlock,
+                          sm::kLeagueSaveBytes);
             } else {
-                copyImage(image, sm::kTransferBlock, sa::kLeagueSaveArea, sm::kLeagueSaveBytes);
+                copyImage(image, sm::kTransferBlock, prepared_image_address::kLeagueSaveArea,
+                          sm::kLeagueSaveBytes);
             }
             return true;
         case kHallSave:

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/image_map/input_addresses.h"
+#include "common/image_map/prepared_image_addresses.h"
 #include "common/image_map/save_menu_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
@@ -254,12 +255,13 @@ TEST(SaveTransfer, ALeagueRoundTripsThroughItsSlot) {
     setName(*saved, 11, "ANNA");
     saved->writeByte(sa::kDivision, 2);
     saved->writeByte(sa::kHolesLeft, 7);
-    saved->writeByte(track_address::kLeague, 11);
+    saved->writeByte(sa::kLeague, 11);
     const Bytes ladder = {3, 1, 4, 0, 5, 9, 2, 6, 8, 7, 11, 10};
     saved->copyIn(sa::kLadder, ladder);
     prepareLeagueSave(*saved, true);
     const SaveSlotBlock block = saveOf(*saved, kLeagueSave);
-    EXPECT_EQ(Bytes(block.begin(), block.begin() + 192), bytesAt(*saved, sa::kLeagueSaveArea, 192));
+    EXPECT_EQ(Bytes(block.begin(), block.begin() + 192),
+              bytesAt(*saved, prepared_image_address::kLeagueSaveArea, 192));
 
     auto loaded = gameImage();
     prepareLeagueSave(*loaded, false);
@@ -268,7 +270,7 @@ TEST(SaveTransfer, ALeagueRoundTripsThroughItsSlot) {
     EXPECT_EQ(bytesAt(*loaded, sa::kLadder, 12), ladder);
     EXPECT_EQ(loaded->readByte(sa::kDivision), 2);
     EXPECT_EQ(loaded->readByte(sa::kHolesLeft), 7);
-    EXPECT_EQ(loaded->readByte(track_address::kLeague), 11);
+    EXPECT_EQ(loaded->readByte(sa::kLeague), 11);
 }
 
 void setRecord(ChipRamImage& image, std::uint32_t table, std::uint32_t entry, std::string_view name,
@@ -370,8 +372,7 @@ TEST(LoadedSlot, ADamagedOrForeignSlotIsRefusedAndChangesNothing) {
          })},
         {"division 4", kLeagueSave,
          leagueWith([](ChipRamImage& i) { i.writeByte(sa::kDivision, 4); })},
-        {"league 5", kLeagueSave,
-         leagueWith([](ChipRamImage& i) { i.writeByte(track_address::kLeague, 5); })},
+        {"league 5", kLeagueSave, leagueWith([](ChipRamImage& i) { i.writeByte(sa::kLeague, 5); })},
         {"eleven holes left", kLeagueSave,
          leagueWith([](ChipRamImage& i) { i.writeByte(sa::kHolesLeft, 11); })},
         {"a league name byte of 127", kLeagueSave,

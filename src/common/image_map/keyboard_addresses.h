@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // Image addresses of the keyboard read and the original text entry, each named once. The key
-// matrix itself, one cell per Amiga raw key at 0xEAD6, is race_startup_address::kKeyMatrix.
+// matrix itself, one cell per Amiga raw key at 0xEAD6, is input_address::kRawKeyMatrix.
 namespace tvn::keyboard_address {
 
 inline constexpr std::uint8_t kKeyDown = 179;  // a key matrix cell while the key is down
@@ -15,8 +15,8 @@ inline constexpr std::uint8_t kEscKey = 0x45;
 inline constexpr std::uint32_t kNormalKeymapPointer = 0x1B890;   // long: one character per key
 inline constexpr std::uint32_t kShiftedKeymapPointer = 0x1B894;  // long
 
-// The name area: 256 bytes addressed modulo 256 from a base; driver d's name starts at base
-// 16d, the save menu's name field at base 192.
+// The name area (race_address::kPlayerNames): 256 bytes addressed modulo 256 from a base; driver
+// d's name starts at base 16d, the save menu's name field at base 192.
 inline constexpr std::uint8_t kSaveNameBase = 192;
 inline constexpr std::uint32_t kTypedNameLimit = 0x5B83C;
 // The special key of the last text-entry step (128 Esc, 32 up, 64 down, 8 right, 16 left); the
