@@ -104,8 +104,8 @@ std::uint32_t bcdHundredths(const ChipRamImage& image, std::uint32_t clock) {
 using test::FrozenHashes;
 
 // Frozen image hashes of the scripted races below.
-constexpr FrozenHashes kThreeLapRace = {0xF6A1156F84558C18, 0x9F7B2B2F35EE6ECF};
-constexpr FrozenHashes kLastLapRace = {0xEC9F0AF471385D80, 0x57F72E4F4FBD4FF7};
+constexpr FrozenHashes kThreeLapRace = {0x160222D964EBD1A3, 0x8F9B098E7E16783C};
+constexpr FrozenHashes kLastLapRace = {0x3F34D4E043FCF9DB, 0x763AF04707C1F05C};
 
 using test::imageHash;
 

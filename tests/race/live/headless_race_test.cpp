@@ -124,9 +124,9 @@ std::string checkStages(const Stages& stages, std::uint32_t mask, bool restarted
 using test::FrozenHashes;
 
 // Frozen image hashes of the scripted races below.
-constexpr FrozenHashes kOriginalSchemeRace = {0xDC25D47B27CB31E2, 0xE433B49C40495EFA};
-constexpr FrozenHashes kModernSchemeRace = {0x4C8FBF4E9201AF15, 0x8B0311CE37A798F5};
-constexpr FrozenHashes kOpponentRace = {0x8EE030D47C30AC4D, 0xBAB12CBFD991C821};
+constexpr FrozenHashes kOriginalSchemeRace = {0x9DA836E07910B465, 0x6F7C6D9ED217B7D9};
+constexpr FrozenHashes kModernSchemeRace = {0x917E4A929419F15E, 0x91ACD3A9A023F3C2};
+constexpr FrozenHashes kOpponentRace = {0x1DF249A00430C386, 0x782739B0CDEC018E};
 
 // Bit for bit, with the image hashes compared every 50 ticks as a second witness.
 bool sameImage(const HeadlessRace& a, const HeadlessRace& b) {
