@@ -1,7 +1,6 @@
 #include "records/ghost_lap_payload_reader.h"
 
 #include "records/ghost_lap_file.h"
-#include "storage/saved_file_envelope.h"
 
 namespace tvn::runtime {
 
@@ -14,10 +13,6 @@ SavedPayloadReader ghostLapPayloadReader() {
         }
         return SavedGameFileState::Valid;
     };
-}
-
-void registerRecordPayloadReaders(SavedPayloadReaders& readers) {
-    readers.set(kGhostFileKind, ghostLapPayloadReader());
 }
 
 }  // namespace tvn::runtime

@@ -9,7 +9,4 @@ namespace tvn::runtime {
 // Damaged.
 SavedPayloadReader ghostLapPayloadReader();
 
-// Puts the records' payload readers into the saved-file reader table.
-void registerRecordPayloadReaders(SavedPayloadReaders& readers);
-
 }  // namespace tvn::runtime

@@ -191,6 +191,26 @@ void SaveStore::dropPendingUnder(const std::filesystem::path& folder) {
     std::erase_if(failures_, [&](const auto& item) { return liesInside(item.first, folder); });
 }
 
+void SaveStore::cancelJobsOf(const std::filesystem::path& path) {
+    const std::lock_guard lock(mutex_);
+    std::erase_if(queue_, [&](const SaveJob& queued) { return queued.path == path; });
+    pending_.erase(path);
+    failures_.erase(path);
+    if (!busy_ && queue_.empty()) {
+        idle_.notify_all();
+    }
+}
+
+bool SaveStore::isQueued(const std::filesystem::path& path) const {
+    const std::lock_guard lock(mutex_);
+    return std::ranges::any_of(queue_, [&](const SaveJob& queued) { return queued.path == path; });
+}
+
+void SaveStore::recordFailure(const std::filesystem::path& path, std::string text) {
+    const std::lock_guard lock(mutex_);
+    recordFailureLocked(path, std::move(text), ++sequence_);
+}
+
 bool SaveStore::runJob(const SaveJob& job, std::string& failureText) noexcept {
     try {
         if (job.customWriter) {

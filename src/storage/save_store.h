@@ -81,6 +81,15 @@ public:
     // Forgets the pending jobs and failures of every path inside `folder`; jobs already queued
     // stay (callers wait until idle first).
     void dropPendingUnder(const std::filesystem::path& folder);
+    // Takes the job of `path` out of the queue, so that it is never written, and forgets its
+    // pending job and failure. A job of the path that the writer runs already goes on; callers
+    // that must see it finish wait until idle afterwards.
+    void cancelJobsOf(const std::filesystem::path& path);
+    // A job of `path` waits in the queue (not counting one being written).
+    bool isQueued(const std::filesystem::path& path) const;
+    // Records `text` as the failure of `path`, newer than every job queued so far: a later
+    // successful write of the path clears it, retryFailed has no job to retry for it.
+    void recordFailure(const std::filesystem::path& path, std::string text);
 
     // Careers.
     std::vector<SavedGameEntry> careerEntries() const;

@@ -1,0 +1,194 @@
+#include "storage/game_files/career_checkpoint.h"
+
+#include "storage/asset_image_identity.h"
+#include "storage/checkpoint_fields.h"
+#include "storage/chip_ram_ranges.h"
+#include "storage/game_files/native_state_fields.h"
+
+namespace tvn::runtime {
+
+namespace {
+
+constexpr std::uint32_t kOldestVersion = 1;
+constexpr std::uint32_t kNewestVersion = 4;
+constexpr std::uint32_t kMaxNoticeNameBytes = 12;
+constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+constexpr char kUnsupported[] = "Unsupported career checkpoint or asset pack";
+
+[[noreturn]] void refuse(const char* text) {
+    throw std::runtime_error(text);
+}
+
+bool readFlag(CheckpointCursor& cursor) {
+    const std::uint32_t value = readCheckpointU32(cursor);
+    if (value > 1) {
+        refuse("Invalid checkpoint flag");
+    }
+    return value == 1;
+}
+
+std::uint32_t versionFor(const NativeCheckpoint& checkpoint) {
+    if (checkpoint.recordNotices) {
+        return 4;
+    }
+    return checkpoint.enhancedFinish ? 3 : 2;
+}
+
+bool isSeason(const ChipRamImage& base, std::span<const std::uint8_t> bytes) {
+    return decodeCareerCheckpoint(base, bytes, false).continuation.competition != 0;
+}
+
+EnhancedClockReading readEnhancedFinish(CheckpointCursor& cursor) {
+    if (readCheckpointU32(cursor) != kCheckpointTimingMethod) {
+        throw UnsupportedNativeCheckpoint("Unsupported Enhanced finish timing method");
+    }
+    EnhancedClockReading finish;
+    for (EnhancedClockLine* line : {&finish.first, &finish.second}) {
+        const std::uint64_t time = readCheckpointU64(cursor);
+        if ((time & kSignBit) != 0) {
+            refuse("Invalid Enhanced finish time");
+        }
+        line->time = static_cast<std::int64_t>(time);
+        line->valid = readFlag(cursor);
+        line->approximate = readFlag(cursor);
+    }
+    return finish;
+}
+
+EnhancedRecordNotices readRecordNotices(CheckpointCursor& cursor) {
+    if (readCheckpointU32(cursor) != kCheckpointTimingMethod) {
+        throw UnsupportedNativeCheckpoint("Unsupported Enhanced record timing method");
+    }
+    EnhancedRecordNotices notices;
+    for (auto* notice : {&notices.first, &notices.second}) {
+        if (!readFlag(cursor)) {
+            continue;
+        }
+        EnhancedRecordNotice read;
+        read.driverName = readCheckpointText(cursor, kMaxNoticeNameBytes);
+        read.milliseconds = readCheckpointU64(cursor);
+        if ((read.milliseconds & kSignBit) != 0) {
+            refuse("Invalid Enhanced record time");
+        }
+        *notice = std::move(read);
+    }
+    return notices;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodeCareerCheckpoint(const ChipRamImage& base,
+                                                 const NativeCheckpoint& checkpoint) {
+    checkpoint.validate();
+    if (!checkpoint.suspendedSeason.empty() && !isSeason(base, checkpoint.suspendedSeason)) {
+        refuse("Suspended checkpoint is not a season");
+    }
+    if (checkpoint.enhancedFinish && !checkpoint.pendingFinish) {
+        refuse("Enhanced finish has no pending finish");
+    }
+    if (checkpoint.enhancedFinish &&
+        (checkpoint.enhancedFinish->first.time < 0 || checkpoint.enhancedFinish->second.time < 0)) {
+        refuse("Invalid Enhanced finish time");
+    }
+    const NativeMenuContinuation& c = checkpoint.continuation;
+    const std::uint32_t version = versionFor(checkpoint);
+    std::vector<std::uint8_t> out;
+    appendCheckpointU32(out, version);
+    appendCheckpointU64(out, computeAssetImageIdentity(base));
+    appendCheckpointU32(out, c.phase);
+    appendCheckpointFlag(out, c.competition != 0);
+    appendCheckpointU32(out, c.division);
+    appendCheckpointU32(out, c.league);
+    appendRememberedRows(out, c);
+    appendCheckpointFlag(out, checkpoint.trackLoaded);
+    appendCheckpointU32(out, checkpoint.loadedTrack);
+    appendCheckpointU32(out, checkpoint.loadedLeague);
+    appendCheckpointFlag(out, checkpoint.pendingFinish);
+    appendChipRamRanges(out, base, *checkpoint.image);
+    if (checkpoint.pendingFinish) {
+        for (const std::uint32_t pixel : checkpoint.finishCanvas) {
+            appendCheckpointU32(out, pixel);
+        }
+    }
+    appendCheckpointU32(out, static_cast<std::uint32_t>(checkpoint.suspendedSeason.size()));
+    appendCheckpointBytes(out, checkpoint.suspendedSeason);
+    if (version == 4) {
+        appendCheckpointFlag(out, checkpoint.enhancedFinish.has_value());
+    }
+    if (checkpoint.enhancedFinish) {
+        appendEnhancedFinish(out, *checkpoint.enhancedFinish);
+    }
+    if (checkpoint.recordNotices) {
+        appendRecordNotices(out, *checkpoint.recordNotices);
+    }
+    return out;
+}
+
+NativeCheckpoint decodeCareerCheckpoint(const ChipRamImage& base,
+                                        std::span<const std::uint8_t> bytes, bool nestingAllowed) {
+    CheckpointCursor cursor(bytes);
+    const std::uint32_t version = readCheckpointU32(cursor);
+    if (version < kOldestVersion || version > kNewestVersion) {
+        throw UnsupportedNativeCheckpoint(kUnsupported);
+    }
+    if (readCheckpointU64(cursor) != computeAssetImageIdentity(base)) {
+        throw UnsupportedNativeCheckpoint(kUnsupported);
+    }
+    NativeCheckpoint checkpoint;
+    checkpoint.image = std::make_unique<ChipRamImage>(base);
+    NativeMenuContinuation& c = checkpoint.continuation;
+    c.phase = readCheckpointU32(cursor);
+    c.competition = readFlag(cursor) ? 1 : 0;
+    c.division = readCheckpointU32(cursor);
+    c.league = readCheckpointU32(cursor);
+    std::array<std::int32_t, 7> rows{};
+    for (std::int32_t& row : rows) {
+        const std::uint32_t stored = readCheckpointU32(cursor);
+        if (stored > 4) {
+            refuse("Invalid saved selection");
+        }
+        row = static_cast<std::int32_t>(stored) - 1;
+    }
+    setRememberedRows(c, rows);
+    checkpoint.trackLoaded = readFlag(cursor);
+    checkpoint.loadedTrack = readCheckpointU32(cursor);
+    checkpoint.loadedLeague = readCheckpointU32(cursor);
+    checkpoint.pendingFinish = readFlag(cursor);
+    readChipRamRanges(cursor, *checkpoint.image);
+    if (checkpoint.pendingFinish) {
+        checkpoint.finishCanvas.resize(kFinishCanvasPixels);
+        for (std::uint32_t& pixel : checkpoint.finishCanvas) {
+            pixel = readCheckpointU32(cursor);
+        }
+    }
+    if (version >= 2) {
+        const std::uint32_t length = readCheckpointU32(cursor);
+        if (length > kMaxSuspendedSeasonBytes || (length != 0 && !nestingAllowed)) {
+            refuse("Invalid suspended-season size or nesting");
+        }
+        checkpoint.suspendedSeason = readCheckpointBytes(cursor, length);
+        if (length != 0 && !isSeason(base, checkpoint.suspendedSeason)) {
+            refuse("Invalid suspended season");
+        }
+    }
+    const bool hasFinish = version == 3 || (version == 4 && readFlag(cursor));
+    if (hasFinish) {
+        if (!checkpoint.pendingFinish) {
+            refuse("Enhanced finish has no pending finish");
+        }
+        checkpoint.enhancedFinish = readEnhancedFinish(cursor);
+    }
+    if (version == 4) {
+        checkpoint.recordNotices = readRecordNotices(cursor);
+    }
+    expectCheckpointEnd(cursor);
+    checkpoint.validate();
+    return checkpoint;
+}
+
+NativeCheckpoint readCareerCheckpoint(const ChipRamImage& base,
+                                      std::span<const std::uint8_t> bytes) {
+    return decodeCareerCheckpoint(base, bytes, true);
+}
+
+}  // namespace tvn::runtime

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+// The 20-byte envelope of the multiplayer files, little-endian: magic (4 ASCII bytes), version
+// u32 (1), payload length u32, FNV-1a-64 of the payload u64, then the payload. "TVMP" holds a
+// multiplayer checkpoint, "TVMG" the saved-game metadata around one.
+namespace tvn::runtime {
+
+// Readable multiplayer content of another envelope version, another base image or another
+// timing method: the file is Unsupported and never overwritten.
+class UnsupportedNativeMultiplayerCheckpoint : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr std::size_t kMultiplayerEnvelopeHeaderSize = 20;
+inline constexpr std::string_view kMultiplayerCheckpointMagic = "TVMP";
+inline constexpr std::string_view kMultiplayerGameMagic = "TVMG";
+// Whole envelopes, header included.
+inline constexpr std::size_t kMaxMultiplayerCheckpointSize = 0x400000;
+inline constexpr std::size_t kMaxMultiplayerGameSize = 0x400100;
+
+// "Multiplayer checkpoint exceeds limit" (for either magic) when the envelope would be larger
+// than `limit`.
+std::vector<std::uint8_t> sealMultiplayerEnvelope(std::string_view magic,
+                                                  std::span<const std::uint8_t> payload,
+                                                  std::size_t limit);
+
+// The payload, first failure wins: "Invalid multiplayer checkpoint size" (below 20 bytes or
+// above the limit), "Not a native multiplayer checkpoint" (another magic),
+// UnsupportedNativeMultiplayerCheckpoint "Unsupported multiplayer checkpoint version",
+// "Damaged multiplayer checkpoint" (length or hash).
+std::vector<std::uint8_t> openMultiplayerEnvelope(std::string_view magic,
+                                                  std::span<const std::uint8_t> bytes,
+                                                  std::size_t limit);
+
+}  // namespace tvn::runtime
