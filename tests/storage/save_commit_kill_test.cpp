@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_launcher.h"
 #include "fixtures/file_bytes.h"
 #include "fixtures/temporary_folder.h"
 #include "platform/child_process.h"
@@ -29,14 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using State = SavedGameFileState;
-
-fs::path childProgram() {
-    const auto self = platform::runningExecutablePath();
-    if (!self) {
-        return {};
-    }
-    return self->parent_path() / ("tvn_save_commit_child" + self->extension().string());
-}
 
 // The run and commit numbers of a payload "run R commit C", or none for anything else.
 std::optional<std::pair<int, int>> parseChildPayload(const std::vector<std::uint8_t>& payload) {
@@ -61,90 +54,8 @@ std::optional<std::pair<int, int>> parseChildPayload(const std::vector<std::uint
     return std::pair{run, commit};
 }
 
-bool waitForFile(const fs::path& path, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!fs::exists(path)) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        // Polls the child's progress; the moment of the kill itself is what is random.
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return true;
-}
-
-// Starts the children of runs 1, 2, ... on two threads of its own, a few runs ahead of the one
-// being killed: a start is slow in sanitizer builds and under Wine (where it blocks until the
-// new process is up), and the children wait for their go file anyway.
-class ChildLauncher {
-public:
-    ChildLauncher(fs::path program, fs::path file, int runs, int ahead)
-        : program_(std::move(program)), file_(std::move(file)), runs_(runs), ahead_(ahead) {
-        for (int i = 0; i < 2; ++i) {
-            threads_.emplace_back([this] { startChildren(); });
-        }
-    }
-    ~ChildLauncher() {
-        {
-            const std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        changed_.notify_all();
-        for (std::thread& thread : threads_) {
-            thread.join();
-        }
-    }
-
-    // The child of `run` once it is started; none when it could not be.
-    std::optional<platform::ChildProcess> take(int run) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return started_.contains(run); });
-        std::optional<platform::ChildProcess> child = std::move(started_.at(run));
-        started_.erase(run);
-        taken_ = run;
-        lock.unlock();
-        changed_.notify_all();
-        return child;
-    }
-
-private:
-    void startChildren() {
-        for (;;) {
-            int run = 0;
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock,
-                              [&] { return stop_ || next_ > runs_ || next_ - taken_ <= ahead_; });
-                if (stop_ || next_ > runs_) {
-                    return;
-                }
-                run = next_++;
-            }
-            auto child =
-                platform::ChildProcess::start(program_, {utf8FromPath(file_), std::to_string(run)});
-            {
-                const std::lock_guard lock(mutex_);
-                started_.emplace(run, std::move(child));
-            }
-            changed_.notify_all();
-        }
-    }
-
-    const fs::path program_;
-    const fs::path file_;
-    const int runs_;
-    const int ahead_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::map<int, std::optional<platform::ChildProcess>> started_;
-    int next_ = 1;
-    int taken_ = 0;
-    bool stop_ = false;
-    std::vector<std::thread> threads_;
-};
-
 TEST(SaveCommitKill, AKilledCommitLeavesAWrittenGeneration) {
-    const fs::path program = childProgram();
+    const fs::path program = testing_support::siblingProgram("tvn_save_commit_child");
     ASSERT_TRUE(fs::exists(program)) << program;
     fixtures::TemporaryFolder root;
     const fs::path path = root / "personal-bests" / "original" / "3-super.tvn-ghost";
@@ -153,7 +64,7 @@ TEST(SaveCommitKill, AKilledCommitLeavesAWrittenGeneration) {
     std::mt19937 random(20240607);
     std::uint64_t lastGeneration = 0;
     constexpr int kRuns = 50;
-    ChildLauncher launcher(program, path, kRuns, 4);
+    testing_support::ChildLauncher launcher(program, path, kRuns, 4);
 
     for (int run = 1; run <= kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
@@ -162,8 +73,8 @@ TEST(SaveCommitKill, AKilledCommitLeavesAWrittenGeneration) {
         const auto go = std::chrono::steady_clock::now();
         fixtures::writeFileBytes(fs::path(path) += ".go-" + std::to_string(run),
                                  std::vector<std::uint8_t>{1});
-        ASSERT_TRUE(waitForFile(fs::path(path) += ".ready-" + std::to_string(run),
-                                std::chrono::seconds(30)))
+        ASSERT_TRUE(testing_support::waitForFile(fs::path(path) += ".ready-" + std::to_string(run),
+                                                 std::chrono::seconds(30)))
             << "the child never committed";
         // The first commit took about as long as any other: the kill falls anywhere in the
         // next one or two.

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/child_process.h"
+#include "platform/process_info.h"
+#include "storage/saved_game_entry.h"
+
+// What the kill tests share: the program beside the test binary that they start and kill, the
+// wait for a child's progress file, and the launcher that starts the children ahead of time.
+namespace tvn::runtime::testing_support {
+
+namespace fs = std::filesystem;
+
+// `name` beside the running test binary, with its extension; empty when that is unknown.
+inline fs::path siblingProgram(const std::string& name) {
+    const auto self = platform::runningExecutablePath();
+    if (!self) {
+        return {};
+    }
+    return self->parent_path() / (name + self->extension().string());
+}
+
+// True once `path` exists, false after `limit`.
+inline bool waitForFile(const fs::path& path, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!fs::exists(path)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        // Polls the child's progress; the moment of the kill itself is what is random.
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return true;
+}
+
+// Starts the children of runs 1, 2, ... on two threads of its own, a few runs ahead of the one
+// being killed: a start is slow in sanitizer builds and under Wine (where it blocks until the
+// new process is up), and the children wait for their go file anyway.
+class ChildLauncher {
+public:
+    ChildLauncher(fs::path program, fs::path file, int runs, int ahead)
+        : program_(std::move(program)), file_(std::move(file)), runs_(runs), ahead_(ahead) {
+        for (int i = 0; i < 2; ++i) {
+            threads_.emplace_back([this] { startChildren(); });
+        }
+    }
+    ~ChildLauncher() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& thread : threads_) {
+            thread.join();
+        }
+    }
+
+    // The child of `run` once it is started; none when it could not be.
+    std::optional<platform::ChildProcess> take(int run) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return started_.contains(run); });
+        std::optional<platform::ChildProcess> child = std::move(started_.at(run));
+        started_.erase(run);
+        taken_ = run;
+        lock.unlock();
+        changed_.notify_all();
+        return child;
+    }
+
+private:
+    void startChildren() {
+        for (;;) {
+            int run = 0;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock,
+                              [&] { return stop_ || next_ > runs_ || next_ - taken_ <= ahead_; });
+                if (stop_ || next_ > runs_) {
+                    return;
+                }
+                run = next_++;
+            }
+            auto child =
+                platform::ChildProcess::start(program_, {utf8FromPath(file_), std::to_string(run)});
+            {
+                const std::lock_guard lock(mutex_);
+                started_.emplace(run, std::move(child));
+            }
+            changed_.notify_all();
+        }
+    }
+
+    const fs::path program_;
+    const fs::path file_;
+    const int runs_;
+    const int ahead_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<int, std::optional<platform::ChildProcess>> started_;
+    int next_ = 1;
+    int taken_ = 0;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace tvn::runtime::testing_support
