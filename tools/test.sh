@@ -27,13 +27,19 @@ ctest --test-dir build/tsan -R '^tvn_storage_tests$' --output-on-failure
 cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTVN_BUILD_FUZZ=ON -DTVN_BUILD_TESTS=OFF -DTVN_BUILD_TOOLS=OFF >/dev/null
 cmake --build build/fuzz -j"$jobs"
+# The checkpoint and multiplayer readers copy a whole 512 KiB image per input, which the
+# sanitizers make slow: they get fewer runs.
 for target in build/fuzz/fuzz/tvn_*_fuzz; do
-  if ! "$target" -runs=20000 -seed=1 2>"$target.log"; then
+  runs=20000
+  case "$target" in
+    *career_checkpoint_fuzz | *multiplayer_files_fuzz) runs=1500 ;;
+  esac
+  if ! "$target" -runs="$runs" -seed=1 2>"$target.log"; then
     tail -40 "$target.log" >&2
     exit 1
   fi
 done
-echo "fuzz: every target ran 20000 inputs without a failure"
+echo "fuzz: every target ran its inputs without a failure"
 
 cmake --preset native-release >/dev/null
 cmake --build --preset native-release -j"$jobs"
