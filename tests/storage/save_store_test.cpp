@@ -181,6 +181,29 @@ TEST_F(SaveStoreTest, AFailedGhostWriteIsRetried) {
     EXPECT_EQ(read(ghostPath(), kGhostFileKind).payload, testPayload("lap"));
 }
 
+TEST_F(SaveStoreTest, ACancelledJobIsNeverWrittenAndARecordedFailureIsNewerThanItsJobs) {
+    SaveStore& store = makeStore();
+    WriterGate gate;
+    holdWriter(store, gate);
+    store.enqueueSave(ghostPath(3), SaveJobKind::Ghost, testPayload("cancelled"));
+    store.enqueueSave(ghostPath(4), SaveJobKind::Ghost, testPayload("kept"));
+    EXPECT_TRUE(store.isQueued(ghostPath(3)));
+    store.cancelJobsOf(ghostPath(3));
+    EXPECT_FALSE(store.isQueued(ghostPath(3)));
+    EXPECT_TRUE(store.isQueued(ghostPath(4)));
+    gate.open();
+    EXPECT_TRUE(store.waitUntilIdle());
+    EXPECT_EQ(read(ghostPath(3), kGhostFileKind).state, State::Missing);
+    EXPECT_EQ(read(ghostPath(4), kGhostFileKind).state, State::Valid);
+
+    store.recordFailure(ghostPath(4), "Could not clear ghost: no");
+    EXPECT_TRUE(store.hasFailedGhostWrite());
+    store.retryFailed();
+    EXPECT_FALSE(store.waitUntilIdle()) << "the failure is newer than the job that wrote the file";
+    store.enqueueSave(ghostPath(4), SaveJobKind::Ghost, testPayload("again"));
+    EXPECT_TRUE(store.waitUntilIdle()) << "a later write clears it";
+}
+
 TEST_F(SaveStoreTest, ClearedFailuresAreForgottenUntilTheNextOne) {
     FaultInjectingFileSystem fileSystem(platform::systemFileSystem());
     fileSystem.failCall(FileCall::WriteNewFile, 1, 5);
