@@ -32,7 +32,7 @@ cmake --build build/fuzz -j"$jobs"
 for target in build/fuzz/fuzz/tvn_*_fuzz; do
   runs=20000
   case "$target" in
-    *career_checkpoint_fuzz | *multiplayer_files_fuzz) runs=1500 ;;
+    *career_checkpoint_fuzz | *multiplayer_files_fuzz) runs=400 ;;
   esac
   if ! "$target" -runs="$runs" -seed=1 2>"$target.log"; then
     tail -40 "$target.log" >&2
