@@ -164,6 +164,8 @@ TEST_F(PersonalBestFilesTest, UnsupportedFilesBlockEveryWriteAndStayAsTheyWere) 
     otherData.trackIdentity = test_records::kTrackIdentity + 1;
     Bytes newerFormat = writeGhostLap(test_records::ghostLap(3));
     newerFormat[4] = 2;  // format version 2
+    Bytes newerEnhanced = writeEnhancedBest(enhancedBest(50'000'000));
+    newerEnhanced[4] = 2;  // the version is read before the checksum
     struct Case {
         const char* name;
         bool ghost;
@@ -173,6 +175,7 @@ TEST_F(PersonalBestFilesTest, UnsupportedFilesBlockEveryWriteAndStayAsTheyWere) 
         {"ghost of other track data", true, writeGhostLap(otherData)},
         {"ghost of a newer format", true, newerFormat},
         {"Enhanced best of other rules", false, writeEnhancedBest(enhancedBest(50'000'000, 2))},
+        {"Enhanced best of a newer format", false, newerEnhanced},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
