@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 
@@ -296,11 +297,16 @@ TEST(MultiplayerSaveCrash, EveryInterruptedSaveLeavesTheOldOrTheNewGame) {
     fixtures::TemporaryFolder root;  // only names the files; they live in memory
     const fs::path path = root / "multiplayer" / "Cup-00112233" / kMultiplayerGameFileName;
     const ChipRamImage base = test_states::championshipBase();
+    const Bytes checkpoint =
+        encodeMultiplayerCheckpoint(base, test_states::championshipAtRoundPage(base));
     const auto metadata = [&](std::uint64_t savedTime, std::uint64_t number) {
-        return MultiplayerSavedGameMetadata{
-            kIdentity, "Cup", savedTime, number,
-            encodeMultiplayerCheckpoint(base, test_states::championshipAtRoundPage(base))};
+        return MultiplayerSavedGameMetadata{kIdentity, "Cup", savedTime, number, checkpoint};
     };
+    // Generation i holds number 7 - i, as the commit writes older generations.
+    std::array<Bytes, 3> stored;
+    for (std::uint32_t index = 0; index < 3; ++index) {
+        stored[index] = encodeMultiplayerSavedGame(base, metadata(index, 7 - index));
+    }
     const Content all[] = {Content::Missing, Content::Valid, Content::Damaged};
     std::uint32_t crashes = 0;
     for (const Content main : all) {
@@ -315,7 +321,7 @@ TEST(MultiplayerSaveCrash, EveryInterruptedSaveLeavesTheOldOrTheNewGame) {
                         if (contents[index] == Content::Missing) {
                             continue;
                         }
-                        Bytes file = encodeMultiplayerSavedGame(base, metadata(index, 7 - index));
+                        Bytes file = stored[index];
                         if (contents[index] == Content::Damaged) {
                             file.back() ^= 1;
                         }
