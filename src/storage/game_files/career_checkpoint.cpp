@@ -39,7 +39,7 @@ bool isSeason(const ChipRamImage& base, std::span<const std::uint8_t> bytes) {
 }
 
 EnhancedClockReading readEnhancedFinish(CheckpointCursor& cursor) {
-    if (readCheckpointU32(cursor) != kCheckpointTimingMethod) {
+    if (readCheckpointU32(cursor) != kEnhancedTimingMethod) {
         throw UnsupportedNativeCheckpoint("Unsupported Enhanced finish timing method");
     }
     EnhancedClockReading finish;
@@ -56,7 +56,7 @@ EnhancedClockReading readEnhancedFinish(CheckpointCursor& cursor) {
 }
 
 EnhancedRecordNotices readRecordNotices(CheckpointCursor& cursor) {
-    if (readCheckpointU32(cursor) != kCheckpointTimingMethod) {
+    if (readCheckpointU32(cursor) != kEnhancedTimingMethod) {
         throw UnsupportedNativeCheckpoint("Unsupported Enhanced record timing method");
     }
     EnhancedRecordNotices notices;

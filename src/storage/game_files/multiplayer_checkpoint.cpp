@@ -34,7 +34,7 @@ std::uint64_t readSavedTime(CheckpointCursor& cursor) {
 }
 
 void readTimingMethod(CheckpointCursor& cursor) {
-    if (readCheckpointU32(cursor) != kCheckpointTimingMethod) {
+    if (readCheckpointU32(cursor) != kEnhancedTimingMethod) {
         throw UnsupportedNativeMultiplayerCheckpoint("Unsupported multiplayer timing method");
     }
 }

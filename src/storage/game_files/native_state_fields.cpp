@@ -37,7 +37,7 @@ void appendRememberedRows(std::vector<std::uint8_t>& out,
 }
 
 void appendEnhancedFinish(std::vector<std::uint8_t>& out, const EnhancedClockReading& finish) {
-    appendCheckpointU32(out, kCheckpointTimingMethod);
+    appendCheckpointU32(out, kEnhancedTimingMethod);
     for (const EnhancedClockLine* line : {&finish.first, &finish.second}) {
         appendCheckpointU64(out, static_cast<std::uint64_t>(line->time));
         appendCheckpointFlag(out, line->valid);
@@ -46,7 +46,7 @@ void appendEnhancedFinish(std::vector<std::uint8_t>& out, const EnhancedClockRea
 }
 
 void appendRecordNotices(std::vector<std::uint8_t>& out, const EnhancedRecordNotices& notices) {
-    appendCheckpointU32(out, kCheckpointTimingMethod);
+    appendCheckpointU32(out, kEnhancedTimingMethod);
     for (const auto* notice : {&notices.first, &notices.second}) {
         appendCheckpointFlag(out, notice->has_value());
         if (*notice) {

@@ -4,14 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "records/enhanced_compatibility.h"
 #include "storage/game_files/native_checkpoint.h"
 
 // What the career and the multiplayer checkpoints write alike. Their readers differ in the
 // messages and exception classes of their refusals and keep their own reading code.
 namespace tvn::runtime {
-
-// The Enhanced timing method stored before a finish and before the record notices.
-inline constexpr std::uint32_t kCheckpointTimingMethod = 1;
 
 // The seven remembered rows in stored order: the main menu, the Practice division menu, the
 // disk menu, then the Practice track rows of divisions 0..3.
@@ -23,7 +21,7 @@ void appendCheckpointFlag(std::vector<std::uint8_t>& out, bool flag);
 // Each row as row + 1, so that none (-1) is stored as 0.
 void appendRememberedRows(std::vector<std::uint8_t>& out,
                           const NativeMenuContinuation& continuation);
-// The timing method, then per line: time u64, valid u32, approximate u32. The caller has
+// The Enhanced timing method, then per line: time u64, valid u32, approximate u32. The caller has
 // refused negative times.
 void appendEnhancedFinish(std::vector<std::uint8_t>& out, const EnhancedClockReading& finish);
 // The timing method, then per notice: present u32 and, when present, name text and time u64.
