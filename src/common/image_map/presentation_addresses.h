@@ -12,4 +12,7 @@ inline constexpr std::uint32_t kCockpitPalette = 0x20184;  // 16 colour words be
 inline constexpr std::uint32_t kDustOffsets = 0x60F9C;  // eight words, one per dust object
 inline constexpr std::uint32_t kDustEntries = 0x60FAC;  // sixteen bytes, dust objects 0..7
 
+// The lowest queue offset the near painter fills down to.
+inline constexpr std::uint32_t kNearMinQueueOffset = 0x1BC1E;  // word
+
 }  // namespace tvn::presentation_address

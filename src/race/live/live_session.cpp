@@ -7,6 +7,8 @@
 #include "common/image_map/race_addresses.h"
 #include "common/image_map/sound_addresses.h"
 #include "platform/file_system.h"
+#include "race/live/presentation_capture.h"
+#include "race/live/presentation_hooks.h"
 #include "race/live/recording_hooks.h"
 #include "records/ghost_track_identity.h"
 
@@ -16,6 +18,9 @@ namespace {
 
 // The frames stored as a race begins show its start one tick before the first tick.
 constexpr std::int64_t kStartFrameMicros = -kTickMicroseconds;
+
+// The start chain's position while it rests out of view.
+constexpr std::uint8_t kChainRestPosition = 0x60;
 
 }  // namespace
 
@@ -27,19 +32,28 @@ void createNativeRaceScene(LiveSession& session, const ChipRamImage& image,
     PresentationAssets assets = buildPresentationAssets(payload, image.bytes());
     WheelSpriteSet sprites = decodeWheelSprites(image.bytes());
     const DustAnimationTable dust = readDustAnimationTable(image);
+    // The scene's own refusals (link mode, no track) come before the track's pictures: they say
+    // why the race cannot run, where the mesh capture would only find no track to draw.
     auto scene = std::make_unique<NativeRaceScene>(image);
+    LiveTrackPresentation track = buildLiveTrackPresentation(image, payload);
+    scene->chainAnimationWord = readChainAnimationState(image);
+    std::uint16_t chain = scene->chainAnimationWord;
+    if (image.readByte(car_address::kCrashCounter) != 0 ||
+        static_cast<std::uint8_t>(chain) != kChainRestPosition) {
+        // A chain already on its way shows where it hangs from the first picture on.
+        scene->chainObjects = stepChainObjects(1, chain, captureSoftwareObjects(image.bytes()));
+    }
     // Every stage first redraws the cockpit panel; then the records follow the race from inside
-    // its ticks. The scene owns both and outlives the callback.
-    NativeRaceScene* followed = scene.get();
-    scene->state.stageCallback = [followed](state::replay::ReplayPresentationStage stage,
-                                            const ChipRamImage& live,
-                                            const RaceTimingEffects& effects) {
-        followed->cockpitPanel.applyReplayStage(stage, live, effects);
-        runRecordingStage(*followed, stage, live, effects);
+    // its ticks and the picture's own animation moves on. The scene owns the panel and the
+    // records and outlives the callback; the session outlives the scene.
+    NativeRaceScene& created = *scene;
+    scene->state.stageCallback = [&session, &created](state::replay::ReplayPresentationStage stage,
+                                                      const ChipRamImage& live,
+                                                      const RaceTimingEffects& effects) {
+        created.cockpitPanel.applyReplayStage(stage, live, effects);
+        runRecordingStage(created, stage, live, effects);
+        runPresentationStage(created, stage, session.wheelSprites_.addresses);
     };
-    scene->chainAnimationWord =
-        static_cast<std::uint16_t>((image.readByte(race_address::kStartChain) << 8) |
-                                   image.readByte(race_address::kStartChainPosition));
 
     // Nothing below can fail: the session changes only now.
     session.trackIdentity_ = identity;
@@ -50,11 +64,12 @@ void createNativeRaceScene(LiveSession& session, const ChipRamImage& image,
     session.quarterCosine_ = scene->state.playerStepTables.quarterCosine;
     session.arctangent_ = session.trackProgress_.arctangent;
     session.hypotenuse_ = session.trackProgress_.hypotenuse;
+    session.trackPresentation_ = std::move(track);
     // The previous scene goes only once the new one is in place.
     session.scene_.swap(scene);
     scene.reset();
     session.frames_.clear();
-    session.renderCacheIndex_ = -1;
+    session.cache_.index = -1;
 }
 
 void LiveSession::beginLiveScene(const ChipRamImage& image, std::span<const std::uint8_t> payload,
@@ -69,14 +84,13 @@ void LiveSession::openLiveRecordings(const std::wstring& recordingsFolder) {
         openRecordingFiles(scene_->recordings, std::filesystem::path(recordingsFolder),
                            recordingClockMilliseconds(), platform::systemFileSystem());
     }
-    const NativeRaceState& state = scene_->state;
-    PresentationFrame start;
-    start.audio = audioTickEventFrom(state.image, {}, state.restartCount, state.outerAction);
-    start.tick = 0;
-    start.restarts = state.restartCount;
-    start.outerAction = state.outerAction;
+    // The start is captured like a tick, but the first real tick must begin from the image's
+    // own near geometry state.
+    const NearTrackGeometryState before = scene_->nearGeometry;
+    PresentationFrame start = capturePresentationFrame(*this, *scene_, 0, 0);
+    scene_->nearGeometry = before;
+    captureFrameExtras(*this, *scene_, start);
     start.timeMicros = kStartFrameMicros;
-    start.clock = scene_->enhancedClock.copy();
     frames_.assign(2, start);
 }
 
@@ -91,7 +105,7 @@ std::uint32_t LiveSession::tickCount() const {
 void LiveSession::setTimingCategory(std::uint32_t category) {
     if (category != timingCategory_) {
         timingCategory_ = category;
-        renderCacheIndex_ = -1;
+        cache_.index = -1;
     }
 }
 

@@ -10,8 +10,10 @@
 
 #include "audio/audio_tick_event.h"
 #include "common/chip_ram_image.h"
+#include "race/live/live_track_presentation.h"
 #include "race/live/native_race_scene.h"
 #include "race/live/presentation_frame.h"
+#include "race/live/race_picture_composer.h"
 #include "race/track/fixed_point_trig.h"
 #include "race/track/track_records.h"
 #include "records/enhanced_best.h"
@@ -24,6 +26,8 @@
 #include "records/pinned_ghost_target.h"
 #include "render/dust_animation_table.h"
 #include "render/presentation_assets.h"
+#include "render/presentation_view.h"
+#include "render/render_coordinates.h"
 #include "render/wheel_sprite_set.h"
 
 namespace tvn {
@@ -129,13 +133,50 @@ public:
     const QuarterCosineTable& quarterCosine() const { return quarterCosine_; }
     const std::array<std::uint16_t, 2048>& arctangentTable() const { return arctangent_; }
     const std::array<std::uint16_t, 2048>& hypotenuseTable() const { return hypotenuse_; }
+    // The polar tables every picture of the race projects with.
+    PolarTables renderTables() const { return PolarTables{arctangent_, hypotenuse_}; }
+    const LiveTrackPresentation& trackPresentation() const { return trackPresentation_; }
     // During a race exactly two, the older first.
     const std::vector<PresentationFrame>& presentationFrames() const { return frames_; }
     // The race picture's 2D material, taken at every race start.
     const PresentationAssets& presentationAssets() const { return presentationAssets_; }
     const WheelSpriteSet& wheelSprites() const { return wheelSprites_; }
     const DustAnimationTable& dustAnimationTable() const { return dustAnimation_; }
-    std::int32_t renderCacheIndex() const { return renderCacheIndex_; }
+    std::int32_t renderCacheIndex() const { return cache_.index; }
+
+    // Which picture the canvas holds: the frame index (-1 none) and the fraction past it; and
+    // the arguments of the last live picture, which the palette picture draws again.
+    struct RenderCache {
+        std::int32_t index = -1;
+        double fraction = 0.0;
+        double lastAlpha = 0.0;
+        bool lastInterpolate = true;
+    };
+    const RenderCache& renderCache() const { return cache_; }
+
+    // The 16 colours every layer of the race picture is drawn through (the cockpit palette of
+    // the race start; the indices themselves while a palette picture is made).
+    const PaletteColours& presentationPalette() const { return presentationAssets_.palette; }
+
+    // The race pictures, each into the session's canvas (320, 432 or 864 wide by view):
+    // the live picture at `alpha` of the tick between the two newest frames, blended when
+    // `interpolate` is set (otherwise the newest frame as captured).
+    const PresentationCanvas& renderLiveFrame(double alpha, bool interpolate, std::int32_t view);
+    // The original view at a position between the stored frames, blended where the two may be;
+    // std::invalid_argument "Invalid replay presentation position".
+    const PresentationCanvas& renderAtPosition(double position);
+    // A stored frame as captured, in the original view (std::out_of_range past the frames).
+    const PresentationCanvas& renderStoredFrame(std::uint32_t index);
+    // The general form: a turned or moved camera, another view, a ghost car;
+    // std::invalid_argument "Invalid presentation view position", "Invalid observer camera
+    // displacement", and what the composition raises.
+    const PresentationCanvas& renderView(double position, const PresentationViewRequest& request,
+                                         const std::optional<runtime::GhostPose>& ghost = {},
+                                         const std::optional<GhostFadeSettings>& settings = {});
+    // Draws one picture; only the render entry points call it.
+    void composeRacePicture(const RacePictureRequest& request);
+    const PresentationCanvas& canvas() const { return composer_.canvas(); }
+    std::int32_t canvasWidth() const { return composer_.canvasWidth(); }
     std::uint32_t timingCategory() const { return timingCategory_; }
 
 private:
@@ -163,8 +204,10 @@ private:
     QuarterCosineTable quarterCosine_{};
     std::array<std::uint16_t, 2048> arctangent_{};
     std::array<std::uint16_t, 2048> hypotenuse_{};
+    LiveTrackPresentation trackPresentation_;
     std::vector<PresentationFrame> frames_;
-    std::int32_t renderCacheIndex_ = -1;
+    RenderCache cache_;
+    RacePictureComposer composer_;
     std::uint32_t timingCategory_ = 0;
 };
 

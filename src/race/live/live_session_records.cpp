@@ -116,7 +116,7 @@ void LiveSession::setEnhancedTargets(const std::optional<runtime::RankedEnhanced
     for (PresentationFrame& frame : frames_) {
         frame.clock = runtime::EnhancedClockCopy{scene_->enhancedClock.current(), {}};
     }
-    renderCacheIndex_ = -1;
+    cache_.index = -1;
 }
 
 void LiveSession::clearEnhancedPbTarget() {

@@ -52,7 +52,7 @@ void LiveSession::quitRace() {
             frames_[k] = newest;
         }
     }
-    renderCacheIndex_ = -1;
+    cache_.index = -1;
 }
 
 void LiveSession::exitRace(ChipRamImage& image) {

@@ -31,7 +31,7 @@ bool LiveSession::advanceLiveTick(std::uint32_t controls, std::uint8_t quit,
         // Never blend across a restart or into the race's end.
         frames_[0] = frames_[1];
     }
-    renderCacheIndex_ = -1;
+    cache_.index = -1;
     return true;
 }
 

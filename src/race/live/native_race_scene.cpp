@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
-#include "common/image_map/prepared_image_addresses.h"
 #include "common/image_map/race_addresses.h"
 #include "common/image_map/race_startup_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "race/live/lap_line_context_reader.h"
+#include "render/near_track_frame.h"
 
 namespace tvn {
 
@@ -25,7 +25,9 @@ NativeRaceState checkedNativeRaceState(const ChipRamImage& source) {
 NativeRaceScene::NativeRaceScene(const ChipRamImage& source)
     : startImage(source),
       state(checkedNativeRaceState(source)),
+      nearGeometry(readNearTrackGeometryState(source)),
       cockpitPanel(source, false),
+      messageOverlay(captureMessageOverlay(source)),
       flameFrame(source.readByte(race_address::kFlameFrame)),
       wheelAnimation(readWheelAnimationState(source)),
       // Races with the opponent are the competition's, whose three laps are a race.

@@ -12,7 +12,10 @@
 #include "records/hall_capture.h"
 #include "records/lap_crossing_observer.h"
 #include "records/lap_recorder.h"
+#include "render/chain_objects.h"
 #include "render/cockpit_panel_image.h"
+#include "render/message_overlay.h"
+#include "render/near_track_geometry_state.h"
 
 namespace tvn {
 
@@ -32,12 +35,16 @@ struct NativeRaceScene {
 
     ChipRamImage startImage;  // never changes during the race; the sound samples come from it
     NativeRaceState state;
+    // The near painter's working state: each frame capture carries on from what the last left.
+    NearTrackGeometryState nearGeometry;
     // The cockpit panel redrawn at every stage of every tick on its own copy of the image; the
     // live image never holds it.
     CockpitPanelImage cockpitPanel;
+    MessageOverlaySnapshot messageOverlay;
     std::uint8_t flameFrame = 0;
-    std::uint16_t chainAnimationWord = 0;
-    std::uint32_t chainRestartMark = 0;
+    std::uint16_t chainAnimationWord = 0;  // velocity (high byte) and position (low byte)
+    std::vector<ChainObjectEntry> chainObjects;
+    std::uint32_t chainRestartMark = 0;  // the restart count the chain word was last read at
     WheelAnimationState wheelAnimation;
     // Slot 0: the state at the start of the tick; slots 1..6 after each field of the tick.
     std::array<WheelAnimationState, 7> wheelAnimationSlots{};

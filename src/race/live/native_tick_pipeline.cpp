@@ -6,6 +6,7 @@
 #include "common/image_map/race_addresses.h"
 #include "common/image_map/race_startup_addresses.h"
 #include "race/live/native_tick_steps.h"
+#include "race/live/presentation_capture.h"
 #include "race/live/race_transitions.h"
 #include "race/player/control_mask.h"
 
@@ -41,31 +42,11 @@ void prepareTick(NativeRaceScene& scene, std::uint32_t controls, std::uint8_t qu
     }
 }
 
-// The frame's tick, time and controls; the picture's material (camera, near track, objects)
-// joins here with the frame capture, which also advances the near geometry state.
-PresentationFrame capturePresentationFrame(const NativeRaceScene& scene, std::uint32_t controls) {
-    PresentationFrame frame;
-    frame.tick = scene.tickCount;
-    frame.controls = controls;
-    frame.timeMicros = std::int64_t{scene.tickCount} * kTickMicroseconds;
-    return frame;
-}
-
-void captureFrameExtras(const NativeRaceScene& scene, PresentationFrame& frame) {
-    const NativeRaceState& state = scene.state;
-    frame.restarts = state.restartCount;
-    frame.outerAction = state.outerAction;
-    frame.audio = audioTickEventFrom(state.image, state.registerWriteQueue, state.restartCount,
-                                     state.outerAction);
-    frame.clock = scene.enhancedClock.copy();
-}
-
 }  // namespace
 
 PresentationFrame stepNativeFrame(LiveSession& session, NativeRaceScene& scene,
                                   std::uint32_t controls, std::uint8_t quit,
                                   std::int32_t drivingScheme) {
-    (void)session;  // the frame capture's picture material comes from the session
     if (controls >= 32) {
         throw std::invalid_argument("Live controls exceed original digital mask");
     }
@@ -73,20 +54,21 @@ PresentationFrame stepNativeFrame(LiveSession& session, NativeRaceScene& scene,
     NativeRaceState& state = scene.state;
 
     // Every step, always in this order.
-    runControlInputStep(state);                                           // 1, stage 0
-    runPlayerRaceStep(state);                                             // 2
-    runEngineSoundStep(state);                                            // 3
-    runProgressAndOpponentStep(state);                                    // 4
-    PresentationFrame frame = capturePresentationFrame(scene, controls);  // 5
-    runSparksStep(state);                                                 // 6
-    runWheelBounceStep(state);                                            // 7, stage 4
-    runMovingBridgeStep(state);                                           // 8
-    raiseBridgeStage(state);                                              // 9, stage 2
-    runDamageStep(state);                                                 // 10
-    runRaceTimingStep(state);                                             // 11, stage 1
-    raiseTimingStage(state);                                              // 12, stage 3
-    resolveOuterAction(state);         // 13, stages 5 and 6; a restart adds more
-    captureFrameExtras(scene, frame);  // 14
+    runControlInputStep(state);         // 1, stage 0
+    runPlayerRaceStep(state);           // 2
+    runEngineSoundStep(state);          // 3
+    runProgressAndOpponentStep(state);  // 4
+    PresentationFrame frame =
+        capturePresentationFrame(session, scene, scene.tickCount, controls);  // 5
+    runSparksStep(state);                                                     // 6
+    runWheelBounceStep(state);                                                // 7, stage 4
+    runMovingBridgeStep(state);                                               // 8
+    raiseBridgeStage(state);                                                  // 9, stage 2
+    runDamageStep(state);                                                     // 10
+    runRaceTimingStep(state);                                                 // 11, stage 1
+    raiseTimingStage(state);                                                  // 12, stage 3
+    resolveOuterAction(state);                  // 13, stages 5 and 6; a restart adds more
+    captureFrameExtras(session, scene, frame);  // 14
 
     ++scene.tickCount;
     return frame;

@@ -23,6 +23,8 @@ struct OpponentViewRecord {
     std::uint16_t depthWord = 0;
     std::uint8_t leadByte = 0, sideStepFlag = 0, viewMode = 0;
     std::array<std::uint8_t, 16> spare{};  // always 0
+
+    friend bool operator==(const OpponentViewRecord&, const OpponentViewRecord&) = default;
 };
 
 OpponentViewRecord readOpponentViewRecord(const ChipRamImage& image);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <tuple>
 #include <vector>
 
 #include "common/fnv1a64.h"
@@ -318,7 +319,7 @@ TEST(HeadlessRaceOutcomes, AFallRestartsTheCarThroughTheRestartSequence) {
 
 // The scene redraws the cockpit panel at every stage on a copy of its own: the race itself must
 // not see it. Two runs of the three-lap drive, one with the scene's own stage callback and one
-// without any, give the same image and frame after every tick.
+// without any, give the same image and the same race in their frames after every tick.
 TEST(HeadlessRaceOutcomes, TheCockpitPanelRedrawnAtEveryStageLeavesTheRaceBitForBit) {
     const ChipRamImage start = startedRace(false, test::raceReadyImageOnTrack(kFlatTrack));
     LiveSession withPanel;
@@ -333,11 +334,15 @@ TEST(HeadlessRaceOutcomes, TheCockpitPanelRedrawnAtEveryStageLeavesTheRaceBitFor
         ASSERT_TRUE(without.advanceLiveTick(steps[t].controls, 0, kOriginalDrivingControls));
         ASSERT_TRUE(withPanel.scene()->state.image == without.scene()->state.image)
             << "images differ after tick " << t;
-        // Without its stage callback the scene feeds no records either: only the frames'
-        // Enhanced clock may differ.
-        PresentationFrame bare = without.presentationFrames().back();
-        bare.clock = withPanel.presentationFrames().back().clock;
-        ASSERT_EQ(withPanel.presentationFrames().back(), bare);
+        // The race's share of the frame; the picture's own animation and panel follow the
+        // stage callback and so differ by design.
+        const PresentationFrame& a = withPanel.presentationFrames().back();
+        const PresentationFrame& b = without.presentationFrames().back();
+        ASSERT_EQ(a.audio, b.audio) << "tick " << t;
+        ASSERT_EQ(a.pose, b.pose) << "tick " << t;
+        ASSERT_EQ(a.drawList, b.drawList) << "tick " << t;
+        ASSERT_EQ(std::tie(a.tick, a.controls, a.restarts, a.outerAction, a.timeMicros),
+                  std::tie(b.tick, b.controls, b.restarts, b.outerAction, b.timeMicros));
     }
     ASSERT_TRUE(withPanel.isRaceOver()) << "no finish in " << t << " ticks";
     // The panel followed the race: its speed bar shows the last speed, its lap read-out the

@@ -156,11 +156,13 @@ namespace tvn {
 namespace {
 
 // A mark in every track record's database copy shows whether the records were re-read.
+// Marks the database's last byte, which no track of the synthetic database uses, so that the
+// tick's picture still finds its geometry in a marked copy.
 void markTrackRecords(NativeRaceState& state) {
-    state.playerStepTables.tables.database[0] ^= 0xFF;
-    state.trackProgress.tables.database[0] ^= 0xFF;
-    state.restartTrack.tables.database[0] ^= 0xFF;
-    state.opponentTrack.progress.tables.database[0] ^= 0xFF;
+    state.playerStepTables.tables.database.back() ^= 0xFF;
+    state.trackProgress.tables.database.back() ^= 0xFF;
+    state.restartTrack.tables.database.back() ^= 0xFF;
+    state.opponentTrack.progress.tables.database.back() ^= 0xFF;
     state.opponentTrack.segmentSpeed[3] ^= 0xFF;
 }
 
@@ -170,15 +172,15 @@ TEST(MovingBridgeTrack, OnlyTrackFiveRereadsTheTrackRecordsEveryTick) {
         LiveSession session;
         session.beginLiveScene(image, test::syntheticGamePayload(), L"");
         NativeRaceState& state = session.scene()->state;
-        const std::uint8_t first = image.readByte(0x1EF82);  // the database's first byte
+        const std::uint8_t last = image.readByte(0x1EF82 + 65'791);  // the database's last byte
         markTrackRecords(state);
         session.advanceLiveTick(kControlUp, 0, 0);
         const bool reread = track == 5;
-        const std::uint8_t expected = reread ? first : static_cast<std::uint8_t>(first ^ 0xFF);
-        EXPECT_EQ(state.playerStepTables.tables.database[0], expected) << int{track};
-        EXPECT_EQ(state.trackProgress.tables.database[0], expected) << int{track};
-        EXPECT_EQ(state.restartTrack.tables.database[0], expected) << int{track};
-        EXPECT_EQ(state.opponentTrack.progress.tables.database[0], expected) << int{track};
+        const std::uint8_t expected = reread ? last : static_cast<std::uint8_t>(last ^ 0xFF);
+        EXPECT_EQ(state.playerStepTables.tables.database.back(), expected) << int{track};
+        EXPECT_EQ(state.trackProgress.tables.database.back(), expected) << int{track};
+        EXPECT_EQ(state.restartTrack.tables.database.back(), expected) << int{track};
+        EXPECT_EQ(state.opponentTrack.progress.tables.database.back(), expected) << int{track};
         EXPECT_EQ(state.opponentTrack.segmentSpeed[3] == state.image.readByte(0x1C952 + 3), reread)
             << int{track};
     }

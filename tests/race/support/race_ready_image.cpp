@@ -11,6 +11,8 @@
 #include "race/player/restart_search.h"
 #include "race/support/synthetic_lap.h"
 #include "race/track/original_track_loading.h"
+#include "race/track/track_progress.h"
+#include "race/track/track_progress_state.h"
 #include "race/track/track_records.h"
 
 namespace tvn::test {
@@ -44,6 +46,9 @@ void makeRaceReady(ChipRamImage& image) {
     for (std::uint32_t k = 0; k < 8; ++k) {
         image.writeWord(0x1B6D6 + 16 * k, static_cast<std::uint16_t>(k & 3));
     }
+    // The track side colours the race start gives the Normal league (side wall, then road).
+    image.writeByte(0x691B3, 9);
+    image.writeByte(0x691B2, 10);
     image.writeByte(0x1BB9B, 0);  // the last segment on the road, where a restart searches from
     image.writeByte(0x1BB9C, 0);  // on the road
     RestartCarState car = readRestartCarState(image);
@@ -57,6 +62,15 @@ void makeRaceReady(ChipRamImage& image) {
     for (std::uint32_t wheel = 0; wheel < 3; ++wheel) {
         image.writeLong(0x1BCA4 + 4 * wheel, 0);  // ground heights
     }
+    // A level camera, as the race start's car step leaves it: no pitch offset, no roll.
+    image.writeWord(0x1BC42, 0);
+    image.writeWord(0x1C250, 0);
+    image.writeWord(0x1C252, 0x7FFF);
+    // The car's place on the track as the race start leaves it, so that a picture taken
+    // before the first tick finds the segment and point it stands at.
+    TrackProgressState progress = readNearTrackFrameInputs(image);
+    stepTrackProgress(readTrackProgressData(image), readTrackProgressCarWords(image), progress);
+    writeTrackProgressState(image, progress);
 }
 
 }  // namespace

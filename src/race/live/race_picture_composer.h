@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "race/live/presentation_frame.h"
+#include "render/ghost_car.h"
+#include "render/presentation_canvas.h"
+#include "render/presentation_view.h"
+#include "render/track_renderer.h"
+
+namespace tvn {
+
+class LiveSession;
+
+// What one race picture is composed from: a pose and its draw list, the frames it lies
+// between, and what to draw over the 3D scene.
+struct RacePictureRequest {
+    const PresentationPose& pose;
+    const TrackDrawList& drawList;
+    const runtime::TrackPresentationSnapshot* track = nullptr;  // the moving bridge's, or none
+    const PresentationFrame* base = nullptr;
+    double fraction = 0.0;
+    bool cockpit = true;
+    std::int32_t view = 0;
+    const PresentationFrame* next = nullptr;
+    const runtime::GhostPose* ghost = nullptr;
+    const GhostFadeSettings* ghostSettings = nullptr;
+};
+
+// The live session's picture state, kept from picture to picture so that composing allocates
+// only small vectors: the canvas, the renderer's and the ghost's buffers.
+class RacePictureComposer {
+public:
+    // Draws the picture into the canvas, resized to the view's width. What the renderers
+    // raise passes through and leaves the canvas partly drawn.
+    void compose(const LiveSession& session, const RacePictureRequest& request);
+
+    const PresentationCanvas& canvas() const { return canvas_; }
+    std::int32_t canvasWidth() const { return canvasWidth_; }
+    const TrackRenderer& renderer() const { return renderer_; }
+
+    // Palette indices instead of colours while set (the palette picture of a finished race).
+    void setPaletteMode(bool on) { paletteMode_ = on; }
+    bool paletteMode() const { return paletteMode_; }
+
+private:
+    PresentationCanvas canvas_;
+    std::int32_t canvasWidth_ = 0;
+    TrackRenderer renderer_;
+    GhostRenderBuffers ghostBuffers_;
+    bool paletteMode_ = false;
+};
+
+}  // namespace tvn

@@ -1,0 +1,312 @@
+#include "render/ghost_car.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+#include "render/opponent_car_model_frame.h"
+#include "render/track_renderer.h"
+#include "render/viewport_raster.h"
+
+namespace tvn {
+namespace {
+
+// Model coordinates: x to the side, y up in height units, z along the car. Tall at the -z end.
+constexpr std::array<RenderPoint, 8> kModelVertices = {{
+    {-1.265625, 2.515625, -3.78125},
+    {-0.94921875, 6.3125, -3.78125},
+    {0.94921875, 6.3125, -3.78125},
+    {1.265625, 2.515625, -3.78125},
+    {-1.265625, 2.515625, 3.78125},
+    {-1.265625, 3.78125, 3.78125},
+    {1.265625, 3.78125, 3.78125},
+    {1.265625, 2.515625, 3.78125},
+}};
+
+constexpr std::int32_t kLight = 0x9FF5FF;
+constexpr std::int32_t kShade = 0x55D9EF;
+constexpr std::array<GhostModelFace, 6> kModelFaces = {{
+    {{0, 3, 2, 1}, kLight},
+    {{4, 5, 6, 7}, kShade},
+    {{1, 2, 6, 5}, kLight},
+    {{0, 1, 5, 4}, kShade},
+    {{3, 7, 6, 2}, kShade},
+    {{0, 4, 7, 3}, kShade},
+}};
+
+constexpr std::array<std::array<RenderPoint, 2>, 2> kModelAxles = {{
+    {{{-2.53125, 3.78125, 3.78125}, {2.53125, 3.78125, 3.78125}}},
+    {{{-2.53125, 3.78125, -3.78125}, {2.53125, 3.78125, -3.78125}}},
+}};
+
+double radians(std::uint16_t angle) {
+    return angle * 2.0 * std::numbers::pi / 65536.0;
+}
+
+struct GhostAngles {
+    double cy, sy, cp, sp, cr, sr;
+};
+
+RenderPoint poseGhostPoint(const RenderPoint& m, const runtime::GhostPose& pose,
+                           const GhostAngles& a) {
+    const double y = m.y * 0.5;
+    const double e = m.x * a.cr + y * a.sr;
+    const double d = y * a.cr - m.x * a.sr;
+    const double f = m.z * a.cp - d * a.sp;
+    const double g = m.z * a.sp + d * a.cp;
+    return RenderPoint{pose.x + e * a.cy + f * a.sy, pose.y + pose.heightOffset + 2.0 * g,
+                       pose.z + f * a.cy - e * a.sy};
+}
+
+double distance(const RenderPoint& a, const RenderPoint& b) {
+    return std::hypot(std::hypot(b.x - a.x, b.y - a.y), b.z - a.z);
+}
+
+RenderPoint lerp(const RenderPoint& a, const RenderPoint& b, double t) {
+    return RenderPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
+
+struct GhostTarget {
+    GhostRenderBuffers& buffers;
+    const RenderViewport& viewport;
+    const ObserverTransform& observer;
+    const PolarTables& tables;
+};
+
+void rasterGhostTriangle(const GhostTarget& target, const ViewportVertex& t0,
+                         const ViewportVertex& t1, const ViewportVertex& t2, std::int32_t colour) {
+    const double e = (t1.y - t0.y) * (t2.x - t0.x) - (t2.y - t0.y) * (t1.x - t0.x);
+    if (std::abs(e) < 1e-4) {
+        return;
+    }
+    const auto clamped = [](double v) {
+        return static_cast<std::int32_t>(std::clamp(v, -1e9, 1e9));
+    };
+    const std::int32_t w = target.viewport.width();
+    const std::int32_t h = target.viewport.height();
+    const std::int32_t x0 = std::max(0, clamped(std::floor(std::min({t0.x, t1.x, t2.x}))));
+    const std::int32_t x1 = std::min(clamped(std::ceil(std::max({t0.x, t1.x, t2.x}))), w - 1);
+    const std::int32_t y0 = std::max(0, clamped(std::floor(std::min({t0.y, t1.y, t2.y}))));
+    const std::int32_t y1 = std::min(clamped(std::ceil(std::max({t0.y, t1.y, t2.y}))), h - 1);
+    for (std::int32_t y = y0; y <= y1; ++y) {
+        const double py = y + 0.5;
+        for (std::int32_t x = x0; x <= x1; ++x) {
+            const double px = x + 0.5;
+            const double w0 = ((t2.y - t1.y) * (px - t1.x) - (t2.x - t1.x) * (py - t1.y)) / e;
+            const double w1 = ((t0.y - t2.y) * (px - t2.x) - (t0.x - t2.x) * (py - t2.y)) / e;
+            const double w2 = 1.0 - w0 - w1;
+            if (w0 < -1e-6 || w1 < -1e-6 || w2 < -1e-6) {
+                continue;
+            }
+            const double z = w0 * t0.depth + w1 * t1.depth + w2 * t2.depth;
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                   static_cast<std::size_t>(x);
+            if (z > static_cast<double>(target.buffers.depth[at])) {
+                target.buffers.depth[at] = static_cast<float>(z);
+                target.buffers.colour[at] = colour;
+            }
+        }
+    }
+}
+
+void clipGhostPiece(const GhostTarget& target, const std::array<RenderPoint, 4>& piece,
+                    std::int32_t colour) {
+    const WorldPolygon clipped = clipAtEyePlane(piece, target.observer);
+    if (clipped.count <= 2) {
+        return;
+    }
+    std::array<ViewportVertex, 6> points{};
+    for (std::uint8_t k = 0; k < clipped.count; ++k) {
+        const RenderProjection projection =
+            projectRenderPoint(clipped.points[k], target.observer, target.tables);
+        const double z = toObserverView(clipped.points[k], target.observer).z;
+        points[k] = ViewportVertex{
+            static_cast<double>(target.viewport.padding + projection.screenX),
+            static_cast<double>(target.viewport.verticalOffset() + projection.screenY),
+            1.0 / std::max(z, 1.0)};
+    }
+    for (std::uint8_t k = 1; k + 1 < clipped.count; ++k) {
+        rasterGhostTriangle(target, points[0], points[k], points[k + 1], colour);
+    }
+}
+
+void rasterGhostQuad(const GhostTarget& target, const std::array<RenderPoint, 4>& p,
+                     std::int32_t colour) {
+    bool anyInFront = false;
+    for (const RenderPoint& corner : p) {
+        anyInFront = anyInFront || toObserverView(corner, target.observer).z >= 1.0;
+    }
+    if (!anyInFront) {
+        return;
+    }
+    // About one piece per two world units along each side, at most 16 x 16.
+    const auto pieces = [](double length) {
+        return static_cast<int>(std::clamp(std::ceil(length / 2.0), 1.0, 16.0));
+    };
+    const int rows = pieces(std::max(distance(p[0], p[1]), distance(p[3], p[2])));
+    const int columns = pieces(std::max(distance(p[1], p[2]), distance(p[0], p[3])));
+    const auto at = [&](int r, int c) {
+        const double s = static_cast<double>(r) / rows;
+        const double t = static_cast<double>(c) / columns;
+        return lerp(lerp(p[0], p[1], s), lerp(p[3], p[2], s), t);
+    };
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            clipGhostPiece(target, {at(r, c), at(r + 1, c), at(r + 1, c + 1), at(r, c + 1)},
+                           colour);
+        }
+    }
+}
+
+void drawGhostWheels(const GhostTarget& target, const std::array<RenderPoint, 2>& axle) {
+    const double zs = toObserverView(axle[0], target.observer).z;
+    const double ze = toObserverView(axle[1], target.observer).z;
+    if (zs < 1.0 || ze < 1.0) {
+        return;
+    }
+    const RenderProjection s = projectRenderPoint(axle[0], target.observer, target.tables);
+    const RenderProjection e = projectRenderPoint(axle[1], target.observer, target.tables);
+    if (!s.inFront || !e.inFront) {
+        return;
+    }
+    NearEdgePoint from;
+    from.x = s.screenX;
+    from.y = s.screenY;
+    NearEdgePoint to;
+    to.x = e.screenX;
+    to.y = e.screenY;
+    const std::array<CarQuad, 2> wheels = carFrameQuads(from, to);
+    for (std::size_t k = 0; k < wheels.size(); ++k) {
+        // Each wheel sits near its own end of the axle.
+        const double depth = 1.0 / (zs + (ze - zs) * (k == 0 ? 0.125 : 0.875));
+        std::array<ViewportVertex, 4> q{};
+        for (std::size_t i = 0; i < 4; ++i) {
+            q[i] = ViewportVertex{
+                static_cast<double>(target.viewport.padding + wheels[k][i].x),
+                static_cast<double>(target.viewport.verticalOffset() + wheels[k][i].y), depth};
+        }
+        rasterGhostTriangle(target, q[0], q[1], q[2], kGhostWheelColour);
+        rasterGhostTriangle(target, q[0], q[2], q[3], kGhostWheelColour);
+    }
+}
+
+void checkGhostSettings(const GhostFadeSettings& settings, const RenderViewport& viewport) {
+    const bool viewOk =
+        viewport.padding >= 0 && viewport.padding <= 304 && viewport.extraHeight >= 0 &&
+        viewport.extraHeight <= 56 &&
+        (viewport.fullWidth || (viewport.padding == 0 && viewport.extraHeight == 0));
+    const bool fadeOk = std::isfinite(settings.opacity) && settings.opacity >= 0.0 &&
+                        settings.opacity <= 1.0 && std::isfinite(settings.fadeStart) &&
+                        std::isfinite(settings.fadeEnd) && settings.fadeStart >= 0.0 &&
+                        settings.fadeStart < settings.fadeEnd;
+    if (!viewOk || !fadeOk) {
+        throw std::invalid_argument("Invalid ghost presentation settings");
+    }
+}
+
+}  // namespace
+
+GhostModel buildGhostModel(const runtime::GhostPose& pose) {
+    if (!std::isfinite(pose.x) || !std::isfinite(pose.y) || !std::isfinite(pose.z) ||
+        !std::isfinite(pose.heightOffset) || pose.heightOffset < 0.0) {
+        throw std::invalid_argument("Ghost position must be finite");
+    }
+    const GhostAngles angles{std::cos(radians(pose.yaw)),   std::sin(radians(pose.yaw)),
+                             std::cos(radians(pose.pitch)), std::sin(radians(pose.pitch)),
+                             std::cos(radians(pose.roll)),  std::sin(radians(pose.roll))};
+    GhostModel model;
+    for (std::size_t k = 0; k < kModelVertices.size(); ++k) {
+        model.vertices[k] = poseGhostPoint(kModelVertices[k], pose, angles);
+    }
+    for (std::size_t k = 0; k < kModelAxles.size(); ++k) {
+        model.axles[k] = {poseGhostPoint(kModelAxles[k][0], pose, angles),
+                          poseGhostPoint(kModelAxles[k][1], pose, angles)};
+    }
+    model.faces = kModelFaces;
+    return model;
+}
+
+GhostRenderResult renderGhostCar(GhostRenderBuffers& buffers, const runtime::GhostPose& pose,
+                                 const GhostFadeSettings& settings,
+                                 const ObserverTransform& observer, const PolarTables& tables,
+                                 const RenderViewport& viewport) {
+    checkGhostSettings(settings, viewport);
+    GhostRenderResult result;
+    result.viewport = viewport;
+    const GhostModel model = buildGhostModel(pose);
+
+    const RenderPoint eye{observer.x / 65536.0, observer.y / 65536.0, observer.z / 65536.0};
+    const double d = std::hypot(std::hypot(eye.x - pose.x, eye.z - pose.z), eye.y - pose.y);
+    result.alpha =
+        settings.opacity *
+        std::clamp((d - settings.fadeStart) / (settings.fadeEnd - settings.fadeStart), 0.0, 1.0);
+    if (result.alpha == 0.0) {
+        return result;
+    }
+    buffers.depth.assign(viewport.pixelCount(), 0.0F);
+    buffers.colour.resize(viewport.pixelCount());
+
+    const GhostTarget target{buffers, viewport, observer, tables};
+    for (const GhostModelFace& face : model.faces) {
+        rasterGhostQuad(target,
+                        {model.vertices[face.corners[0]], model.vertices[face.corners[1]],
+                         model.vertices[face.corners[2]], model.vertices[face.corners[3]]},
+                        face.colour);
+    }
+    for (const std::array<RenderPoint, 2>& axle : model.axles) {
+        drawGhostWheels(target, axle);
+    }
+    result.covered = std::any_of(buffers.depth.begin(), buffers.depth.end(),
+                                 [](float depth) { return depth > 0.0F; });
+    return result;
+}
+
+void compositeGhost(const GhostRenderBuffers& buffers, const GhostRenderResult& result,
+                    std::span<std::uint32_t> canvas, std::span<const std::uint8_t> surfaceMask,
+                    std::optional<std::span<const float>> trackDepth) {
+    const RenderViewport& viewport = result.viewport;
+    const std::size_t pixels = viewport.pixelCount();
+    if (canvas.size() != static_cast<std::size_t>(viewport.rowWidth()) * kCanvasHeight ||
+        surfaceMask.size() != pixels) {
+        throw std::invalid_argument("Ghost buffers do not match viewport");
+    }
+    if (trackDepth.has_value() && trackDepth->size() != pixels) {
+        throw std::invalid_argument("Painted depth does not match viewport");
+    }
+    if (!result.covered || buffers.depth.size() != pixels || buffers.colour.size() != pixels) {
+        return;
+    }
+    const double alpha = result.alpha;
+    for (std::int32_t y = 0; y < viewport.height(); ++y) {
+        for (std::int32_t x = 0; x < viewport.width(); ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * viewport.width() + x;
+            const float g = buffers.depth[at];
+            if (g == 0.0F) {
+                continue;
+            }
+            if (trackDepth.has_value()) {
+                const std::uint8_t surface = surfaceMask[at];
+                const float t = (*trackDepth)[at];
+                const bool roadOrSide = surface == static_cast<std::uint8_t>(SurfaceKind::road) ||
+                                        surface == static_cast<std::uint8_t>(SurfaceKind::side);
+                if (roadOrSide && (t == 0.0F || t > g * 1.002F + 1e-6F)) {
+                    continue;
+                }
+            }
+            std::uint32_t& pixel = canvas[viewport.canvasIndex(x, y)];
+            const auto ghost = static_cast<std::uint32_t>(buffers.colour[at]);
+            std::uint32_t blended = 0;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const double g8 = (ghost >> shift) & 0xFF;
+                const double c8 = (pixel >> shift) & 0xFF;
+                const auto channel =
+                    static_cast<std::uint32_t>(std::lround(g8 * alpha + c8 * (1.0 - alpha)));
+                blended |= (channel & 0xFF) << shift;
+            }
+            pixel = blended;
+        }
+    }
+}
+
+}  // namespace tvn

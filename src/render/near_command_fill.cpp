@@ -1,0 +1,94 @@
+#include "render/near_command_fill.h"
+
+#include <algorithm>
+
+#include "render/near_command_depth.h"
+
+namespace tvn {
+namespace {
+
+SurfaceKind surfaceOf(std::uint8_t commandKind) {
+    switch (commandKind) {
+        case 3:
+            return SurfaceKind::car;
+        case 2:
+            return SurfaceKind::road;
+        default:
+            return SurfaceKind::side;
+    }
+}
+
+}  // namespace
+
+void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& command,
+                     std::int32_t colour, const ObserverTransform& observer,
+                     const TrackViewGhost& ghost, std::vector<NearFillCrossing>& scratch) {
+    const RenderViewport& viewport = target.viewport;
+    const std::int32_t v = viewport.verticalOffset();
+    const double padding = viewport.padding;
+    // Rows whose centre h = row + 0.5 - v can cross an edge: top <= h < bottom.
+    bool any = false;
+    std::int32_t top = 0;
+    std::int32_t bottom = 0;
+    for (const NearPolygonSlot& slot : command.slots) {
+        if (slot.visible == 0) {
+            continue;
+        }
+        const std::int32_t low = std::min(slot.endA.y, slot.endB.y);
+        const std::int32_t high = std::max(slot.endA.y, slot.endB.y);
+        top = any ? std::min(top, low) : low;
+        bottom = any ? std::max(bottom, high) : high;
+        any = true;
+    }
+    if (!any) {
+        return;
+    }
+    const std::int32_t firstRow = std::max(0, top + v);
+    const std::int32_t lastRow = std::min(viewport.height() - 1, bottom + v - 1);
+    const SurfaceKind surface = surfaceOf(command.kind);
+    NearCommandDepth depth(command, observer);
+    const std::int32_t width = viewport.width();
+    for (std::int32_t row = firstRow; row <= lastRow; ++row) {
+        const double h = row + 0.5 - v;
+        scratch.clear();
+        for (const NearPolygonSlot& slot : command.slots) {
+            if (slot.visible == 0) {
+                continue;
+            }
+            const NearEdgePoint& a = slot.endA;
+            const NearEdgePoint& b = slot.endB;
+            if ((h < a.y) == (h < b.y)) {
+                continue;
+            }
+            const double t = (h - a.y) / (b.y - a.y);
+            const double x = (h - a.y) * (b.x - a.x) / (b.y - a.y) + a.x + padding;
+            const double d = a.depthRatio > 0.0 && b.depthRatio > 0.0
+                                 ? a.depthRatio + (b.depthRatio - a.depthRatio) * t
+                                 : 0.0;
+            scratch.push_back(NearFillCrossing{x, d});
+        }
+        std::stable_sort(
+            scratch.begin(), scratch.end(),
+            [](const NearFillCrossing& l, const NearFillCrossing& r) { return l.x < r.x; });
+        for (std::size_t k = 0; k + 1 < scratch.size(); k += 2) {
+            const NearFillCrossing& left = scratch[k];
+            const NearFillCrossing& right = scratch[k + 1];
+            const SpanColumns span = spanColumns(left.x, right.x, width);
+            for (std::int32_t x = span.first; x <= span.last; ++x) {
+                const std::size_t at = target.bufferIndex(x, row);
+                target.pixel(x, row) = static_cast<std::uint32_t>(colour);
+                target.renderer.surfaceMask[at] = static_cast<std::uint8_t>(surface);
+                target.renderer.lineMask[at] = 0;
+                const std::optional<double> covered =
+                    ghost.coverage.has_value() ? std::optional<double>((*ghost.coverage)[at])
+                                               : std::nullopt;
+                if (nearDepthStepRuns(ghost.present, covered)) {
+                    target.renderer.depth[at] = depth.pixelDepth(
+                        {left.x, left.depth}, {right.x, right.depth}, x, row, padding, v);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace tvn

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "race/track/observer_transform.h"
+#include "render/mountains_projection.h"
+#include "render/render_coordinates.h"
+#include "render/render_viewport.h"
+#include "render/track_draw_list.h"
+#include "render/track_mesh.h"
+
+// The 3D area of a race picture: sky and ground split by the horizon, the mountains, the road
+// mesh with its side walls through a depth buffer, then the original-form draw commands of the
+// far track, near track and opponent in painter order.
+namespace tvn {
+
+// What a pixel of the 3D area shows, as the ghost car's compositing needs to know it.
+enum class SurfaceKind : std::uint8_t { none = 0, road = 1, side = 2, mountain = 3, car = 4 };
+
+// The per-pixel state one picture leaves behind, W x H in row order. Reused from picture to
+// picture; every call resizes and clears it.
+struct TrackRenderer {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<float> depth;               // inverse view depth, larger is nearer, 0 empty
+    std::vector<std::uint8_t> surfaceMask;  // SurfaceKind
+    std::vector<std::uint8_t> lineMask;     // 1 where a line-only command painted last
+};
+
+// The 16 values every pixel is painted with: colours 0xRRGGBB, or the indices themselves when
+// a palette picture is made.
+using RenderPalette = std::array<std::int32_t, 16>;
+
+struct TrackViewScene {
+    const TrackMesh& mesh;
+    const std::vector<SidewallQuad>& sidewalls;
+    const MountainProjection& mountains;
+    const ObserverTransform& observer;
+    PolarTables tables;
+    const RenderPalette& palette;
+    const TrackDrawList* drawList = nullptr;  // none: the mesh paints the whole road
+};
+
+// The ghost car's share of one call: near commands then also write depth, where the coverage
+// (when given, W x H) is above 0.
+struct TrackViewGhost {
+    bool present = false;
+    std::optional<std::span<const float>> coverage;
+};
+
+// Paints the 3D area into `canvas` (rowWidth x 200). Fails with std::invalid_argument on a bad
+// viewport ("Invalid render viewport padding", "Invalid render viewport height"), a canvas of
+// another size ("Renderer background dimensions do not match its viewport"), a coverage of
+// another size ("Track depth mask does not match viewport"), all before anything is written;
+// later with "Invalid mountain polygon", "Invalid sidewall palette index", "Near command palette
+// index outside range" (std::invalid_argument) and "Road face index outside mesh"
+// (std::out_of_range), leaving a partly painted canvas.
+void renderTrackView(TrackRenderer& renderer, const TrackViewScene& scene,
+                     std::span<std::uint32_t> canvas, const RenderViewport& viewport,
+                     const TrackViewGhost& ghost = {});
+
+}  // namespace tvn

@@ -1,0 +1,248 @@
+#include "render/viewport_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace tvn {
+namespace {
+
+RenderPoint lerp(const RenderPoint& a, const RenderPoint& b, double t) {
+    return RenderPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
+
+// Keeps a double inside the range an int32 can take before it is cast.
+std::int32_t clampedInt(double value) {
+    return static_cast<std::int32_t>(std::clamp(value, -1e9, 1e9));
+}
+
+// The bilinear point of a quad: s runs from edge P0-P3 to edge P1-P2, t from P0-P1 to P3-P2.
+RenderPoint bilinear(const std::array<RenderPoint, 4>& p, double s, double t) {
+    const RenderPoint left = lerp(p[0], p[1], s);
+    const RenderPoint right = lerp(p[3], p[2], s);
+    return lerp(left, right, t);
+}
+
+}  // namespace
+
+WorldPolygon clipAtEyePlane(std::span<const RenderPoint> corners,
+                            const ObserverTransform& observer) {
+    WorldPolygon out;
+    if (corners.empty()) {
+        return out;
+    }
+    std::array<double, 6> depth{};
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        depth[k] = toObserverView(corners[k], observer).z;
+    }
+    std::size_t previous = corners.size() - 1;
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        const bool previousIn = depth[previous] >= 1.0;
+        const bool currentIn = depth[k] >= 1.0;
+        if (previousIn != currentIn) {
+            const double t = (1.0 - depth[previous]) / (depth[k] - depth[previous]);
+            out.points[out.count++] = lerp(corners[previous], corners[k], t);
+        }
+        if (currentIn) {
+            out.points[out.count++] = corners[k];
+        }
+        previous = k;
+    }
+    return out;
+}
+
+void projectSubdividedQuad(const std::array<RenderPoint, 4>& corners,
+                           const ObserverTransform& observer, const PolarTables& tables,
+                           const RenderViewport& viewport, std::int32_t colour, SurfaceKind kind,
+                           std::vector<ViewportPolygon>& out) {
+    double nearest = 0.0;
+    double farthest = 0.0;
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        const double z = toObserverView(corners[k], observer).z;
+        nearest = k == 0 ? z : std::min(nearest, z);
+        farthest = k == 0 ? z : std::max(farthest, z);
+    }
+    if (farthest < 1.0) {
+        return;
+    }
+    // Only pieces near the eye bend visibly under the angle projection.
+    const int n = nearest < 48.0 ? 8 : 1;
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) {
+            const double s0 = static_cast<double>(r) / n;
+            const double s1 = static_cast<double>(r + 1) / n;
+            const double t0 = static_cast<double>(c) / n;
+            const double t1 = static_cast<double>(c + 1) / n;
+            const std::array<RenderPoint, 4> piece = {
+                bilinear(corners, s0, t0), bilinear(corners, s1, t0), bilinear(corners, s1, t1),
+                bilinear(corners, s0, t1)};
+            const WorldPolygon clipped = clipAtEyePlane(piece, observer);
+            if (clipped.count <= 2) {
+                continue;
+            }
+            ViewportPolygon polygon;
+            polygon.colour = colour;
+            polygon.kind = kind;
+            polygon.count = clipped.count;
+            for (std::uint8_t k = 0; k < clipped.count; ++k) {
+                const RenderPoint& world = clipped.points[k];
+                const RenderProjection projection = projectRenderPoint(world, observer, tables);
+                const double z = toObserverView(world, observer).z;
+                polygon.points[k] = ViewportVertex{
+                    static_cast<double>(viewport.padding + projection.screenX),
+                    static_cast<double>(viewport.verticalOffset() + projection.screenY),
+                    1.0 / std::max(z, 1.0)};
+            }
+            out.push_back(polygon);
+        }
+    }
+}
+
+void rasterDepthTriangle(const ViewportTarget& target, const ViewportVertex& t0,
+                         const ViewportVertex& t1, const ViewportVertex& t2, std::int32_t colour,
+                         SurfaceKind kind) {
+    const double e = (t1.y - t0.y) * (t2.x - t0.x) - (t2.y - t0.y) * (t1.x - t0.x);
+    if (std::abs(e) < 0.001) {
+        return;
+    }
+    const std::int32_t w = target.viewport.width();
+    const std::int32_t h = target.viewport.height();
+    const std::int32_t x0 = std::max(0, clampedInt(std::floor(std::min({t0.x, t1.x, t2.x}))));
+    const std::int32_t x1 = std::min(clampedInt(std::ceil(std::max({t0.x, t1.x, t2.x}))), w - 1);
+    const std::int32_t y0 = std::max(0, clampedInt(std::floor(std::min({t0.y, t1.y, t2.y}))));
+    const std::int32_t y1 = std::min(clampedInt(std::ceil(std::max({t0.y, t1.y, t2.y}))), h - 1);
+    for (std::int32_t y = y0; y <= y1; ++y) {
+        const double py = y + 0.5;
+        for (std::int32_t x = x0; x <= x1; ++x) {
+            const double px = x + 0.5;
+            const double w0 = ((t2.y - t1.y) * (px - t1.x) - (t2.x - t1.x) * (py - t1.y)) / e;
+            const double w1 = ((t0.y - t2.y) * (px - t2.x) - (t0.x - t2.x) * (py - t2.y)) / e;
+            const double w2 = 1.0 - w0 - w1;
+            if (w0 < -1e-6 || w1 < -1e-6 || w2 < -1e-6) {
+                continue;
+            }
+            const double z = w0 * t0.depth + w1 * t1.depth + w2 * t2.depth;
+            const std::size_t at = target.bufferIndex(x, y);
+            if (z > static_cast<double>(target.renderer.depth[at])) {
+                target.renderer.depth[at] = static_cast<float>(z);
+                target.renderer.surfaceMask[at] = static_cast<std::uint8_t>(kind);
+                target.pixel(x, y) = static_cast<std::uint32_t>(colour);
+            }
+        }
+    }
+}
+
+void drawViewportLine(const ViewportTarget& target, ViewportVertex a, ViewportVertex b,
+                      std::int32_t colour, bool depthTest, bool markLine) {
+    const double xMax = target.viewport.width() - 1;
+    const double yMax = target.viewport.height() - 1;
+    double enter = 0.0;
+    double leave = 1.0;
+    // One bound p t <= q of the parametric clip.
+    const auto bound = [&](double p, double q) {
+        if (p < 0.0) {
+            enter = std::max(enter, q / p);
+        } else {
+            leave = std::min(leave, q / p);
+        }
+    };
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    if (std::abs(dx) < 1e-12) {
+        if (a.x < 0.0 || a.x > xMax) {
+            return;
+        }
+    } else {
+        bound(-dx, a.x);
+        bound(dx, xMax - a.x);
+    }
+    if (std::abs(dy) < 1e-12) {
+        if (a.y < 0.0 || a.y > yMax) {
+            return;
+        }
+    } else {
+        bound(-dy, a.y);
+        bound(dy, yMax - a.y);
+    }
+    if (enter > leave) {
+        return;
+    }
+    const ViewportVertex from{a.x + dx * enter, a.y + dy * enter,
+                              a.depth + (b.depth - a.depth) * enter};
+    const ViewportVertex to{a.x + dx * leave, a.y + dy * leave,
+                            a.depth + (b.depth - a.depth) * leave};
+    const double cx = to.x - from.x;
+    const double cy = to.y - from.y;
+    const std::int32_t n = std::max(1, clampedInt(std::ceil(std::max(std::abs(cx), std::abs(cy)))));
+    const std::int32_t w = target.viewport.width();
+    const std::int32_t h = target.viewport.height();
+    for (std::int32_t i = 0; i <= n; ++i) {
+        const double t = static_cast<double>(i) / n;
+        const std::int32_t x = clampedInt(std::round(from.x + cx * t));
+        const std::int32_t y = clampedInt(std::round(from.y + cy * t));
+        if (x < 0 || x >= w || y < 0 || y >= h) {
+            continue;
+        }
+        const std::size_t at = target.bufferIndex(x, y);
+        if (depthTest) {
+            const double depth = from.depth + (to.depth - from.depth) * t;
+            if (!(depth * 1.015 + 1e-6 >= static_cast<double>(target.renderer.depth[at]))) {
+                continue;
+            }
+        }
+        target.pixel(x, y) = static_cast<std::uint32_t>(colour);
+        if (markLine) {
+            target.renderer.lineMask[at] = 1;
+        }
+    }
+}
+
+SpanColumns spanColumns(double xa, double xb, std::int32_t width) {
+    return SpanColumns{std::max(0, clampedInt(std::ceil(xa - 0.5))),
+                       std::min(clampedInt(std::ceil(xb - 0.5)) - 1, width - 1)};
+}
+
+void fillMountainPolygon(const ViewportTarget& target, std::span<const ViewportVertex> points,
+                         std::int32_t colour) {
+    if (points.empty()) {
+        return;
+    }
+    double top = points[0].y;
+    double bottom = points[0].y;
+    for (const ViewportVertex& p : points) {
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    const std::int32_t w = target.viewport.width();
+    const std::int32_t first = std::max(0, clampedInt(std::floor(top)));
+    const std::int32_t last =
+        std::min(clampedInt(std::floor(bottom)), target.viewport.height() - 1);
+    std::array<double, 6> crossings{};
+    for (std::int32_t row = first; row <= last; ++row) {
+        const double yc = row + 0.5;
+        std::size_t count = 0;
+        for (std::size_t k = 0; k < points.size() && count < crossings.size(); ++k) {
+            const ViewportVertex& p = points[k];
+            const ViewportVertex& q = points[(k + 1) % points.size()];
+            if ((yc < p.y) != (yc < q.y)) {
+                crossings[count++] = p.x + (q.x - p.x) * (yc - p.y) / (q.y - p.y);
+            }
+        }
+        // At most six crossings: an insertion sort keeps them in order.
+        for (std::size_t k = 1; k < count; ++k) {
+            for (std::size_t j = k; j > 0 && crossings[j] < crossings[j - 1]; --j) {
+                std::swap(crossings[j], crossings[j - 1]);
+            }
+        }
+        for (std::size_t k = 0; k + 1 < count; k += 2) {
+            const SpanColumns span = spanColumns(crossings[k], crossings[k + 1], w);
+            for (std::int32_t x = span.first; x <= span.last; ++x) {
+                target.pixel(x, row) = static_cast<std::uint32_t>(colour);
+                target.renderer.surfaceMask[target.bufferIndex(x, row)] =
+                    static_cast<std::uint8_t>(SurfaceKind::mountain);
+            }
+        }
+    }
+}
+
+}  // namespace tvn
