@@ -25,6 +25,7 @@
 #include "records/lap_recording_context.h"
 #include "records/pinned_ghost_target.h"
 #include "render/dust_animation_table.h"
+#include "render/palette_pair.h"
 #include "render/presentation_assets.h"
 #include "render/presentation_view.h"
 #include "render/render_coordinates.h"
@@ -173,6 +174,23 @@ public:
     const PresentationCanvas& renderView(double position, const PresentationViewRequest& request,
                                          const std::optional<runtime::GhostPose>& ghost = {},
                                          const std::optional<GhostFadeSettings>& settings = {});
+    // The live picture with the running personal best's ghost car; without a ghost to show it is
+    // renderLiveFrame's picture. std::invalid_argument "Invalid ghost presentation position".
+    const PresentationCanvas& renderWithGhost(double position, bool interpolate, std::int32_t view);
+    // The race picture with the native front end's message boxes over it: `count` entries of the
+    // message table from `firstEntry` on, in the message box at its current place.
+    const PresentationCanvas& renderWithNativeOverlay(std::uint32_t firstEntry, std::uint32_t count,
+                                                      double position, bool interpolate,
+                                                      std::int32_t view, bool withGhost);
+    // The newest frame (or, with the native overlay, the last live picture with the message
+    // boxes) as palette indices, and in the wide views packed pairs of the translucent cockpit
+    // over the 3D picture, for the front end's fades. std::logic_error "Native race renderer
+    // emitted a non-palette pixel" for anything else; the palette is restored either way.
+    PaletteCanvas renderPaletteCanvas(bool withNativeOverlay, std::int32_t view);
+    // Which of a frame's panel rows are shown: 0 as drawn, 1 with the held lap time.
+    void setPanelVariant(std::uint8_t variant) { panelVariant_ = variant != 0 ? 1 : 0; }
+    std::uint8_t panelVariant() const { return panelVariant_; }
+
     // Draws one picture; only the render entry points call it.
     void composeRacePicture(const RacePictureRequest& request);
     const PresentationCanvas& canvas() const { return composer_.canvas(); }
@@ -208,6 +226,7 @@ private:
     std::vector<PresentationFrame> frames_;
     RenderCache cache_;
     RacePictureComposer composer_;
+    std::uint8_t panelVariant_ = 0;
     std::uint32_t timingCategory_ = 0;
 };
 

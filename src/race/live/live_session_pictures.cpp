@@ -1,8 +1,13 @@
 #include <algorithm>
 
+#include <stdexcept>
+
+#include "common/image_map/race_addresses.h"
+#include "picture/native_game_messages.h"
 #include "race/live/live_session.h"
 #include "race/live/presentation_positions.h"
 #include "records/replay_snapshot_blend.h"
+#include "render/cockpit_layers.h"
 #include "render/opponent_view_blend.h"
 
 // The live session's race pictures: which frames and which pose a request is drawn from, and
@@ -12,6 +17,32 @@ namespace {
 
 bool blendable(const std::vector<PresentationFrame>& frames, const PresentationPosition& at) {
     return at.hasNext && canInterpolatePresentationFrames(frames[at.index], frames[at.index + 1]);
+}
+
+constexpr std::size_t kMessageBoxObject = 51;
+
+// The front end's message boxes while a palette picture is taken: the race's four entries from
+// offset 60.
+constexpr std::uint32_t kRaceMessageFirstEntry = 60;
+constexpr std::uint32_t kRaceMessageCount = 4;
+
+// The message box and the front end's message text over a picture: on the canvas in the narrow
+// views, on the 320-wide layer centred over it in the wide ones.
+void drawMessageBoxes(const ChipRamImage& live, const PresentationAssets& assets,
+                      std::uint32_t firstEntry, std::uint32_t count, std::int32_t view,
+                      RacePictureComposer& composer) {
+    const bool wide = presentationViewLayout(view).wide;
+    PresentationCanvas& target = wide ? composer.layer() : composer.canvas();
+    if (wide) {
+        target.assign(std::size_t{320} * kCanvasHeight, kTransparentPixel);
+    }
+    const SoftwareObjectFrame objects = captureSoftwareObjects(live.bytes());
+    drawSoftwareObject(assets, kMessageBoxObject, objects.placements[kMessageBoxObject], target);
+    drawNativeGameMessages(live, target, assets.palette, firstEntry, count,
+                           live.readByte(race_address::kFinishBlink) != 0);
+    if (wide) {
+        compositeCentredForeground(target, composer.canvas());
+    }
 }
 
 }  // namespace
@@ -126,6 +157,70 @@ const PresentationCanvas& LiveSession::renderView(
     composeRacePicture({pose, list, base.track.get(), &base, fraction, request.cockpit != 0,
                         request.view, next, ghostPose, ghostSettings});
     return composer_.canvas();
+}
+
+const PresentationCanvas& LiveSession::renderWithGhost(double position, bool interpolate,
+                                                       std::int32_t view) {
+    presentationPositionOf(interpolate ? position : 1.0, frames_.size(),
+                           "Invalid ghost presentation position");
+    // The ghost is played by the scene's lap recorder; without one there is no ghost to show.
+    return renderLiveFrame(position, interpolate, view);
+}
+
+const PresentationCanvas& LiveSession::renderWithNativeOverlay(std::uint32_t firstEntry,
+                                                               std::uint32_t count, double position,
+                                                               bool interpolate, std::int32_t view,
+                                                               bool withGhost) {
+    cache_.index = -1;
+    if (withGhost) {
+        renderWithGhost(position, interpolate, view);
+    } else {
+        renderLiveFrame(position, interpolate, view);
+    }
+    cache_.index = -1;
+    drawMessageBoxes(scene_->state.image, presentationAssets_, firstEntry, count, view, composer_);
+    return composer_.canvas();
+}
+
+PaletteCanvas LiveSession::renderPaletteCanvas(bool withNativeOverlay, std::int32_t view) {
+    const PaletteColours colours = presentationAssets_.palette;
+    // Whatever happens, the session leaves with its colours and an empty cache.
+    struct Restore {
+        LiveSession& session;
+        PaletteColours colours;
+        ~Restore() {
+            session.presentationAssets_.palette = colours;
+            session.composer_.setPaletteMode(false);
+            session.cache_.index = -1;
+        }
+    } restore{*this, colours};
+    composer_.setPaletteMode(true);
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        presentationAssets_.palette[i] = i;
+    }
+    cache_.index = -1;
+    if (withNativeOverlay) {
+        renderLiveFrame(cache_.lastAlpha, cache_.lastInterpolate, view);
+        drawMessageBoxes(scene_->state.image, presentationAssets_, kRaceMessageFirstEntry,
+                         kRaceMessageCount, view, composer_);
+    } else if (view != 0) {
+        PresentationViewRequest request;
+        request.view = view;
+        renderView(1.0, request);
+    } else {
+        renderStoredFrame(1);
+    }
+    const bool wide = presentationViewLayout(view).wide;
+    const PresentationCanvas& canvas = composer_.canvas();
+    PaletteCanvas values(canvas.size());
+    for (std::size_t i = 0; i < canvas.size(); ++i) {
+        const std::uint32_t v = canvas[i];
+        if (v > 15 && !(wide && v >= 256 && v < 768)) {
+            throw std::logic_error("Native race renderer emitted a non-palette pixel");
+        }
+        values[i] = static_cast<std::uint16_t>(v);
+    }
+    return values;
 }
 
 }  // namespace tvn

@@ -1,19 +1,22 @@
 #include "race/live/race_picture_composer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "race/live/live_session.h"
+#include "render/cockpit_layers.h"
+#include "render/cockpit_picture.h"
 #include "render/mountains_projection.h"
 #include "render/race_frame_assembly.h"
+#include "render/race_layers.h"
 
 namespace tvn {
 namespace {
 
-RenderPalette palettePainting(const std::array<std::uint32_t, 16>& colours, bool paletteMode) {
+RenderPalette renderPaletteOf(const PaletteColours& colours) {
     RenderPalette palette{};
     for (std::size_t i = 0; i < palette.size(); ++i) {
-        palette[i] =
-            paletteMode ? static_cast<std::int32_t>(i) : static_cast<std::int32_t>(colours[i]);
+        palette[i] = static_cast<std::int32_t>(colours[i]);
     }
     return palette;
 }
@@ -23,12 +26,17 @@ RenderPalette palettePainting(const std::array<std::uint32_t, 16>& colours, bool
 void RacePictureComposer::compose(const LiveSession& session, const RacePictureRequest& request) {
     const PresentationViewLayout layout = presentationViewLayout(request.view);
     const RenderViewport& viewport = layout.viewport;
-    canvasWidth_ = layout.canvasWidth;
-    canvas_.assign(static_cast<std::size_t>(canvasWidth_) * kCanvasHeight, 0);
-
+    const PresentationAssets& assets = session.presentationAssets();
     const PresentationPose& pose = request.pose;
     const ObserverTransform& observer = pose.observer;
     const PolarTables tables = session.renderTables();
+    canvasWidth_ = layout.canvasWidth;
+
+    if (request.cockpit && !layout.wide) {
+        drawOriginalBackground(assets, canvas_);
+    } else {
+        canvas_.assign(static_cast<std::size_t>(canvasWidth_) * kCanvasHeight, 0);
+    }
 
     std::optional<GhostRenderResult> ghost;
     if (request.ghost != nullptr && request.ghostSettings != nullptr) {
@@ -45,7 +53,6 @@ void RacePictureComposer::compose(const LiveSession& session, const RacePictureR
     const TrackMesh& mesh = request.track != nullptr ? request.track->mesh : material.mesh;
     const std::vector<SidewallQuad>& sidewalls =
         request.track != nullptr ? request.track->sidewalls : material.sidewalls;
-
     // Under a shown ghost the road's commands carry the quads the ghost is tested against.
     std::optional<TrackDrawList> withDepth;
     if (ghostDrawn) {
@@ -54,7 +61,7 @@ void RacePictureComposer::compose(const LiveSession& session, const RacePictureR
                                       pose.yaw, pose.roll, pose.cameraHeight},
                                      observer);
     }
-    const RenderPalette palette = palettePainting(session.presentationPalette(), paletteMode_);
+    const RenderPalette palette = renderPaletteOf(assets.palette);
     const TrackViewScene scene{mesh,
                                sidewalls,
                                mountains,
@@ -69,6 +76,73 @@ void RacePictureComposer::compose(const LiveSession& session, const RacePictureR
         compositeGhost(
             ghostBuffers_, *ghost, canvas_, renderer_.surfaceMask,
             ghostDrawn ? std::optional<std::span<const float>>(renderer_.depth) : std::nullopt);
+    }
+
+    // The objects as the pose places them (blended between ticks), with the base frame's
+    // damage strip and animation frames.
+    SoftwareObjectFrame objects;
+    if (request.base != nullptr) {
+        objects = objectsAtPose(request.base->objects, pose);
+    } else {
+        objects = objectsAtPose(SoftwareObjectFrame{}, pose);
+    }
+
+    // The layers of the original 320 x 200 picture go to the canvas itself in the narrow views;
+    // the wide views draw them on a layer that is centred at the end.
+    PresentationCanvas& target = layout.wide ? layer_ : canvas_;
+    if (layout.wide) {
+        layer_.assign(std::size_t{320} * kCanvasHeight, kTransparentPixel);
+    }
+    if (request.cockpit) {
+        if (request.view == 1) {
+            compositeCockpitExterior(assets, canvas_);
+        } else if (layout.wide) {
+            wideLayer_.assign(canvas_.size(), kTransparentPixel);
+            fillWidescreenFrame(assets, wideLayer_);
+            drawCockpitBody(assets, objects, layer_, true);
+            compositeCentredForeground(layer_, wideLayer_);
+            blendTranslucentCage(assets, wideLayer_, canvas_, paletteMode_);
+            layer_.assign(std::size_t{320} * kCanvasHeight, kTransparentPixel);
+        }
+    }
+
+    const PresentationFrame* base = request.base;
+    const PresentationFrame* next = request.next;
+    if (base != nullptr) {
+        const ParticleList particles =
+            next != nullptr
+                ? interpolateParticles(base->particles, next->particles, request.fraction)
+                : base->particles;
+        drawParticles(assets, session.dustAnimationTable(), particles, base->particlePhase, target);
+        if (request.cockpit) {
+            if (next != nullptr) {
+                drawChainObjectsInterpolated(assets, base->chainObjects, next->chainObjects,
+                                             request.fraction, target);
+            } else {
+                drawChainObjects(assets, base->chainObjects, target);
+            }
+        }
+    }
+    if (request.cockpit) {
+        drawCockpitWheelsAndFlames(assets, objects, target, request.view != 0, !layout.wide);
+    }
+    if (base != nullptr && request.cockpit) {
+        paintPanelRows(base->panelRows[session.panelVariant()], assets.palette, target);
+        // The sub-tick field the wheel sprites show: 0 at the older frame, 6 at the newer.
+        const auto slot =
+            static_cast<std::size_t>(std::min(6.0, std::floor(6.0 * request.fraction + 1e-9)));
+        const WheelSpritePlacements placements =
+            next != nullptr
+                ? interpolateWheelSprites(base->wheelPlacements, next->wheelPlacements,
+                                          base->objects, next->objects, request.fraction)
+                : base->wheelPlacements;
+        if (!paletteMode_) {
+            drawWheelSprites(session.wheelSprites(), placements, base->wheelSlots.at(slot), target);
+        }
+        drawRaceMessageOverlay(session.scene()->startImage, assets, base->message, target, false);
+    }
+    if (layout.wide) {
+        compositeCentredForeground(layer_, canvas_);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "race/live/presentation_frame.h"
+#include "records/ghost_pose.h"
 #include "render/ghost_car.h"
 #include "render/presentation_canvas.h"
 #include "render/presentation_view.h"
@@ -30,23 +31,31 @@ struct RacePictureRequest {
 };
 
 // The live session's picture state, kept from picture to picture so that composing allocates
-// only small vectors: the canvas, the renderer's and the ghost's buffers.
+// only small vectors: the canvas, the two layers, the renderer's and the ghost's buffers.
 class RacePictureComposer {
 public:
-    // Draws the picture into the canvas, resized to the view's width. What the renderers
-    // raise passes through and leaves the canvas partly drawn.
+    // Draws the picture into the canvas, resized to the view's width: the 3D scene (sky,
+    // ground, mountains, road, the original near and far track and the opponent, the ghost car),
+    // then the cockpit and the 2D layers. What the renderers and layers raise passes through
+    // and leaves the canvas partly drawn.
     void compose(const LiveSession& session, const RacePictureRequest& request);
 
+    PresentationCanvas& canvas() { return canvas_; }
     const PresentationCanvas& canvas() const { return canvas_; }
     std::int32_t canvasWidth() const { return canvasWidth_; }
+    // The 320-wide layer the 2D layers of a wide picture are drawn on before they are centred.
+    PresentationCanvas& layer() { return layer_; }
     const TrackRenderer& renderer() const { return renderer_; }
 
-    // Palette indices instead of colours while set (the palette picture of a finished race).
+    // Palette indices instead of colours while set (the palette picture of a finished race):
+    // the wheel sprites, whose colours are no palette entries, are left out.
     void setPaletteMode(bool on) { paletteMode_ = on; }
     bool paletteMode() const { return paletteMode_; }
 
 private:
     PresentationCanvas canvas_;
+    PresentationCanvas layer_;
+    PresentationCanvas wideLayer_;
     std::int32_t canvasWidth_ = 0;
     TrackRenderer renderer_;
     GhostRenderBuffers ghostBuffers_;
