@@ -1,5 +1,4 @@
 #include <algorithm>
-
 #include <stdexcept>
 
 #include "common/image_map/race_addresses.h"
@@ -20,6 +19,12 @@ bool blendable(const std::vector<PresentationFrame>& frames, const PresentationP
 }
 
 constexpr std::size_t kMessageBoxObject = 51;
+
+// The ghost car of a personal best: at most this share of its colour, invisible nearer than
+// the fade start and at full strength from the fade end on (world units from the observer).
+constexpr double kGhostOpacityScale = 0.36;
+constexpr double kGhostFadeStart = 10.0;
+constexpr double kGhostFadeEnd = 24.0;
 
 // The front end's message boxes while a palette picture is taken: the race's four entries from
 // offset 60.
@@ -161,10 +166,19 @@ const PresentationCanvas& LiveSession::renderView(
 
 const PresentationCanvas& LiveSession::renderWithGhost(double position, bool interpolate,
                                                        std::int32_t view) {
-    presentationPositionOf(interpolate ? position : 1.0, frames_.size(),
-                           "Invalid ghost presentation position");
+    const double at = interpolate ? position : 1.0;
     // The ghost is played by the scene's lap recorder; without one there is no ghost to show.
-    return renderLiveFrame(position, interpolate, view);
+    const runtime::GhostPoseReading ghost = ghostPoseAt(at, interpolate);
+    if (!ghost.valid || !(ghost.opacity > 0.0)) {
+        return renderLiveFrame(position, interpolate, view);
+    }
+    cache_.lastAlpha = position;
+    cache_.lastInterpolate = interpolate;
+    PresentationViewRequest request;
+    request.view = view;
+    return renderView(
+        at, request, ghost.pose,
+        GhostFadeSettings{ghost.opacity * kGhostOpacityScale, kGhostFadeStart, kGhostFadeEnd});
 }
 
 const PresentationCanvas& LiveSession::renderWithNativeOverlay(std::uint32_t firstEntry,

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -6,6 +5,7 @@
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "race/live/live_session.h"
+#include "race/live/presentation_positions.h"
 #include "records/race_rules_identity.h"
 
 // The records' side of the live session: starting the race's lap recording, Hall capture and
@@ -140,20 +140,16 @@ std::optional<runtime::LapRecorderCounters> LiveSession::lapRecorderContext() co
 
 LiveSession::PresentationPoint LiveSession::presentationPoint(double position, bool interpolate,
                                                               const char* message) const {
-    if (!std::isfinite(position) || frames_.empty()) {
-        throw std::invalid_argument(message);
-    }
-    const double p = std::clamp(position, 0.0, static_cast<double>(frames_.size() - 1));
+    const PresentationPosition at = presentationPositionOf(position, frames_.size(), message);
     PresentationPoint point;
-    point.frame = static_cast<std::size_t>(std::floor(p));
-    const double fraction = p - static_cast<double>(point.frame);
+    point.frame = at.index;
     const PresentationFrame& frame = frames_[point.frame];
     point.time = frame.timeMicros;
-    point.blended = interpolate && point.frame + 1 < frames_.size() &&
+    point.blended = interpolate && at.hasNext &&
                     canInterpolatePresentationFrames(frame, frames_[point.frame + 1]);
     if (point.blended) {
         const std::int64_t next = frames_[point.frame + 1].timeMicros;
-        point.time += std::llround(static_cast<double>(next - point.time) * fraction);
+        point.time += std::llround(static_cast<double>(next - point.time) * at.fraction);
     }
     return point;
 }

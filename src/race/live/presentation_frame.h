@@ -64,7 +64,7 @@ struct PresentationFrame {
     OpponentViewRecord opponent;  // its camera slot holds the frame's observer
     std::uint8_t opponentPresent = 0;
     std::array<PanelRows, 2> panelRows{};  // as drawn, and with the held lap time drawn in
-    runtime::EnhancedClockCopy clock;  // the tick's start state and changes
+    runtime::EnhancedClockCopy clock;      // the tick's start state and changes
     std::array<WheelSpritePlacement, 12> wheelPlacements{};
     // The wheel animation at the start of the tick (0) and after each field step (1..6), and
     // how many field steps the tick took.
