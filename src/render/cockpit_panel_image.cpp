@@ -37,20 +37,24 @@ void drawTimerEvent(ChipRamImage& image, const RaceTimingEvent& event) {
 
 PanelRows panelRowsOf(const ChipRamImage& image) {
     const std::uint32_t buffer = framebufferA(image);
-    std::array<std::span<const std::uint8_t>, 4> planes;
+    std::array<const std::uint8_t*, 4> planes{};
     for (std::uint32_t p = 0; p < 4; ++p) {
         planes[p] =
-            image.view(buffer + kPanelOffset + kFramebufferPlaneBytes * p, kPanelPlaneBytes);
+            image.view(buffer + kPanelOffset + kFramebufferPlaneBytes * p, kPanelPlaneBytes).data();
     }
+    // Eight pixels from each byte of the four planes: the panel is taken every tick, twice.
     PanelRows rows{};
-    for (std::uint32_t i = 0; i < kPanelRowBytes; ++i) {
-        const std::uint32_t byte = i / 8;
-        const unsigned bit = 7 - i % 8;
-        std::uint8_t index = 0;
-        for (std::uint32_t p = 0; p < 4; ++p) {
-            index = static_cast<std::uint8_t>(index | (((planes[p][byte] >> bit) & 1u) << p));
+    std::uint8_t* out = rows.data();
+    for (std::uint32_t byte = 0; byte < kPanelPlaneBytes; ++byte) {
+        const unsigned p0 = planes[0][byte];
+        const unsigned p1 = planes[1][byte];
+        const unsigned p2 = planes[2][byte];
+        const unsigned p3 = planes[3][byte];
+        for (unsigned bit = 8; bit-- > 0;) {
+            *out++ =
+                static_cast<std::uint8_t>(((p0 >> bit) & 1u) | (((p1 >> bit) & 1u) << 1) |
+                                          (((p2 >> bit) & 1u) << 2) | (((p3 >> bit) & 1u) << 3));
         }
-        rows[i] = index;
     }
     return rows;
 }
