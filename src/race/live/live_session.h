@@ -33,6 +33,9 @@
 
 namespace tvn {
 
+// The timing category of Enhanced races (0 is the Original one).
+inline constexpr std::uint32_t kEnhancedTimingCategory = 1;
+
 // The live race as the game session holds it from Play to exit: the current race scene and
 // what outlives one race. The scene's stage callback may refer to the session, so the session
 // never moves.
@@ -60,6 +63,8 @@ public:
 
     bool isRaceOver() const;
     std::uint32_t tickCount() const;
+    // 0 Original, kEnhancedTimingCategory Enhanced: which lap recording and ghost queue the
+    // race follows, and whether the race picture shows the Enhanced clock in the panel.
     void setTimingCategory(std::uint32_t category);
 
     // Lap recording for a career race: false (nothing made) in a local championship. The

@@ -14,8 +14,11 @@
 namespace tvn {
 namespace {
 
-bool blendable(const std::vector<PresentationFrame>& frames, const PresentationPosition& at) {
-    return at.hasNext && canInterpolatePresentationFrames(frames[at.index], frames[at.index + 1]);
+PresentationBlend blendAt(const std::vector<PresentationFrame>& frames, double position,
+                          const char* message) {
+    const PresentationPosition at = presentationPositionOf(position, frames.size(), message);
+    return presentationBlendOf(
+        at, at.hasNext && canInterpolatePresentationFrames(frames[at.index], frames[at.index + 1]));
 }
 
 constexpr std::size_t kMessageBoxObject = 51;
@@ -81,9 +84,8 @@ const PresentationCanvas& LiveSession::renderLiveFrame(double alpha, bool interp
 }
 
 const PresentationCanvas& LiveSession::renderAtPosition(double position) {
-    const PresentationPosition at =
-        presentationPositionOf(position, frames_.size(), "Invalid replay presentation position");
-    if (at.fraction < kMinimumBlendFraction || !blendable(frames_, at)) {
+    const PresentationBlend at = blendAt(frames_, position, "Invalid replay presentation position");
+    if (!at.blended) {
         return renderStoredFrame(static_cast<std::uint32_t>(at.index));
     }
     if (cache_.index == static_cast<std::int32_t>(at.index) && cache_.fraction == at.fraction) {
@@ -129,23 +131,19 @@ const PresentationCanvas& LiveSession::renderView(
         return renderAtPosition(position);
     }
     const PresentationViewLayout layout = presentationViewLayout(request.view);
-    const PresentationPosition at =
-        presentationPositionOf(position, frames_.size(), "Invalid presentation view position");
+    const PresentationBlend at = blendAt(frames_, position, "Invalid presentation view position");
     const PresentationFrame& base = frames_[at.index];
-    const bool blends = blendable(frames_, at);
-    double fraction = blends ? at.fraction : 0.0;
-    // The same threshold as the original view's: from 1e-9 on the pose is blended.
-    const PresentationFrame* next =
-        blends && fraction >= kMinimumBlendFraction ? &frames_[at.index + 1] : nullptr;
-    PresentationPose pose = next != nullptr ? runtime::interpolateReplaySnapshots(
-                                                  base.pose, next->pose, fraction, quarterCosine_)
-                                            : base.pose;
+    const PresentationFrame* next = at.blended ? &frames_[at.index + 1] : nullptr;
+    PresentationPose pose = next != nullptr
+                                ? runtime::interpolateReplaySnapshots(base.pose, next->pose,
+                                                                      at.fraction, quarterCosine_)
+                                : base.pose;
     pose = applyObserverCameraDisplacement(pose, request, quarterCosine_);
     cache_.index = -1;
 
     const runtime::GhostPose* ghostPose = ghost.has_value() ? &*ghost : nullptr;
     const GhostFadeSettings* ghostSettings = settings.has_value() ? &*settings : nullptr;
-    if (request.view == 0 && !request.movesCamera() && fraction < kMinimumBlendFraction) {
+    if (request.view == 0 && !request.movesCamera() && !at.blended) {
         composeRacePicture({pose, base.drawList, base.track.get(), &base, 0.0, request.cockpit != 0,
                             0, nullptr, ghostPose, ghostSettings});
         return composer_.canvas();
@@ -154,12 +152,12 @@ const PresentationCanvas& LiveSession::renderView(
     std::optional<OpponentViewRecord> opponent;
     if (base.opponentPresent != 0 && partner.opponentPresent != 0) {
         opponent =
-            blendOpponentViewRecords(base.opponent, partner.opponent, pose.observer, fraction);
+            blendOpponentViewRecords(base.opponent, partner.opponent, pose.observer, at.fraction);
     }
     const TrackDrawList list =
         rebuildNearTrackForView(*this, pose, base, opponent, layout.viewport.padding,
                                 layout.topExtension, layout.viewport.extraHeight);
-    composeRacePicture({pose, list, base.track.get(), &base, fraction, request.cockpit != 0,
+    composeRacePicture({pose, list, base.track.get(), &base, at.fraction, request.cockpit != 0,
                         request.view, next, ghostPose, ghostSettings});
     return composer_.canvas();
 }

@@ -14,7 +14,6 @@ namespace tvn {
 
 namespace {
 
-constexpr std::uint32_t kEnhancedTimingCategory = 1;
 
 struct RaceEntry {
     std::uint32_t track = 0;

@@ -24,6 +24,16 @@ PresentationPosition presentationPositionOf(double position, std::size_t frameCo
     return result;
 }
 
+PresentationBlend presentationBlendOf(const PresentationPosition& at, bool pairMayBlend) {
+    PresentationBlend blend;
+    blend.index = at.index;
+    if (at.hasNext && pairMayBlend) {
+        blend.fraction = at.fraction;
+        blend.blended = at.fraction >= kMinimumBlendFraction;
+    }
+    return blend;
+}
+
 TrackDrawList rebuildNearTrackForView(const LiveSession& session, const PresentationPose& pose,
                                       const PresentationFrame& frame,
                                       const std::optional<OpponentViewRecord>& opponent,

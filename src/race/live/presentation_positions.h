@@ -28,6 +28,23 @@ PresentationPosition presentationPositionOf(double position, std::size_t frameCo
 // Below this a fraction draws the older frame as it was captured.
 inline constexpr double kMinimumBlendFraction = 1e-9;
 
+// How a picture at a position is drawn: from the older frame alone, or blended with the next
+// one at the fraction. The fraction is kept wherever the pair may be blended (it still picks the
+// wheel sprites' field) and is 0 where it may not.
+struct PresentationBlend {
+    std::size_t index = 0;
+    double fraction = 0.0;
+    bool blended = false;
+
+    friend bool operator==(const PresentationBlend&, const PresentationBlend&) = default;
+};
+
+// The one rule of every picture at a position: a next frame must exist, the pair must be one
+// that `canInterpolatePresentationFrames` accepts, and the fraction must be at least
+// kMinimumBlendFraction. The threshold belongs to the blend: a fraction of exactly 1e-9 blends,
+// in the original view and in every other request alike.
+PresentationBlend presentationBlendOf(const PresentationPosition& at, bool pairMayBlend);
+
 // The near track of `frame` rebuilt for a pose the frame was not captured with (blended, moved
 // or seen in a wider view): the camera is located on the track again and the draw list painted
 // from the frame's own geometry state, never the scene's.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "race/live/live_session.h"
+#include "records/enhanced_clock_drawing.h"
 #include "render/cockpit_layers.h"
 #include "render/cockpit_picture.h"
 #include "render/mountains_projection.h"
@@ -127,7 +128,19 @@ void RacePictureComposer::compose(const LiveSession& session, const RacePictureR
         drawCockpitWheelsAndFlames(assets, objects, target, request.view != 0, !layout.wide);
     }
     if (base != nullptr && request.cockpit) {
-        paintPanelRows(base->panelRows[session.panelVariant()], assets.palette, target);
+        PanelRows rows = base->panelRows[session.panelVariant()];
+        if (session.timingCategory() == kEnhancedTimingCategory) {
+            std::int64_t time = base->timeMicros;
+            if (next != nullptr) {
+                time +=
+                    std::llround(static_cast<double>(next->timeMicros - time) * request.fraction);
+            }
+            runtime::drawEnhancedClock(
+                rows, assets.cockpitFont,
+                runtime::EnhancedClock::stateAt(base->clock,
+                                                next != nullptr ? &next->clock : nullptr, time));
+        }
+        paintPanelRows(rows, assets.palette, target);
         // The sub-tick field the wheel sprites show: 0 at the older frame, 6 at the newer.
         const auto slot =
             static_cast<std::size_t>(std::min(6.0, std::floor(6.0 * request.fraction + 1e-9)));

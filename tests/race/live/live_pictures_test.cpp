@@ -5,6 +5,7 @@
 
 #include "fixtures/thrown_message.h"
 #include "race/live/live_session.h"
+#include "race/live/native_race_scene.h"
 #include "race/live/presentation_positions.h"
 #include "race/player/control_mask.h"
 #include "race/support/race_ready_image.h"
@@ -36,6 +37,30 @@ TEST(PresentationPosition, ClampsToTheStoredFramesAndSplitsOffTheFraction) {
                   "Bad position");
     }
     EXPECT_EQ(invalidArgumentOf([] { presentationPositionOf(0.5, 0, "No frames"); }), "No frames");
+}
+
+TEST(PresentationBlend, FromTheThresholdOnWhereThePairMayBeBlended) {
+    struct Case {
+        const char* name;
+        PresentationPosition at;
+        bool pairMayBlend;
+        PresentationBlend blend;
+    };
+    const double belowThreshold = std::nextafter(1e-9, 0.0);
+    const Case cases[] = {
+        {"fraction 0", {0, 0.0, true}, true, {0, 0.0, false}},
+        {"5e-10 keeps its fraction, unblended", {0, 5e-10, true}, true, {0, 5e-10, false}},
+        {"just below 1e-9", {0, belowThreshold, true}, true, {0, belowThreshold, false}},
+        // The reading taken: "at least 1e-9" for every request, so exactly 1e-9 blends.
+        {"exactly 1e-9", {0, 1e-9, true}, true, {0, 1e-9, true}},
+        {"just above 1e-9", {0, 1.5e-9, true}, true, {0, 1.5e-9, true}},
+        {"half way", {0, 0.5, true}, true, {0, 0.5, true}},
+        {"a pair that may not blend", {0, 0.5, true}, false, {0, 0.0, false}},
+        {"the newest frame", {1, 0.0, false}, true, {1, 0.0, false}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(presentationBlendOf(c.at, c.pairMayBlend), c.blend) << c.name;
+    }
 }
 
 // A race two ticks in, so that the two stored frames differ and may be blended.
@@ -112,6 +137,90 @@ TEST(LivePictures, ViewsOtherThanTheOriginalNeverFillTheCache) {
     // A tick invalidates the picture.
     race.session.advanceLiveTick(kControlUp, 0, 0);
     EXPECT_EQ(race.cache().index, -1);
+}
+
+TEST(LivePictures, BelowTheThresholdThePictureIsTheOlderFrameAsCaptured) {
+    PictureRace race;
+    const PresentationCanvas older = race.session.renderStoredFrame(0);
+    const PresentationCanvas blended = race.session.renderAtPosition(0.5);
+    ASSERT_NE(blended, older) << "the two frames must differ for the test to show anything";
+    for (const double position : {0.0, 5e-10, std::nextafter(1e-9, 0.0), -2.0}) {
+        EXPECT_EQ(race.session.renderAtPosition(position), older) << position;
+    }
+    // The same rule in a wide view: below the threshold nothing of the newer frame shows.
+    PresentationViewRequest wide;
+    wide.view = 2;
+    const PresentationCanvas wideOlder = race.session.renderView(0.0, wide);
+    EXPECT_EQ(race.session.renderView(5e-10, wide), wideOlder);
+    EXPECT_NE(race.session.renderView(0.5, wide), wideOlder);
+}
+
+TEST(LivePictures, AQuitRaceIsNeverBlended) {
+    PictureRace race;
+    race.session.quitRace();
+    const PresentationCanvas stored = race.session.renderStoredFrame(0);
+    EXPECT_EQ(race.session.renderAtPosition(0.5), stored);
+    EXPECT_EQ(race.cache().index, 0);
+    EXPECT_EQ(race.cache().fraction, 0.0);
+    EXPECT_EQ(race.session.renderLiveFrame(0.5, true, 0), stored);
+}
+
+// Without a lap recorder there is no ghost: the picture is the live picture.
+TEST(LivePictures, WithoutAGhostToShowTheGhostPictureIsTheLiveOne) {
+    PictureRace race;
+    for (const std::int32_t view : {0, 3}) {
+        const PresentationCanvas live = race.session.renderLiveFrame(0.5, true, view);
+        EXPECT_EQ(race.session.renderWithGhost(0.5, true, view), live) << view;
+    }
+    EXPECT_EQ(invalidArgumentOf([&] { race.session.renderWithGhost(std::nan(""), true, 0); }),
+              "Invalid ghost presentation position");
+}
+
+// The Enhanced clock is drawn into the panel rows only (screen rows 168..199).
+TEST(LivePictures, TheEnhancedTimingCategoryDrawsItsClockIntoThePanel) {
+    PictureRace race;
+    const PresentationCanvas original = race.session.renderAtPosition(0.5);
+    race.session.setTimingCategory(kEnhancedTimingCategory);
+    const PresentationCanvas enhanced = race.session.renderAtPosition(0.5);
+    const std::size_t panel = std::size_t{320} * 168;
+    EXPECT_TRUE(std::equal(original.begin(), original.begin() + panel, enhanced.begin()));
+    EXPECT_FALSE(std::equal(original.begin() + panel, original.end(), enhanced.begin() + panel));
+}
+
+// A tick whose in-race message cannot be drawn (five entries, one more than a box holds): the
+// picture of that frame fails after the 3D scene and the cockpit are already drawn.
+void runTickWithAnUndrawableMessage(LiveSession& session) {
+    NativeRaceScene& scene = *session.scene();
+    const auto drawing = scene.state.stageCallback;
+    scene.state.stageCallback = [&scene, drawing](state::replay::ReplayPresentationStage stage,
+                                                  const ChipRamImage& live,
+                                                  const RaceTimingEffects& effects) {
+        drawing(stage, live, effects);
+        scene.messageOverlay.shown = 0x80;
+        scene.messageOverlay.state = 0;
+        scene.messageOverlay.entryCount = 5;
+    };
+    session.advanceLiveTick(kControlUp, 0, 0);
+    scene.state.stageCallback = drawing;
+}
+
+TEST(LivePictures, AFailedPictureIsNeverReturnedFromTheCache) {
+    const char* undrawable = "Native game message outside original range";
+    PictureRace race;
+    runTickWithAnUndrawableMessage(race.session);  // frames: good, bad
+    const PresentationCanvas good = race.session.renderStoredFrame(0);
+    EXPECT_EQ(invalidArgumentOf([&] { race.session.renderStoredFrame(1); }), undrawable);
+    EXPECT_EQ(race.cache().index, -1);
+    // The canvas now holds the half-drawn picture: the good frame is drawn again.
+    EXPECT_EQ(race.session.renderStoredFrame(0), good);
+
+    race.session.advanceLiveTick(kControlUp, 0, 0);  // frames: bad, good
+    const PresentationCanvas newest = race.session.renderStoredFrame(1);
+    EXPECT_EQ(invalidArgumentOf([&] { race.session.renderAtPosition(0.5); }), undrawable);
+    EXPECT_EQ(race.cache().index, -1);
+    // The same position again fails again rather than passing off the half-drawn canvas.
+    EXPECT_EQ(invalidArgumentOf([&] { race.session.renderAtPosition(0.5); }), undrawable);
+    EXPECT_EQ(race.session.renderStoredFrame(1), newest);
 }
 
 TEST(LivePictures, AStoredFrameOutsideTheFramesIsOutOfRange) {
