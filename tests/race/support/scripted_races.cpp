@@ -42,11 +42,18 @@ ChipRamImage startedRace(bool withOpponent) {
     return startedRace(withOpponent, raceReadyImage());
 }
 
-ChipRamImage startedRaceWithCockpit() {
+ChipRamImage startedRaceWithCockpit(bool withOpponent) {
     ChipRamImage image = raceReadyImageOnTrack(kFlatTrack);
     image.writeByte(0x1CA29, 5);  // the opponent's driver
     image.writeByte(0x1C9CF, 6);  // six holes left
+    if (withOpponent) {
+        image.writeByte(0x1CA22, static_cast<std::uint8_t>(image.readByte(0x1CA22) | 0x80));
+        image.writeByte(0x1BB74, 0);
+    }
     startNativeRace(image, NativeRaceStartServices{});
+    if (withOpponent) {
+        image.writeByte(0x1BBC4, 0x80);  // the opponent drives
+    }
     return image;
 }
 

@@ -11,7 +11,8 @@ ChipRamImage startedRace(bool withOpponent, ChipRamImage image);
 ChipRamImage startedRace(bool withOpponent);
 
 // The three-lap race on the flat track started with the original cockpit services: the damage
-// holes (six left) and the panel are drawn into its image.
-ChipRamImage startedRaceWithCockpit();
+// holes (six left) and the panel are drawn into its image; with the computer opponent when
+// asked, which then drives.
+ChipRamImage startedRaceWithCockpit(bool withOpponent = false);
 
 }  // namespace tvn::test

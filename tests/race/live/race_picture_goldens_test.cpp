@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/fnv1a64.h"
+#include "fixtures/png_golden.h"
+#include "race/live/live_session.h"
+#include "race/support/race_ready_image.h"
+#include "race/support/scripted_races.h"
+#include "race/support/three_lap_drive.h"
+#include "render/palette_pair.h"
+
+// The finished race picture of the scripted three-lap race, compared with reviewed PNG goldens
+// (TVN_UPDATE_GOLDENS=1 rewrites them; look at each before committing it). What each golden
+// shows is said where it is compared.
+namespace tvn {
+namespace {
+
+constexpr const char* kViewNames[] = {"original", "extended", "widescreen", "ultrawide"};
+
+std::string compareWithGolden(const std::string& name, const PresentationCanvas& canvas,
+                              std::int32_t width) {
+    return fixtures::compareWithPngGolden(std::string(TVN_LIVE_GOLDEN_DIR) + "/" + name + ".png",
+                                          canvas, static_cast<std::uint32_t>(width), 200);
+}
+
+// The scripted drive of the flat track, tick by tick, in one session.
+class ScriptedRace {
+public:
+    explicit ScriptedRace(bool withOpponent) : controls_(test::threeLapDriveControls()) {
+        session.beginLiveScene(test::startedRaceWithCockpit(withOpponent),
+                               test::syntheticGamePayload(), L"");
+    }
+
+    // Runs ticks until `ticks` have run; false when the race ended first.
+    bool runTo(std::size_t ticks) {
+        while (ran_ < ticks) {
+            if (ran_ >= controls_.size() || !session.advanceLiveTick(controls_[ran_], 0, 0)) {
+                return false;
+            }
+            ++ran_;
+        }
+        return true;
+    }
+    // Runs to the end of the race; false when the script ends first.
+    bool runToFinish() {
+        while (!session.isRaceOver()) {
+            if (ran_ >= controls_.size()) {
+                return false;
+            }
+            session.advanceLiveTick(controls_[ran_++], 0, 0);
+        }
+        return true;
+    }
+
+    LiveSession session;
+
+private:
+    std::vector<std::uint32_t> controls_;
+    std::size_t ran_ = 0;
+};
+
+// The newest frame in every view, as the host asks for it at the end of a tick.
+void expectAllViews(LiveSession& session, const std::string& scene) {
+    for (std::int32_t view = 0; view < 4; ++view) {
+        const PresentationCanvas& canvas = session.renderLiveFrame(1.0, true, view);
+        EXPECT_EQ(compareWithGolden(scene + "_" + kViewNames[view], canvas, session.canvasWidth()),
+                  "");
+    }
+}
+
+// start_chain_*: tick 6, the car still on the grid of segment 9: the start chain hangs in two
+// strands across the 3D window, the yellow and brown side walls of the corner run off to the
+// left, the cockpit shows six damage holes, no lap yet and an empty speed bar.
+// straight_*: tick 101, on the straight of segment 10: the dark road narrows to the horizon
+// between green edge lines, three mountains stand behind it; the wide views add the road's
+// continuation, more mountains and the translucent frame at the sides.
+// curve_*: tick 129, turning right through the corner of segment 11: the road edge sweeps
+// from low left to the right and the mountains have moved across the sky.
+TEST(RacePictureGoldens, AStartChainAStraightAndACurveInTheFourViews) {
+    ScriptedRace race(false);
+    ASSERT_TRUE(race.runTo(6));
+    expectAllViews(race.session, "start_chain");
+    ASSERT_TRUE(race.runTo(101));
+    expectAllViews(race.session, "straight");
+    ASSERT_TRUE(race.runTo(129));
+    expectAllViews(race.session, "curve");
+
+    // curve_blend_half: half way between ticks 128 and 129 in the corner: the road and the
+    // mountains stand between the two frames' pictures, and the wheel sprites show their middle
+    // field, in which only the left one is lit.
+    const PresentationCanvas older = race.session.renderStoredFrame(0);
+    const PresentationCanvas newer = race.session.renderStoredFrame(1);
+    const PresentationCanvas& half = race.session.renderLiveFrame(0.5, true, 0);
+    EXPECT_NE(half, older);
+    EXPECT_NE(half, newer);
+    EXPECT_EQ(compareWithGolden("curve_blend_half", half, 320), "");
+}
+
+// opponent_ahead_*: tick 138 of the race with the computer opponent, which stopped on the corner
+// of segment 11 and is being caught up: its car is the light grey wedge across the right of the
+// road above the near road. In the wide views the nearest road piece reaches up over the car's
+// lower half, since its far edge is no longer clipped to the original window.
+TEST(RacePictureGoldens, TheOpponentAheadInTheFourViews) {
+    ScriptedRace race(true);
+    ASSERT_TRUE(race.runTo(138));
+    ASSERT_NE(race.session.presentationFrames().back().drawList.opponentDrawn, 0);
+    expectAllViews(race.session, "opponent_ahead");
+}
+
+// The ghost 30 units straight ahead of the camera on the straight of tick 101 (the car heads
+// along -x), standing on the road or sunk 2 units into it.
+runtime::GhostPose ghostAhead(const LiveSession& session, double sink) {
+    const PresentationPose& pose = session.presentationFrames().back().pose;
+    const auto unit = [](std::uint32_t word) { return static_cast<std::int32_t>(word) / 65536.0; };
+    return runtime::GhostPose{unit(pose.cameraX) - 30.0,
+                              unit(pose.cameraY) - sink,
+                              unit(pose.cameraZ),
+                              0,
+                              pose.yaw,
+                              0,
+                              0.0};
+}
+
+const GhostFadeSettings kRaceGhost{0.36, 10.0, 24.0};
+
+// ghost_in_front_of_near_road: the translucent pale blue box with its four dark wheels over the
+// road ahead, the road showing through it.
+// ghost_behind_near_road: the same ghost sunk into the road: its body shows down to the road
+// surface, its wheels and lower body are hidden by the near road in front of them.
+TEST(RacePictureGoldens, TheGhostInFrontOfAndBehindNearRoad) {
+    ScriptedRace race(false);
+    ASSERT_TRUE(race.runTo(101));
+    PresentationViewRequest original;
+    const PresentationCanvas& front =
+        race.session.renderView(1.0, original, ghostAhead(race.session, 0.0), kRaceGhost);
+    EXPECT_EQ(compareWithGolden("ghost_in_front_of_near_road", front, 320), "");
+    const PresentationCanvas& behind =
+        race.session.renderView(1.0, original, ghostAhead(race.session, 2.0), kRaceGhost);
+    EXPECT_EQ(compareWithGolden("ghost_behind_near_road", behind, 320), "");
+}
+
+// Pixel probes of the sunk ghost, each well inside or outside the parts the road hides: a ghost
+// pixel shows (the picture differs from the one without the ghost) exactly where no near road
+// lies in front of it. The cut is the road surface at row 99 of the canvas in both views (the
+// ultrawide one is the original shifted right by 272 columns).
+TEST(RaceDepthProbes, TheGhostIsHiddenExactlyWhereNearRoadIsInFront) {
+    ScriptedRace race(false);
+    ASSERT_TRUE(race.runTo(101));
+    struct Probe {
+        const char* name;
+        std::int32_t x;  // in the original view's canvas
+        std::int32_t y;
+        bool shown;
+    };
+    const Probe probes[] = {
+        {"body above the road", 158, 85, true},
+        {"body at the axles, above the road", 158, 93, true},
+        {"left wheel above the road", 135, 97, true},
+        {"just under the road surface", 158, 101, false},
+        {"left wheel under the road", 134, 107, false},
+        {"right wheel under the road", 182, 107, false},
+        {"between the wheels: no ghost there", 158, 107, false},
+        {"beside the ghost", 110, 85, false},
+    };
+    for (const std::int32_t view : {0, 3}) {
+        PresentationViewRequest request;
+        request.view = view;
+        const PresentationCanvas plain = race.session.renderView(1.0, request);
+        const PresentationCanvas sunk =
+            race.session.renderView(1.0, request, ghostAhead(race.session, 2.0), kRaceGhost);
+        const std::int32_t width = race.session.canvasWidth();
+        const std::int32_t shift = (width - 320) / 2;
+        for (const Probe& p : probes) {
+            const auto at = static_cast<std::size_t>(p.y * width + p.x + shift);
+            EXPECT_EQ(sunk[at] != plain[at], p.shown) << kViewNames[view] << ": " << p.name;
+        }
+    }
+}
+
+// The colours of a palette picture through the race's own palette: what the fades start from.
+PresentationCanvas resolved(const PaletteCanvas& values, const PaletteColours& palette,
+                            std::uint32_t width) {
+    PresentationCanvas colours(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        colours[i] = resolvePalettePair(palette, values[i], static_cast<std::uint32_t>(i % width),
+                                        static_cast<std::uint32_t>(i / width), width);
+    }
+    return colours;
+}
+
+std::vector<char> fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint64_t canvasHash(const PresentationCanvas& canvas) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(canvas.size() * 3);
+    for (const std::uint32_t pixel : canvas) {
+        bytes.push_back(static_cast<std::uint8_t>(pixel >> 16));
+        bytes.push_back(static_cast<std::uint8_t>(pixel >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(pixel));
+    }
+    return fnv1a64(bytes);
+}
+
+// The colours of tick 600's ultrawide picture half way to tick 601, the same in every build.
+constexpr std::uint64_t kUltrawideTick600Hash = 0x9159CC7A6EE4C3AC;
+
+// Two runs of the race draw the same pictures, byte for byte as PNG files, and the picture has
+// the frozen hash in every build. finished_race_palette: the widescreen palette picture of
+// the finished race through the race's palette: the car at rest on the grass among dust, the
+// brown wall with its posts on the right, the panel with its lap read-out and the race's times;
+// the frame translucent over the upper rows and opaque below, and no wheel sprites.
+TEST(RacePictureGoldens, TheWholeRaceDrawsTheSamePicturesEveryTime) {
+    ScriptedRace first(false);
+    ScriptedRace second(false);
+    ASSERT_TRUE(first.runTo(600));
+    ASSERT_TRUE(second.runTo(600));
+    const PresentationCanvas a = first.session.renderLiveFrame(0.5, true, 3);
+    const PresentationCanvas b = second.session.renderLiveFrame(0.5, true, 3);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::filesystem::path pngA = folder / "tvn_race_picture_a.png";
+    const std::filesystem::path pngB = folder / "tvn_race_picture_b.png";
+    ASSERT_EQ(fixtures::writePng(pngA.string(), a, 864, 200), "");
+    ASSERT_EQ(fixtures::writePng(pngB.string(), b, 864, 200), "");
+    EXPECT_EQ(fileBytes(pngA), fileBytes(pngB));
+    std::filesystem::remove(pngA);
+    std::filesystem::remove(pngB);
+    EXPECT_EQ(canvasHash(a), kUltrawideTick600Hash);
+
+    ASSERT_TRUE(first.runToFinish());
+    const PaletteCanvas values = first.session.renderPaletteCanvas(false, 2);
+    bool pairs = false;
+    for (const std::uint16_t v : values) {
+        ASSERT_TRUE(v < 16 || (v >= 256 && v < 768)) << v;
+        pairs = pairs || v >= 256;
+    }
+    EXPECT_TRUE(pairs) << "the widescreen frame blends as pairs";
+    EXPECT_EQ(compareWithGolden("finished_race_palette",
+                                resolved(values, first.session.presentationPalette(), 432), 432),
+              "");
+}
+
+}  // namespace
+}  // namespace tvn
