@@ -14,7 +14,6 @@ namespace tvn {
 
 namespace {
 
-
 struct RaceEntry {
     std::uint32_t track = 0;
     bool super = false;
