@@ -76,38 +76,17 @@ struct GhostTarget {
 
 void rasterGhostTriangle(const GhostTarget& target, const ViewportVertex& t0,
                          const ViewportVertex& t1, const ViewportVertex& t2, std::int32_t colour) {
-    const double e = (t1.y - t0.y) * (t2.x - t0.x) - (t2.y - t0.y) * (t1.x - t0.x);
-    if (std::abs(e) < 1e-4) {
-        return;
-    }
-    const auto clamped = [](double v) {
-        return static_cast<std::int32_t>(std::clamp(v, -1e9, 1e9));
-    };
     const std::int32_t w = target.viewport.width();
-    const std::int32_t h = target.viewport.height();
-    const std::int32_t x0 = std::max(0, clamped(std::floor(std::min({t0.x, t1.x, t2.x}))));
-    const std::int32_t x1 = std::min(clamped(std::ceil(std::max({t0.x, t1.x, t2.x}))), w - 1);
-    const std::int32_t y0 = std::max(0, clamped(std::floor(std::min({t0.y, t1.y, t2.y}))));
-    const std::int32_t y1 = std::min(clamped(std::ceil(std::max({t0.y, t1.y, t2.y}))), h - 1);
-    for (std::int32_t y = y0; y <= y1; ++y) {
-        const double py = y + 0.5;
-        for (std::int32_t x = x0; x <= x1; ++x) {
-            const double px = x + 0.5;
-            const double w0 = ((t2.y - t1.y) * (px - t1.x) - (t2.x - t1.x) * (py - t1.y)) / e;
-            const double w1 = ((t0.y - t2.y) * (px - t2.x) - (t0.x - t2.x) * (py - t2.y)) / e;
-            const double w2 = 1.0 - w0 - w1;
-            if (w0 < -1e-6 || w1 < -1e-6 || w2 < -1e-6) {
-                continue;
-            }
-            const double z = w0 * t0.depth + w1 * t1.depth + w2 * t2.depth;
-            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                   static_cast<std::size_t>(x);
-            if (z > static_cast<double>(target.buffers.depth[at])) {
-                target.buffers.depth[at] = static_cast<float>(z);
-                target.buffers.colour[at] = colour;
-            }
-        }
-    }
+    forEachTrianglePixel(t0, t1, t2, 1e-4, w, target.viewport.height(),
+                         [&](std::int32_t x, std::int32_t y, double z) {
+                             const std::size_t at =
+                                 static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                 static_cast<std::size_t>(x);
+                             if (z > static_cast<double>(target.buffers.depth[at])) {
+                                 target.buffers.depth[at] = static_cast<float>(z);
+                                 target.buffers.colour[at] = colour;
+                             }
+                         });
 }
 
 void clipGhostPiece(const GhostTarget& target, const std::array<RenderPoint, 4>& piece,

@@ -12,10 +12,6 @@ RenderPoint lerp(const RenderPoint& a, const RenderPoint& b, double t) {
 }
 
 // Keeps a double inside the range an int32 can take before it is cast.
-std::int32_t clampedInt(double value) {
-    return static_cast<std::int32_t>(std::clamp(value, -1e9, 1e9));
-}
-
 // The bilinear point of a quad: s runs from edge P0-P3 to edge P1-P2, t from P0-P1 to P3-P2.
 RenderPoint bilinear(const std::array<RenderPoint, 4>& p, double s, double t) {
     const RenderPoint left = lerp(p[0], p[1], s);
@@ -101,35 +97,15 @@ void projectSubdividedQuad(const std::array<RenderPoint, 4>& corners,
 void rasterDepthTriangle(const ViewportTarget& target, const ViewportVertex& t0,
                          const ViewportVertex& t1, const ViewportVertex& t2, std::int32_t colour,
                          SurfaceKind kind) {
-    const double e = (t1.y - t0.y) * (t2.x - t0.x) - (t2.y - t0.y) * (t1.x - t0.x);
-    if (std::abs(e) < 0.001) {
-        return;
-    }
-    const std::int32_t w = target.viewport.width();
-    const std::int32_t h = target.viewport.height();
-    const std::int32_t x0 = std::max(0, clampedInt(std::floor(std::min({t0.x, t1.x, t2.x}))));
-    const std::int32_t x1 = std::min(clampedInt(std::ceil(std::max({t0.x, t1.x, t2.x}))), w - 1);
-    const std::int32_t y0 = std::max(0, clampedInt(std::floor(std::min({t0.y, t1.y, t2.y}))));
-    const std::int32_t y1 = std::min(clampedInt(std::ceil(std::max({t0.y, t1.y, t2.y}))), h - 1);
-    for (std::int32_t y = y0; y <= y1; ++y) {
-        const double py = y + 0.5;
-        for (std::int32_t x = x0; x <= x1; ++x) {
-            const double px = x + 0.5;
-            const double w0 = ((t2.y - t1.y) * (px - t1.x) - (t2.x - t1.x) * (py - t1.y)) / e;
-            const double w1 = ((t0.y - t2.y) * (px - t2.x) - (t0.x - t2.x) * (py - t2.y)) / e;
-            const double w2 = 1.0 - w0 - w1;
-            if (w0 < -1e-6 || w1 < -1e-6 || w2 < -1e-6) {
-                continue;
-            }
-            const double z = w0 * t0.depth + w1 * t1.depth + w2 * t2.depth;
-            const std::size_t at = target.bufferIndex(x, y);
-            if (z > static_cast<double>(target.renderer.depth[at])) {
-                target.renderer.depth[at] = static_cast<float>(z);
-                target.renderer.surfaceMask[at] = static_cast<std::uint8_t>(kind);
-                target.pixel(x, y) = static_cast<std::uint32_t>(colour);
-            }
-        }
-    }
+    forEachTrianglePixel(t0, t1, t2, 0.001, target.viewport.width(), target.viewport.height(),
+                         [&](std::int32_t x, std::int32_t y, double z) {
+                             const std::size_t at = target.bufferIndex(x, y);
+                             if (z > static_cast<double>(target.renderer.depth[at])) {
+                                 target.renderer.depth[at] = static_cast<float>(z);
+                                 target.renderer.surfaceMask[at] = static_cast<std::uint8_t>(kind);
+                                 target.pixel(x, y) = static_cast<std::uint32_t>(colour);
+                             }
+                         });
 }
 
 void drawViewportLine(const ViewportTarget& target, ViewportVertex a, ViewportVertex b,
@@ -173,13 +149,14 @@ void drawViewportLine(const ViewportTarget& target, ViewportVertex a, ViewportVe
                             a.depth + (b.depth - a.depth) * leave};
     const double cx = to.x - from.x;
     const double cy = to.y - from.y;
-    const std::int32_t n = std::max(1, clampedInt(std::ceil(std::max(std::abs(cx), std::abs(cy)))));
+    const std::int32_t n =
+        std::max(1, clampedViewportInt(std::ceil(std::max(std::abs(cx), std::abs(cy)))));
     const std::int32_t w = target.viewport.width();
     const std::int32_t h = target.viewport.height();
     for (std::int32_t i = 0; i <= n; ++i) {
         const double t = static_cast<double>(i) / n;
-        const std::int32_t x = clampedInt(std::round(from.x + cx * t));
-        const std::int32_t y = clampedInt(std::round(from.y + cy * t));
+        const std::int32_t x = clampedViewportInt(std::round(from.x + cx * t));
+        const std::int32_t y = clampedViewportInt(std::round(from.y + cy * t));
         if (x < 0 || x >= w || y < 0 || y >= h) {
             continue;
         }
@@ -198,8 +175,8 @@ void drawViewportLine(const ViewportTarget& target, ViewportVertex a, ViewportVe
 }
 
 SpanColumns spanColumns(double xa, double xb, std::int32_t width) {
-    return SpanColumns{std::max(0, clampedInt(std::ceil(xa - 0.5))),
-                       std::min(clampedInt(std::ceil(xb - 0.5)) - 1, width - 1)};
+    return SpanColumns{std::max(0, clampedViewportInt(std::ceil(xa - 0.5))),
+                       std::min(clampedViewportInt(std::ceil(xb - 0.5)) - 1, width - 1)};
 }
 
 void fillMountainPolygon(const ViewportTarget& target, std::span<const ViewportVertex> points,
@@ -214,9 +191,9 @@ void fillMountainPolygon(const ViewportTarget& target, std::span<const ViewportV
         bottom = std::max(bottom, p.y);
     }
     const std::int32_t w = target.viewport.width();
-    const std::int32_t first = std::max(0, clampedInt(std::floor(top)));
+    const std::int32_t first = std::max(0, clampedViewportInt(std::floor(top)));
     const std::int32_t last =
-        std::min(clampedInt(std::floor(bottom)), target.viewport.height() - 1);
+        std::min(clampedViewportInt(std::floor(bottom)), target.viewport.height() - 1);
     std::array<double, 6> crossings{};
     for (std::int32_t row = first; row <= last; ++row) {
         const double yc = row + 0.5;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -60,6 +62,45 @@ void projectSubdividedQuad(const std::array<RenderPoint, 4>& corners,
                            const ObserverTransform& observer, const PolarTables& tables,
                            const RenderViewport& viewport, std::int32_t colour, SurfaceKind kind,
                            std::vector<ViewportPolygon>& out);
+
+// A coordinate as a pixel index, kept far from the integer limits.
+inline std::int32_t clampedViewportInt(double value) {
+    return static_cast<std::int32_t>(std::clamp(value, -1e9, 1e9));
+}
+
+// Calls visit(x, y, depth) for every pixel of the width x height box whose centre lies in the
+// triangle (barycentric weights down to -1e-6), with the inverse depth interpolated there.
+// Nothing is visited when the triangle's doubled area is below `degenerate`.
+template <typename Visit>
+void forEachTrianglePixel(const ViewportVertex& t0, const ViewportVertex& t1,
+                          const ViewportVertex& t2, double degenerate, std::int32_t width,
+                          std::int32_t height, Visit&& visit) {
+    const double e = (t1.y - t0.y) * (t2.x - t0.x) - (t2.y - t0.y) * (t1.x - t0.x);
+    if (std::abs(e) < degenerate) {
+        return;
+    }
+    const std::int32_t x0 =
+        std::max(0, clampedViewportInt(std::floor(std::min({t0.x, t1.x, t2.x}))));
+    const std::int32_t x1 =
+        std::min(clampedViewportInt(std::ceil(std::max({t0.x, t1.x, t2.x}))), width - 1);
+    const std::int32_t y0 =
+        std::max(0, clampedViewportInt(std::floor(std::min({t0.y, t1.y, t2.y}))));
+    const std::int32_t y1 =
+        std::min(clampedViewportInt(std::ceil(std::max({t0.y, t1.y, t2.y}))), height - 1);
+    for (std::int32_t y = y0; y <= y1; ++y) {
+        const double py = y + 0.5;
+        for (std::int32_t x = x0; x <= x1; ++x) {
+            const double px = x + 0.5;
+            const double w0 = ((t2.y - t1.y) * (px - t1.x) - (t2.x - t1.x) * (py - t1.y)) / e;
+            const double w1 = ((t0.y - t2.y) * (px - t2.x) - (t0.x - t2.x) * (py - t2.y)) / e;
+            const double w2 = 1.0 - w0 - w1;
+            if (w0 < -1e-6 || w1 < -1e-6 || w2 < -1e-6) {
+                continue;
+            }
+            visit(x, y, w0 * t0.depth + w1 * t1.depth + w2 * t2.depth);
+        }
+    }
+}
 
 // Fills the triangle where it is strictly nearer than what the depth buffer holds.
 void rasterDepthTriangle(const ViewportTarget& target, const ViewportVertex& t0,
