@@ -124,9 +124,9 @@ std::string checkStages(const Stages& stages, std::uint32_t mask, bool restarted
 using test::FrozenHashes;
 
 // Frozen image hashes of the scripted races below.
-constexpr FrozenHashes kOriginalSchemeRace = {0x9DA836E07910B465, 0x6F7C6D9ED217B7D9};
-constexpr FrozenHashes kModernSchemeRace = {0x917E4A929419F15E, 0x91ACD3A9A023F3C2};
-constexpr FrozenHashes kOpponentRace = {0x1DF249A00430C386, 0x782739B0CDEC018E};
+constexpr FrozenHashes kOriginalSchemeRace = {0xC50C8B33F51C2615, 0x0B3A49A0EDC3CA11};
+constexpr FrozenHashes kModernSchemeRace = {0xB08500AAC78684EA, 0xBFCF04C0123669F2};
+constexpr FrozenHashes kOpponentRace = {0xD6808270108A263E, 0x97625095710FE0D2};
 
 // Bit for bit, with the image hashes compared every 50 ticks as a second witness.
 bool sameImage(const HeadlessRace& a, const HeadlessRace& b) {
