@@ -1,40 +1,19 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fixtures/thread_signal.h"
 #include "storage/save_job.h"
 #include "storage/saved_game_entry.h"
 #include "storage/saved_payload_readers.h"
 
 namespace tvn::runtime::testing_support {
 
-// A one-time signal between two threads: wait() returns once raise() was called. (std::latch
-// can miss its wake-up in the cross build's GCC 12 library, whose atomic waits have no futex.)
-class Signal {
-public:
-    void raise() {
-        {
-            const std::lock_guard lock(mutex_);
-            raised_ = true;
-        }
-        raisedChanged_.notify_all();
-    }
-    void wait() {
-        std::unique_lock lock(mutex_);
-        raisedChanged_.wait(lock, [&] { return raised_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable raisedChanged_;
-    bool raised_ = false;
-};
+using fixtures::Signal;
 
 // Holds the save writer inside a custom-writer job until the test lets it go, so that what is
 // queued meanwhile is decided by the test and not by timing.
