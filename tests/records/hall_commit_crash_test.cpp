@@ -1,0 +1,165 @@
+// A commit interrupted at every mutating call: the folders, the first collection's deletions,
+// the ghost files, ".bak2" and ".bak1", the index, the second collection's deletions. After each
+// interruption the next read finds the old table or the new one, every ghost a readable
+// generation refers to is on disk with its digest (nothing referenced was collected), and the
+// same commit done again leaves the new table and no temporary file.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "fixtures/fault_injecting_file_system.h"
+#include "fixtures/file_bytes.h"
+#include "fixtures/temporary_folder.h"
+#include "hall_category_files.h"
+#include "hall_submission_fixtures.h"
+#include "records/enhanced_hall_commit.h"
+#include "records/hall_commit.h"
+#include "records/hall_ghost_names.h"
+
+namespace tvn::runtime {
+namespace {
+
+using namespace testing_support;
+using archive_detail::EnhancedHallCategory;
+using archive_detail::OriginalHallCategory;
+using fixtures::FaultInjectingFileSystem;
+
+std::set<fs::path> temporaries(const fs::path& root) {
+    std::set<fs::path> found;
+    for (const auto& item : fs::recursive_directory_iterator(root)) {
+        if (item.path().extension() == ".tmp") {
+            found.insert(item.path().lexically_relative(root));
+        }
+    }
+    return found;
+}
+
+// One category, one starting state and one batch, committed and interrupted at every call.
+template <class Category>
+void enumerateInterruptions(
+    const typename Category::Config& config, const std::function<void()>& setUp,
+    const std::vector<std::shared_ptr<const typename Category::Submission>>& batch) {
+    const auto commit = [&](platform::FileSystem& fileSystem) {
+        Category::commit(fileSystem, config, batch);
+    };
+    setUp();
+    const std::string before = chosenTableText<Category>(config);
+    FaultInjectingFileSystem counting(platform::systemFileSystem());
+    commit(counting);
+    const std::string after = chosenTableText<Category>(config);
+    ASSERT_NE(before, after) << "the batch changes the table";
+    const std::uint32_t mutatingCalls = counting.mutatingCalls();
+    ASSERT_GE(mutatingCalls, 8u) << "folders, ghosts, backups and the index";
+
+    for (std::uint32_t k = 1; k <= mutatingCalls; ++k) {
+        SCOPED_TRACE("interrupted at mutating call " + std::to_string(k));
+        setUp();
+        FaultInjectingFileSystem crashing(platform::systemFileSystem());
+        crashing.crashAtMutatingCall(k);
+        EXPECT_ANY_THROW(commit(crashing));
+        ASSERT_TRUE(crashing.crashed());
+
+        const std::string found = chosenTableText<Category>(config);
+        EXPECT_TRUE(found == before || found == after) << "neither the old nor the new table:\n"
+                                                       << found;
+        EXPECT_EQ(ghostProblems<Category>(config), std::vector<std::string>{});
+
+        commit(platform::systemFileSystem());
+        EXPECT_EQ(chosenTableText<Category>(config), after) << "the commit done again";
+        EXPECT_EQ(ghostProblems<Category>(config), std::vector<std::string>{});
+        EXPECT_EQ(temporaries(config.root), std::set<fs::path>{})
+            << "a temporary file is left behind";
+    }
+}
+
+// Starting states of the Original category: the generations hold the held table at the
+// generations given (0: no file) or are damaged; an unreferenced ghost and a torn ghost
+// temporary may be left from earlier.
+struct Start {
+    const char* name;
+    std::array<std::uint64_t, 3> generations;
+    std::array<bool, 3> damaged{};
+    bool leftovers = false;
+    friend void PrintTo(const Start& start, std::ostream* out) { *out << start.name; }
+};
+
+constexpr HallBoardKey kLap = lapBoard(3);
+
+// 20 laps 40 .. 53 from 1:10.00, so that a faster lap pushes 53 off the board.
+HallOfFame heldTable(std::vector<HallSubmission>& rows) {
+    HallOfFame table(kTestCompatibility);
+    for (std::uint8_t k = 0; k < 20; ++k) {
+        rows.push_back(encodedHallLap(0x40 + k, kLap, bcdTime(7000 + 10 * k)));
+        table.insert(rows.back().entry);
+    }
+    return table;
+}
+
+void setUpOriginal(const HallStoreConfig& config, const Start& start) {
+    fs::remove_all(config.root);
+    fs::create_directories(config.root / "ghosts");
+    std::vector<HallSubmission> rows;
+    const HallOfFame table = heldTable(rows);
+    for (const HallSubmission& row : rows) {
+        fixtures::writeFileBytes(
+            config.root / "ghosts" / hallGhostFileName(row.entry.attemptIdentity),
+            row.encodedGhost);
+    }
+    for (std::uint32_t index = 0; index < 3; ++index) {
+        if (start.generations[index] != 0) {
+            Bytes bytes = writeHallIndex(table, start.generations[index]);
+            fixtures::writeFileBytes(hallIndexPath(config.root, index),
+                                     start.damaged[index] ? damaged(bytes) : bytes);
+        }
+    }
+    if (start.leftovers) {
+        fixtures::writeFileBytes(config.root / "ghosts" / (std::string(32, 'c') + ".tvn-hghost"),
+                                 Bytes(9, 1));
+        fixtures::writeFileBytes(
+            config.root / "ghosts" / (hallGhostFileName(attemptOf(0x61)) + ".tmp"), Bytes(17, 2));
+    }
+}
+
+class HallCommitCrash : public testing::TestWithParam<Start> {};
+
+TEST_P(HallCommitCrash, EveryInterruptionLeavesTheOldOrTheNewTable) {
+    const fixtures::TemporaryFolder folder;
+    const HallStoreConfig config(folder / "hall-of-fame" / "original", kTestCompatibility);
+    const std::vector<std::shared_ptr<const HallSubmission>> batch = {
+        shared(capturedHallLap(0x61, kLap, bcdTime(7005))),
+        shared(encodedHallLap(0x62, kLap, bcdTime(6900))),
+        shared(hallWithoutGhost(0x63, raceBoard(3), bcdTime(21000))),
+        shared(encodedHallLap(0x41, kLap, bcdTime(7010)))};  // already in the table
+    enumerateInterruptions<OriginalHallCategory>(
+        config, [&] { setUpOriginal(config, GetParam()); }, batch);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Categories, HallCommitCrash,
+    testing::Values(Start{"NewCategory", {0, 0, 0}}, Start{"OneGeneration", {1, 0, 0}},
+                    Start{"ThreeGenerationsWithLeftovers", {9, 8, 7}, {}, true},
+                    Start{"RecoveringFromBak1", {9, 5, 4}, {true, false, false}},
+                    Start{"OnlyBak2", {0, 0, 3}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EnhancedHallCommitCrash, EveryInterruptionLeavesTheOldOrTheNewTable) {
+    const fixtures::TemporaryFolder folder;
+    const EnhancedHallStoreConfig config(folder / "hall-of-fame" / "enhanced",
+                                         kEnhancedTestCompatibility);
+    const auto held = shared(encodedEnhancedLap(0x41, kLap, 70'000'000));
+    const std::vector<std::shared_ptr<const EnhancedSubmission>> batch = {
+        shared(capturedEnhancedLap(0x61, kLap, 69'500'000)),
+        shared(enhancedWithoutGhost(0x63, raceBoard(3), 210'000'000)), held};
+    const auto setUp = [&] {
+        fs::remove_all(config.root);
+        commitEnhancedSubmissions(platform::systemFileSystem(), config, {held});
+        commitEnhancedSubmissions(platform::systemFileSystem(), config,
+                                  {shared(encodedEnhancedLap(0x42, kLap, 71'000'000))});
+        fixtures::writeFileBytes(config.root / "ghosts" / (std::string(32, 'c') + ".tvn-eghost"),
+                                 Bytes(9, 1));
+    };
+    enumerateInterruptions<EnhancedHallCategory>(config, setUp, batch);
+}
+
+}  // namespace
+}  // namespace tvn::runtime

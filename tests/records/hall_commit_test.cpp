@@ -1,0 +1,434 @@
+// The commit transaction of a Hall category, from tables of known content: what each batch
+// leaves as the new table, which ghost files are on disk afterwards and which generations are
+// kept.
+#include "records/hall_commit.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "fixtures/file_bytes.h"
+#include "fixtures/temporary_folder.h"
+#include "fixtures/thrown_message.h"
+#include "hall_category_files.h"
+#include "hall_submission_fixtures.h"
+#include "records/enhanced_hall_commit.h"
+#include "records/hall_ghost_names.h"
+#include "records/hall_index_file.h"
+
+namespace tvn::runtime {
+namespace {
+
+using namespace testing_support;
+using archive_detail::EnhancedHallCategory;
+using archive_detail::OriginalHallCategory;
+using Batch = std::vector<std::shared_ptr<const HallSubmission>>;
+
+// Board indexes: lap board of track 1 is 4, its race board 5, the lap board of track 2 is 8.
+constexpr HallBoardKey kLap1 = lapBoard(1);
+constexpr HallBoardKey kRace1 = raceBoard(1);
+constexpr HallBoardKey kLap2 = lapBoard(2);
+
+std::string ghostName(std::uint8_t attempt) {
+    return hallGhostFileName(attemptOf(attempt));
+}
+
+// A table of encoded laps (and races without ghosts), whose ghost files a set-up writes.
+struct Contents {
+    std::vector<HallSubmission> rows;
+
+    HallOfFame table() const {
+        HallOfFame table(kTestCompatibility);
+        for (const HallSubmission& row : rows) {
+            table.insert(row.entry);
+        }
+        return table;
+    }
+};
+
+// Lap 21 (1:00.50) and race 22 on track 1, lap 23 (0:58.00) on track 2.
+Contents small() {
+    return {{encodedHallLap(0x21, kLap1, bcdTime(6050)),
+             hallWithoutGhost(0x22, kRace1, bcdTime(18500)),
+             encodedHallLap(0x23, kLap2, bcdTime(5800))}};
+}
+
+// 20 laps 40 .. 53 on track 1, from 1:00.00 a tenth apart.
+Contents fullBoard() {
+    Contents contents;
+    for (std::uint8_t k = 0; k < 20; ++k) {
+        contents.rows.push_back(encodedHallLap(0x40 + k, kLap1, bcdTime(6000 + 10 * k)));
+    }
+    return contents;
+}
+
+// 21 at 1:00.00, 22 and 23 at 1:01.00.
+Contents ties() {
+    return {{encodedHallLap(0x21, kLap1, bcdTime(6000)), encodedHallLap(0x22, kLap1, bcdTime(6100)),
+             encodedHallLap(0x23, kLap1, bcdTime(6100))}};
+}
+
+class Category {
+public:
+    Category() : config_(folder_ / "hall-of-fame" / "original", kTestCompatibility) {
+        fs::create_directories(ghosts());
+    }
+    const HallStoreConfig& config() const { return config_; }
+    fs::path ghosts() const { return config_.root / "ghosts"; }
+
+    void writeGeneration(std::uint32_t index, const Contents& contents, std::uint64_t generation,
+                         const std::function<Bytes(Bytes)>& change = {}) const {
+        Bytes bytes = writeHallIndex(contents.table(), generation);
+        fixtures::writeFileBytes(hallIndexPath(config_.root, index),
+                                 change ? change(std::move(bytes)) : bytes);
+        for (const HallSubmission& row : contents.rows) {
+            if (row.entry.hasGhost) {
+                fixtures::writeFileBytes(ghosts() / ghostName(row.entry.attemptIdentity[0]),
+                                         row.encodedGhost);
+            }
+        }
+    }
+    void writeGhostFile(const std::string& name) const {
+        fixtures::writeFileBytes(ghosts() / name, Bytes(40, 0x77));
+    }
+
+private:
+    fixtures::TemporaryFolder folder_;
+    HallStoreConfig config_;
+};
+
+// The names of the ghost files of the given attempts, plus other names.
+std::set<std::string> ghostFiles(std::initializer_list<std::uint8_t> attempts,
+                                 std::initializer_list<std::string> others = {}) {
+    std::set<std::string> names(others);
+    for (const std::uint8_t attempt : attempts) {
+        names.insert(ghostName(attempt));
+    }
+    return names;
+}
+
+std::set<std::string> fullBoardGhosts(std::initializer_list<std::uint8_t> more) {
+    std::set<std::string> names = ghostFiles(more);
+    for (std::uint8_t k = 0; k < 20; ++k) {
+        names.insert(ghostName(0x40 + k));
+    }
+    return names;
+}
+
+const std::string kUnreferenced = std::string(32, 'f') + ".tvn-hghost";
+
+struct CommitCase {
+    const char* name;
+    std::function<void(const Category&)> setUp;
+    std::function<Batch()> batch;
+    const char* error;  // the failure's message; empty: the commit succeeds
+    std::string table;  // the chosen table afterwards
+    std::set<std::string> ghosts;
+    std::vector<std::string> generations;  // index, ".bak1", ".bak2"
+    std::uint64_t returned = 0;
+};
+
+class HallCommit : public testing::TestWithParam<CommitCase> {};
+
+TEST_P(HallCommit, LeavesTheTableGhostsAndGenerations) {
+    const CommitCase& c = GetParam();
+    const Category category;
+    if (c.setUp) {
+        c.setUp(category);
+    }
+    // What the set-up left, to compare the kept backups with.
+    std::map<std::string, Bytes> before;
+    for (std::uint32_t index = 0; index < 3; ++index) {
+        const fs::path path = hallIndexPath(category.config().root, index);
+        if (fs::exists(path)) {
+            const HallGenerationRead read =
+                readHallIndex(platform::systemFileSystem(), category.config(), index);
+            if (read.status == SavedGameFileState::Valid) {
+                before[std::to_string(read.generation)] = read.bytes;
+            }
+        }
+    }
+
+    std::uint64_t returned = 0;
+    const std::string error = fixtures::thrownMessage<std::exception>([&] {
+        returned =
+            commitHallSubmissions(platform::systemFileSystem(), category.config(), c.batch());
+    });
+    EXPECT_EQ(error, c.error);
+    if (error.empty()) {
+        EXPECT_EQ(returned, c.returned);
+    }
+    EXPECT_EQ(chosenTableText<OriginalHallCategory>(category.config()), c.table);
+    EXPECT_EQ(ghostFolderNames(category.config().root), c.ghosts);
+    EXPECT_EQ(ghostProblems<OriginalHallCategory>(category.config()), std::vector<std::string>{});
+    const std::vector<std::string> generations =
+        generationStates<OriginalHallCategory>(category.config());
+    EXPECT_EQ(generations, c.generations);
+    // A kept generation is the file exactly as it was.
+    for (std::uint32_t index = 1; index < 3; ++index) {
+        const auto kept = before.find(generations[index]);
+        if (kept != before.end()) {
+            EXPECT_EQ(fixtures::readFileBytes(hallIndexPath(category.config().root, index)),
+                      kept->second)
+                << "generation file " << index;
+        }
+    }
+    EXPECT_FALSE(fs::exists(fs::path(hallIndexPath(category.config().root, 0)) += ".tmp"));
+}
+
+Batch batchOf(std::initializer_list<HallSubmission> submissions) {
+    Batch batch;
+    for (const HallSubmission& submission : submissions) {
+        batch.push_back(shared(submission));
+    }
+    return batch;
+}
+
+const std::string kSmallTable = "board 4: 21\nboard 5: 22\nboard 8: 23\n";
+
+std::string fullBoardText(const std::string& rows) {
+    return "board 4: " + rows + "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, HallCommit,
+    testing::Values(
+        CommitCase{"FirstCommitIntoAnEmptyCategory",
+                   {},
+                   [] {
+                       return batchOf({capturedHallLap(0x21, kLap1, bcdTime(6050)),
+                                       hallWithoutGhost(0x22, kRace1, bcdTime(18500)),
+                                       encodedHallLap(0x23, kLap2, bcdTime(5800))});
+                   },
+                   "",
+                   kSmallTable,
+                   ghostFiles({0x21, 0x23}),
+                   {"1", "missing", "missing"},
+                   1},
+        CommitCase{"SecondCommitKeepsTheFirstTwice",
+                   [](const Category& c) { c.writeGeneration(0, small(), 1); },
+                   [] { return batchOf({capturedHallLap(0x24, kLap1, bcdTime(5900))}); },
+                   "",
+                   "board 4: 24 21\nboard 5: 22\nboard 8: 23\n",
+                   ghostFiles({0x21, 0x23, 0x24}),
+                   {"2", "1", "1"},
+                   2},
+        CommitCase{"ThirdCommitRotates",
+                   [](const Category& c) {
+                       c.writeGeneration(0, small(), 2);
+                       c.writeGeneration(1, small(), 1);
+                       c.writeGeneration(2, small(), 1);
+                   },
+                   [] { return batchOf({hallWithoutGhost(0x24, kRace1, bcdTime(18000))}); },
+                   "",
+                   "board 4: 21\nboard 5: 24 22\nboard 8: 23\n",
+                   ghostFiles({0x21, 0x23}),
+                   {"3", "2", "1"},
+                   3},
+        CommitCase{"FasterThanAFullBoard",
+                   [](const Category& c) {
+                       c.writeGeneration(0, fullBoard(), 4);
+                       c.writeGeneration(1, fullBoard(), 3);
+                       c.writeGeneration(2, fullBoard(), 2);
+                   },
+                   [] { return batchOf({capturedHallLap(0x60, kLap1, bcdTime(6005))}); },
+                   "",
+                   fullBoardText("40 60 41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50 51 52"),
+                   // 53 left the board but the backups still refer to its ghost.
+                   fullBoardGhosts({0x60}),
+                   {"5", "4", "3"},
+                   5},
+        CommitCase{"NoBetterThanTheTwentieth",
+                   [](const Category& c) {
+                       c.writeGeneration(0, fullBoard(), 4);
+                       c.writeGeneration(1, fullBoard(), 3);
+                       c.writeGeneration(2, fullBoard(), 2);
+                   },
+                   [] { return batchOf({capturedHallLap(0x61, kLap1, bcdTime(6190))}); },
+                   "",
+                   fullBoardText("40 41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50 51 52 53"),
+                   fullBoardGhosts({}),
+                   {"4", "3", "2"},
+                   4},
+        CommitCase{"TiesGoBehindTheEarlier",
+                   [](const Category& c) { c.writeGeneration(0, ties(), 1); },
+                   [] {
+                       return batchOf({capturedHallLap(0x24, kLap1, bcdTime(6100)),
+                                       capturedHallLap(0x25, kLap1, bcdTime(6000))});
+                   },
+                   "",
+                   "board 4: 21 25 22 23 24\n",
+                   ghostFiles({0x21, 0x22, 0x23, 0x24, 0x25}),
+                   {"2", "1", "1"},
+                   2},
+        CommitCase{"TheSameAttemptAgainRepairsItsGhost",
+                   [](const Category& c) {
+                       c.writeGeneration(0, small(), 1);
+                       fs::remove(c.ghosts() / ghostName(0x21));
+                       fixtures::writeFileBytes(c.ghosts() / ghostName(0x23), Bytes(3, 1));
+                   },
+                   [] {
+                       return batchOf({capturedHallLap(0x21, kLap1, bcdTime(6050)),
+                                       encodedHallLap(0x23, kLap2, bcdTime(5800))});
+                   },
+                   "",
+                   kSmallTable,
+                   ghostFiles({0x21, 0x23}),
+                   {"1", "missing", "missing"},
+                   1},
+        CommitCase{"AnAttemptTwiceInOneBatch",
+                   {},
+                   [] {
+                       return batchOf({capturedHallLap(0x31, kLap1, bcdTime(6050)),
+                                       encodedHallLap(0x31, kLap1, bcdTime(6050))});
+                   },
+                   "",
+                   "board 4: 31\n",
+                   ghostFiles({0x31}),
+                   {"1", "missing", "missing"},
+                   1},
+        CommitCase{"AnAttemptReusedWithOtherContent",
+                   [](const Category& c) {
+                       c.writeGeneration(0, small(), 1);
+                       c.writeGhostFile(kUnreferenced);
+                   },
+                   [] { return batchOf({encodedHallLap(0x21, kLap1, bcdTime(6049))}); },
+                   "Hall attempt ID was reused with different content",
+                   kSmallTable,
+                   ghostFiles({0x21, 0x23}),  // the first collection had run
+                   {"1", "missing", "missing"}},
+        CommitCase{"RecoveryRewritesTheIndex",
+                   [](const Category& c) {
+                       c.writeGeneration(0, small(), 9, damaged);
+                       c.writeGeneration(1, small(), 5);
+                       c.writeGeneration(2, small(), 4);
+                   },
+                   [] { return Batch{}; },
+                   "",
+                   kSmallTable,
+                   ghostFiles({0x21, 0x23}),
+                   {"6", "5", "4"},
+                   6},
+        CommitCase{"OnlyBak2",
+                   [](const Category& c) { c.writeGeneration(2, small(), 3); },
+                   [] { return Batch{}; },
+                   "",
+                   kSmallTable,
+                   ghostFiles({0x21, 0x23}),
+                   {"4", "3", "3"},
+                   4},
+        CommitCase{"CollectionTakesOnlyUnreferencedGhostNames",
+                   [](const Category& c) {
+                       c.writeGeneration(0, small(), 1);
+                       c.writeGhostFile(kUnreferenced);
+                       c.writeGhostFile(ghostName(0x21) + ".tmp");
+                       c.writeGhostFile(std::string(32, 'F') + ".tvn-hghost");
+                       c.writeGhostFile(std::string(32, 'e') + ".tvn-eghost");
+                       c.writeGhostFile("notes.txt");
+                   },
+                   [] { return Batch{}; },
+                   "",
+                   kSmallTable,
+                   ghostFiles({0x21, 0x23}, {std::string(32, 'F') + ".tvn-hghost",
+                                             std::string(32, 'e') + ".tvn-eghost", "notes.txt"}),
+                   {"1", "missing", "missing"},
+                   1},
+        CommitCase{"ADamagedGenerationKeepsEveryGhost",
+                   [](const Category& c) {
+                       c.writeGeneration(0, small(), 7);
+                       c.writeGeneration(2, small(), 6, damaged);
+                       c.writeGhostFile(kUnreferenced);
+                   },
+                   [] { return batchOf({encodedHallLap(0x21, kLap1, bcdTime(6050))}); },
+                   "",
+                   kSmallTable,
+                   ghostFiles({0x21, 0x23}, {kUnreferenced}),
+                   {"7", "missing", "damaged"},
+                   7},
+        CommitCase{"AnUnsupportedBackupStopsEveryWrite",
+                   [](const Category& c) {
+                       c.writeGeneration(0, small(), 2);
+                       c.writeGeneration(1, small(), 1, unsupportedVersion);
+                       c.writeGhostFile(kUnreferenced);
+                   },
+                   [] { return batchOf({capturedHallLap(0x24, kLap1, bcdTime(5900))}); },
+                   "Shared Hall uses unsupported content, rules or format",
+                   "(none)",
+                   ghostFiles({0x21, 0x23}, {kUnreferenced}),
+                   {"2", "unsupported", "missing"}},
+        CommitCase{"NoReadableGeneration",
+                   [](const Category& c) {
+                       c.writeGeneration(0, small(), 2, damaged);
+                       c.writeGhostFile(kUnreferenced);
+                   },
+                   [] { return batchOf({capturedHallLap(0x24, kLap1, bcdTime(5900))}); },
+                   "Shared Hall has no readable generation; existing files preserved",
+                   "(none)",
+                   ghostFiles({0x21, 0x23}, {kUnreferenced}),
+                   {"damaged", "missing", "missing"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HallCommit, RefusesABatchBeforeTouchingTheCategory) {
+    const Category category;
+    const fs::path root = category.config().root;
+    fs::remove_all(root);
+    Batch batch = batchOf({capturedHallLap(0x21, kLap1, bcdTime(6050))});
+    batch.push_back(nullptr);
+    EXPECT_EQ(fixtures::invalidArgumentOf([&] {
+                  commitHallSubmissions(platform::systemFileSystem(), category.config(), batch);
+              }),
+              "Empty Hall submission");
+    HallSubmission changed = encodedHallLap(0x22, kLap1, bcdTime(6050));
+    changed.entry.ghostDigest[0] ^= 1;
+    EXPECT_EQ(fixtures::invalidArgumentOf([&] {
+                  commitHallSubmissions(platform::systemFileSystem(), category.config(),
+                                        batchOf({changed}));
+              }),
+              "Hall ghost digest mismatch");
+    EXPECT_FALSE(fs::exists(root)) << "nothing was created";
+}
+
+// The Enhanced commit is the same transaction over its own files.
+TEST(EnhancedHallCommit, WritesItsOwnFilesAndLeavesOriginalOnes) {
+    const fixtures::TemporaryFolder folder;
+    const EnhancedHallStoreConfig config(folder / "hall-of-fame" / "enhanced",
+                                         kEnhancedTestCompatibility);
+    const std::string original = std::string(32, 'a') + ".tvn-hghost";
+    const std::string unreferenced = std::string(32, 'a') + ".tvn-eghost";
+    fs::create_directories(config.root / "ghosts");
+    fixtures::writeFileBytes(config.root / "ghosts" / original, Bytes(5, 1));
+    fixtures::writeFileBytes(config.root / "ghosts" / unreferenced, Bytes(5, 1));
+
+    const std::vector<std::shared_ptr<const EnhancedSubmission>> first = {
+        shared(capturedEnhancedLap(0x21, kLap1, 61'000'400)),
+        shared(enhancedWithoutGhost(0x22, kRace1, 185'000'000)),
+        shared(encodedEnhancedLap(0x23, kLap2, 58'000'000))};
+    EXPECT_EQ(commitEnhancedSubmissions(platform::systemFileSystem(), config, first), 1u);
+    EXPECT_TRUE(fs::exists(config.root / "index.tvn-ehall"));
+    EXPECT_EQ(chosenTableText<EnhancedHallCategory>(config), kSmallTable);
+    EXPECT_EQ(ghostFolderNames(config.root),
+              (std::set<std::string>{enhancedHallGhostFileName(attemptOf(0x21)),
+                                     enhancedHallGhostFileName(attemptOf(0x23)), original}))
+        << "the unreferenced Enhanced ghost goes, the Original name stays";
+    EXPECT_EQ(ghostProblems<EnhancedHallCategory>(config), std::vector<std::string>{});
+
+    // 61,000,400 and 61,000,499 rank as the same millisecond: the later goes behind; a time that
+    // cannot be ranked changes nothing.
+    EnhancedSubmission unrankable = enhancedWithoutGhost(0x25, kLap1, 50'000'000);
+    unrankable.entry.time.status = kEnhancedTimeRestarts;
+    const std::vector<std::shared_ptr<const EnhancedSubmission>> second = {
+        shared(capturedEnhancedLap(0x24, kLap1, 61'000'499))};
+    EXPECT_EQ(commitEnhancedSubmissions(platform::systemFileSystem(), config, second), 2u);
+    EXPECT_EQ(chosenTableText<EnhancedHallCategory>(config),
+              "board 4: 21 24\nboard 5: 22\nboard 8: 23\n");
+    EXPECT_EQ(generationStates<EnhancedHallCategory>(config),
+              (std::vector<std::string>{"2", "1", "1"}));
+    EXPECT_EQ(fixtures::invalidArgumentOf([&] {
+                  commitEnhancedSubmissions(platform::systemFileSystem(), config,
+                                            {shared(unrankable)});
+              }),
+              "Unrankable Enhanced submission");
+}
+
+}  // namespace
+}  // namespace tvn::runtime
