@@ -16,11 +16,12 @@ cmake --preset native >/dev/null
 cmake --build --preset native -j"$jobs"
 ctest --preset native -j"$jobs"
 
-# The save store's writer thread and its callers under ThreadSanitizer: the storage tests only.
+# The threads of the save store and of the Hall stores, with their callers, under
+# ThreadSanitizer: the storage tests and the Hall store tests only.
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVN_TSAN=ON -DTVN_BUILD_TOOLS=OFF \
   >/dev/null
-cmake --build build/tsan -j"$jobs" --target tvn_storage_tests
-ctest --test-dir build/tsan -R '^tvn_storage_tests$' --output-on-failure
+cmake --build build/tsan -j"$jobs" --target tvn_storage_tests tvn_hall_store_tests
+ctest --test-dir build/tsan -R '^(tvn_storage_tests|tvn_hall_store_tests)$' --output-on-failure
 
 # The fuzz targets (clang's libFuzzer): a short fixed number of seeded runs each, so that a
 # failure repeats.

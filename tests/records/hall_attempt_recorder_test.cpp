@@ -36,8 +36,7 @@ constexpr const char* kEnhancedRace3 = "edc2dfd6305cb207b1b54f60bc9f0b67";
 constexpr std::uint32_t kTrack = 2;
 constexpr HallBoardKey kLapBoard{.track = kTrack, .super = 1, .raceKind = 0};
 constexpr HallBoardKey kRaceBoard{.track = kTrack, .super = 1, .raceKind = 1};
-constexpr HallCompatibility kCompatibility{.contentId = test_records::kTrackIdentity,
-                                           .rulesId = 1};
+constexpr HallCompatibility kCompatibility{.contentId = test_records::kTrackIdentity, .rulesId = 1};
 
 std::string hex(const AttemptIdentity& attempt) {
     return hexFromBytes(attempt);
@@ -273,22 +272,22 @@ class HallAttemptRecorderContext : public testing::TestWithParam<ContextCase> {}
 
 TEST_P(HallAttemptRecorderContext, IsRefused) {
     const ContextCase& c = GetParam();
-    EXPECT_EQ(invalidArgumentOf([&] { HallAttemptRecorder(c.run, c.board, c.compatibility, false); }),
-              c.message);
+    EXPECT_EQ(
+        invalidArgumentOf([&] { HallAttemptRecorder(c.run, c.board, c.compatibility, false); }),
+        c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Contexts, HallAttemptRecorderContext,
-    testing::Values(
-        ContextCase{"ZeroRun", RunIdentity{}, kLapBoard, kCompatibility,
-                    "Invalid Hall race recording context"},
-        ContextCase{"RaceBoard", testRun(), kRaceBoard, kCompatibility,
-                    "Invalid Hall race recording context"},
-        ContextCase{"TrackEight", testRun(), HallBoardKey{.track = 8}, kCompatibility,
-                    "Invalid Hall board"},
-        ContextCase{"NoRules", testRun(), HallBoardKey{.track = 8},
-                    HallCompatibility{.contentId = 5, .rulesId = 0},
-                    "Missing Hall compatibility identity"}),
+    testing::Values(ContextCase{"ZeroRun", RunIdentity{}, kLapBoard, kCompatibility,
+                                "Invalid Hall race recording context"},
+                    ContextCase{"RaceBoard", testRun(), kRaceBoard, kCompatibility,
+                                "Invalid Hall race recording context"},
+                    ContextCase{"TrackEight", testRun(), HallBoardKey{.track = 8}, kCompatibility,
+                                "Invalid Hall board"},
+                    ContextCase{"NoRules", testRun(), HallBoardKey{.track = 8},
+                                HallCompatibility{.contentId = 5, .rulesId = 0},
+                                "Missing Hall compatibility identity"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -276,6 +276,18 @@ INSTANTIATE_TEST_SUITE_P(
                    ghostFiles({0x21, 0x23}),
                    {"1", "missing", "missing"},
                    1},
+        CommitCase{"AGhostFileAboveItsBoundIsReplaced",
+                   [](const Category& c) {
+                       c.writeGeneration(0, small(), 1);
+                       fixtures::writeFileBytes(c.ghosts() / ghostName(0x21),
+                                                Bytes(kMaxHallGhostFileSize + 1, 0));
+                   },
+                   [] { return batchOf({capturedHallLap(0x21, kLap1, bcdTime(6050))}); },
+                   "",
+                   kSmallTable,
+                   ghostFiles({0x21, 0x23}),
+                   {"1", "missing", "missing"},
+                   1},
         CommitCase{"AnAttemptTwiceInOneBatch",
                    {},
                    [] {

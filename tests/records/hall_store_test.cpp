@@ -324,10 +324,14 @@ TYPED_TEST(HallStoreTest, ABrowseOfACategoryWithoutFiles) {
 TYPED_TEST(HallStoreTest, ABrowseReadsTheRowsGhostsAndPinsOne) {
     using Side = TypeParam;
     auto& store = this->make();
-    for (const auto& submission :
-         {Side::lap(0x21, 0), Side::lap(0x22, 1), Side::lap(0x23, 2), Side::race(0x24, 0)}) {
+    // Two passes, whatever the worker's pace: the first takes 21 alone.
+    const auto gate = this->holdWorker();
+    ASSERT_EQ(store.submit(Side::lap(0x21, 0)), Result::Queued);
+    gate->waitUntilHeld();
+    for (const auto& submission : {Side::lap(0x22, 1), Side::lap(0x23, 2), Side::race(0x24, 0)}) {
         ASSERT_EQ(store.submit(submission), Result::Queued);
     }
+    gate->open();
     ASSERT_TRUE(store.waitUntilIdle());
     const fs::path ghosts = this->root() / "ghosts";
     fs::copy_file(ghosts / Side::ghostName(0x23), ghosts / Side::ghostName(0x22),
@@ -339,7 +343,7 @@ TYPED_TEST(HallStoreTest, ABrowseReadsTheRowsGhostsAndPinsOne) {
     const auto read = waitForBrowse(store, request);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->status, SavedGameFileState::Valid);
-    EXPECT_EQ(read->generation, 1u);
+    EXPECT_EQ(read->generation, 2u);
     EXPECT_EQ(read->error, "");
     EXPECT_TRUE(read->pin);
     EXPECT_EQ(read->pinAttempt, attemptOf(0x21));

@@ -47,8 +47,8 @@ HallGhost hallLapGhost(std::uint8_t attempt, HallBoardKey board, HallBcdTime tim
 HallSubmission capturedHallLap(std::uint8_t attempt, HallBoardKey board, HallBcdTime time,
                                std::string name) {
     HallSubmission submission;
-    submission.entry = hallEntry(board.track, board.super, board.raceKind, std::move(name), time,
-                                 attempt);
+    submission.entry =
+        hallEntry(board.track, board.super, board.raceKind, std::move(name), time, attempt);
     submission.recording = shared(hallLapGhost(attempt, board, time));
     return submission;
 }
@@ -65,8 +65,8 @@ HallSubmission encodedHallLap(std::uint8_t attempt, HallBoardKey board, HallBcdT
 HallSubmission hallWithoutGhost(std::uint8_t attempt, HallBoardKey board, HallBcdTime time,
                                 std::string name) {
     HallSubmission submission;
-    submission.entry = hallEntry(board.track, board.super, board.raceKind, std::move(name), time,
-                                 attempt);
+    submission.entry =
+        hallEntry(board.track, board.super, board.raceKind, std::move(name), time, attempt);
     return submission;
 }
 
@@ -97,15 +97,15 @@ EnhancedHallGhost enhancedLapGhost(std::uint8_t attempt, HallBoardKey board, std
     return ghost;
 }
 
-EnhancedSubmission capturedEnhancedLap(std::uint8_t attempt, HallBoardKey board,
-                                       std::int64_t total, std::string name) {
+EnhancedSubmission capturedEnhancedLap(std::uint8_t attempt, HallBoardKey board, std::int64_t total,
+                                       std::string name) {
     EnhancedSubmission submission = enhancedWithoutGhost(attempt, board, total, std::move(name));
     submission.recording = shared(enhancedLapGhost(attempt, board, total));
     return submission;
 }
 
-EnhancedSubmission encodedEnhancedLap(std::uint8_t attempt, HallBoardKey board,
-                                      std::int64_t total, std::string name) {
+EnhancedSubmission encodedEnhancedLap(std::uint8_t attempt, HallBoardKey board, std::int64_t total,
+                                      std::string name) {
     EnhancedSubmission submission = enhancedWithoutGhost(attempt, board, total, std::move(name));
     submission.encodedGhost = writeEnhancedHallGhost(enhancedLapGhost(attempt, board, total));
     submission.entry.hasGhost = true;

@@ -46,10 +46,10 @@ RankedEnhancedTime enhancedTime(std::int64_t total);
 // A valid Enhanced lap ghost whose recording lasts `total` microseconds, samples every tick.
 EnhancedHallGhost enhancedLapGhost(std::uint8_t attempt, HallBoardKey board, std::int64_t total);
 
-EnhancedSubmission capturedEnhancedLap(std::uint8_t attempt, HallBoardKey board,
-                                       std::int64_t total, std::string name = "Ann");
-EnhancedSubmission encodedEnhancedLap(std::uint8_t attempt, HallBoardKey board,
-                                      std::int64_t total, std::string name = "Ann");
+EnhancedSubmission capturedEnhancedLap(std::uint8_t attempt, HallBoardKey board, std::int64_t total,
+                                       std::string name = "Ann");
+EnhancedSubmission encodedEnhancedLap(std::uint8_t attempt, HallBoardKey board, std::int64_t total,
+                                      std::string name = "Ann");
 EnhancedSubmission enhancedWithoutGhost(std::uint8_t attempt, HallBoardKey board,
                                         std::int64_t total, std::string name = "Ann");
 

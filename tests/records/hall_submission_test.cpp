@@ -128,12 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
         HallCheckCase{"RecordingOfAnotherAttempt",
                       [] { return withRecording(captured(), hallLapGhost(0x22, kBoard, kTime)); },
                       {Kind::Runtime, "Invalid Hall ghost"}},
-        HallCheckCase{"RecordingOfAnotherTime",
-                      [] {
-                          return withRecording(captured(),
-                                               hallLapGhost(0x21, kBoard, {0x01, 0x02, 0x35}));
-                      },
-                      {Kind::Runtime, "Invalid Hall ghost"}},
+        HallCheckCase{
+            "RecordingOfAnotherTime",
+            [] {
+                return withRecording(captured(), hallLapGhost(0x21, kBoard, {0x01, 0x02, 0x35}));
+            },
+            {Kind::Runtime, "Invalid Hall ghost"}},
         HallCheckCase{"RecordingOfOtherRules",
                       [] {
                           HallGhost ghost = hallLapGhost(0x21, kBoard, kTime);
@@ -215,8 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HallSubmission, TheWellFormedFormsPass) {
     EXPECT_NO_THROW(validateHallSubmission(captured(), kTestCompatibility));
     EXPECT_NO_THROW(validateHallSubmission(encoded(), kTestCompatibility));
-    EXPECT_NO_THROW(validateHallSubmission(hallWithoutGhost(0x21, raceBoard(1), kTime),
-                                           kTestCompatibility));
+    EXPECT_NO_THROW(
+        validateHallSubmission(hallWithoutGhost(0x21, raceBoard(1), kTime), kTestCompatibility));
     HallSubmission largest = captured();
     HallGhost ghost = hallLapGhost(0x21, kBoard, kTime);
     ghost.samples.reserve(65'536);
@@ -266,8 +266,8 @@ TEST(HallSubmission, ReferencesComeFromTheRecording) {
     EXPECT_EQ(derived.ghostDigest, encoded().entry.ghostDigest) << "the digest of its ghost file";
     EXPECT_EQ(derived.displayName, "Ann");
 
-    const HallEntry race = deriveHallReferences(hallWithoutGhost(0x21, raceBoard(1), kTime).entry,
-                                                nullptr);
+    const HallEntry race =
+        deriveHallReferences(hallWithoutGhost(0x21, raceBoard(1), kTime).entry, nullptr);
     EXPECT_FALSE(race.hasGhost);
 
     // Under the recording's own compatibility: another content still derives, another attempt
@@ -342,14 +342,14 @@ INSTANTIATE_TEST_SUITE_P(
                                                    enhancedLapGhost(0x31, kBoard, kTotal + 1));
                           },
                           {Kind::Runtime, "Invalid Enhanced record format"}},
-        EnhancedCheckCase{"RecordingOfOtherContent",
-                          [] {
-                              EnhancedHallGhost ghost = enhancedLapGhost(0x31, kBoard, kTotal);
-                              ghost.compatibility.contentId = 5;
-                              return withRecording(enhancedCaptured(), std::move(ghost));
-                          },
-                          {Kind::Unsupported,
-                           "Enhanced record belongs to different content, rules or timing"}},
+        EnhancedCheckCase{
+            "RecordingOfOtherContent",
+            [] {
+                EnhancedHallGhost ghost = enhancedLapGhost(0x31, kBoard, kTotal);
+                ghost.compatibility.contentId = 5;
+                return withRecording(enhancedCaptured(), std::move(ghost));
+            },
+            {Kind::Unsupported, "Enhanced record belongs to different content, rules or timing"}},
         EnhancedCheckCase{"RecordingNoFileCanHold",
                           [] {
                               EnhancedHallGhost ghost = enhancedLapGhost(0x31, kBoard, kTotal);
@@ -470,8 +470,9 @@ TEST(EnhancedSubmission, TheLiveCaptureAndTheEntryPart) {
     fields.ghostDigest = digestOf(1);
     EXPECT_EQ(invalidArgumentOf([&] { enhancedSubmissionFromCapture(fields, nullptr); }),
               "Enhanced live capture supplied a digest");
-    EXPECT_EQ(invalidArgumentOf([&] { deriveEnhancedReferences(enhancedEncoded().entry, nullptr); }),
-              "Enhanced references must come from a recording");
+    EXPECT_EQ(
+        invalidArgumentOf([&] { deriveEnhancedReferences(enhancedEncoded().entry, nullptr); }),
+        "Enhanced references must come from a recording");
     const EnhancedSubmission captured = enhancedCaptured();
     EXPECT_EQ(deriveEnhancedReferences(captured.entry, captured.recording.get()).ghostDigest,
               enhancedEncoded().entry.ghostDigest);
