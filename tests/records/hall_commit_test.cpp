@@ -334,14 +334,16 @@ INSTANTIATE_TEST_SUITE_P(
                        c.writeGeneration(0, small(), 1);
                        c.writeGhostFile(kUnreferenced);
                        c.writeGhostFile(ghostName(0x21) + ".tmp");
-                       c.writeGhostFile(std::string(32, 'F') + ".tvn-hghost");
+                       // Upper-case hex of no other file here: on Windows a name
+                       // differing only in case is the same file.
+                       c.writeGhostFile(std::string(32, 'D') + ".tvn-hghost");
                        c.writeGhostFile(std::string(32, 'e') + ".tvn-eghost");
                        c.writeGhostFile("notes.txt");
                    },
                    [] { return Batch{}; },
                    "",
                    kSmallTable,
-                   ghostFiles({0x21, 0x23}, {std::string(32, 'F') + ".tvn-hghost",
+                   ghostFiles({0x21, 0x23}, {std::string(32, 'D') + ".tvn-hghost",
                                              std::string(32, 'e') + ".tvn-eghost", "notes.txt"}),
                    {"1", "missing", "missing"},
                    1},

@@ -334,8 +334,8 @@ TYPED_TEST(HallStoreTest, ABrowseReadsTheRowsGhostsAndPinsOne) {
     gate->open();
     ASSERT_TRUE(store.waitUntilIdle());
     const fs::path ghosts = this->root() / "ghosts";
-    fs::copy_file(ghosts / Side::ghostName(0x23), ghosts / Side::ghostName(0x22),
-                  fs::copy_options::overwrite_existing);
+    fixtures::writeFileBytes(ghosts / Side::ghostName(0x22),
+                             fixtures::readFileBytes(ghosts / Side::ghostName(0x23)));
     fs::remove(ghosts / Side::ghostName(0x23));
 
     const std::uint64_t request =
