@@ -24,16 +24,6 @@ using archive_detail::EnhancedHallCategory;
 using archive_detail::OriginalHallCategory;
 using fixtures::FaultInjectingFileSystem;
 
-std::set<fs::path> temporaries(const fs::path& root) {
-    std::set<fs::path> found;
-    for (const auto& item : fs::recursive_directory_iterator(root)) {
-        if (item.path().extension() == ".tmp") {
-            found.insert(item.path().lexically_relative(root));
-        }
-    }
-    return found;
-}
-
 // One category, one starting state and one batch, committed and interrupted at every call.
 template <class Category>
 void enumerateInterruptions(

@@ -27,6 +27,7 @@ using fixtures::FaultInjectingFileSystem;
 using State = SavedGameFileState;
 using testing_support::Bytes;
 using testing_support::kTestCompatibility;
+using testing_support::temporaries;
 
 // A valid lap ghost of one tick on track 2 (Normal) for the attempt filled with `attempt`.
 HallGhost ghostOf(std::uint8_t attempt) {
@@ -155,16 +156,6 @@ Bytes readTable(const HallStoreConfig& config) {
         }
     }
     return writeSharedHallTable(*set.table);
-}
-
-std::set<fs::path> temporaries(const fs::path& root) {
-    std::set<fs::path> found;
-    for (const auto& item : fs::recursive_directory_iterator(root)) {
-        if (item.path().extension() == ".tmp") {
-            found.insert(item.path().lexically_relative(root));
-        }
-    }
-    return found;
 }
 
 class HallGenerationCrash : public testing::TestWithParam<Start> {};

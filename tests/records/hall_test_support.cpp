@@ -132,4 +132,14 @@ Bytes smallTableBytes() {
     });
 }
 
+std::set<std::filesystem::path> temporaries(const std::filesystem::path& root) {
+    std::set<std::filesystem::path> found;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
+        if (item.path().extension() == ".tmp") {
+            found.insert(item.path().lexically_relative(root));
+        }
+    }
+    return found;
+}
+
 }  // namespace tvn::runtime::testing_support

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +51,10 @@ Bytes resealed(Bytes bytes);
 // One lap entry with a ghost on board 2 (track 0, Super, lap): "Ann", 1:02.34, attempt 0x11...,
 // digest 0xAB..., sequence 1; next sequence 2.
 HallOfFame smallTable();
+
+// The temporary files (names ending in ".tmp") anywhere below `root`, relative to it: what a
+// finished or redone write must not leave behind.
+std::set<std::filesystem::path> temporaries(const std::filesystem::path& root);
 
 // The "SHAL" form of smallTable, worked out field by field (235 bytes).
 Bytes smallTableBytes();
