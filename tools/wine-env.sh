@@ -10,6 +10,12 @@ startWine() {
   mkdir -p "$WINEPREFIX"
   # A server already running for this prefix (an earlier run) is reused.
   wineserver -p 2>/dev/null || true
+  # A program that runs until stopWine, so that Wine's system processes start once, from it,
+  # and never from a test (they would hold its output pipe open until every other test ended).
+  local idle="$TVN_WINE_BUILD_DIR/tests/tvn_wine_idle.exe"
+  if [ -f "$idle" ]; then
+    wine "$idle" </dev/null >/dev/null 2>&1 &
+  fi
   wine wineboot --init >/dev/null 2>&1 || true
 }
 
