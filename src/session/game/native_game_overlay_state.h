@@ -10,7 +10,7 @@
 #include "records/hall_bcd_time.h"
 #include "records/pinned_ghost_target.h"
 #include "records/ranked_enhanced_time.h"
-#include "session/game/navigation_repeat.h"
+#include "session/navigation_repeat.h"
 #include "storage/game_files/native_checkpoint.h"
 #include "storage/saved_game_entry.h"
 
