@@ -27,11 +27,12 @@ ctest --preset tsan -R '^(tvn_storage_tests|tvn_hall_store_tests)$'
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$jobs"
 # The checkpoint and multiplayer readers copy a whole 512 KiB image per input, which the
-# sanitizers make slow: they get fewer runs.
+# sanitizers make slow, and the manifest reader writes two files per input: they get fewer runs.
 for target in build/fuzz/fuzz/tvn_*_fuzz; do
   runs=20000
   case "$target" in
     *career_checkpoint_fuzz | *multiplayer_files_fuzz) runs=400 ;;
+    *asset_manifest_fuzz) runs=2000 ;;
   esac
   if ! "$target" -runs="$runs" -seed=1 2>"$target.log"; then
     tail -40 "$target.log" >&2
