@@ -105,7 +105,7 @@ TEST(RacePictureGoldens, AStartChainAStraightAndACurveInTheFourViews) {
 // opponent_ahead_*: tick 138 of the race with the computer opponent, which stopped on the corner
 // of segment 11 and is being caught up: its car is the light grey wedge across the right of the
 // road above the near road. In the wide views the nearest road piece reaches up over the car's
-// lower half, since its far edge is no longer clipped to the original window.
+// lower half, since its far edge is no longer pushed down (see the depth probes below).
 TEST(RacePictureGoldens, TheOpponentAheadInTheFourViews) {
     ScriptedRace race(true);
     ASSERT_TRUE(race.runTo(138));
