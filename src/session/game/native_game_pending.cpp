@@ -44,9 +44,6 @@ std::string NativeGame::personalBestMenuValue() const {
 bool NativeGame::clearPersonalBest() {
     notBuilt("NativeGame::clearPersonalBest");
 }
-std::string NativeGame::saveStatusText() const {
-    notBuilt("NativeGame::saveStatusText");
-}
 // Without a personal-best race or the stores these have nothing to do; the race runs as it
 // will without careers.
 void NativeGame::updateOriginalPersonalBest() {
