@@ -40,7 +40,7 @@ MultiplayerPageStep act(Action action) {
     return step;
 }
 
-std::uint32_t itemCount(const MultiplayerOverlayState& state) {
+std::uint32_t itemCount(const MultiplayerPagesState& state) {
     switch (state.page) {
         case Page::Chooser:
             return static_cast<std::uint32_t>(state.chooserItems.size());
@@ -68,7 +68,7 @@ void trimName(std::string& name) {
 
 // The name page's typing; false when the frame ends here (the opening press is still down).
 // Sets `returnTyped` for Return and adds the cursor keys to the menu flags.
-bool typeName(MultiplayerOverlayState& state, const NativeMenuInput& raw, std::uint8_t& flags,
+bool typeName(MultiplayerPagesState& state, const NativeMenuInput& raw, std::uint8_t& flags,
               bool& returnTyped) {
     ChipRamImage& keyboard = *state.typingKeyboard;
     if (!state.typingArmed) {
@@ -109,7 +109,7 @@ bool typeName(MultiplayerOverlayState& state, const NativeMenuInput& raw, std::u
     return true;
 }
 
-MultiplayerPageStep back(const MultiplayerOverlayState& state) {
+MultiplayerPageStep back(const MultiplayerPagesState& state) {
     switch (state.page) {
         case Page::Chooser:
             return savedGameAction(kActionLeaveMultiplayer);
@@ -129,7 +129,7 @@ MultiplayerPageStep back(const MultiplayerOverlayState& state) {
     }
 }
 
-MultiplayerPageStep confirm(MultiplayerOverlayState& state, bool returnTyped) {
+MultiplayerPageStep confirm(MultiplayerPagesState& state, bool returnTyped) {
     const std::uint32_t item = state.selectedItem;
     switch (state.page) {
         case Page::Chooser:
@@ -215,7 +215,7 @@ void moveMenuItem(std::uint32_t& selected, std::uint32_t count, const NativeMenu
     }
 }
 
-MultiplayerPageStep stepMultiplayerPage(MultiplayerOverlayState& state, const NativeMenuInput& m,
+MultiplayerPageStep stepMultiplayerPage(MultiplayerPagesState& state, const NativeMenuInput& m,
                                         const NativeMenuInput& raw) {
     std::uint8_t flags = m.flags;
     bool returnTyped = false;

@@ -47,7 +47,7 @@ inline constexpr std::uint32_t kRawKeyCursorDown = 0x4D;
 // On the name page the frame's key events must already be in the typing keyboard: a key press
 // is read from it (each press counts once), and until confirm, Return and Enter have been
 // released after the page opened nothing is typed or confirmed.
-MultiplayerPageStep stepMultiplayerPage(MultiplayerOverlayState& state, const NativeMenuInput& m,
+MultiplayerPageStep stepMultiplayerPage(MultiplayerPagesState& state, const NativeMenuInput& m,
                                         const NativeMenuInput& raw);
 
 // The list cursor of a saved-game list: up and down by one, left and right by a page of three.

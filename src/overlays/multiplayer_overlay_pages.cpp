@@ -38,7 +38,7 @@ struct PageText {
     std::string message;
 };
 
-PageText chooserText(const MultiplayerOverlayState& state) {
+PageText chooserText(const MultiplayerPagesState& state) {
     PageText text{"Multiplayer", {}, state.selectedItem, ""};
     for (const MultiplayerChooserItem item : state.chooserItems) {
         text.items.emplace_back(chooserItemText(item));
@@ -52,7 +52,7 @@ PageText chooserText(const MultiplayerOverlayState& state) {
     return text;
 }
 
-PageText gameListText(const MultiplayerOverlayState& state) {
+PageText gameListText(const MultiplayerPagesState& state) {
     if (state.list.empty()) {
         return {"Browse Saved Games", {"Back"}, 0, "No saved games"};
     }
@@ -67,7 +67,7 @@ PageText gameListText(const MultiplayerOverlayState& state) {
     return text;
 }
 
-PageText pageText(const MultiplayerOverlayState& state,
+PageText pageText(const MultiplayerPagesState& state,
                   const std::optional<OpenMultiplayerGame>& openGame) {
     const std::uint32_t selected = state.selectedItem;
     switch (state.page) {
@@ -136,7 +136,7 @@ std::string multiplayerEntryStatusText(const SavedGameEntry& entry) {
     return text;
 }
 
-void refreshMultiplayerList(MultiplayerOverlayState& state, std::vector<SavedGameEntry> entries,
+void refreshMultiplayerList(MultiplayerPagesState& state, std::vector<SavedGameEntry> entries,
                             const std::optional<OpenMultiplayerGame>& openGame) {
     state.list = std::move(entries);
     state.chooserItems.clear();
@@ -158,8 +158,8 @@ void refreshMultiplayerList(MultiplayerOverlayState& state, std::vector<SavedGam
     }
 }
 
-runtime::NativeMenuImage buildMultiplayerOverlayPage(
-    const ChipRamImage& image, const MultiplayerOverlayState& state,
+runtime::NativeMenuImage composeMultiplayerOverlayPage(
+    const ChipRamImage& image, const MultiplayerPagesState& state,
     const std::optional<OpenMultiplayerGame>& openGame, std::string_view saveStatus) {
     const PageText text = pageText(state, openGame);
     return composeCareerMenuPage(image, text.title, text.items, text.selected, text.message,

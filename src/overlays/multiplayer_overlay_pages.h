@@ -26,13 +26,13 @@ struct OpenMultiplayerGame {
 // The list becomes the library's `entries`; the chooser offers "Continue" when the last-used
 // folder is a readable listed game or the open game with a checkpoint, "New Game" always and
 // "Browse Saved Games" with a list; a cursor past the list returns to 0.
-void refreshMultiplayerList(MultiplayerOverlayState& state,
+void refreshMultiplayerList(MultiplayerPagesState& state,
                             std::vector<runtime::SavedGameEntry> entries,
                             const std::optional<OpenMultiplayerGame>& openGame);
 
 // The picture of the open page in the career pages' style, with the save status line.
-runtime::NativeMenuImage buildMultiplayerOverlayPage(
-    const ChipRamImage& image, const MultiplayerOverlayState& state,
+runtime::NativeMenuImage composeMultiplayerOverlayPage(
+    const ChipRamImage& image, const MultiplayerPagesState& state,
     const std::optional<OpenMultiplayerGame>& openGame, std::string_view saveStatus);
 
 }  // namespace tvn

@@ -36,7 +36,7 @@ inline constexpr std::size_t kMaxGameNameLength = 32;
 // saved games and the cursors, the chooser, the notice, the typed name with its keyboard, the
 // championship setup and the overlay's own navigation filter. The open and new games themselves
 // belong to the lifecycle.
-struct MultiplayerOverlayState {
+struct MultiplayerPagesState {
     MultiplayerOverlayPage page = MultiplayerOverlayPage::Closed;
     std::vector<runtime::SavedGameEntry> list;  // the library's entries, in its order
     std::uint32_t listCursor = 0;               // on the game list

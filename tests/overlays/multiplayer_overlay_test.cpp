@@ -86,7 +86,7 @@ TEST(MultiplayerOverlayTest, StatusTextSaysPlayersDivisionLeagueAndRound) {
 }
 
 TEST(MultiplayerOverlayTest, ChooserOffersContinueOnlyForAReadableLastGame) {
-    MultiplayerOverlayState state;
+    MultiplayerPagesState state;
     refreshMultiplayerList(state, {}, std::nullopt);
     EXPECT_EQ(state.chooserItems, std::vector{MultiplayerChooserItem::NewGame});
 
@@ -122,8 +122,8 @@ TEST(MultiplayerOverlayTest, ChooserOffersContinueOnlyForAReadableLastGame) {
 }
 
 // The state of each page for its golden.
-MultiplayerOverlayState pageState(Page page) {
-    MultiplayerOverlayState state;
+MultiplayerPagesState pageState(Page page) {
+    MultiplayerPagesState state;
     state.lastUsedFolder = "Cup-aaaaaaaa";
     std::vector<SavedGameEntry> list;
     const char* names[] = {"Cup", "Derby", "Sprint", "Marathon"};
@@ -140,75 +140,75 @@ TEST(MultiplayerOverlayTest, PageGoldens) {
     const std::optional<OpenMultiplayerGame> open = OpenMultiplayerGame{
         statusEntry(SavedGameFileState::Valid, 0, 11, true, false, false), true};
 
-    MultiplayerOverlayState chooser = pageState(Page::Chooser);
+    MultiplayerPagesState chooser = pageState(Page::Chooser);
     chooser.selectedItem = 1;
     // "Multiplayer": Continue, New Game (selected), Browse Saved Games; the message "Cup".
     EXPECT_EQ(test::compareWithPageGolden(
                   "multiplayer_chooser",
-                  buildMultiplayerOverlayPage(test::frontEndImage(), chooser, open, "Saved")),
+                  composeMultiplayerOverlayPage(test::frontEndImage(), chooser, open, "Saved")),
               "");
 
-    MultiplayerOverlayState menu = pageState(Page::GameMenu);
+    MultiplayerPagesState menu = pageState(Page::GameMenu);
     menu.championshipRunning = true;
     // "Cup": Resume Championship, Practise, Saved Games; "3P D4 Super C2 R3/6 ready".
     EXPECT_EQ(test::compareWithPageGolden(
                   "multiplayer_game_menu",
-                  buildMultiplayerOverlayPage(test::frontEndImage(), menu, open, "Saving...")),
+                  composeMultiplayerOverlayPage(test::frontEndImage(), menu, open, "Saving...")),
               "");
 
-    MultiplayerOverlayState list = pageState(Page::GameList);
+    MultiplayerPagesState list = pageState(Page::GameList);
     list.listCursor = 3;
     // The second page of the list: "Marathon" alone, selected, "5P D4 Normal C3 ready".
     EXPECT_EQ(test::compareWithPageGolden(
                   "multiplayer_game_list",
-                  buildMultiplayerOverlayPage(test::frontEndImage(), list, open, "")),
+                  composeMultiplayerOverlayPage(test::frontEndImage(), list, open, "")),
               "");
 
-    MultiplayerOverlayState empty = pageState(Page::GameList);
+    MultiplayerPagesState empty = pageState(Page::GameList);
     refreshMultiplayerList(empty, {}, std::nullopt);
     // "Back" and "No saved games".
     EXPECT_EQ(test::compareWithPageGolden(
                   "multiplayer_game_list_empty",
-                  buildMultiplayerOverlayPage(test::frontEndImage(), empty, open, "")),
+                  composeMultiplayerOverlayPage(test::frontEndImage(), empty, open, "")),
               "");
 
-    MultiplayerOverlayState name = pageState(Page::NameEntry);
+    MultiplayerPagesState name = pageState(Page::NameEntry);
     name.typedName = "The Grand Championship Of 2026!";  // 31 characters: the last 29 shown
     // "Game name": Continue, Cancel; "e Grand Championship Of 2026!_" and the hint below.
     EXPECT_EQ(test::compareWithPageGolden(
                   "multiplayer_name_entry",
-                  buildMultiplayerOverlayPage(test::frontEndImage(), name, open, "NOT SAVED")),
+                  composeMultiplayerOverlayPage(test::frontEndImage(), name, open, "NOT SAVED")),
               "");
 
-    MultiplayerOverlayState setup = pageState(Page::ChampionshipSetup);
+    MultiplayerPagesState setup = pageState(Page::ChampionshipSetup);
     setup.setupDivision = 1;
     setup.setupLeague = 11;
     setup.selectedItem = 2;
     // "Championship setup": Division: 3, League: Super, Continue (selected), Cancel.
     EXPECT_EQ(test::compareWithPageGolden(
                   "multiplayer_setup",
-                  buildMultiplayerOverlayPage(test::frontEndImage(), setup, open, "")),
+                  composeMultiplayerOverlayPage(test::frontEndImage(), setup, open, "")),
               "");
 
     // "Game not created": Retry, Cancel; "A first save is required".
     EXPECT_EQ(test::compareWithPageGolden(
                   "multiplayer_not_created",
-                  buildMultiplayerOverlayPage(test::frontEndImage(),
-                                              pageState(Page::CreationFailed), open, "NOT SAVED")),
+                  composeMultiplayerOverlayPage(
+                      test::frontEndImage(), pageState(Page::CreationFailed), open, "NOT SAVED")),
               "");
 
-    MultiplayerOverlayState notice = pageState(Page::Notice);
+    MultiplayerPagesState notice = pageState(Page::Notice);
     notice.noticeText = "Game recovery copy restored";
     // "Multiplayer notice": OK; the notice text.
     EXPECT_EQ(test::compareWithPageGolden(
                   "multiplayer_notice",
-                  buildMultiplayerOverlayPage(test::frontEndImage(), notice, open, "Saved")),
+                  composeMultiplayerOverlayPage(test::frontEndImage(), notice, open, "Saved")),
               "");
 }
 
 // A name page as "New Game" leaves it: "New Game" typed, replaced by the first key.
-MultiplayerOverlayState namePage() {
-    MultiplayerOverlayState state;
+MultiplayerPagesState namePage() {
+    MultiplayerPagesState state;
     state.page = Page::NameEntry;
     state.typedName = "New Game";
     state.firstKeyReplaces = true;
@@ -217,7 +217,7 @@ MultiplayerOverlayState namePage() {
 }
 
 // One key pressed and released on the name page, no buttons held.
-MultiplayerPageStep typeKey(MultiplayerOverlayState& state, std::uint32_t rawKey) {
+MultiplayerPageStep typeKey(MultiplayerPagesState& state, std::uint32_t rawKey) {
     setAmigaRawKey(*state.typingKeyboard, rawKey, true);
     MultiplayerPageStep step = stepMultiplayerPage(state, kNone, kNone);
     setAmigaRawKey(*state.typingKeyboard, rawKey, false);
@@ -225,34 +225,34 @@ MultiplayerPageStep typeKey(MultiplayerOverlayState& state, std::uint32_t rawKey
 }
 
 TEST(MultiplayerOverlayTest, TheFirstKeyReplacesTheSuggestedName) {
-    MultiplayerOverlayState state = namePage();
+    MultiplayerPagesState state = namePage();
     typeKey(state, kKeyQ + 1);  // w
     typeKey(state, kKeyQ + 2);  // e
     EXPECT_EQ(state.typedName, "we");
     typeKey(state, kKeyBackspace);
     EXPECT_EQ(state.typedName, "w");
 
-    MultiplayerOverlayState cleared = namePage();
+    MultiplayerPagesState cleared = namePage();
     typeKey(cleared, kKeyBackspace);
     EXPECT_EQ(cleared.typedName, "");
     EXPECT_FALSE(cleared.firstKeyReplaces);
 }
 
 TEST(MultiplayerOverlayTest, ANameKeepsItsFirst32CharactersAndShowsItsLast29) {
-    MultiplayerOverlayState state = namePage();
+    MultiplayerPagesState state = namePage();
     for (std::uint32_t k = 0; k < 40; ++k) {
         typeKey(state, kKeyQ + k % 10);
     }
     EXPECT_EQ(state.typedName, "qwertyuiopqwertyuiopqwertyuiopqw");
     const runtime::NativeMenuImage page =
-        buildMultiplayerOverlayPage(test::frontEndImage(), state, std::nullopt, "");
-    MultiplayerOverlayState shown = namePage();
+        composeMultiplayerOverlayPage(test::frontEndImage(), state, std::nullopt, "");
+    MultiplayerPagesState shown = namePage();
     shown.typedName = "rtyuiopqwertyuiopqwertyuiopqw";
-    EXPECT_EQ(page, buildMultiplayerOverlayPage(test::frontEndImage(), shown, std::nullopt, ""));
+    EXPECT_EQ(page, composeMultiplayerOverlayPage(test::frontEndImage(), shown, std::nullopt, ""));
 }
 
 TEST(MultiplayerOverlayTest, TheReturnThatOpenedTheNamePageNeitherTypesNorConfirms) {
-    MultiplayerOverlayState state = namePage();
+    MultiplayerPagesState state = namePage();
     setAmigaRawKey(*state.typingKeyboard, kRawKeyReturn, true);
     EXPECT_EQ(stepMultiplayerPage(state, kNone, kNone).action, Action::None);
     EXPECT_FALSE(state.typingArmed);
@@ -271,7 +271,7 @@ TEST(MultiplayerOverlayTest, TheReturnThatOpenedTheNamePageNeitherTypesNorConfir
 }
 
 TEST(MultiplayerOverlayTest, ANameOfSpacesOnlyStaysOnTheNamePageEmptied) {
-    MultiplayerOverlayState state = namePage();
+    MultiplayerPagesState state = namePage();
     typeKey(state, kKeySpace);
     typeKey(state, kKeySpace);
     EXPECT_EQ(state.typedName, "  ");
@@ -279,7 +279,7 @@ TEST(MultiplayerOverlayTest, ANameOfSpacesOnlyStaysOnTheNamePageEmptied) {
     EXPECT_EQ(step.action, Action::None);
     EXPECT_EQ(state.typedName, "");
 
-    MultiplayerOverlayState padded = namePage();
+    MultiplayerPagesState padded = namePage();
     padded.typingArmed = true;
     padded.typedName = "  Cup  ";
     EXPECT_EQ(stepMultiplayerPage(padded, kConfirm, kConfirm).page, Page::ChampionshipSetup);
@@ -287,7 +287,7 @@ TEST(MultiplayerOverlayTest, ANameOfSpacesOnlyStaysOnTheNamePageEmptied) {
 }
 
 TEST(MultiplayerOverlayTest, CursorKeysMoveBetweenContinueAndCancel) {
-    MultiplayerOverlayState state = namePage();
+    MultiplayerPagesState state = namePage();
     typeKey(state, kRawKeyCursorDown);
     EXPECT_EQ(state.selectedItem, 1u);
     EXPECT_EQ(stepMultiplayerPage(state, kConfirm, kConfirm).action, Action::CancelNewGame);
@@ -297,7 +297,7 @@ TEST(MultiplayerOverlayTest, CursorKeysMoveBetweenContinueAndCancel) {
 }
 
 TEST(MultiplayerOverlayTest, SetupCountsTheShownDivisionAndTogglesTheLeague) {
-    MultiplayerOverlayState state;
+    MultiplayerPagesState state;
     state.page = Page::ChampionshipSetup;
     stepMultiplayerPage(state, kLeft, kLeft);
     EXPECT_EQ(4 - state.setupDivision, 1u);
@@ -321,7 +321,7 @@ TEST(MultiplayerOverlayTest, SetupCountsTheShownDivisionAndTogglesTheLeague) {
 }
 
 TEST(MultiplayerOverlayTest, DirectChoicesSelectOnlyItemsThatExist) {
-    MultiplayerOverlayState state = pageState(Page::GameMenu);
+    MultiplayerPagesState state = pageState(Page::GameMenu);
     stepMultiplayerPage(state, {0, 0x08, 0}, {0, 0x08, 0});  // key 4 of three items
     EXPECT_EQ(state.selectedItem, 0u);
     stepMultiplayerPage(state, {0, 0x06, 0}, {0, 0x06, 0});  // keys 2 and 3: the highest wins
@@ -331,7 +331,7 @@ TEST(MultiplayerOverlayTest, DirectChoicesSelectOnlyItemsThatExist) {
 }
 
 TEST(MultiplayerOverlayTest, TheListCursorMovesByRowAndByPageOfThree) {
-    MultiplayerOverlayState state;
+    MultiplayerPagesState state;
     state.page = Page::GameList;
     for (std::uint32_t k = 0; k < 7; ++k) {
         state.list.push_back(game("Game " + std::to_string(k), "G" + std::to_string(k)));
@@ -391,7 +391,7 @@ TEST(MultiplayerOverlayTest, EachPageAsksTheSessionForItsAction) {
         {"notice back", Page::Notice, 0, kBack, Action::ShowPage, 0, Page::CreationFailed},
     };
     for (const PageActionCase& c : cases) {
-        MultiplayerOverlayState state = pageState(c.page);
+        MultiplayerPagesState state = pageState(c.page);
         state.selectedItem = c.selected;
         state.noticeReturnPage = Page::CreationFailed;
         state.typingKeyboard = std::make_unique<ChipRamImage>(test::frontEndImage());
@@ -406,7 +406,7 @@ TEST(MultiplayerOverlayTest, EachPageAsksTheSessionForItsAction) {
         }
     }
 
-    MultiplayerOverlayState running = pageState(Page::GameMenu);
+    MultiplayerPagesState running = pageState(Page::GameMenu);
     running.championshipRunning = true;
     EXPECT_EQ(stepMultiplayerPage(running, kConfirm, kConfirm).action, Action::ResumeChampionship);
     // Moving alone acts on nothing and leaves the held buttons alone.
