@@ -64,6 +64,10 @@ SessionNotice personalBestClearFailedNotice(std::uint32_t category) {
                          kLongNotice};
 }
 
+SessionNotice hallSubmissionDroppedNotice() {
+    return SessionNotice{"Hall of Fame queue full. This time was not submitted.", kLongNotice};
+}
+
 std::string noticeLineText(const NoticeLineState& state) {
     if (state.finishWithoutEnhancedClock) {
         return "Enhanced time unavailable for this older saved finish.";

@@ -30,6 +30,8 @@ SessionNotice savedEnhancedBestUnavailableNotice();
 // the clearing failed. A Hall rival being raced stays.
 SessionNotice personalBestClearedNotice(std::uint32_t category, bool hallRivalHeld);
 SessionNotice personalBestClearFailedNotice(std::uint32_t category);
+// A Hall store had no room left for a lap's submission, which was dropped; the race goes on.
+SessionNotice hallSubmissionDroppedNotice();
 
 // What decides the notice line of a frame, all of the player's timing category.
 struct NoticeLineState {

@@ -83,6 +83,8 @@ TEST(PersonalBestNotices, FixedTextsAndDurations) {
          "Could not clear the ghost. Please try again.", 5.0},
         {"Enhanced clear failed", personalBestClearFailedNotice(1),
          "Could not clear Enhanced PB. Please try again.", 5.0},
+        {"Hall submission dropped", hallSubmissionDroppedNotice(),
+         "Hall of Fame queue full. This time was not submitted.", 5.0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.notice.text, c.text) << c.name;

@@ -7,21 +7,21 @@
 #include "records/enhanced_hall_of_fame.h"
 #include "records/enhanced_submission.h"
 #include "records/ranked_enhanced_time.h"
-#include "session/competition_pages.h"
+#include "storage/game_files/native_checkpoint.h"
 
-// The Enhanced track records of one race: the Hall's best lap and best race on the race's boards
-// when the race started, and the driver times of the race that beat them (and then each other),
-// which the Enhanced records page shows after the race.
+// The Enhanced track records of the race in progress: the Hall's best lap and best race on the
+// race's boards when the race started, and the driver times of the race that beat them (and
+// then each other), which the Enhanced records page shows after the race and a saved game keeps.
 namespace tvn {
 
 struct EnhancedRecordsContext {
     // A Hall table was read at race start; without one nothing is noted.
     bool present = false;
-    std::optional<EnhancedRecordLine> bestLap;
-    std::optional<EnhancedRecordLine> bestRace;
+    std::optional<runtime::EnhancedRecordNotice> bestLap;
+    std::optional<runtime::EnhancedRecordNotice> bestRace;
     // The milliseconds a time must beat to be noted.
-    std::optional<std::int64_t> hallBestLap;
-    std::optional<std::int64_t> hallBestRace;
+    std::optional<std::uint64_t> hallBestLap;
+    std::optional<std::uint64_t> hallBestRace;
 
     bool holdsRecord() const { return bestLap.has_value() || bestRace.has_value(); }
 };

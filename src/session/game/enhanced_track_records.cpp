@@ -1,4 +1,4 @@
-#include "session/enhanced_track_records.h"
+#include "session/game/enhanced_track_records.h"
 
 namespace tvn {
 namespace {
@@ -12,6 +12,11 @@ const runtime::EnhancedHallEntry* bestOf(const runtime::EnhancedHallOfFame& tabl
     const auto& board = table.board(
         runtime::HallBoardKey{track, static_cast<std::uint8_t>(superLeague ? 1 : 0), raceKind});
     return board.empty() ? nullptr : &board.front();
+}
+
+// A rankable time is never negative.
+std::uint64_t wholeMilliseconds(const runtime::RankedEnhancedTime& time) {
+    return static_cast<std::uint64_t>(runtime::rankedEnhancedMilliseconds(time));
 }
 
 }  // namespace
@@ -30,14 +35,14 @@ EnhancedRaceTargets startEnhancedTrackRecords(EnhancedRecordsContext& context,
     }
     context.present = true;
     if (const auto* lap = bestOf(*table, track, superLeague, kLapBoard)) {
-        const std::int64_t milliseconds = runtime::rankedEnhancedMilliseconds(lap->time);
+        const std::uint64_t milliseconds = wholeMilliseconds(lap->time);
         context.hallBestLap = milliseconds;
-        if (!targets.lap || milliseconds < runtime::rankedEnhancedMilliseconds(*targets.lap)) {
+        if (!targets.lap || milliseconds < wholeMilliseconds(*targets.lap)) {
             targets.lap = lap->time;
         }
     }
     if (const auto* race = bestOf(*table, track, superLeague, kRaceBoard)) {
-        context.hallBestRace = runtime::rankedEnhancedMilliseconds(race->time);
+        context.hallBestRace = wholeMilliseconds(race->time);
         targets.race = race->time;
     }
     return targets;
@@ -49,15 +54,15 @@ void noteEnhancedTrackRecord(EnhancedRecordsContext& context,
     if (!context.present || !runtime::isRankable(time)) {
         return;
     }
-    const std::int64_t milliseconds = runtime::rankedEnhancedMilliseconds(time);
+    const std::uint64_t milliseconds = wholeMilliseconds(time);
     const bool race = submission.entry.boardKey.raceKind == kRaceBoard;
-    std::optional<std::int64_t>& threshold = race ? context.hallBestRace : context.hallBestLap;
+    std::optional<std::uint64_t>& threshold = race ? context.hallBestRace : context.hallBestLap;
     if (threshold && milliseconds >= *threshold) {
         return;
     }
     threshold = milliseconds;
     (race ? context.bestRace : context.bestLap) =
-        EnhancedRecordLine{submission.entry.displayName, milliseconds};
+        runtime::EnhancedRecordNotice{submission.entry.displayName, milliseconds};
 }
 
 }  // namespace tvn

@@ -1,7 +1,7 @@
 // The Enhanced track records of a race: the targets the race start takes from the personal best
 // and the Hall table, and which times of the race become the records the Enhanced records page
 // shows.
-#include "session/enhanced_track_records.h"
+#include "session/game/enhanced_track_records.h"
 
 #include <gtest/gtest.h>
 
@@ -79,8 +79,8 @@ TEST(EnhancedRaceTargets, TheFasterOfBestAndHallIsTheLapTargetAndATieKeepsTheBes
         ASSERT_TRUE(targets.race) << c.name;
         EXPECT_EQ(targets.race->total, 190'000'000) << c.name;
         EXPECT_TRUE(context.present) << c.name;
-        EXPECT_EQ(context.hallBestLap, 62'500) << c.name;
-        EXPECT_EQ(context.hallBestRace, 190'000) << c.name;
+        EXPECT_EQ(context.hallBestLap, 62'500u) << c.name;
+        EXPECT_EQ(context.hallBestRace, 190'000u) << c.name;
         EXPECT_FALSE(context.holdsRecord()) << c.name;
     }
 }
@@ -88,7 +88,7 @@ TEST(EnhancedRaceTargets, TheFasterOfBestAndHallIsTheLapTargetAndATieKeepsTheBes
 TEST(EnhancedRaceTargets, WithoutATableOnlyTheBestIsRacedAndNothingIsNoted) {
     EnhancedRecordsContext context;
     context.present = true;
-    context.bestLap = EnhancedRecordLine{"OLD", 1};  // from the race before
+    context.bestLap = runtime::EnhancedRecordNotice{"OLD", 1};  // from the race before
     const runtime::EnhancedBest best = personalBest(64'000'000);
     const EnhancedRaceTargets targets =
         startEnhancedTrackRecords(context, &best, nullptr, kTrack, true);
@@ -132,21 +132,21 @@ TEST(EnhancedTrackRecords, ATimeMustBeatTheHallAndThenEachOther) {
     EXPECT_FALSE(context.bestLap);
     noteEnhancedTrackRecord(context, submission(62'499'499, 0, "ANN"));  // 62,499 ms
     ASSERT_TRUE(context.bestLap);
-    EXPECT_EQ(context.bestLap->name, "ANN");
-    EXPECT_EQ(context.bestLap->milliseconds, 62'499);
+    EXPECT_EQ(context.bestLap->driverName, "ANN");
+    EXPECT_EQ(context.bestLap->milliseconds, 62'499u);
     noteEnhancedTrackRecord(context, submission(62'499'000, 0, "BEA"));  // 62,499 ms again
-    EXPECT_EQ(context.bestLap->name, "ANN");
+    EXPECT_EQ(context.bestLap->driverName, "ANN");
     noteEnhancedTrackRecord(context, submission(61'000'000, 0, "CAT"));
-    EXPECT_EQ(context.bestLap->name, "CAT");
-    EXPECT_EQ(context.hallBestLap, 61'000);
+    EXPECT_EQ(context.bestLap->driverName, "CAT");
+    EXPECT_EQ(context.hallBestLap, 61'000u);
     EXPECT_FALSE(context.bestRace) << "laps never touch the race slot";
 
     noteEnhancedTrackRecord(context, submission(189'999'600, 1, "DAN"));  // 190,000 ms: a tie
     EXPECT_FALSE(context.bestRace);
     noteEnhancedTrackRecord(context, submission(189'000'000, 1, "DAN"));
     ASSERT_TRUE(context.bestRace);
-    EXPECT_EQ(context.bestRace->milliseconds, 189'000);
-    EXPECT_EQ(context.bestLap->name, "CAT");
+    EXPECT_EQ(context.bestRace->milliseconds, 189'000u);
+    EXPECT_EQ(context.bestLap->driverName, "CAT");
 }
 
 TEST(EnhancedTrackRecords, UnrankableTimesAreNeverNoted) {
@@ -161,7 +161,7 @@ TEST(EnhancedTrackRecords, UnrankableTimesAreNeverNoted) {
     EXPECT_FALSE(context.holdsRecord());
 
     noteEnhancedTrackRecord(context, submission(50'000'000, 0, "ANN"));
-    EXPECT_EQ(context.bestLap->milliseconds, 50'000) << "an empty board takes the first time";
+    EXPECT_EQ(context.bestLap->milliseconds, 50'000u) << "an empty board takes the first time";
 }
 
 }  // namespace
