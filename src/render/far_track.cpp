@@ -166,7 +166,7 @@ FarTrackFrame buildFarTrack(const TrackMeshSource& source, const PolarTables& ta
         far.points[static_cast<std::size_t>(g / 4)] =
             FarTrackPoint{section.sectionFlags, section.segment};
 
-        const std::uint8_t cell = source.segmentCells[section.segment];
+        const std::uint8_t cell = source.segmentCells.at(section.segment);
         const auto dx = static_cast<std::int8_t>((cell & 0x0F) - head.xCell);
         const auto dz = static_cast<std::int8_t>((cell >> 4) - head.zCell);
         const auto [t, u] = turnCellDelta(quadrant, dx, dz);
@@ -207,7 +207,7 @@ FarTrackFrame buildFarTrack(const TrackMeshSource& source, const PolarTables& ta
             nearScreenPoint(lower, transform);
         }
 
-        const std::uint8_t limit = source.farLimits[section.segment];
+        const std::uint8_t limit = source.farLimits.at(section.segment);
         const std::size_t at = static_cast<std::size_t>(g / 2);
         g += 4;
         const bool limitPassed =

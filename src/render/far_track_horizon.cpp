@@ -1,6 +1,7 @@
 #include "render/far_track_horizon.h"
 
 #include <cstdlib>
+#include <stdexcept>
 
 #include "common/wrap.h"
 #include "race/track/fixed_point_trig.h"
@@ -8,6 +9,9 @@
 
 namespace tvn {
 namespace {
+
+// Outline point i < 60 goes to lower vertex i, point 60..119 to upper vertex i - 60.
+constexpr std::size_t kOutlinePointSlots = 120;
 
 constexpr std::int32_t floorDiv8(std::int32_t value) {
     return value >> 3;
@@ -88,6 +92,14 @@ std::uint16_t chargeHorizonAndMountains(std::uint16_t counter, const MountainSet
     const NearViewPadding view = state != nullptr
                                      ? NearViewPadding{state->padX, state->padTop, state->padBottom}
                                      : NearViewPadding{};
+    const MountainProjection projection = projectMountains(mountains, yaw, transform, view.padX);
+    // The outline points take the 60 lower and 60 upper vertex slots: a longer outline does not
+    // fit, whether or not this call keeps them.
+    for (const MountainPlacementProjection& record : projection.placements) {
+        if (record.vertices.size() > kOutlinePointSlots) {
+            throw std::out_of_range("Mountain outline exceeds the vertex slots");
+        }
+    }
     const NearEdgePoint left = horizonPoint(transform, horizonFlag, -1280);
     const NearEdgePoint right = horizonPoint(transform, horizonFlag, 1280);
     if (state != nullptr) {
@@ -99,7 +111,6 @@ std::uint16_t chargeHorizonAndMountains(std::uint16_t counter, const MountainSet
     std::uint16_t c = static_cast<std::uint16_t>(counter + horizonCost(left, right, view));
 
     const std::uint16_t limit = nearFillLimit(view);
-    const MountainProjection projection = projectMountains(mountains, yaw, transform, view.padX);
     for (const MountainPlacementProjection& record : projection.placements) {
         const std::vector<MountainScreenPoint>& points = record.vertices;
         if (state != nullptr) {

@@ -71,7 +71,7 @@ NearPlanPoint readPlanPoint(std::span<const std::uint8_t> database, std::uint32_
 void segmentCellOffset(const TrackProgressData& track, std::uint8_t segment,
                        TrackProgressState& head) {
     if (segment >= track.segmentCell.size()) {
-        throw std::out_of_range("Near vertex byte index outside arrays");
+        throw std::out_of_range("Near segment outside the segment cell table");
     }
     const std::int32_t cell = track.segmentCell[segment];
     const std::int32_t cx = cell & 0x0F;

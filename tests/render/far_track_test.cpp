@@ -267,6 +267,21 @@ TEST(FarTrack, RefusesMissingSectionsAndQueuesPastTheWordOffsetDomain) {
     EXPECT_NO_THROW(buildFarTrack(tooLong, tables.view(), original.state, original.frame));
 }
 
+TEST(FarTrack, RefusesASectionWhoseSegmentIsOutsideTheSegmentTables) {
+    // The per-segment cells and far limits hold 100 entries; the stream's first section past
+    // the near track names a segment beyond them.
+    const render_test::LinearPolarTables tables;
+    for (const std::uint8_t segment : {std::uint8_t{100}, std::uint8_t{255}}) {
+        TrackMeshSource source = straightRoad(2);
+        source.sections.push_back({segment, 0x00, 896, 0, 0, 1152, 0, 0});
+        FarScene scene = farScene(kOriginal);
+        scene.state.head.block.examinedSegment = segment;
+        EXPECT_THROW(buildFarTrack(source, tables.view(), scene.state, scene.frame),
+                     std::out_of_range)
+            << int{segment};
+    }
+}
+
 TEST(FarTrack, PolarRefusesTheOneValueWithoutAMagnitude) {
     const render_test::LinearPolarTables tables;
     EXPECT_EQ(thrownMessage<std::out_of_range>([&] { farPolar(-32768, 5, tables.view()); }),
@@ -447,6 +462,34 @@ TEST(FarTrackHorizon, MountainOutlinesAreChargedUntilTheBudgetIsSpent) {
     // A line naming a point the placement does not have.
     set.shapes[3].lines = {{0, 2}};
     EXPECT_THROW(chargeHorizonAndMountains(0, set, 0x1C00, level(), 0, &state), std::out_of_range);
+}
+
+TEST(FarTrackHorizon, AnOutlineOfMoreThan120PointsIsRefusedWithOrWithoutAState) {
+    MountainSet set;
+    set.shapes[3].lines = {{0, 1}};
+    set.placements = {{28, 3}};
+    for (const std::size_t points : {std::size_t{120}, std::size_t{121}}) {
+        set.shapes[3].vertices.assign(points, MountainVertex{0, 96});
+        NearTrackGeometryState state;
+        const NearTrackGeometryState before = state;
+        const auto withState = [&] {
+            chargeHorizonAndMountains(0, set, 0x1C00, level(), 0, &state);
+        };
+        const auto withoutState = [&] {
+            chargeHorizonAndMountains(0, set, 0x1C00, level(), 0, nullptr);
+        };
+        if (points == 120) {
+            EXPECT_NO_THROW(withState());
+            EXPECT_EQ(state.upperVertices[59].vertical, 40) << "the last point fills the last slot";
+            EXPECT_NO_THROW(withoutState());
+        } else {
+            EXPECT_EQ(thrownMessage<std::out_of_range>(withState),
+                      "Mountain outline exceeds the vertex slots");
+            EXPECT_EQ(state, before) << "nothing written before the refusal";
+            EXPECT_EQ(thrownMessage<std::out_of_range>(withoutState),
+                      "Mountain outline exceeds the vertex slots");
+        }
+    }
 }
 
 // --- goldens ---

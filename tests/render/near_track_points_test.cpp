@@ -67,6 +67,15 @@ TEST(SegmentCellOffset, PlacesTheSegmentCellInTheObserverQuadrant) {
     segmentCellOffset(track, 3, head);
     EXPECT_EQ(head.offsetX, 0xF311);
     EXPECT_EQ(head.offsetZ, 0x2522);
+
+    // The table has 100 cells: segment 99 is the last one read, 100 is refused untouched.
+    track.segmentCell[99] = 0x00;
+    segmentCellOffset(track, 99, head);
+    EXPECT_EQ(head.cellDx, 0xFC);  // cx - ox = 0 - 4
+    const TrackProgressState before = head;
+    EXPECT_EQ(thrownMessage<std::out_of_range>([&] { segmentCellOffset(track, 100, head); }),
+              "Near segment outside the segment cell table");
+    EXPECT_EQ(head, before);
 }
 
 // arctangent[k] = 4k, distance[k] = 32k.

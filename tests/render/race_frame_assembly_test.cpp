@@ -5,10 +5,9 @@
 #include <algorithm>
 
 #include "fixtures/thrown_message.h"
-#include "race/track/track_progress.h"
 #include "render/far_track.h"
+#include "render/hand_track.h"
 #include "render/near_track_frame_scene.h"
-#include "render/near_track_points.h"
 
 namespace tvn {
 namespace {
@@ -285,17 +284,31 @@ TEST(PaintTrackFrame, AnOpponentPastOffset32767OfAWidenedQueueIsInsertedOnce) {
     }
 }
 
-// A list with a road polygon over segments 1 and 2 of the lap, a wall of each side over
-// segment 2, a line and an opponent face.
-TrackDrawList listOverTheLap() {
+// The hand track's segment (cell 0) and a copy of it one row further on (cell 0x10): four plan
+// points (u, w) = (100, 200), (300, 200), (100, 400), (300, 400); side A heights 0x100 + 100 and
+// 0x040 + 100, side B 0x200 + 200 and 0x060 + 200.
+TrackProgressData twoSegmentHandTrack() {
+    TrackProgressData track = render_test::handTrack(4, 0x00);
+    track.tables.segmentCount = 2;
+    track.tables.pieceA[1] = 0;
+    track.tables.pieceB[1] = 1;
+    track.tables.baseHeightA[1] = 100;
+    track.tables.baseHeightB[1] = 200;
+    track.segmentCell[1] = 0x10;
+    return track;
+}
+
+// A list with a road polygon over segments 0 and 1, a wall of each side over segment 1, a line
+// and an opponent face.
+TrackDrawList listOverBothSegments() {
     TrackDrawList list;
     NearTrackDrawCommand road;
     road.kind = 2;
-    road.segments = {1, 2};
+    road.segments = {0, 1};
     road.depthQuads.push_back(DepthQuad{});  // stale quads are replaced
     NearTrackDrawCommand sideA = road;
     sideA.kind = 0;
-    sideA.segments = {2};
+    sideA.segments = {1};
     NearTrackDrawCommand sideB = sideA;
     sideB.kind = 1;
     NearTrackDrawCommand line = road;
@@ -306,52 +319,67 @@ TrackDrawList listOverTheLap() {
     return list;
 }
 
+struct GhostDepthCase {
+    const char* name;
+    ObserverCameraWords camera;
+    // The road quad (A0, B0, B1, A1) of each segment; the heights give y = (0x400 - h) / 64:
+    // A0 10.4375, B0 4.875, B1 11.375, A1 13.4375.
+    DepthQuad segment0, segment1;
+};
+
 TEST(AttachGhostDepth, GivesEachPolygonTheQuadsOfItsSegmentsInOrder) {
-    const render_test::NearScene scene =
-        render_test::nearSceneAt((2u << 23) + (1024u << 12), (4u << 23) + (512u << 12), 0, 0, {});
-    const ObserverCameraWords camera{
-        (2u << 23) + (1024u << 12), 0x00100000, (4u << 23) + (512u << 12), 0, 0, 0, 0};
-    const TrackDrawList list = listOverTheLap();
-    const TrackDrawList ghost = attachGhostDepth(list, scene.track, camera, scene.inputs.transform);
-
-    TrackProgressState head;
-    head.worldX = camera.x;
-    head.worldY = camera.y;
-    head.worldZ = camera.z;
-    toQuadrantFrame(TrackProgressCarWords{0, 0, 0, 0}, head);
-    head.eyeHeight = static_cast<std::uint16_t>(scene.inputs.transform.eyeHeight);
-    const std::vector<DepthQuad> one = buildDetailedDepthQuads(scene.track, head, 1);
-    const std::vector<DepthQuad> two = buildDetailedDepthQuads(scene.track, head, 2);
-    ASSERT_FALSE(one.empty());
-    ASSERT_FALSE(two.empty());
-
-    std::vector<DepthQuad> road = one;
-    road.insert(road.end(), two.begin(), two.end());
-    EXPECT_EQ(ghost.commands[0].depthQuads, road) << "segment 1 then segment 2";
-    // The walls stand on the road edges up to the wall top, 512 height units under the eye.
-    const double top = (scene.inputs.transform.eyeHeight - 512) / 64.0;
-    ASSERT_EQ(ghost.commands[1].depthQuads.size(), two.size());
-    const DepthQuad& a = ghost.commands[1].depthQuads.front();
-    EXPECT_EQ(a[0], two.front()[0]);
-    EXPECT_EQ(a[1], (RenderPoint{two.front()[0].x, top, two.front()[0].z}));
-    EXPECT_EQ(a[3], two.front()[3]);
-    const DepthQuad& b = ghost.commands[2].depthQuads.front();
-    EXPECT_EQ(b[0], two.front()[1]);
-    EXPECT_EQ(b[2], (RenderPoint{two.front()[2].x, top, two.front()[2].z}));
-    EXPECT_EQ(b[3], two.front()[2]);
-    EXPECT_EQ(ghost.commands[3].depthQuads, list.commands[3].depthQuads) << "lines untouched";
-    EXPECT_EQ(ghost.commands[4].depthQuads, list.commands[4].depthQuads) << "the car untouched";
+    const GhostDepthCase cases[] = {
+        // Yaw 0: quadrant 0, no turn. The observer 0x100 plan units into the cell in x and 0x80
+        // in z, so a plan point lies at (u - 256, w - 128), the next row 2,048 further in z;
+        // view units are plan units / 16.
+        {"heading 0",
+         {0x00100000, 0x00100000, 0x00080000, 0, 0x0000, 0, 0},
+         {RenderPoint{-9.75, 10.4375, 4.5}, RenderPoint{2.75, 4.875, 4.5},
+          RenderPoint{2.75, 11.375, 17.0}, RenderPoint{-9.75, 13.4375, 17.0}},
+         {RenderPoint{-9.75, 10.4375, 124.5}, RenderPoint{2.75, 4.875, 124.5},
+          RenderPoint{2.75, 11.375, 137.0}, RenderPoint{-9.75, 13.4375, 137.0}}},
+        // Yaw 0x4000: quadrant 0x4000 and a remaining heading of 0. The quadrant frame's x is
+        // 2^27 - z (in-cell 0x780, offset -1,920) and its z is x (in-cell 0x100, offset -256);
+        // a point lies at (-1,920 - w + 2,048, u - 256), and the next row is one cell to the
+        // left: x 2,048 less.
+        {"heading 0x4000",
+         {0x00100000, 0x00100000, 0x0007F800, 0, 0x4000, 0, 0},
+         {RenderPoint{-4.5, 10.4375, -9.75}, RenderPoint{-4.5, 4.875, 2.75},
+          RenderPoint{-17.0, 11.375, 2.75}, RenderPoint{-17.0, 13.4375, -9.75}},
+         {RenderPoint{-132.5, 10.4375, -9.75}, RenderPoint{-132.5, 4.875, 2.75},
+          RenderPoint{-145.0, 11.375, 2.75}, RenderPoint{-145.0, 13.4375, -9.75}}},
+    };
+    const TrackProgressData track = twoSegmentHandTrack();
+    ObserverTransform transform;
+    transform.eyeHeight = 0x400;
+    constexpr double kTop = 8.0;  // the wall top: (0x400 - 512) / 64
+    const TrackDrawList list = listOverBothSegments();
+    for (const GhostDepthCase& c : cases) {
+        const TrackDrawList ghost = attachGhostDepth(list, track, c.camera, transform);
+        const std::vector<DepthQuad> road = {c.segment0, c.segment1};
+        EXPECT_EQ(ghost.commands[0].depthQuads, road) << c.name << ": segment 0 then segment 1";
+        // Side A stands on A0 .. A1 of segment 1, side B on B0 .. B1.
+        const DepthQuad& q = c.segment1;
+        const DepthQuad sideA = {q[0], RenderPoint{q[0].x, kTop, q[0].z},
+                                 RenderPoint{q[3].x, kTop, q[3].z}, q[3]};
+        const DepthQuad sideB = {q[1], RenderPoint{q[1].x, kTop, q[1].z},
+                                 RenderPoint{q[2].x, kTop, q[2].z}, q[2]};
+        EXPECT_EQ(ghost.commands[1].depthQuads, std::vector<DepthQuad>{sideA}) << c.name;
+        EXPECT_EQ(ghost.commands[2].depthQuads, std::vector<DepthQuad>{sideB}) << c.name;
+        EXPECT_EQ(ghost.commands[3].depthQuads, list.commands[3].depthQuads)
+            << c.name << ": lines untouched";
+        EXPECT_EQ(ghost.commands[4].depthQuads, list.commands[4].depthQuads)
+            << c.name << ": the car untouched";
+    }
     EXPECT_EQ(list.commands[0].depthQuads.size(), 1u) << "the list itself is not changed";
 }
 
 TEST(AttachGhostDepth, RefusesASegmentTheTrackDoesNotHold) {
-    const render_test::NearScene scene =
-        render_test::nearSceneAt((2u << 23) + (1024u << 12), (4u << 23) + (512u << 12), 0, 0, {});
-    TrackDrawList list = listOverTheLap();
-    list.commands[0].segments = {7, 60};  // the lap holds 20 segments
+    TrackDrawList list = listOverBothSegments();
+    list.commands[0].segments = {1, 2};  // the track holds 2 segments
     EXPECT_EQ(thrownMessage<std::out_of_range>([&] {
-                  attachGhostDepth(list, scene.track, ObserverCameraWords{},
-                                   scene.inputs.transform);
+                  attachGhostDepth(list, twoSegmentHandTrack(), ObserverCameraWords{},
+                                   ObserverTransform{});
               }),
               "Ghost depth references an unloaded segment");
 }

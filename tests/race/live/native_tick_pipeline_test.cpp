@@ -149,6 +149,57 @@ TEST_F(NativeTickPipeline, AudioStopClearsTheFourChannelsAndTheirInterrupts) {
     EXPECT_EQ(state.registerWriteQueue, expected);
 }
 
+// The opponent routines refuse a skill of 32 or more, so with it set a routine that runs fails.
+constexpr std::uint32_t kOpponentSkill = 0x1CA29;
+constexpr std::uint32_t kRaceFlags = 0x1CA22;  // bit 7: an opponent races
+constexpr std::uint32_t kMarker = 0x5A5A;
+
+TEST(ProgressAndOpponentStep, WithoutAnOpponentNeitherOpponentRoutineRuns) {
+    LiveSession session;
+    session.beginLiveScene(test::raceReadyImageWithOpponent(), test::syntheticGamePayload(), L"");
+    NativeRaceState& state = session.scene()->state;
+    state.image.writeByte(kOpponentSkill, 32);
+    EXPECT_THROW(runProgressAndOpponentStep(state), std::out_of_range) << "an opponent races";
+
+    state.image.writeByte(kRaceFlags, state.image.readByte(kRaceFlags) & 0x7F);
+    // Opponent speed, progress, segment, the first body corner and the car distance.
+    for (const std::uint32_t word : {0x1BBEEu, 0x1BB0Cu, 0x1BD8Eu, 0x1BC3Eu}) {
+        state.image.writeWord(word, kMarker);
+    }
+    state.image.writeByte(0x1BB1D, 7);
+    EXPECT_NO_THROW(runProgressAndOpponentStep(state));
+    for (const std::uint32_t word : {0x1BBEEu, 0x1BB0Cu, 0x1BD8Eu, 0x1BC3Eu}) {
+        EXPECT_EQ(state.image.readWord(word), kMarker) << std::hex << word;
+    }
+    EXPECT_EQ(state.image.readByte(0x1BB1D), 7);
+}
+
+TEST(ProgressAndOpponentStep, LostProgressSkipsDistanceAndSteeringButTheOpponentStillDrives) {
+    // The same start twice: the player on the lap, and the player moved to grid row 16, where
+    // the track progress is lost.
+    for (const bool lost : {false, true}) {
+        LiveSession session;
+        session.beginLiveScene(test::raceReadyImageWithOpponent(), test::syntheticGamePayload(),
+                               L"");
+        NativeRaceState& state = session.scene()->state;
+        if (lost) {
+            state.image.writeLong(0x1BCE0, 16u << 23);  // world z
+        }
+        state.image.writeWord(0x1BC3E, kMarker);  // signed car distance
+        state.image.writeWord(0x1BC38, kMarker);  // shorter car distance
+        state.image.writeWord(0x1BD8E, kMarker);  // the opponent's first body corner
+        state.image.writeByte(0x1BBED, 0x5A);     // lateral position, set by the steering
+        state.image.writeByte(0x1BBA7, 0x5A);     // target lateral, likewise
+        runProgressAndOpponentStep(state);
+        EXPECT_EQ(state.progressValid, lost ? 0 : 1);
+        EXPECT_EQ(state.image.readWord(0x1BC3E) == kMarker, lost) << "lost " << lost;
+        EXPECT_EQ(state.image.readWord(0x1BC38) == kMarker, lost) << "lost " << lost;
+        EXPECT_EQ(state.image.readByte(0x1BBED) == 0x5A, lost) << "lost " << lost;
+        EXPECT_EQ(state.image.readByte(0x1BBA7) == 0x5A, lost) << "lost " << lost;
+        EXPECT_NE(state.image.readWord(0x1BD8E), kMarker) << "the body is placed; lost " << lost;
+    }
+}
+
 }  // namespace
 }  // namespace tvn
 
