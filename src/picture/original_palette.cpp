@@ -36,6 +36,16 @@ PaletteColours coloursOfPalette(const OriginalPalette& palette) {
     return colours;
 }
 
+OriginalPalette originalPaletteOfColours(const PaletteColours& colours) {
+    OriginalPalette palette{};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const std::uint32_t c = colours[i];
+        palette[i] = static_cast<OriginalColourWord>((((c >> 21) & 7) << 8) |
+                                                     (((c >> 13) & 7) << 4) | ((c >> 5) & 7));
+    }
+    return palette;
+}
+
 void checkOriginalColour(OriginalColourWord word) {
     if ((word & kOriginalColourSpareBits) != 0) {
         throw std::invalid_argument("Original palette channel outside 0..7 range");

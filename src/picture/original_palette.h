@@ -22,6 +22,10 @@ std::uint32_t rgbFromOriginalColour(OriginalColourWord word);
 // Every word of the palette through rgbFromOriginalColour.
 PaletteColours coloursOfPalette(const OriginalPalette& palette);
 
+// The colour words back from colours: the top three bits of each channel, which undoes
+// rgbFromOriginalColour exactly.
+OriginalPalette originalPaletteOfColours(const PaletteColours& colours);
+
 // std::invalid_argument "Original palette channel outside 0..7 range" when a spare bit is set.
 void checkOriginalColour(OriginalColourWord word);
 void checkOriginalPalette(const OriginalPalette& palette);

@@ -39,6 +39,20 @@ TEST(RgbFromOriginalColour, SpareBitsAreNotLookedAt) {
     EXPECT_EQ(rgbFromOriginalColour(0x0888), 0x111100u);
 }
 
+TEST(OriginalPaletteOfColours, TakesTheTopThreeBitsOfEachChannel) {
+    PaletteColours colours{};
+    colours[0] = 0x335577;  // the colour rule's 1, 2, 3
+    colours[1] = 0xFF00FF;
+    colours[2] = 0x1F3F5F;   // not made by the colour rule: 0, 1, 2 by the top bits
+    colours[15] = 0xEEDDCC;  // 7, 6, 6
+    const OriginalPalette palette = originalPaletteOfColours(colours);
+    EXPECT_EQ(palette[0], 0x0123);
+    EXPECT_EQ(palette[1], 0x0707);
+    EXPECT_EQ(palette[2], 0x0012);
+    EXPECT_EQ(palette[3], 0x0000);
+    EXPECT_EQ(palette[15], 0x0766);
+}
+
 TEST(OriginalColourCheck, RefusesEverySpareBit) {
     EXPECT_EQ(invalidArgumentOf([] { checkOriginalColour(0x0777); }), "");
     for (const std::uint16_t word : {0x0008, 0x0080, 0x0800, 0x1000, 0x8000, 0x0888, 0x0FFF}) {
