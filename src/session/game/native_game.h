@@ -5,13 +5,17 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "common/chip_ram_image.h"
 #include "gamedata/chip_ram_build.h"
+#include "overlays/career_page_input.h"
+#include "overlays/save_stores.h"
 #include "picture/native_menu_image.h"
 #include "picture/palette_fade.h"
+#include "platform/file_system.h"
 #include "race/live/live_session.h"
 #include "records/enhanced_best.h"
 #include "records/enhanced_hall_store.h"
@@ -98,10 +102,13 @@ public:
     std::string saveStatusText() const;
 
     // ---- The overlays' operations over the session.
+    // The stores' files go through `fileSystem` (tests hand in a fault-injecting one); it must
+    // outlive the session.
     void enterCareersMode(const std::filesystem::path& dataRoot,
                           const std::filesystem::path& originalHallFolder,
                           const std::filesystem::path& enhancedHallFolder,
-                          const std::filesystem::path& settingsPath);
+                          const std::filesystem::path& settingsPath,
+                          platform::FileSystem& fileSystem = platform::systemFileSystem());
     void enterMultiplayerMode(const std::filesystem::path& settingsPath);
     bool handleMultiplayerOverlayInput(double elapsedSeconds, const FrameInput& input,
                                        FrameResult& result);
@@ -121,6 +128,32 @@ public:
     void createCareer();
     void createMultiplayerGame();
     void capturePreRaceMultiplayerCheckpoint();
+
+    // ---- The careers overlay, its lifecycle and the saved-game actions.
+    // The window was asked to close: true when it may close now (no store, or every write
+    // landed); otherwise the leave confirmation asks and a later choice sets the quit request.
+    bool requestQuit();
+    bool hasSaveFailures() const;
+    std::string saveFailureTitle() const;
+    void raiseSaveFailurePage();
+    void runSavedGameAction();
+    void refreshCareerList();
+    void beginNewCareer();
+    void finishCareerCreation();
+    void cancelNewCareer();
+    bool openCareer(const std::string& folder);
+    void restoreCareerCheckpoint(std::span<const std::uint8_t> bytes);
+    void returnToCareerMainMenu(bool save);
+    void resumeSuspendedSeason();
+
+    // ---- The multiplayer overlay and the Hall browser, as the saved-game actions reach them.
+    void setMultiplayerPage(std::uint32_t page);
+    void beginNewMultiplayerGame();
+    bool openMultiplayerGame(const std::string& folder);
+    void saveMultiplayerGame();
+    void autosaveMultiplayer();
+    bool handleHallBrowserInput(double elapsedSeconds, const FrameInput& input,
+                                FrameResult& result);
 
     // ---- The front end's steps (also used by the overlays).
     FrameResult stepNativeFrontEnd(double elapsedSeconds, const FrameInput& input);
@@ -200,6 +233,25 @@ private:
     // The notice line and how long it stays.
     void showNotice(SessionNotice notice);
     NoticeLineState noticeLineState() const;
+    // The careers overlay's own steps.
+    runtime::SavedGameStores savedGameStores() const;
+    void showCareerPageFresh(std::uint32_t page);
+    bool handleOpenCareerPage(double elapsedSeconds, const FrameInput& input);
+    bool handleClosedCareerOverlay(double elapsedSeconds, const FrameInput& input,
+                                   FrameResult& result);
+    bool backInCareerMenus(std::uint32_t phase, const FrameInput& input);
+    void runCareerPageCommand(runtime::CareerPageCommand command);
+    void leaveCareersForNativeMultiplayer();
+    // The opening over `from` at the first name, as choosing one player (or several) leaves it.
+    void restartOpeningAtNames(const ChipRamImage& from, bool severalPlayers,
+                               std::uint32_t keptNameLength);
+    void leaveMultiplayerForOpening();
+    void dropOpenMultiplayerGame();
+    void setMenuPaletteAtOnce();
+    void clearFrozenFinish();
+    void captureFinish(runtime::NativeGameState& state);
+    std::optional<runtime::EnhancedRecordNotices> enhancedRecordNotices() const;
+    void restoreEnhancedRecordNotices(const std::optional<runtime::EnhancedRecordNotices>& notices);
 
     std::unique_ptr<ChipRamImage> pristineImage_;
     std::vector<std::uint8_t> preRaceMultiplayerCheckpoint_;

@@ -1,6 +1,6 @@
 // Personal bests around the race: the after-tick hand-offs of new bests and Hall captures to
-// the stores, the race start's Enhanced best and targets, the in-game menu's best row, the
-// notice line and the save status of the window title.
+// the stores, the race start's Enhanced best and targets, the in-game menu's best row and the
+// notice line.
 #include <utility>
 
 #include "common/image_map/season_addresses.h"
@@ -269,16 +269,6 @@ std::string NativeGame::personalBestNoticeText() const {
 
 bool NativeGame::personalBestNoticeIsWarning() const {
     return noticeLineIsWarning(noticeLineState());
-}
-
-std::string NativeGame::saveStatusText() const {
-    const bool failed = (saveStore_ && saveStore_->hasFailures()) ||
-                        (hallStore_ && hallStore_->hasFailed()) ||
-                        (enhancedHallStore_ && enhancedHallStore_->hasFailed());
-    const bool busy = (saveStore_ && saveStore_->isBusy()) ||
-                      (hallStore_ && hallStore_->isBusy()) ||
-                      (enhancedHallStore_ && enhancedHallStore_->isBusy());
-    return tvn::saveStatusText(saveStore_ != nullptr, failed, busy);
 }
 
 }  // namespace tvn
