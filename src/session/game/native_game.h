@@ -230,9 +230,6 @@ private:
     void runRace(double elapsedSeconds, const FrameInput& input, FrameResult& result);
     FrameResult runMenus(double elapsedSeconds, const FrameInput& input);
     void startHallCapture();
-    // The notice line and how long it stays.
-    void showNotice(SessionNotice notice);
-    NoticeLineState noticeLineState() const;
     // The careers overlay's own steps.
     runtime::SavedGameStores savedGameStores() const;
     void showCareerPageFresh(std::uint32_t page);
@@ -252,6 +249,9 @@ private:
     void captureFinish(runtime::NativeGameState& state);
     std::optional<runtime::EnhancedRecordNotices> enhancedRecordNotices() const;
     void restoreEnhancedRecordNotices(const std::optional<runtime::EnhancedRecordNotices>& notices);
+    // The notice line and how long it stays.
+    void showNotice(SessionNotice notice);
+    NoticeLineState noticeLineState() const;
 
     std::unique_ptr<ChipRamImage> pristineImage_;
     std::vector<std::uint8_t> preRaceMultiplayerCheckpoint_;
