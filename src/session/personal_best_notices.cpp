@@ -95,4 +95,14 @@ bool noticeLineIsWarning(const NoticeLineState& state) {
     return state.noticeSeconds > 0.0 && isUnusable(state.fileState);
 }
 
+std::string saveStatusText(bool hasSaveStore, bool anyFailed, bool anyBusy) {
+    if (!hasSaveStore) {
+        return {};
+    }
+    if (anyFailed) {
+        return "NOT SAVED";
+    }
+    return anyBusy ? "Saving..." : "Saved";
+}
+
 }  // namespace tvn

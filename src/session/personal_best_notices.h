@@ -53,4 +53,8 @@ std::string noticeLineText(const NoticeLineState& state);
 // of a newer version.
 bool noticeLineIsWarning(const NoticeLineState& state);
 
+// The window title's save status: empty without a save store, then "NOT SAVED" when any store
+// failed, "Saving..." when any is busy, else "Saved".
+std::string saveStatusText(bool hasSaveStore, bool anyFailed, bool anyBusy);
+
 }  // namespace tvn

@@ -154,5 +154,13 @@ TEST(NoticeLine, FailedWritesAndUnusableSavedFilesWarn) {
     }
 }
 
+TEST(SaveStatus, AFailureOutranksWorkInProgress) {
+    EXPECT_EQ(saveStatusText(false, true, true), "");
+    EXPECT_EQ(saveStatusText(true, false, false), "Saved");
+    EXPECT_EQ(saveStatusText(true, false, true), "Saving...");
+    EXPECT_EQ(saveStatusText(true, true, true), "NOT SAVED");
+    EXPECT_EQ(saveStatusText(true, true, false), "NOT SAVED");
+}
+
 }  // namespace
 }  // namespace tvn
