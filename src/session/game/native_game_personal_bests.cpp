@@ -1,6 +1,6 @@
 // Personal bests around the race: the after-tick hand-offs of new bests and Hall captures to
-// the stores, the race start's Enhanced best and targets, the in-game menu's best row, the
-// notice line and the save status of the window title.
+// the stores, the race start's Enhanced best and targets, the in-game menu's best row and the
+// notice line.
 #include <utility>
 
 #include "common/image_map/season_addresses.h"

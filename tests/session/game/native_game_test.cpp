@@ -10,18 +10,9 @@
 #include "fixtures/synthetic_game_data.h"
 #include "fixtures/thrown_message.h"
 #include "picture/original_palette.h"
+#include "session/game/native_game_access.h"
 
 namespace tvn {
-
-// The members the tests look at directly.
-struct NativeGameAccess {
-    static const NavigationRepeat& frontEndRepeat(const NativeGame& game) {
-        return game.frontEndRepeat_;
-    }
-    static std::uint32_t seenRaceBits(const NativeGame& game) { return game.seenRaceBits_; }
-    static std::string& noticeText(NativeGame& game) { return game.noticeText_; }
-    static double& noticeSeconds(NativeGame& game) { return game.noticeSeconds_; }
-};
 
 namespace {
 

@@ -1,0 +1,72 @@
+// Time of one session frame during a race in the ultrawide view (the tick and the picture), and
+// of Play up to the first picture (the image build from the asset pack, the session's
+// construction and its first frame's picture).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "fixtures/file_bytes.h"
+#include "fixtures/synthetic_disk.h"
+#include "fixtures/temporary_folder.h"
+#include "gamedata/adf_import.h"
+#include "gamedata/chip_ram_build.h"
+#include "race/support/three_lap_drive.h"
+#include "render/presentation_view.h"
+#include "session/game/native_game.h"
+#include "session/game/session_race.h"
+
+namespace {
+
+constexpr double kHostFrame = 1.0 / 60.0;
+constexpr auto kUltrawide = static_cast<std::int32_t>(tvn::PresentationView::ultrawide);
+
+// The race picture as the session paints it during a race: blended at the carried remainder.
+void sessionRaceFrameUltrawide(benchmark::State& state) {
+    auto game = tvn::test::sessionInRace(tvn::test::kFlatTrack);
+    const auto controls = tvn::test::threeLapDriveControls();
+    for (auto _ : state) {
+        if (game->isRaceStopped() || game->liveSession().tickCount() >= controls.size()) {
+            state.PauseTiming();
+            game = tvn::test::sessionInRace(tvn::test::kFlatTrack);
+            state.ResumeTiming();
+        }
+        const auto result =
+            game->tick(kHostFrame, tvn::test::raceFrame(controls[game->liveSession().tickCount()]));
+        benchmark::DoNotOptimize(result.events.data());
+        const auto& canvas =
+            game->liveSession().renderLiveFrame(game->liveAccumulator() / 0.12, true, kUltrawide);
+        benchmark::DoNotOptimize(canvas.data());
+    }
+}
+BENCHMARK(sessionRaceFrameUltrawide)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) {
+        return *std::max_element(v.begin(), v.end());
+    });
+
+// The first frame's picture is the first page through the fading palette.
+void playToFirstPicture(benchmark::State& state) {
+    tvn::fixtures::TemporaryFolder folder;
+    const auto variants = tvn::fixtures::syntheticDiskVariants();
+    const auto adf = folder / "disk.adf";
+    tvn::fixtures::writeFileBytes(adf, tvn::fixtures::buildSyntheticAdf());
+    const auto pack = folder / "torvane.tvn-assets";
+    tvn::importAdfToAssetPack(adf, pack, variants);
+    for (auto _ : state) {
+        tvn::NativeGame game(tvn::buildChipRamImage(pack, variants), L"", tvn::kStartWithOpening,
+                             "");
+        game.tick(0.0, tvn::FrameInput{});
+        const tvn::PaletteColours colours = game.paletteFade().colours();
+        std::vector<std::uint32_t> picture(game.transitionCanvas().size());
+        for (std::size_t i = 0; i < picture.size(); ++i) {
+            picture[i] = colours[game.transitionCanvas()[i] & 15];
+        }
+        benchmark::DoNotOptimize(picture.data());
+    }
+}
+BENCHMARK(playToFirstPicture)->Unit(benchmark::kMillisecond);
+
+}  // namespace
