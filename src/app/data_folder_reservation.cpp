@@ -1,22 +1,15 @@
 #include "app/data_folder_reservation.h"
 
-#include <system_error>
 #include <utility>
 
+#include "app/data_folder_error.h"
 #include "app/data_paths.h"
 #include "platform/folder_creation.h"
 #include "platform/path_forms.h"
-#include "platform/system_error_category.h"
 
 namespace tvn::app {
 
 namespace {
-
-[[noreturn]] void failReservation(platform::SystemError code) {
-    throw std::system_error(static_cast<int>(code), platform::systemErrorCategory(),
-                            "Cannot reserve the game data folder. Choose a writable data folder "
-                            "or move the game to one");
-}
 
 void appendHex(std::wstring& text, std::uint64_t value) {
     constexpr wchar_t kDigits[] = L"0123456789abcdef";
@@ -70,22 +63,22 @@ DataFolderReservation reserveDataFolder(const std::filesystem::path& folder) {
     const std::filesystem::path root = resolveDataPaths(folder).root;
     platform::SystemError error = platform::createFolderAndParents(root);
     if (error != 0) {
-        failReservation(error);
+        failDataFolder(error);
     }
     DataFolderReservation reservation;
     reservation.folder_ = platform::FolderHandle::openWritable(root, error);
     if (!reservation.folder_) {
-        failReservation(error);
+        failDataFolder(error);
     }
     const std::optional<platform::FileIdentity> identity = reservation.folder_->identity(error);
     if (!identity) {
-        failReservation(error);
+        failDataFolder(error);
     }
     reservation.identity_ = dataFolderIdentity(*identity);
     reservation.lockFile_ =
         platform::LockFile::open(platform::childPath(root, "player.lock"), error);
     if (!reservation.lockFile_) {
-        failReservation(error);
+        failDataFolder(error);
     }
     switch (reservation.lockFile_->tryLockFirstByte(error)) {
         case platform::LockAttempt::Locked:
@@ -94,7 +87,7 @@ DataFolderReservation reserveDataFolder(const std::filesystem::path& folder) {
         case platform::LockAttempt::HeldElsewhere:
             break;
         case platform::LockAttempt::Failed:
-            failReservation(error);
+            failDataFolder(error);
     }
     return reservation;
 }

@@ -21,8 +21,9 @@ struct DataPaths {
 // The layout of `folder`: made absolute against the current directory, its existing part
 // resolved, normalised (no "." or "..", no doubled separators, "\" on Windows). Throws
 // std::invalid_argument "The game data directory cannot be empty" and "Choose a game data
-// folder below the drive root" (the drive or share root itself), and
-// std::filesystem::filesystem_error for "absolute" or "weakly_canonical".
+// folder below the drive root" (the drive or share root itself); a name with a character the
+// system refuses in names (hasCharacterRefusedInNames), and a failure to make the path absolute
+// or to resolve it, throw the data folder's std::system_error (failDataFolder).
 DataPaths resolveDataPaths(const std::filesystem::path& folder);
 
 // The layout of the folder "data" beside the executable. Throws std::invalid_argument

@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "common/text_lines.h"
 #include "platform/folder_creation.h"
 #include "storage/saved_game_selections.h"
 
@@ -86,8 +85,6 @@ constexpr LineRule kLines[] = {
     {"practice-ghost", 9, 11, Field::PracticeGhost, kSwitch},
     {"timing", 10, 11, Field::Timing, kTiming},
 };
-
-constexpr std::string_view kHeaderPrefix = "TVN display ";
 
 bool inVersions(int version, int first, int last) {
     return version >= first && version <= last;
@@ -200,7 +197,7 @@ std::optional<std::uint32_t> lineValue(const LineRule& rule, int version, std::s
 
 std::optional<int> headerVersion(std::string_view line) {
     for (int version = 1; version <= kDisplaySettingsVersion; ++version) {
-        if (line == std::string(kHeaderPrefix) + std::to_string(version)) {
+        if (line == std::string(runtime::kDisplayHeaderPrefix) + std::to_string(version)) {
             return version;
         }
     }
@@ -209,16 +206,16 @@ std::optional<int> headerVersion(std::string_view line) {
 
 // Empty lines and selection lines only, and the selections readable as a whole.
 bool trailingLinesAreSelections(std::span<const std::string_view> lines, std::string_view text) {
-    try {
-        for (const std::string_view line : lines) {
-            if (!line.empty() && !runtime::isSavedGameSelectionLine(line)) {
-                return false;
-            }
+    for (const std::string_view line : lines) {
+        if (!line.empty() && !runtime::isSavedGameSelectionLine(line)) {
+            return false;
         }
+    }
+    try {
         runtime::parseSavedGameSelections(text);
-    } catch (const std::exception&) {
-        // A name that is not UTF-8, or a selection the selection reader refuses: the file is
-        // damaged, and only reading it as such lets the player have it set aside.
+    } catch (const std::runtime_error&) {
+        // A selection the selection reader refuses (a key given twice): the file is damaged,
+        // and only reading it as such lets the player have it set aside.
         return false;
     }
     return true;
@@ -233,9 +230,10 @@ void requireIniExtension(const std::filesystem::path& path) {
 }
 
 std::optional<DisplaySettings> parseDisplaySettingsText(std::string_view text) {
-    // The lines as a text-mode read gives them: only a CR just before an LF goes.
-    const std::vector<std::string_view> lines = splitLines(text, TrailingCr::Kept);
-    if (lines.empty()) {
+    // The lines exactly as the selection reader takes them, so that the two readers never
+    // disagree about one file.
+    const std::vector<std::string_view> lines = runtime::settingsFileLines(text);
+    if (lines.empty() || !runtime::isOwnSettingsHeader(lines[0])) {
         return std::nullopt;
     }
     DisplaySettings settings;
@@ -266,7 +264,8 @@ std::optional<DisplaySettings> parseDisplaySettingsText(std::string_view text) {
 }
 
 std::optional<std::string> displaySettingsText(const DisplaySettings& settings) {
-    std::string text = std::string(kHeaderPrefix) + std::to_string(kDisplaySettingsVersion) + "\n";
+    std::string text =
+        std::string(runtime::kDisplayHeaderPrefix) + std::to_string(kDisplaySettingsVersion) + "\n";
     for (const LineRule& rule : kLines) {
         if (!inVersions(kDisplaySettingsVersion, rule.firstVersion, rule.lastVersion)) {
             continue;

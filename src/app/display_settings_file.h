@@ -23,7 +23,9 @@ void requireIniExtension(const std::filesystem::path& path);
 // as a whole (a file it refuses, such as one with a key given twice, counts as damaged so that
 // the player can have it set aside). A file of selections only ("TVN selections 1", which this
 // program writes itself when no display lines exist yet) reads as the default settings. None
-// for anything else. A CR before each LF is dropped.
+// for anything else. The lines are the selection reader's own (settingsFileLines: a byte-order
+// mark skipped, one CR dropped at every line end) and so is the header rule
+// (isOwnSettingsHeader), so the two readers agree about every file.
 std::optional<DisplaySettings> parseDisplaySettingsText(std::string_view text);
 
 // The eleven lines of the current version, each ended by LF; none when the integer scale is

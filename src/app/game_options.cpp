@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/data_folder_error.h"
 #include "platform/path_forms.h"
 #include "platform/paths.h"
 #include "platform/process_info.h"
@@ -41,7 +42,11 @@ GameOptions parseGameArguments(const PortableDefaults& defaults,
         } else if (argument == L"--windowed") {
             options.fullscreenOverride = false;
         } else if (argument == L"--data-dir") {
-            dataFolder = optionFolder(arguments, i);
+            try {
+                dataFolder = optionFolder(arguments, i);
+            } catch (const std::filesystem::filesystem_error& error) {
+                failDataFolder(static_cast<platform::SystemError>(error.code().value()));
+            }
         } else if (argument == L"--recordings-dir") {
             options.recordingsFolder = optionFolder(arguments, i);
         } else {

@@ -37,8 +37,9 @@ PortableDefaults portableDefaults(const std::filesystem::path& executable);
 // folder; the last of a repeated option wins. Throws std::invalid_argument "Unknown game
 // argument. Use --data-dir for the complete player-data folder." for anything else and
 // "Missing native game argument value" for an option without a value or with an empty one;
-// values are made absolute ("absolute" filesystem errors) and normal; the data folder is then
-// resolved (resolveDataPaths).
+// values are made absolute ("absolute" filesystem errors, for the data folder the data
+// folder's error of failDataFolder) and normal; the data folder is then resolved
+// (resolveDataPaths, which refuses a name the system could never create).
 GameOptions parseGameArguments(const PortableDefaults& defaults,
                                std::span<const std::wstring> arguments);
 

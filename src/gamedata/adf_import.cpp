@@ -10,6 +10,7 @@
 #include "gamedata/asset_manifest.h"
 #include "gamedata/asset_pack.h"
 #include "platform/file_io.h"
+#include "platform/folder_creation.h"
 #include "platform/paths.h"
 #include "platform/sha256.h"
 
@@ -20,6 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char16_t kPackExtension[] = u".tvn-assets";
+constexpr const char* kCannotWriteMessage =
+    "Cannot write imported game data. Check that the data folder is writable, then retry.";
 
 fs::path withSuffix(const fs::path& path, const char* suffix) {
     fs::path suffixed = path;
@@ -96,9 +99,7 @@ void writeImportFile(const fs::path& path, std::span<const std::uint8_t> bytes) 
         case platform::WriteOutcome::Written:
             return;
         case platform::WriteOutcome::CannotCreate:
-            throw std::runtime_error(
-                "Cannot write imported game data. Check that the data folder is writable, then "
-                "retry.");
+            throw std::runtime_error(kCannotWriteMessage);
         case platform::WriteOutcome::Incomplete:
             break;
     }
@@ -142,8 +143,11 @@ void importAdfToAssetPack(const fs::path& source, const fs::path& destination,
     const std::span manifestBytes(reinterpret_cast<const std::uint8_t*>(manifest.data()),
                                   manifest.size());
 
-    if (packPath.has_parent_path()) {
-        fs::create_directories(packPath.parent_path());
+    // A folder that cannot be made is a pack that cannot be written: the same fixed message,
+    // never the system's text with the whole path in it.
+    if (packPath.has_parent_path() &&
+        platform::createFolderAndParents(packPath.parent_path()) != 0) {
+        throw std::runtime_error(kCannotWriteMessage);
     }
 
     try {

@@ -26,8 +26,9 @@ public:
 void writeImportFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 // Recognises the ADF at `source`, builds its asset pack and manifest and moves both into place
-// at `destination` and beside it. The source is only read. A failure leaves an earlier pack and
-// manifest as they were and deletes the temporary files.
+// at `destination` and beside it, creating the destination's missing folders (a folder that
+// cannot be created is "Cannot write imported game data. ..."). The source is only read. A
+// failure leaves an earlier pack and manifest as they were and deletes the temporary files.
 void importAdfToAssetPack(const std::filesystem::path& source,
                           const std::filesystem::path& destination,
                           std::span<const DiskVariant> variants = builtinDiskVariants());

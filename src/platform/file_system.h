@@ -115,6 +115,10 @@ bool isNotFoundError(SystemError error);
 // link by its status and refuse it themselves report the same code.
 SystemError linkRefusedError();
 
+// The error the system gives for a name it refuses to create (Windows ERROR_INVALID_NAME, 123;
+// POSIX EINVAL); a caller that finds such a name by its own rules reports the same code.
+SystemError invalidNameError();
+
 // True for the system errors that mean the medium or the system refuses writing there: on
 // Windows 5 (access denied) and 19 (write protected); on POSIX EACCES, EPERM and EROFS.
 bool isWriteRefusedError(SystemError error);

@@ -20,6 +20,11 @@ std::filesystem::path lexicallyNormalPath(const std::filesystem::path& path);
 // The root name and the separators after it ("C:\", "\\server\", "/").
 std::filesystem::path rootPartOf(const std::filesystem::path& path);
 
+// Whether a name of the path holds a character the system refuses in file and folder names
+// (Windows: hasCharacterRefusedInWindowsNames; POSIX refuses only NUL). Such a path can be
+// spelled but never created.
+bool hasCharacterRefusedInNames(const std::filesystem::path& path);
+
 // Whether the path names a place independently of any current folder: root name and root
 // directory on Windows, a root directory elsewhere (POSIX has no root names).
 bool isFullyQualifiedPath(const std::filesystem::path& path);

@@ -141,6 +141,16 @@ std::u16string plainFormOfExtendedLengthPath(std::u16string_view path) {
     return std::u16string(path);
 }
 
+bool hasCharacterRefusedInWindowsNames(std::u16string_view path) {
+    for (const char16_t c : path.substr(windowsRootNameLength(path))) {
+        if (c < 0x20 ||
+            (c < 0x80 && !isSeparator(c) && isReservedWindowsNameCharacter(static_cast<char>(c)))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool isReservedWindowsNameCharacter(char c) {
     switch (c) {
         case '<':

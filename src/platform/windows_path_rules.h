@@ -37,6 +37,11 @@ std::u16string windowsPathWithoutLastElement(std::u16string_view path);
 // "\\s\h"; any other path is returned unchanged.
 std::u16string plainFormOfExtendedLengthPath(std::u16string_view path);
 
+// True when an element after the root name holds a character that Windows refuses in a file or
+// folder name: a control character (below 0x20) or one of < > : " | ? * (the separators "\" and
+// "/" separate elements). The root name's own characters ("C:", "\\?\") do not count.
+bool hasCharacterRefusedInWindowsNames(std::u16string_view path);
+
 // True for the printable characters that Windows refuses in a file or folder name:
 // < > : " / \ | ? * (control characters are refused too; callers decide how to treat them).
 bool isReservedWindowsNameCharacter(char c);

@@ -158,6 +158,15 @@ OpeningStepResult OpeningFlow::actOnChosenRow() {
     return Result::Nothing;
 }
 
+OpeningStepResult OpeningFlow::choosePlayerCount(bool severalPlayers) {
+    playerCountRow_ = severalPlayers ? kRowSeveralPlayers : 0;
+    highestPlayerCount_ = 0;
+    severalPlayers_ = severalPlayers ? 1 : 0;
+    image_.writeByte(track_address::kAdditionalLocalPlayers, 0);
+    setPhase(Phase::NameEntry);
+    return Result::StartNameEntry;
+}
+
 OpeningStepResult OpeningFlow::finishNameEntry() {
     if (phase() != Phase::NameEntry) {
         throw std::logic_error("Opening has no active name entry");

@@ -44,6 +44,10 @@ public:
     OpeningStepResult advance(const NativeMenuInput& input, double elapsedSeconds);
     // Responsive mode only (Nothing otherwise).
     OpeningStepResult goBack();
+    // Leaves the opening as choosing one player (or several) on its player-count menu does: the
+    // first player's name entry, no additional player in the image. The saved-game front end
+    // starts a new game's names this way without showing the menu again.
+    OpeningStepResult choosePlayerCount(bool severalPlayers);
     // The current player's name is complete. std::logic_error "Opening has no active name
     // entry" outside the name entry.
     OpeningStepResult finishNameEntry();

@@ -58,6 +58,20 @@ const TrackPreview& TrackPreviewCache::turn(const ChipRamImage& image, std::uint
     return *preview_;
 }
 
+LoadedTrackRecord TrackPreviewCache::loadedTrack() const {
+    if (key_.valid == 0) {
+        return {};
+    }
+    return {true, key_.track, key_.league, key_.competition != 0};
+}
+
+void TrackPreviewCache::restoreLoadedTrack(const LoadedTrackRecord& record) {
+    preview_.reset();
+    key_ = record.loaded ? Key{1, record.track, record.league,
+                               static_cast<std::uint8_t>(record.competition ? 1 : 0)}
+                         : Key{};
+}
+
 void TrackPreviewCache::reset() {
     key_ = Key{};
     preview_.reset();

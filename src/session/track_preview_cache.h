@@ -21,6 +21,16 @@ void loadTrackForPreview(ChipRamImage& image);
 // tables lie over the segment types and base heights, the original save menu keeps the league
 // save area over the cell grid); after them the cache must be reset, or the next preview and
 // race would be built from the overwritten tables.
+// The track a preview left loaded in the session image, as a saved game keeps it.
+struct LoadedTrackRecord {
+    bool loaded = false;
+    std::uint32_t track = 0;
+    std::uint32_t league = 0;  // 0 Normal, 11 Super
+    bool competition = false;
+
+    friend bool operator==(const LoadedTrackRecord&, const LoadedTrackRecord&) = default;
+};
+
 class TrackPreviewCache {
 public:
     // The preview of the image's next-race track from view `viewIndex`. `reuseLoadedTrack`: the
@@ -34,6 +44,10 @@ public:
     void reset();
 
     bool holdsLoadedTrack(const ChipRamImage& image, bool competition) const;
+    LoadedTrackRecord loadedTrack() const;
+    // A restored saved game's image holds the recorded track: the key is set from the record
+    // (or cleared), and the preview built for the image before is dropped.
+    void restoreLoadedTrack(const LoadedTrackRecord& record);
     const TrackPreviewHolder& holder() const { return preview_; }
 
 private:

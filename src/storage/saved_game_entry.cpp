@@ -3,7 +3,9 @@
 namespace tvn::runtime {
 
 std::string SavedGameEntry::folderNameUtf8() const {
-    return utf8FromPath(folder.filename());
+    // A career the library has not placed yet is known by its identity, so that the open career
+    // and its list entry still match before the first write lands.
+    return folder.empty() ? identity : utf8FromPath(folder.filename());
 }
 
 std::filesystem::path pathFromUtf8(std::string_view text) {

@@ -26,7 +26,8 @@ struct SavedGameEntry {
     bool report = false;
     bool finish = false;
 
-    // The last element of the folder as UTF-8 (empty without a folder).
+    // The entry's folder key: the last element of the folder as UTF-8, the identity without a
+    // folder.
     std::string folderNameUtf8() const;
 
     friend bool operator==(const SavedGameEntry&, const SavedGameEntry&) = default;

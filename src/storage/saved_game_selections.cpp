@@ -19,21 +19,43 @@ namespace {
     throw std::runtime_error("Cannot read settings");
 }
 
-// The lines of a settings text: split at LF, one CR dropped at each line end.
-std::vector<std::string_view> settingsLines(std::string_view text) {
-    return splitLines(text, TrailingCr::Dropped);
-}
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isForbiddenNameByte(unsigned char byte) {
     return byte < 0x20 || platform::isReservedWindowsNameCharacter(static_cast<char>(byte));
 }
 
 bool writeSettingsText(const std::filesystem::path& path, std::string_view text) {
+    // Every reader refuses a larger file, and then every later rewrite too: refusing this one
+    // write is what keeps the player's settings readable.
+    if (text.size() > kSettingsFileLimit) {
+        throw std::runtime_error("Settings file would exceed its limit");
+    }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     return platform::writeFileAtomically(path, std::span(bytes, text.size())).succeeded();
 }
 
+// isValidSavedGameFolderName, with a name that is not UTF-8 refused like any other bad name.
+bool isValidUtf8FolderName(std::string_view name) {
+    try {
+        return isValidSavedGameFolderName(name);
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
 }  // namespace
+
+std::vector<std::string_view> settingsFileLines(std::string_view text) {
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    return splitLines(text, TrailingCr::Dropped);
+}
+
+bool isOwnSettingsHeader(std::string_view firstLine) {
+    return firstLine.starts_with(kDisplayHeaderPrefix) || firstLine == kSelectionsOnlyHeader;
+}
 
 std::mutex& settingsFileMutex() {
     // Process-wide by nature: the file is one per process, its writers run on different
@@ -80,7 +102,7 @@ SavedGameSelections parseSavedGameSelections(std::string_view text) {
     SavedGameSelections selections;
     bool careerSeen = false;
     bool multiplayerSeen = false;
-    for (const std::string_view line : settingsLines(text)) {
+    for (const std::string_view line : settingsFileLines(text)) {
         std::string* name = nullptr;
         bool* seen = nullptr;
         std::string_view value;
@@ -95,7 +117,7 @@ SavedGameSelections parseSavedGameSelections(std::string_view text) {
         } else {
             continue;
         }
-        if (!value.empty() && !isValidSavedGameFolderName(value)) {
+        if (!value.empty() && !isValidUtf8FolderName(value)) {
             throw std::runtime_error("Invalid saved-game preference");
         }
         if (*seen) {
@@ -117,7 +139,7 @@ bool updateSavedGameSelection(const std::filesystem::path& path, std::string_vie
     if (slot != SelectionSlot::Career && slot != SelectionSlot::Multiplayer) {
         throw std::invalid_argument("Invalid saved-game selection slot");
     }
-    if (!name.empty() && !isValidSavedGameFolderName(name)) {
+    if (!name.empty() && !isValidUtf8FolderName(name)) {
         return false;
     }
     const std::lock_guard lock(settingsFileMutex());
@@ -127,8 +149,8 @@ bool updateSavedGameSelection(const std::filesystem::path& path, std::string_vie
         std::string(name);
     if (text.empty()) {
         text = std::string(kSelectionsOnlyHeader) + "\n";
-    } else if (!text.starts_with("TVN display ") &&
-               !text.starts_with(std::string(kSelectionsOnlyHeader) + "\n")) {
+    } else if (const std::vector<std::string_view> lines = settingsFileLines(text);
+               lines.empty() || !isOwnSettingsHeader(lines.front())) {
         // Not a file of this program: it is left as it is.
         return false;
     }
@@ -150,12 +172,12 @@ bool isSavedGameSelectionLine(std::string_view line) {
     } else {
         return false;
     }
-    return value.empty() || isValidSavedGameFolderName(value);
+    return value.empty() || isValidUtf8FolderName(value);
 }
 
 std::string removeSelectionLines(std::string_view text) {
     std::string result;
-    for (const std::string_view line : settingsLines(text)) {
+    for (const std::string_view line : settingsFileLines(text)) {
         if (line.starts_with(kCareerSelectionKey) || line.starts_with(kMultiplayerSelectionKey)) {
             continue;
         }

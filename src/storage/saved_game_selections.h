@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tvn::runtime {
 
@@ -25,10 +26,22 @@ enum class SelectionSlot : std::uint32_t {
 
 inline constexpr std::string_view kCareerSelectionKey = "last-career-folder=";
 inline constexpr std::string_view kMultiplayerSelectionKey = "last-multiplayer-folder=";
+// The start of the first line of a file with display lines; the version number follows.
+inline constexpr std::string_view kDisplayHeaderPrefix = "TVN display ";
 // The first line of a file that holds selections and no display lines.
 inline constexpr std::string_view kSelectionsOnlyHeader = "TVN selections 1";
 // Every reader of "settings.ini" refuses a larger file.
 inline constexpr std::size_t kSettingsFileLimit = 8192;
+
+// The lines of a settings text, as every reader of the file takes them: a UTF-8 byte-order mark
+// at the start is skipped (a text editor may add one; this program never writes one), the text
+// is split at LF and one CR is dropped at the end of every line, the last one's included. A
+// text that ends with LF has no empty line after it. The views point into `text`.
+std::vector<std::string_view> settingsFileLines(std::string_view text);
+
+// Whether a first line (as settingsFileLines gives it) heads a file of this program: display
+// lines of any version ("TVN display " and anything after it) or "TVN selections 1" exactly.
+bool isOwnSettingsHeader(std::string_view firstLine);
 
 // The one lock of the whole process around every read and every read-modify-write of
 // "settings.ini": the display lines are rewritten on the UI thread and the selection lines on
@@ -59,10 +72,10 @@ SettingsFileContents inspectSettingsFile(const std::filesystem::path& path);
 // inspectSettingsFile. The caller holds settingsFileMutex.
 std::string readSettingsFileText(const std::filesystem::path& path);
 
-// The selections named in a settings text. Lines are split at LF with one CR dropped at a line
-// end; only lines beginning with a selection key count. Throws std::runtime_error "Invalid
-// saved-game preference" for a non-empty name that isValidSavedGameFolderName refuses and
-// "Duplicate saved-game preference" for a key given twice.
+// The selections named in a settings text (settingsFileLines); only lines beginning with a
+// selection key count. Throws std::runtime_error "Invalid saved-game preference" for a
+// non-empty name that isValidSavedGameFolderName refuses or that is not UTF-8, and "Duplicate
+// saved-game preference" for a key given twice.
 SavedGameSelections parseSavedGameSelections(std::string_view text);
 
 // The selections of the file under settingsFileMutex; two empty names for a missing file.
@@ -70,23 +83,26 @@ SavedGameSelections parseSavedGameSelections(std::string_view text);
 SavedGameSelections readSavedGameSelections(const std::filesystem::path& path);
 
 // Replaces one slot's name in the file, keeping every other line. False, without touching the
-// file, for a name that isValidSavedGameFolderName refuses and for a file that is not this
-// program's (its text does not begin with "TVN display " or "TVN selections 1" and LF); a
-// missing file becomes a selections-only file. Read and parse failures are thrown; true when
-// the file now holds the new selection.
+// file, for a name that isValidSavedGameFolderName refuses (or that is not UTF-8) and for a
+// file that is not this program's (its first line fails isOwnSettingsHeader); a missing file
+// becomes a selections-only file. Read and parse failures are thrown, and so is
+// std::runtime_error "Settings file would exceed its limit" when the new text would be larger
+// than kSettingsFileLimit (nothing is written then: a larger file would lock every reader out);
+// true when the file now holds the new selection.
 bool updateSavedGameSelection(const std::filesystem::path& path, std::string_view name,
                               SelectionSlot slot);
 
 // Replaces the file by `displayText` followed by the selection lines it held before (any other
-// old line is dropped), under settingsFileMutex. Read and parse failures are thrown; true when
-// the file now holds the new text.
+// old line is dropped), under settingsFileMutex. Read and parse failures are thrown, and so is
+// the limit error of updateSavedGameSelection; true when the file now holds the new text.
 bool preserveSavedGameSelections(const std::filesystem::path& path, std::string_view displayText);
 
-// A line that begins with one of the two keys and whose name is empty or valid. An empty line
-// is not one.
+// A line that begins with one of the two keys and whose name is empty or valid (a name that is
+// not UTF-8 is not valid here). An empty line is not one.
 bool isSavedGameSelectionLine(std::string_view line);
 
-// The text without its selection lines, every remaining line ended by LF (CR LF becomes LF).
+// The text without its selection lines (settingsFileLines), every remaining line ended by LF:
+// CR LF becomes LF and a byte-order mark goes.
 std::string removeSelectionLines(std::string_view text);
 
 // The text followed by both selection lines, each ended by LF.

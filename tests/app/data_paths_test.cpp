@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <vector>
 
+#include "app/data_folder_error.h"
+#include "app/data_folder_reservation.h"
+#include "app/game_options.h"
 #include "app/test_support.h"
 #include "fixtures/temporary_folder.h"
 
@@ -64,6 +72,90 @@ TEST(ResolveDataPaths, RefusesAnEmptyName) {
     expectThrowsMessage<std::invalid_argument>([] { resolveDataPaths(""); },
                                                "The game data directory cannot be empty");
 }
+
+// --- Folders that can never be used ------------------------------------------------------
+
+// A folder the system refuses is refused with the data folder's one message and the system's
+// code, from every step that can find it out, and the message never repeats the path.
+class UnusableDataFolder : public ::testing::Test {
+protected:
+    void expectRefusal(const std::function<void()>& call, std::optional<int> code) {
+        try {
+            call();
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const fs::filesystem_error& error) {
+            ADD_FAILURE() << "the system's own text: " << std::string(error.what()).substr(0, 200);
+        } catch (const std::system_error& error) {
+            const std::string message = error.what();
+            EXPECT_TRUE(message.starts_with(std::string(kDataFolderUnusableMessage) + ": "))
+                << message.substr(0, 200);
+            EXPECT_LT(message.size(), 200u) << message.substr(0, 200);
+            if (code) {
+                EXPECT_EQ(error.code().value(), *code) << message;
+            }
+        }
+    }
+
+    void expectRefusedEverywhere(const fs::path& spelled, std::optional<int> code) {
+        expectRefusal([&] { resolveDataPaths(spelled); }, code);
+        expectRefusal([&] { reserveDataFolder(spelled); }, code);
+        const PortableDefaults defaults = portableDefaults(base / "game" / "torvane.exe");
+        expectRefusal(
+            [&] {
+                const std::vector<std::wstring> arguments{L"--data-dir", spelled.wstring()};
+                parseGameArguments(defaults, arguments);
+            },
+            code);
+    }
+
+    fixtures::TemporaryFolder folder;
+    fs::path base = resolveDataPaths(folder.path()).root;
+};
+
+TEST_F(UnusableDataFolder, AVeryLongNameIsRefusedWithoutItsPath) {
+    const fs::path spelled = base / std::string(5000, 'x');
+#ifdef _WIN32
+    // Windows resolves a name it cannot look at lexically, and refuses it only when the folder
+    // is made: the reservation's message, whichever code the system picks.
+    expectRefusal([&] { reserveDataFolder(spelled); }, std::nullopt);
+#else
+    expectRefusedEverywhere(spelled, ENAMETOOLONG);
+#endif
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+#ifdef _WIN32
+
+TEST_F(UnusableDataFolder, ACharacterWindowsRefusesInNamesIsRefusedBeforeTheFolderIsMade) {
+    constexpr int kInvalidName = 123;
+    for (const wchar_t* spelled :
+         {L"C:\\a<b>|c", L"C:\\Games\\what?", L"C:\\data:stream", L"C:\\a\"b\\c"}) {
+        expectRefusedEverywhere(spelled, kInvalidName);
+    }
+    // Relative to the current folder, spelled with the same characters.
+    const testing::CurrentDirectory current(folder.path());
+    expectRefusedEverywhere(L"a*b", kInvalidName);
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+TEST_F(UnusableDataFolder, AShareOrDeviceThatCannotBeReachedGetsTheDataFolderMessage) {
+    // No such server, and a device name: the system answers with its own error, which the
+    // player sees only behind the data folder's message.
+    for (const wchar_t* spelled : {L"\\\\srv\\share", L"\\\\srv\\share\\data", L"C:\\NUL"}) {
+        try {
+            reserveDataFolder(spelled);
+            ADD_FAILURE() << "reserved " << fs::path(spelled).string();
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(std::string(error.what()), "Choose a game data folder below the drive root");
+        } catch (const std::exception& error) {
+            const std::string message = error.what();
+            EXPECT_TRUE(message.starts_with(std::string(kDataFolderUnusableMessage) + ": "))
+                << message;
+        }
+    }
+}
+
+#endif
 
 #ifdef _WIN32
 

@@ -10,6 +10,8 @@
 #include "app/test_support.h"
 #include "fixtures/file_bytes.h"
 #include "fixtures/temporary_folder.h"
+#include "fixtures/thrown_message.h"
+#include "storage/saved_game_selections.h"
 
 namespace tvn::app {
 namespace {
@@ -241,6 +243,111 @@ INSTANTIATE_TEST_SUITE_P(
                                               "last-career-folder=B-01234567\n"},
         RefusedCase{"SelectionsOnlyWithAnotherLine",
                     "TVN selections 1\nlast-career-folder=\nfullscreen=1\n"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+
+// --- The display reader and the selection reader on one file ------------------------------
+
+// Files of this program that either reader might split or head differently: both must take
+// them, and a selection update must keep the display lines readable.
+struct SharedFileCase {
+    const char* name;
+    std::string text;
+    DisplaySettings settings;
+    runtime::SavedGameSelections selections;
+};
+
+class OneFileTwoReaders : public ::testing::TestWithParam<SharedFileCase> {};
+
+TEST_P(OneFileTwoReaders, ReadTheSameFileAndKeepItReadable) {
+    fixtures::TemporaryFolder folder;
+    const fs::path path = folder / "settings.ini";
+    writeFileText(path, GetParam().text);
+    EXPECT_EQ(readDisplaySettings(path), GetParam().settings);
+    EXPECT_EQ(runtime::readSavedGameSelections(path), GetParam().selections);
+
+    ASSERT_TRUE(
+        runtime::updateSavedGameSelection(path, "New-76543210", runtime::SelectionSlot::Career));
+    EXPECT_EQ(readDisplaySettings(path), GetParam().settings) << readFileText(path);
+    EXPECT_EQ(runtime::readSavedGameSelections(path).careerFolder, "New-76543210");
+}
+
+// kChangedBlock with CR LF line ends.
+std::string changedBlockWithCrLf() {
+    std::string text;
+    for (const char c : std::string(kChangedBlock)) {
+        if (c == '\n') {
+            text += '\r';
+        }
+        text += c;
+    }
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OneFileTwoReaders,
+    ::testing::Values(
+        SharedFileCase{"CrLfEndingInALoneCr",
+                       changedBlockWithCrLf() + "last-career-folder=Ann-0123abcd\r",
+                       kChanged,
+                       {"Ann-0123abcd", ""}},
+        SharedFileCase{
+            "ByteOrderMark",
+            "\xEF\xBB\xBF" + std::string(kChangedBlock) + "last-multiplayer-folder=Cup-89abcdef\n",
+            kChanged,
+            {"", "Cup-89abcdef"}},
+        SharedFileCase{
+            "ByteOrderMarkAndCrLf", "\xEF\xBB\xBF" + changedBlockWithCrLf(), kChanged, {}},
+        SharedFileCase{"SelectionsOnlyWithCrLf",
+                       "TVN selections 1\r\nlast-career-folder=Ann-0123abcd\r\n",
+                       DisplaySettings{},
+                       {"Ann-0123abcd", ""}},
+        SharedFileCase{
+            "SelectionsHeaderAloneWithoutLineEnd", "TVN selections 1", DisplaySettings{}, {}}),
+    [](const ::testing::TestParamInfo<SharedFileCase>& info) { return info.param.name; });
+
+TEST(OneFileTwoReaders, AgreeThatAForeignFileIsNotTheirs) {
+    fixtures::TemporaryFolder folder;
+    const fs::path path = folder / "settings.ini";
+    for (const std::string text : {"\xEF\xBB\xBF", "\xEF\xBB\xBF[video]\nfullscreen=1\n",
+                                   " TVN display 11\n", "TVN selections 10\n"}) {
+        writeFileText(path, text);
+        EXPECT_FALSE(readDisplaySettings(path).has_value()) << text;
+        EXPECT_FALSE(
+            runtime::updateSavedGameSelection(path, "Ann-0123abcd", runtime::SelectionSlot::Career))
+            << text;
+        EXPECT_EQ(readFileText(path), text);
+    }
+}
+
+// A selection line that names no folder at all (not UTF-8, or holding a NUL) is a bad
+// preference: the display reader counts the file as damaged, so that the player can have it
+// set aside, and every rewrite refuses it with the settings file's own message.
+class UnusableSelectionLine : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(UnusableSelectionLine, MakesTheFileDamagedWithTheSettingsMessage) {
+    fixtures::TemporaryFolder folder;
+    const fs::path path = folder / "settings.ini";
+    const std::string text = std::string(kChangedBlock) + GetParam().text;
+    writeFileText(path, text);
+    EXPECT_FALSE(readDisplaySettings(path).has_value());
+    EXPECT_EQ(fixtures::runtimeErrorOf([&] { writeDisplaySettings(path, kChanged); }),
+              "Invalid saved-game preference");
+    EXPECT_EQ(fixtures::runtimeErrorOf([&] {
+                  runtime::updateSavedGameSelection(path, "", runtime::SelectionSlot::Multiplayer);
+              }),
+              "Invalid saved-game preference");
+    EXPECT_EQ(fixtures::runtimeErrorOf([&] { runtime::readSavedGameSelections(path); }),
+              "Invalid saved-game preference");
+    EXPECT_EQ(readFileText(path), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, UnusableSelectionLine,
+    ::testing::Values(RefusedCase{"CareerNotUtf8", "last-career-folder=Ann\xC3\n"},
+                      RefusedCase{"MultiplayerSurrogate", "last-multiplayer-folder=\xED\xA0\x80\n"},
+                      RefusedCase{"CareerWithNul", std::string("last-career-folder=A\0nn\n", 24)},
+                      RefusedCase{"MultiplayerOnlyNul",
+                                  std::string("last-multiplayer-folder=\0\n", 26)}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 // --- The writer ----------------------------------------------------------------------------

@@ -409,10 +409,16 @@ TEST_F(AdfImportTest, LeavesTheSourceOutOfThePackSoAChangedPackIsRefused) {
     EXPECT_EQ(readAssetManifestFilename(pack), u"disk.adf");
 }
 
-TEST_F(AdfImportTest, PassesOnAFolderThatCannotBeCreated) {
+TEST_F(AdfImportTest, ReportsAFolderThatCannotBeCreatedWithTheWriteMessage) {
+    // A file where a folder of the destination should be: the system's own text would name the
+    // whole path; the player gets the import's fixed message.
     writeBytes(folder / "blocked", {0});
-    EXPECT_THROW(importAdfToAssetPack(adf, folder / "blocked" / "torvane.tvn-assets", variants),
-                 fs::filesystem_error);
+    const fs::path blockedPack = folder / "blocked" / "new" / "torvane.tvn-assets";
+    EXPECT_EQ(
+        failureOf<std::runtime_error>([&] { importAdfToAssetPack(adf, blockedPack, variants); }),
+        kCannotWriteMessage);
+    EXPECT_EQ(readBytes(folder / "blocked"), Bytes{0});
+    EXPECT_EQ(readBytes(adf), firstAdf);
 }
 
 // One import's calls into the file seam, with an optional failure in one step.

@@ -91,5 +91,30 @@ TEST(PlainFormOfExtendedLengthPath, UndoesThePrefixWherePlainSpellingExists) {
     EXPECT_EQ(shown(plainFormOfExtendedLengthPath(u"\\\\server\\share")), "\\\\server\\share");
 }
 
+TEST(CharacterRefusedInWindowsNames, IsFoundInEveryNameButNotInTheRootName) {
+    const std::u16string refused[] = {
+        u"C:\\a<b>|c", u"C:\\a>b", u"C:\\Games\\a\"b", u"C:\\Games\\what?", u"C:\\*",
+        u"C:\\Games\\a|b\\c",
+        // A colon after the drive names a stream, which cannot be a folder.
+        u"C:\\data:stream", u"\\\\server\\share:x", u"\\\\?\\C:\\a:b", u"C:\\tab\there",
+        std::u16string(u"C:\\nul\0inside", 13), u"relative\x1F"};
+    for (const std::u16string& path : refused) {
+        EXPECT_TRUE(hasCharacterRefusedInWindowsNames(path)) << shown(path);
+    }
+    const std::u16string accepted[] = {u"C:\\Games\\Torvane data",
+                                       u"C:/Games/data",
+                                       u"\\\\server\\share\\data",
+                                       u"\\\\?\\C:\\Games",
+                                       u"\\\\?\\UNC\\server\\share",
+                                       u"\\\\.\\C:\\x",
+                                       u"C:\\J\u00FCrgen\\\u65E5\u672C",
+                                       u"C:\\a.b;c,d=e[f]{g}'h`i~j!k@l#m$n%o^p&q+r",
+                                       u"C:",
+                                       u""};
+    for (const std::u16string& path : accepted) {
+        EXPECT_FALSE(hasCharacterRefusedInWindowsNames(path)) << shown(path);
+    }
+}
+
 }  // namespace
 }  // namespace tvn::platform

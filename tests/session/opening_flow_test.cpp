@@ -115,6 +115,27 @@ TEST_F(Opening, OnePlayerEndsOnTheLadderPage) {
     EXPECT_EQ(holdFor(opening, kFire, 0.1), Result::Nothing);
 }
 
+// The saved-game front end skips the player-count menu: the state is the one its choice leaves,
+// and the names go on from there as after the menu.
+TEST_F(Opening, ChoosingThePlayerCountDirectlyStartsTheFirstName) {
+    for (const bool several : {false, true}) {
+        OpeningFlow opening(image_, NavigationMode::Responsive);
+        image_.writeByte(0x5EB76, 3);
+        EXPECT_EQ(opening.choosePlayerCount(several), Result::StartNameEntry);
+        EXPECT_EQ(opening.phase(), Phase::NameEntry);
+        EXPECT_EQ(opening.severalPlayers(), several);
+        EXPECT_EQ(opening.highestPlayerCount(), 0u);
+        EXPECT_EQ(image_.readByte(0x5EB76), 0) << "no additional player yet";
+        EXPECT_EQ(opening.finishNameEntry(), several ? Result::PageChanged : Result::NamesFinished);
+        EXPECT_EQ(opening.highestPlayerCount(), 1u);
+    }
+    OpeningFlow opening(image_, NavigationMode::Responsive);
+    opening.choosePlayerCount(true);
+    EXPECT_EQ(opening.goBack(), Result::PageChanged) << "back from the first name";
+    EXPECT_EQ(opening.phase(), Phase::PlayerCountMenu);
+    EXPECT_EQ(image_.readByte(0x1BBD6), 1) << "the several-players row is remembered";
+}
+
 // Several players: after each name the another-player menu asks for one more (row 0) or the
 // end (row 1); before a second player the end is refused and the menu comes again.
 TEST_F(Opening, SeveralPlayersEndOnTheOpeningStandings) {

@@ -218,6 +218,27 @@ TEST_F(PreviewCache, TheResetAlsoCoversTheLeagueSave) {
     }
 }
 
+// A saved game records the loaded track and puts the record back into a fresh cache: the
+// track is then trusted without loading it again, and the preview is built anew.
+TEST_F(PreviewCache, ARestoredRecordKeepsTheLoadedTrackWithoutItsPreview) {
+    EXPECT_EQ(cache_.loadedTrack(), LoadedTrackRecord{}) << "nothing loaded yet";
+    cache_.prepare(image_, true, true, 0);
+    const LoadedTrackRecord record = cache_.loadedTrack();
+    EXPECT_EQ(record, (LoadedTrackRecord{true, 2, 0, true}));
+
+    TrackPreviewCache restored;
+    restored.restoreLoadedTrack(record);
+    EXPECT_TRUE(restored.holdsLoadedTrack(image_, true));
+    EXPECT_FALSE(restored.holder()) << "the preview is built anew";
+    image_.writeByte(0x1C5EC, 0x77);  // proves that the track is not loaded again
+    restored.prepare(image_, true, true, 0);
+    EXPECT_EQ(image_.readByte(0x1C5EC), 0x77);
+
+    restored.restoreLoadedTrack({});
+    EXPECT_FALSE(restored.holdsLoadedTrack(image_, true));
+    EXPECT_EQ(restored.loadedTrack(), LoadedTrackRecord{});
+}
+
 TEST_F(PreviewCache, TurningRebuildsFromTheLoadedTrack) {
     cache_.prepare(image_, false, true, 0);
     const TrackPreview& turned = cache_.turn(image_, 3);

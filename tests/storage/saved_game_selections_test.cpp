@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "fixtures/file_bytes.h"
 #include "fixtures/temporary_folder.h"
@@ -92,11 +93,30 @@ TEST(SelectionLines, AreRecognisedByKeyAndName) {
     EXPECT_FALSE(isSavedGameSelectionLine("Last-career-folder=Ann"));
     EXPECT_FALSE(isSavedGameSelectionLine(" last-career-folder=Ann"));
     EXPECT_FALSE(isSavedGameSelectionLine(""));
+    EXPECT_FALSE(isSavedGameSelectionLine("last-career-folder=bad\xFF"));
+}
+
+TEST(SelectionLines, AreSplitWithTheByteOrderMarkAndEveryLineEndCrDropped) {
+    using Lines = std::vector<std::string_view>;
+    EXPECT_EQ(settingsFileLines(""), Lines{});
+    EXPECT_EQ(settingsFileLines("\xEF\xBB\xBF"), Lines{});
+    EXPECT_EQ(settingsFileLines("\xEF\xBB\xBF"
+                                "a\r\n\r\nb\r"),
+              (Lines{"a", "", "b"}));
+    // Only one mark, only at the start, and only one CR at each line end.
+    EXPECT_EQ(settingsFileLines("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                "a\n\xEF\xBB\xBF"
+                                "b\r\r\n"),
+              (Lines{"\xEF\xBB\xBF"
+                     "a",
+                     "\xEF\xBB\xBF"
+                     "b\r"}));
 }
 
 TEST(SelectionLines, AreRemovedAndAppendedWithLfEnds) {
     EXPECT_EQ(removeSelectionLines("a\r\nlast-career-folder=x\n\nlast-multiplayer-folder=\nb"),
               "a\n\nb\n");
+    EXPECT_EQ(removeSelectionLines("\xEF\xBB\xBFTVN display 11\r"), "TVN display 11\n");
     EXPECT_EQ(removeSelectionLines(""), "");
     EXPECT_EQ(appendSelectionLines("head\n", {"Ann-0123abcd", ""}),
               "head\nlast-career-folder=Ann-0123abcd\nlast-multiplayer-folder=\n");
@@ -113,6 +133,12 @@ TEST(ParseSavedGameSelections, TakesBothKeysAnywhereAndIgnoresOtherLines) {
 TEST(ParseSavedGameSelections, RefusesInvalidAndDuplicateNames) {
     expectRuntimeError([] { parseSavedGameSelections("last-career-folder=a:b\n"); },
                        "Invalid saved-game preference");
+    // A name that is not UTF-8 is a bad preference like any other, not a conversion error.
+    expectRuntimeError([] { parseSavedGameSelections("last-career-folder=bad\xFF\n"); },
+                       "Invalid saved-game preference");
+    expectRuntimeError(
+        [] { parseSavedGameSelections(std::string("last-multiplayer-folder=a\0b\n", 28)); },
+        "Invalid saved-game preference");
     expectRuntimeError([] { parseSavedGameSelections("last-multiplayer-folder=ends.\n"); },
                        "Invalid saved-game preference");
     expectRuntimeError(
@@ -155,18 +181,76 @@ TEST(UpdateSavedGameSelection, NeverTouchesAFileOfAnotherProgram) {
     fixtures::TemporaryFolder folder;
     const fs::path path = folder / "settings.ini";
     for (const std::string text :
-         {"; my notes\nTVN display 11\n", "[video]\nwidth=640\n", "TVN selections 1",
-          "TVN selections 2\nlast-career-folder=\n", "tvn display 11\n"}) {
+         {"; my notes\nTVN display 11\n", "[video]\nwidth=640\n", "TVN selections 10\n",
+          "TVN selections 2\nlast-career-folder=\n", "tvn display 11\n", " TVN display 11\n",
+          "\xEF\xBB\xBF", "\xEF\xBB\xBF[video]\n", "\xEF\xBB\xBF\xEF\xBB\xBFTVN display 11\n"}) {
         writeFileText(path, text);
         EXPECT_FALSE(updateSavedGameSelection(path, "Ann-0123abcd", SelectionSlot::Career)) << text;
         EXPECT_EQ(readFileText(path), text);
     }
 }
 
+// The first line decides whose file it is, split as every reader splits it.
+TEST(UpdateSavedGameSelection, KnowsItsOwnHeadersWithAnyLineEndAndAByteOrderMark) {
+    fixtures::TemporaryFolder folder;
+    const fs::path path = folder / "settings.ini";
+    const struct {
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"TVN selections 1\r\nlast-career-folder=Old-01234567\r\n",
+         "TVN selections 1\nlast-career-folder=Ann-0123abcd\nlast-multiplayer-folder=\n"},
+        {"TVN selections 1",
+         "TVN selections 1\nlast-career-folder=Ann-0123abcd\n"
+         "last-multiplayer-folder=\n"},
+        {"TVN selections 1\r",
+         "TVN selections 1\nlast-career-folder=Ann-0123abcd\n"
+         "last-multiplayer-folder=\n"},
+        // A version this program does not know is still its own file: its lines are kept.
+        {"TVN display 12\nnew=1\r",
+         "TVN display 12\nnew=1\nlast-career-folder=Ann-0123abcd\n"
+         "last-multiplayer-folder=\n"},
+        // A text editor's byte-order mark: the file is this program's, rewritten without it.
+        {"\xEF\xBB\xBFTVN display 11\r\nfullscreen=1\r\nlast-multiplayer-folder=Cup-89abcdef",
+         "TVN display 11\nfullscreen=1\nlast-career-folder=Ann-0123abcd\n"
+         "last-multiplayer-folder=Cup-89abcdef\n"},
+    };
+    for (const auto& c : cases) {
+        writeFileText(path, c.before);
+        EXPECT_TRUE(updateSavedGameSelection(path, "Ann-0123abcd", SelectionSlot::Career))
+            << c.before;
+        EXPECT_EQ(readFileText(path), c.after) << c.before;
+    }
+}
+
+TEST(UpdateSavedGameSelection, RefusesToGrowTheFilePastTheLimit) {
+    fixtures::TemporaryFolder folder;
+    const fs::path path = folder / "settings.ini";
+    // 7,847 bytes without selection lines; the two lines add 19 + 1 + 24 + 1 = 45 bytes and the
+    // name, so a name of 300 bytes makes exactly 8,192 and one of 301 makes 8,193.
+    const std::string text = std::string(kDisplayLines) + std::string(7847 - 28, '\n');
+    ASSERT_EQ(text.size(), 7847u);
+    const std::string longest = "L" + std::string(299, 'n');
+    const std::string tooLong = longest + "g";
+
+    writeFileText(path, text);
+    expectRuntimeError([&] { updateSavedGameSelection(path, tooLong, SelectionSlot::Career); },
+                       "Settings file would exceed its limit");
+    EXPECT_EQ(readFileText(path), text) << "nothing is written";
+    EXPECT_FALSE(fs::exists(folder / "settings.ini.tmp"));
+    // The file stays readable, and a name that fits is taken.
+    EXPECT_EQ(readSavedGameSelections(path), SavedGameSelections{});
+    ASSERT_TRUE(updateSavedGameSelection(path, longest, SelectionSlot::Multiplayer));
+    EXPECT_EQ(readFileText(path).size(), 8192u);
+    EXPECT_EQ(readSavedGameSelections(path), (SavedGameSelections{"", longest}));
+}
+
 TEST(UpdateSavedGameSelection, RefusesAnInvalidNameBeforeLookingAtTheFile) {
     fixtures::TemporaryFolder folder;
     const fs::path path = folder / "settings.ini";
     EXPECT_FALSE(updateSavedGameSelection(path, "a:b", SelectionSlot::Career));
+    EXPECT_FALSE(updateSavedGameSelection(path, "bad\xFF", SelectionSlot::Career));
+    EXPECT_FALSE(updateSavedGameSelection(path, std::string("a\0b", 3), SelectionSlot::Career));
     EXPECT_FALSE(fs::exists(path));
     EXPECT_THROW(updateSavedGameSelection(path, "x", static_cast<SelectionSlot>(2)),
                  std::invalid_argument);

@@ -119,6 +119,10 @@ FileSystem& systemFileSystem() {
     return fileSystem;
 }
 
+SystemError invalidNameError() {
+    return EINVAL;
+}
+
 SystemError linkRefusedError() {
     return ELOOP;
 }

@@ -26,6 +26,10 @@ std::filesystem::path rootPartOf(const std::filesystem::path& path) {
     return path.root_path();
 }
 
+bool hasCharacterRefusedInNames(const std::filesystem::path& path) {
+    return path.native().find('\0') != std::string::npos;
+}
+
 bool isFullyQualifiedPath(const std::filesystem::path& path) {
     return path.is_absolute();
 }

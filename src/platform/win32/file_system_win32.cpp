@@ -100,6 +100,10 @@ FileSystem& systemFileSystem() {
     return fileSystem;
 }
 
+SystemError invalidNameError() {
+    return ERROR_INVALID_NAME;
+}
+
 SystemError linkRefusedError() {
     return ERROR_CANT_ACCESS_FILE;
 }

@@ -122,6 +122,10 @@ std::filesystem::path rootPartOf(const std::filesystem::path& path) {
     return fromUnits(windowsRootPart(text));
 }
 
+bool hasCharacterRefusedInNames(const std::filesystem::path& path) {
+    return hasCharacterRefusedInWindowsNames(units(path));
+}
+
 bool isFullyQualifiedPath(const std::filesystem::path& path) {
     return isFullyQualifiedWindowsPath(units(path));
 }

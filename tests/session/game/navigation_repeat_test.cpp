@@ -1,4 +1,4 @@
-#include "session/game/navigation_repeat.h"
+#include "session/navigation_repeat.h"
 
 #include <cmath>
 #include <limits>

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/display_settings.h"
+#include "app/launcher_model.h"
+
+namespace tvn::app {
+
+// The launcher's controls without their windows: what each list holds and shows, the focus
+// order, and what a command, a click or a navigation press does to the model.
+
+// The DisplayOption index a list edits; none for the buttons.
+std::optional<std::uint32_t> launcherListOption(std::uint32_t controlId);
+
+// The items of a list for the edited settings (the scale-or-filtering list holds 33 integer
+// scales while scaling is Integer, else the two filters).
+std::vector<std::wstring> launcherListItems(std::uint32_t controlId,
+                                            const DisplaySettings& settings);
+
+// The item a list shows for the settings.
+std::uint32_t launcherListItem(std::uint32_t controlId, const DisplaySettings& settings);
+
+// Position 0..12 of a control in the focus (and tab) order, or -1.
+std::int32_t launcherFocusPosition(std::uint32_t controlId);
+std::uint32_t launcherControlAtFocusPosition(std::int32_t position);
+
+// The next position a step (-1 or +1) reaches from `position` (-1 when the focus is elsewhere),
+// skipping Play while no game data is ready.
+std::int32_t moveLauncherFocus(std::int32_t position, int step, bool gameDataReady);
+
+// The launcher page's own state besides the model.
+struct LauncherPageState {
+    bool detailsShown = false;
+    bool layoutWanted = false;  // set when a command changed what the layout depends on
+};
+
+// A click or a list selection on `controlId`; `selection` is the list's selected item, if any.
+LauncherCommand launcherCommand(std::uint32_t controlId, std::optional<std::uint32_t> selection,
+                                LauncherModel& model, LauncherPageState& page);
+
+// Turns held menu buttons into presses and acts on the focused control. A button counts again
+// only after a reading without it; `holdAll` makes every button count as held (after a change
+// of context: the focus went away, a dialog closed, Play failed).
+class LauncherNavigator {
+public:
+    LauncherCommand navigate(std::uint32_t bits, std::int32_t& focusPosition, LauncherModel& model,
+                             LauncherPageState& page);
+    void holdAll() { previous_ = ~0u; }
+
+private:
+    std::uint32_t previous_ = ~0u;
+};
+
+// The texts of display row `row` (0..7): its label and its explanation. `autoFactor` is the
+// integer factor the Auto scale gives now.
+std::wstring launcherRowLabel(std::size_t row, const DisplaySettings& settings);
+std::wstring launcherRowExplanation(std::size_t row, const DisplaySettings& settings,
+                                    std::int32_t autoFactor);
+
+}  // namespace tvn::app

@@ -1,0 +1,135 @@
+#include "app/presentation_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace tvn::app {
+
+namespace {
+
+constexpr std::int32_t kUnitLines = 240;
+
+struct DisplayShape {
+    std::int32_t width;
+    std::int32_t height;
+};
+
+DisplayShape shapeOfCanvas(std::int32_t canvasWidth) {
+    if (canvasWidth == 864) {
+        return {32, 9};
+    }
+    if (canvasWidth == 432) {
+        return {16, 9};
+    }
+    return {4, 3};
+}
+
+AspectMode aspectOfCanvas(std::int32_t canvasWidth) {
+    if (canvasWidth == 864) {
+        return AspectMode::Ultrawide;
+    }
+    if (canvasWidth == 432) {
+        return AspectMode::Widescreen;
+    }
+    return AspectMode::Original;
+}
+
+std::int32_t factorByWidth(std::int32_t canvasWidth, std::int32_t clientWidth) {
+    if (canvasWidth == 864) {
+        return (3 * clientWidth + 1) / 2560;
+    }
+    if (canvasWidth == 432) {
+        return (3 * clientWidth + 1) / 1280;
+    }
+    return clientWidth / 320;
+}
+
+std::int32_t fittedLength(std::int32_t source, double scale, std::int32_t area) {
+    const auto length = static_cast<std::int32_t>(std::floor(source * scale));
+    return std::min(std::max(length, 1), area);
+}
+
+}  // namespace
+
+PresentationRect fitPresentationImage(std::int32_t sourceWidth, std::int32_t sourceHeight,
+                                      std::int32_t areaWidth, std::int32_t areaHeight,
+                                      bool wholeFactorsOnly) {
+    if (sourceWidth <= 0 || sourceHeight <= 0) {
+        throw std::invalid_argument("Presentation image dimensions must be positive");
+    }
+    if (areaWidth <= 0 || areaHeight <= 0) {
+        return {};
+    }
+    double scale = std::min(static_cast<double>(areaHeight) / sourceHeight,
+                            static_cast<double>(areaWidth) / sourceWidth);
+    if (wholeFactorsOnly && scale >= 1.0) {
+        scale = std::floor(scale);
+    }
+    const std::int32_t width = fittedLength(sourceWidth, scale, areaWidth);
+    const std::int32_t height = fittedLength(sourceHeight, scale, areaHeight);
+    return {(areaWidth - width) / 2, (areaHeight - height) / 2, width, height};
+}
+
+std::int32_t widthForScale(AspectMode aspect, std::int32_t factor) {
+    if (aspect == AspectMode::Widescreen) {
+        return (1280 * factor + 1) / 3;
+    }
+    if (aspect == AspectMode::Ultrawide) {
+        return (2560 * factor + 1) / 3;
+    }
+    return 320 * factor;
+}
+
+PresentationRect presentationRect(std::int32_t clientWidth, std::int32_t clientHeight,
+                                  const DisplaySettings& settings, std::int32_t canvasWidth) {
+    if (canvasWidth == 0) {
+        canvasWidth = settings.aspect == AspectMode::Ultrawide    ? 864
+                      : settings.aspect == AspectMode::Widescreen ? 432
+                                                                  : 320;
+    }
+    if (clientWidth <= 0 || clientHeight <= 0) {
+        return {};
+    }
+    if (settings.scaling == ScalingMode::Stretch) {
+        return {0, 0, clientWidth, clientHeight};
+    }
+    const DisplayShape shape = shapeOfCanvas(canvasWidth);
+    const PresentationRect fitRect =
+        fitPresentationImage(shape.width, shape.height, clientWidth, clientHeight, false);
+    if (settings.scaling != ScalingMode::Integer) {
+        return fitRect;
+    }
+    const std::int32_t fits =
+        std::min(factorByWidth(canvasWidth, clientWidth), clientHeight / kUnitLines);
+    if (fits < 1) {
+        return fitRect;
+    }
+    // A fixed factor is used only while it fits; Auto (0) takes the largest that does.
+    std::int32_t factor = fits;
+    if (settings.integerScale != 0 && settings.integerScale < static_cast<std::uint32_t>(fits)) {
+        factor = static_cast<std::int32_t>(settings.integerScale);
+    }
+    const std::int32_t width = widthForScale(aspectOfCanvas(canvasWidth), factor);
+    const std::int32_t height = kUnitLines * factor;
+    return {(clientWidth - width) / 2, (clientHeight - height) / 2, width, height};
+}
+
+std::int32_t canvasWidthOfPixelCount(std::size_t pixelCount) {
+    for (const std::int32_t width : {320, 432, 864}) {
+        if (pixelCount == static_cast<std::size_t>(width) * 200) {
+            return width;
+        }
+    }
+    throw std::invalid_argument("Invalid native display canvas");
+}
+
+PresentationRect canvasDestination(const PresentationRect& placed, std::int32_t canvasWidth) {
+    if (canvasWidth == 320) {
+        return placed;
+    }
+    const std::int32_t width = (81 * placed.width + 40) / 80;
+    return {placed.x + (placed.width - width) / 2, placed.y, width, placed.height};
+}
+
+}  // namespace tvn::app

@@ -1,0 +1,99 @@
+#include "app/bilinear_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tvn::app {
+namespace {
+
+constexpr std::uint32_t kRed = 0xFF0000;
+constexpr std::uint32_t kBlue = 0x0000FF;
+
+TEST(BilinearTaps, AlignCentresAndClampTheEdges) {
+    const std::vector<BilinearTap> taps = bilinearTaps(320, 960);
+    ASSERT_EQ(taps.size(), 960u);
+    // p = -1/3: floor -1 clamps to 0 for both, weight round(2/3 x 256) = 171.
+    EXPECT_EQ(taps[0], (BilinearTap{0, 0, 171}));
+    // p = 0 exactly.
+    EXPECT_EQ(taps[1], (BilinearTap{0, 1, 0}));
+    // p = 1/3: weight round(85.33) = 85.
+    EXPECT_EQ(taps[2], (BilinearTap{0, 1, 85}));
+    // p = 319 1/3: the second sample clamps from 320 to 319.
+    EXPECT_EQ(taps[959], (BilinearTap{319, 319, 85}));
+}
+
+TEST(BilinearTaps, RoundHalfWeightsAwayFromZero) {
+    // 2 -> 512: p = (i + 0.5) / 256 - 0.5, so every weight is a whole number and a half.
+    const std::vector<BilinearTap> taps = bilinearTaps(2, 512);
+    EXPECT_EQ(taps[300], (BilinearTap{0, 1, 173}));  // 172.5
+    EXPECT_EQ(taps[0], (BilinearTap{0, 0, 129}));    // p - floor(p) = 128.5 / 256
+}
+
+TEST(MixPixels, MixesEachChannelAndDropsTheTopByte) {
+    // red 255 x 192 >> 8 = 191, blue 255 x 64 >> 8 = 63.
+    EXPECT_EQ(mixPixels(kRed, kBlue, 64), 0xBF003Fu);
+    EXPECT_EQ(mixPixels(0x102030, 0x405060, 128), 0x283848u);
+    EXPECT_EQ(mixPixels(0x01ABCDEF, kBlue, 0), 0xABCDEFu);
+    EXPECT_EQ(mixPixels(kRed, 0x01FFFFFF, 256), 0xFFFFFFu);
+}
+
+// The upper 100 rows red left of column 160 and blue from it; the lower 100 rows black. The top
+// byte carries a transparency marker that the filter must ignore.
+std::vector<std::uint32_t> halvesCanvas() {
+    std::vector<std::uint32_t> canvas(320 * 200, 0x01000000);
+    for (std::size_t row = 0; row < 100; ++row) {
+        for (std::size_t column = 0; column < 320; ++column) {
+            canvas[row * 320 + column] = 0x01000000 | (column < 160 ? kRed : kBlue);
+        }
+    }
+    return canvas;
+}
+
+TEST(BilinearFilter, FiltersHorizontallyThenVertically) {
+    BilinearFilter filter;
+    const std::vector<std::uint32_t> canvas = halvesCanvas();
+    const std::vector<std::uint32_t>& out = filter.filter(canvas, 320, 640, 400);
+    ASSERT_EQ(out.size(), 640u * 400u);
+    const auto at = [&](std::size_t x, std::size_t y) { return out[y * 640 + x]; };
+    // 320 -> 640: column 318 at p = 158.75 mixes two red samples; 319 at p = 159.25 takes a
+    // quarter of blue; 320 at p = 159.75 three quarters.
+    EXPECT_EQ(at(0, 0), kRed);
+    EXPECT_EQ(at(318, 0), kRed);
+    EXPECT_EQ(at(319, 0), 0xBF003Fu);
+    EXPECT_EQ(at(320, 0), 0x3F00BFu);
+    EXPECT_EQ(at(639, 0), kBlue);
+    // 200 -> 400: row 199 at p = 99.25 takes a quarter of black, from the rounded first pass:
+    // 191 x 192 >> 8 = 143, 63 x 192 >> 8 = 47.
+    EXPECT_EQ(at(319, 199), 0x8F002Fu);
+    EXPECT_EQ(at(318, 200), 0x3F0000u);
+    EXPECT_EQ(at(100, 399), 0u);
+}
+
+TEST(BilinearFilter, AnUnchangedCanvasReusesTheLastOutput) {
+    BilinearFilter filter;
+    std::vector<std::uint32_t> canvas = halvesCanvas();
+    const std::vector<std::uint32_t> first = filter.filter(canvas, 320, 640, 400);
+    EXPECT_FALSE(filter.lastCallReused());
+
+    const std::vector<std::uint32_t>& again = filter.filter(canvas, 320, 640, 400);
+    EXPECT_TRUE(filter.lastCallReused());
+    EXPECT_EQ(again, first);
+
+    // One changed pixel is filtered in full.
+    canvas[319] = 0x00FF00;
+    const std::vector<std::uint32_t>& changed = filter.filter(canvas, 320, 640, 400);
+    EXPECT_FALSE(filter.lastCallReused());
+    EXPECT_NE(changed[638], first[638]);
+    EXPECT_EQ(changed[639], 0x00FF00u);
+
+    // The same canvas at another size is not the cached picture.
+    const std::vector<std::uint32_t>& resized = filter.filter(canvas, 320, 960, 600);
+    EXPECT_FALSE(filter.lastCallReused());
+    EXPECT_EQ(resized.size(), 960u * 600u);
+}
+
+}  // namespace
+}  // namespace tvn::app

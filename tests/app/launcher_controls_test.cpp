@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/data_paths.h"
+#include "app/frame_input.h"
+#include "app/launcher_controls.h"
+#include "app/launcher_layout.h"
+#include "app/launcher_model.h"
+#include "fixtures/file_bytes.h"
+#include "fixtures/synthetic_disk.h"
+#include "fixtures/temporary_folder.h"
+
+namespace tvn::app {
+namespace {
+
+namespace lc = launcher_control;
+
+TEST(LauncherScale, FitsThePageAndStopsShrinkingAt065) {
+    // min(1, 960 / 820, 720 / 856) and 720 / 952 with details.
+    EXPECT_NEAR(launcherScale(96, 960, 720, false), 0.841121, 1e-6);
+    EXPECT_NEAR(launcherScale(96, 960, 720, true), 0.756303, 1e-6);
+    EXPECT_NEAR(launcherScale(144, 960, 720, false), 0.841121, 1e-6);
+    EXPECT_EQ(launcherScale(144, 1920, 1440, false), 1.5);
+    EXPECT_EQ(launcherScale(96, 740, 500, false), 0.65);
+    // The fonts are remade only for a change above 0.01.
+    EXPECT_EQ(keptLauncherScale(0.84, 0.845, true), 0.84);
+    EXPECT_EQ(keptLauncherScale(0.84, 0.851, true), 0.851);
+    EXPECT_EQ(keptLauncherScale(1.0, 0.845, false), 0.845);
+}
+
+TEST(LauncherLayout, PlacesTheControlsAtTheScaleOfA960By720Client) {
+    const LauncherLayout l = launcherLayout(960, 720, 720.0 / 856.0, false);
+    // s = 0.8411: margin round(33.64), header round(121.96), band round(68.97).
+    EXPECT_EQ(l.margin, 34);
+    EXPECT_EQ(l.headerHeight, 122);
+    EXPECT_EQ(l.bandHeight, 69);
+    EXPECT_EQ(l.bottomBarTop, 651);
+    EXPECT_EQ(l.controlsTop, 224);  // 122 + 69 + round(32.80)
+    EXPECT_EQ(l.rowPitch, 46);      // (651 - 224 - 57) / 8
+    EXPECT_EQ(l.place(lc::kChooseDisk), (ControlPlace{802, 140, 109, 34}));
+    EXPECT_EQ(l.place(lc::kDetails), (ControlPlace{34, 195, 93, 24}));
+    EXPECT_EQ(l.place(lc::kDisplayMode), (ControlPlace{720, 231, 206, 177}));
+    EXPECT_EQ(l.place(lc::kScaleOrFiltering), (ControlPlace{720, 323, 206, 177}));  // row 2
+    EXPECT_EQ(l.place(lc::kTiming), (ControlPlace{720, 553, 206, 177}));            // row 7
+    EXPECT_EQ(l.place(lc::kRestoreDefaults), (ControlPlace{34, 596, 168, 24}));
+    EXPECT_EQ(l.place(lc::kQuit), (ControlPlace{738, 669, 69, 34}));
+    EXPECT_EQ(l.place(lc::kPlay), (ControlPlace{817, 669, 109, 34}));
+}
+
+TEST(LauncherLayout, DetailsMoveTheRowsDownAndThePitchNeverGoesBelow39Units) {
+    const LauncherLayout details = launcherLayout(960, 720, 720.0 / 952.0, true);
+    EXPECT_EQ(details.controlsTop, 252);  // 110 + 62 + round(80.17)
+    EXPECT_EQ(details.rowPitch, 44);      // (658 - 252 - 51) / 8
+    // A short client: (418 - 333 - 68) / 8 = 2 is raised to 39.
+    const LauncherLayout shortPage = launcherLayout(820, 500, 1.0, true);
+    EXPECT_EQ(shortPage.rowPitch, 39);
+}
+
+TEST(LauncherLists, HoldAndShowTheSettingsItems) {
+    DisplaySettings settings;
+    settings.navigation = NavigationMode::Responsive;
+    EXPECT_EQ(launcherListItem(lc::kNavigation, settings), 0u);
+    settings.navigation = NavigationMode::Original;
+    EXPECT_EQ(launcherListItem(lc::kNavigation, settings), 1u);
+
+    settings.scaling = ScalingMode::Integer;
+    settings.integerScale = 5;
+    const std::vector<std::wstring> scales = launcherListItems(lc::kScaleOrFiltering, settings);
+    ASSERT_EQ(scales.size(), 33u);
+    EXPECT_EQ(scales[0], L"Auto");
+    EXPECT_EQ(scales[32], L"32\u00D7");
+    EXPECT_EQ(launcherListItem(lc::kScaleOrFiltering, settings), 5u);
+    EXPECT_EQ(launcherRowLabel(2, settings), L"Integer scale");
+
+    settings.scaling = ScalingMode::Stretch;
+    settings.filtering = FilteringMode::Bilinear;
+    EXPECT_EQ(launcherListItems(lc::kScaleOrFiltering, settings),
+              (std::vector<std::wstring>{L"Nearest neighbour", L"Bilinear"}));
+    EXPECT_EQ(launcherListItem(lc::kScaleOrFiltering, settings), 1u);
+    EXPECT_EQ(launcherRowLabel(2, settings), L"Filtering");
+    EXPECT_FALSE(launcherListOption(lc::kPlay).has_value());
+}
+
+TEST(LauncherRows, ExplainTheCurrentChoice) {
+    DisplaySettings settings;
+    settings.scaling = ScalingMode::Integer;
+    settings.integerScale = 0;
+    EXPECT_EQ(launcherRowExplanation(2, settings, 3), L"Largest fitting scale. Currently 3\u00D7.");
+    settings.integerScale = 2;
+    EXPECT_EQ(launcherRowExplanation(2, settings, 3),
+              L"Windowed games resize; oversized scales are reduced to fit.");
+    settings.scaling = ScalingMode::Fit;
+    EXPECT_EQ(launcherRowExplanation(1, settings, 3),
+              L"Largest image that fits, preserving its proportions.");
+    EXPECT_EQ(launcherRowExplanation(2, settings, 3), L"Keep pixel edges crisp and unfiltered.");
+    settings.controls = DrivingControls::Modern;
+    EXPECT_EQ(launcherRowExplanation(4, settings, 3),
+              L"Hold gas to accelerate; release to coast. Controller RT / LT.");
+}
+
+TEST(LauncherFocus, FollowsTheTabOrderAndSkipsPlayWithoutGameData) {
+    const std::int32_t quit = launcherFocusPosition(lc::kQuit);
+    EXPECT_EQ(quit, 11);
+    EXPECT_EQ(launcherFocusPosition(lc::kScaleOrFiltering), 4);
+    EXPECT_EQ(launcherFocusPosition(2000), -1);
+    EXPECT_EQ(launcherControlAtFocusPosition(moveLauncherFocus(quit, 1, false)), lc::kChooseDisk);
+    EXPECT_EQ(launcherControlAtFocusPosition(moveLauncherFocus(quit, 1, true)), lc::kPlay);
+    EXPECT_EQ(launcherControlAtFocusPosition(moveLauncherFocus(0, -1, false)), lc::kQuit);
+    // From nowhere a step forward lands on the first control.
+    EXPECT_EQ(moveLauncherFocus(-1, 1, false), 0);
+}
+
+// A launcher over a fresh folder; with game data when asked.
+class LauncherInput : public ::testing::Test {
+protected:
+    LauncherModel model(bool withGameData) {
+        GameOptions options;
+        options.dataPaths = resolveDataPaths(folder_ / "data");
+        options.dataRoot = options.dataPaths.root;
+        options.settingsPath = options.dataPaths.settingsPath;
+        options.assetPackPath = options.dataPaths.assetPackPath;
+        LauncherServices services;
+        services.variants = variants_;
+        LauncherModel launcher(options, services);
+        if (withGameData) {
+            const std::filesystem::path disk = folder_ / "disk.adf";
+            fixtures::writeFileBytes(disk, fixtures::buildSyntheticAdf());
+            EXPECT_TRUE(launcher.importDiskImage(disk));
+        }
+        return launcher;
+    }
+
+    fixtures::TemporaryFolder folder_;
+    std::vector<DiskVariant> variants_ = fixtures::syntheticDiskVariants();
+    LauncherPageState page_;
+    LauncherNavigator navigator_;
+};
+
+TEST_F(LauncherInput, ButtonsHeldAtTheStartActOnlyAfterRelease) {
+    LauncherModel launcher = model(false);
+    std::int32_t focus = launcherFocusPosition(lc::kQuit);
+    EXPECT_EQ(navigator_.navigate(kMenuConfirm, focus, launcher, page_), LauncherCommand::None);
+    EXPECT_EQ(navigator_.navigate(0, focus, launcher, page_), LauncherCommand::None);
+    EXPECT_EQ(navigator_.navigate(kMenuConfirm, focus, launcher, page_), LauncherCommand::Quit);
+    // Held: no repeat.
+    EXPECT_EQ(navigator_.navigate(kMenuConfirm, focus, launcher, page_), LauncherCommand::None);
+    navigator_.holdAll();
+    EXPECT_EQ(navigator_.navigate(kMenuBack, focus, launcher, page_), LauncherCommand::None);
+}
+
+TEST_F(LauncherInput, EscapeQuitsEnterAndRightStepAListForwardLeftBack) {
+    LauncherModel launcher = model(false);
+    std::int32_t focus = launcherFocusPosition(lc::kAspect);
+    navigator_.navigate(0, focus, launcher, page_);
+    const AspectMode before = launcher.editedSettings().aspect;
+    navigator_.navigate(kMenuConfirm, focus, launcher, page_);
+    EXPECT_EQ(launcher.editedSettings().aspect, AspectMode::Extended);
+    navigator_.navigate(0, focus, launcher, page_);
+    navigator_.navigate(kMenuLeft, focus, launcher, page_);
+    EXPECT_EQ(launcher.editedSettings().aspect, before);
+    navigator_.navigate(0, focus, launcher, page_);
+    // Down only moves the focus: the list it reaches keeps its value.
+    navigator_.navigate(kMenuDown, focus, launcher, page_);
+    EXPECT_EQ(launcherControlAtFocusPosition(focus), lc::kTiming);
+    navigator_.navigate(0, focus, launcher, page_);
+    EXPECT_EQ(navigator_.navigate(kMenuBack | kMenuDown, focus, launcher, page_),
+              LauncherCommand::Quit);
+    EXPECT_EQ(launcherControlAtFocusPosition(focus), lc::kTiming);
+}
+
+TEST_F(LauncherInput, CommandsOfTheButtonsAndTheListSelections) {
+    LauncherModel launcher = model(false);
+    EXPECT_EQ(launcherCommand(lc::kChooseDisk, std::nullopt, launcher, page_),
+              LauncherCommand::ChooseDiskImage);
+    EXPECT_EQ(launcherCommand(lc::kPlay, std::nullopt, launcher, page_), LauncherCommand::None);
+    EXPECT_EQ(launcherCommand(lc::kQuit, std::nullopt, launcher, page_), LauncherCommand::Quit);
+
+    launcherCommand(lc::kDetails, std::nullopt, launcher, page_);
+    EXPECT_TRUE(page_.detailsShown);
+    EXPECT_TRUE(page_.layoutWanted);
+
+    // Choosing "Responsive" (item 0) sets navigation 1; "Stretch" turns the scale list into
+    // the two filters.
+    launcherCommand(lc::kNavigation, 1, launcher, page_);
+    EXPECT_EQ(launcher.editedSettings().navigation, NavigationMode::Original);
+    launcherCommand(lc::kNavigation, 0, launcher, page_);
+    EXPECT_EQ(launcher.editedSettings().navigation, NavigationMode::Responsive);
+    launcherCommand(lc::kScaling, 2, launcher, page_);
+    EXPECT_EQ(launcher.editedSettings().scaling, ScalingMode::Stretch);
+    EXPECT_EQ(launcherListItems(lc::kScaleOrFiltering, launcher.editedSettings()).size(), 2u);
+    // No selection changes nothing; an item the list cannot show stops after a bounded walk.
+    const DisplaySettings now = launcher.editedSettings();
+    launcherCommand(lc::kScaling, std::nullopt, launcher, page_);
+    EXPECT_EQ(launcher.editedSettings(), now);
+    launcherCommand(lc::kScaling, 7, launcher, page_);
+
+    launcherCommand(lc::kRestoreDefaults, std::nullopt, launcher, page_);
+    EXPECT_EQ(launcher.editedSettings(), originalDefaultDisplaySettings());
+}
+
+TEST_F(LauncherInput, PlayIsACommandOnlyWithGameData) {
+    LauncherModel launcher = model(true);
+    EXPECT_EQ(launcherCommand(lc::kPlay, std::nullopt, launcher, page_), LauncherCommand::Play);
+    std::int32_t focus = launcherFocusPosition(lc::kPlay);
+    navigator_.navigate(0, focus, launcher, page_);
+    EXPECT_EQ(navigator_.navigate(kMenuConfirm, focus, launcher, page_), LauncherCommand::Play);
+}
+
+}  // namespace
+}  // namespace tvn::app
