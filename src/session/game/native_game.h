@@ -5,13 +5,17 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "common/chip_ram_image.h"
 #include "gamedata/chip_ram_build.h"
+#include "overlays/career_page_input.h"
+#include "overlays/save_stores.h"
 #include "picture/native_menu_image.h"
 #include "picture/palette_fade.h"
+#include "platform/file_system.h"
 #include "race/live/live_session.h"
 #include "records/enhanced_best.h"
 #include "records/enhanced_hall_store.h"
@@ -21,6 +25,7 @@
 #include "records/hall_store.h"
 #include "records/personal_best_key.h"
 #include "render/presentation_canvas.h"
+#include "session/game/enhanced_track_records.h"
 #include "session/game/frame_input.h"
 #include "session/game/frame_result.h"
 #include "session/game/native_game_overlay_state.h"
@@ -31,6 +36,8 @@
 #include "session/native_save_menu.h"
 #include "session/opening_flow.h"
 #include "session/original_menu_timing.h"
+#include "session/personal_best_notices.h"
+#include "session/save_slot_transfer.h"
 #include "session/track_preview_cache.h"
 #include "storage/game_files/multiplayer_save_store.h"
 #include "storage/game_files/native_checkpoint.h"
@@ -42,24 +49,6 @@ namespace tvn {
 // Start modes of a session: the opening (any value but 1) or straight into the menus.
 inline constexpr std::uint32_t kStartWithOpening = 0;
 inline constexpr std::uint32_t kStartAtMenus = 1;
-
-// The Enhanced track records of the race in progress: the Hall's best lap and race at race
-// start are the first thresholds, and only times beating them (and then each other) are kept.
-struct EnhancedRecordsContext {
-    bool present = false;
-    std::optional<runtime::EnhancedRecordNotice> bestLap;
-    std::optional<runtime::EnhancedRecordNotice> bestRace;
-    std::optional<std::uint64_t> hallBestLap;   // milliseconds
-    std::optional<std::uint64_t> hallBestRace;  // milliseconds
-};
-
-// The session's side of one opening of the original save menu.
-struct SaveMenuBridgeState {
-    std::array<std::uint8_t, 512> slotPayload{};  // built once per opening for saving
-    std::uint8_t slotPayloadValid = 0;
-    std::uint8_t leagueLoaded = 0;  // a league was loaded in this opening
-    std::uint8_t saveKind = 0;      // 1 opened for saving, 0 for loading
-};
 
 // One run of play, from Play until the program exits: the image and its pristine copy, the
 // native front end over the image, the live race, the picture and its palette, the personal
@@ -113,10 +102,13 @@ public:
     std::string saveStatusText() const;
 
     // ---- The overlays' operations over the session.
+    // The stores' files go through `fileSystem` (tests hand in a fault-injecting one); it must
+    // outlive the session.
     void enterCareersMode(const std::filesystem::path& dataRoot,
                           const std::filesystem::path& originalHallFolder,
                           const std::filesystem::path& enhancedHallFolder,
-                          const std::filesystem::path& settingsPath);
+                          const std::filesystem::path& settingsPath,
+                          platform::FileSystem& fileSystem = platform::systemFileSystem());
     void enterMultiplayerMode(const std::filesystem::path& settingsPath);
     bool handleMultiplayerOverlayInput(double elapsedSeconds, const FrameInput& input,
                                        FrameResult& result);
@@ -136,6 +128,32 @@ public:
     void createCareer();
     void createMultiplayerGame();
     void capturePreRaceMultiplayerCheckpoint();
+
+    // ---- The careers overlay, its lifecycle and the saved-game actions.
+    // The window was asked to close: true when it may close now (no store, or every write
+    // landed); otherwise the leave confirmation asks and a later choice sets the quit request.
+    bool requestQuit();
+    bool hasSaveFailures() const;
+    std::string saveFailureTitle() const;
+    void raiseSaveFailurePage();
+    void runSavedGameAction();
+    void refreshCareerList();
+    void beginNewCareer();
+    void finishCareerCreation();
+    void cancelNewCareer();
+    bool openCareer(const std::string& folder);
+    void restoreCareerCheckpoint(std::span<const std::uint8_t> bytes);
+    void returnToCareerMainMenu(bool save);
+    void resumeSuspendedSeason();
+
+    // ---- The multiplayer overlay and the Hall browser, as the saved-game actions reach them.
+    void setMultiplayerPage(std::uint32_t page);
+    void beginNewMultiplayerGame();
+    bool openMultiplayerGame(const std::string& folder);
+    void saveMultiplayerGame();
+    void autosaveMultiplayer();
+    bool handleHallBrowserInput(double elapsedSeconds, const FrameInput& input,
+                                FrameResult& result);
 
     // ---- The front end's steps (also used by the overlays).
     FrameResult stepNativeFrontEnd(double elapsedSeconds, const FrameInput& input);
@@ -212,6 +230,28 @@ private:
     void runRace(double elapsedSeconds, const FrameInput& input, FrameResult& result);
     FrameResult runMenus(double elapsedSeconds, const FrameInput& input);
     void startHallCapture();
+    // The careers overlay's own steps.
+    runtime::SavedGameStores savedGameStores() const;
+    void showCareerPageFresh(std::uint32_t page);
+    bool handleOpenCareerPage(double elapsedSeconds, const FrameInput& input);
+    bool handleClosedCareerOverlay(double elapsedSeconds, const FrameInput& input,
+                                   FrameResult& result);
+    bool backInCareerMenus(std::uint32_t phase, const FrameInput& input);
+    void runCareerPageCommand(runtime::CareerPageCommand command);
+    void leaveCareersForNativeMultiplayer();
+    // The opening over `from` at the first name, as choosing one player (or several) leaves it.
+    void restartOpeningAtNames(const ChipRamImage& from, bool severalPlayers,
+                               std::uint32_t keptNameLength);
+    void leaveMultiplayerForOpening();
+    void dropOpenMultiplayerGame();
+    void setMenuPaletteAtOnce();
+    void clearFrozenFinish();
+    void captureFinish(runtime::NativeGameState& state);
+    std::optional<runtime::EnhancedRecordNotices> enhancedRecordNotices() const;
+    void restoreEnhancedRecordNotices(const std::optional<runtime::EnhancedRecordNotices>& notices);
+    // The notice line and how long it stays.
+    void showNotice(SessionNotice notice);
+    NoticeLineState noticeLineState() const;
 
     std::unique_ptr<ChipRamImage> pristineImage_;
     std::vector<std::uint8_t> preRaceMultiplayerCheckpoint_;

@@ -1,0 +1,292 @@
+// The careers overlay and the career lifecycle through the game session, over real stores in a
+// temporary player-data folder.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+
+#include "fixtures/fault_injecting_file_system.h"
+#include "fixtures/file_bytes.h"
+#include "fixtures/synthetic_game_data.h"
+#include "fixtures/temporary_folder.h"
+#include "fixtures/thrown_message.h"
+#include "overlays/career_overlay_page.h"
+#include "session/game/native_game.h"
+#include "storage/game_files/career_checkpoint.h"
+
+namespace tvn {
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::FaultInjectingFileSystem;
+using fixtures::FileCall;
+using runtime::kCareerPageChooser;
+using runtime::kCareerPageClosed;
+using runtime::kCareerPageLeaveConfirmation;
+using runtime::kCareerPageNotice;
+using runtime::kCareerPageSaveFailure;
+
+constexpr std::uint32_t kPlayerName = 0x1ED5B;  // 12 bytes, player 0
+constexpr std::uint32_t kDivision = 0x1C9CE;
+
+FrameInput press(std::uint8_t flags) {
+    FrameInput input;
+    input.menuFlags = flags;
+    return input;
+}
+
+// "" when equal, else the first differing image byte.
+std::string firstDifference(const ChipRamImage& actual, const ChipRamImage& expected) {
+    for (std::uint32_t a = 0; a < ChipRamImage::kSize; ++a) {
+        if (actual.readByte(a) != expected.readByte(a)) {
+            return "byte " + std::to_string(a) + ": " + std::to_string(actual.readByte(a)) +
+                   " instead of " + std::to_string(expected.readByte(a));
+        }
+    }
+    return "";
+}
+
+class CareerSession : public testing::Test {
+protected:
+    std::unique_ptr<NativeGame> careersGame(
+        platform::FileSystem& fileSystem = platform::systemFileSystem()) {
+        auto game =
+            std::make_unique<NativeGame>(fixtures::syntheticGameData(), L"", kStartWithOpening, "");
+        game->enterCareersMode(root_.path(), root_.path(), root_.path(), root_ / "settings.ini",
+                               fileSystem);
+        return game;
+    }
+
+    // The end of a one-player opening: the menus at their main menu, player 0 named.
+    static void finishOpening(NativeGame& game, const char (&name)[13]) {
+        runtime::NativeCheckpoint checkpoint;
+        checkpoint.image = std::make_unique<ChipRamImage>(game.image());
+        game.restoreCareerCheckpoint(
+            runtime::encodeCareerCheckpoint(game.pristineImage(), checkpoint));
+        for (std::uint32_t k = 0; k < 12; ++k) {
+            game.image().writeByte(kPlayerName + k, static_cast<std::uint8_t>(name[k]));
+        }
+    }
+
+    std::unique_ptr<NativeGame> gameWithCareer(
+        const char (&name)[13], platform::FileSystem& fileSystem = platform::systemFileSystem()) {
+        auto game = careersGame(fileSystem);
+        finishOpening(*game, name);
+        game->careers().newCareerPending = true;
+        game->createCareer();
+        return game;
+    }
+
+    fs::path careerFile(const NativeGame& game) const {
+        return root_ / "careers" / game.careers().openCareer.folderNameUtf8() / "career.tvn-career";
+    }
+
+    fixtures::TemporaryFolder root_;
+};
+
+TEST_F(CareerSession, CareersModeStartsOnlyAtTheModeChooser) {
+    NativeGame menus(fixtures::syntheticGameData(), L"", kStartAtMenus, "");
+    EXPECT_EQ(fixtures::thrownMessage<std::logic_error>(
+                  [&] { menus.enterCareersMode(root_.path(), root_.path(), root_.path(), {}); }),
+              "Careers must start at the mode chooser");
+    auto game = careersGame();
+    EXPECT_NE(game->saveStore(), nullptr);
+    EXPECT_NE(game->hallStore(), nullptr);
+    EXPECT_NE(game->enhancedHallStore(), nullptr);
+    EXPECT_EQ(fixtures::thrownMessage<std::logic_error>(
+                  [&] { game->enterCareersMode(root_.path(), root_.path(), root_.path(), {}); }),
+              "Careers must start at the mode chooser")
+        << "only once";
+}
+
+TEST_F(CareerSession, WithoutStoresQuitIsAtOnceAndNothingFails) {
+    NativeGame game(fixtures::syntheticGameData(), L"", kStartWithOpening, "");
+    EXPECT_TRUE(game.requestQuit());
+    EXPECT_TRUE(game.flushSaves(true));
+    EXPECT_EQ(game.saveFailureTitle(), "");
+    FrameResult result;
+    EXPECT_FALSE(game.handleCareerOverlayInput(0.0, press(kMenuFire), result));
+}
+
+TEST_F(CareerSession, ANewCareerIsSavedOpenedRememberedAndListedInTheNextRun) {
+    {
+        auto game = gameWithCareer("ANN         ");
+        const CareersOverlayState& careers = game->careers();
+        EXPECT_TRUE(careers.careerOpen);
+        EXPECT_FALSE(careers.newCareerPending);
+        EXPECT_FALSE(careers.newCareer.has_value());
+        EXPECT_EQ(careers.page, kCareerPageClosed);
+        EXPECT_EQ(careers.openCareer.name, "ANN");
+        EXPECT_FALSE(careers.openCheckpoint.empty());
+        EXPECT_EQ(careers.lastUsedFolder, careers.openCareer.folderNameUtf8());
+        EXPECT_EQ(game->menuController()->mainMenuRows(), 3);
+        EXPECT_TRUE(fs::exists(careerFile(*game)));
+        EXPECT_TRUE(game->requestQuit()) << "every write landed";
+        EXPECT_EQ(game->careers().quitRequest, 1);
+    }
+    auto game = careersGame();
+    game->setCareerPage(kCareerPageChooser);
+    const runtime::CareerChooser& chooser = game->careers().chooser;
+    ASSERT_EQ(chooser.careers.size(), 1u);
+    EXPECT_EQ(chooser.careers[0].name, "ANN");
+    EXPECT_EQ(chooser.continueName, "ANN");
+    EXPECT_EQ(chooser.items.size(), 3u) << "Continue, New Career, Browse Careers";
+    EXPECT_EQ(game->buildCareerOverlayPage().pixels.size(), 64'000u);
+
+    // "Continue" opens it at its main menu and closes the overlay.
+    FrameResult result;
+    EXPECT_TRUE(game->handleCareerOverlayInput(0.02, press(kMenuFire), result));
+    EXPECT_EQ(game->careers().page, kCareerPageClosed);
+    EXPECT_TRUE(game->careers().careerOpen);
+    EXPECT_EQ(game->careers().openCareer.name, "ANN");
+    ASSERT_NE(game->menuController(), nullptr);
+    EXPECT_EQ(game->menuController()->phase(), NativeMenuPhase::MainMenu);
+}
+
+TEST_F(CareerSession, AReopenedCareerHoldsTheImageItWasSavedWith) {
+    ChipRamImage saved;
+    std::string folder;
+    {
+        auto game = gameWithCareer("BO          ");
+        game->image().writeByte(kDivision, 2);
+        game->saveCareerCheckpoint(false);
+        ASSERT_TRUE(game->flushSaves(false));
+        saved = game->image();
+        folder = game->careers().openCareer.folderNameUtf8();
+        EXPECT_EQ(game->careers().openCareer.division, 2u) << "the standing follows the image";
+    }
+    auto game = careersGame();
+    EXPECT_EQ(game->careers().lastUsedFolder, folder);
+    ASSERT_TRUE(game->openCareer(folder));
+    // Opening always lands on the career's main menu (three rows) over the saved image.
+    ChipRamImage expected = saved;
+    NativeMenuController mainMenu(expected);
+    mainMenu.setMainMenuRowCount(3);
+    EXPECT_EQ(firstDifference(game->image(), expected), "");
+    EXPECT_EQ(game->menuController()->continuation(), mainMenu.continuation());
+    EXPECT_EQ(game->careers().openCareer.division, 2u);
+}
+
+TEST_F(CareerSession, ADamagedCareerFileOpensFromItsBackupWithTheNotice) {
+    std::string folder;
+    fs::path file;
+    {
+        auto game = gameWithCareer("CY          ");
+        game->image().writeByte(kDivision, 1);
+        game->saveCareerCheckpoint(false);  // a second generation: the first is now ".bak1"
+        ASSERT_TRUE(game->flushSaves(false));
+        folder = game->careers().openCareer.folderNameUtf8();
+        file = careerFile(*game);
+    }
+    ASSERT_TRUE(fs::exists(fs::path(file.string() + ".bak1")));
+    std::vector<std::uint8_t> bytes = fixtures::readFileBytes(file);
+    bytes.at(bytes.size() / 2) ^= 0xFF;
+    fixtures::writeFileBytes(file, bytes);
+
+    auto game = careersGame();
+    ASSERT_TRUE(game->openCareer(folder));
+    EXPECT_EQ(game->careers().page, kCareerPageNotice);
+    EXPECT_EQ(game->careers().noticeText, "Career recovery copy restored");
+    EXPECT_EQ(game->careers().noticeReturnPage, kCareerPageClosed);
+    EXPECT_TRUE(game->careers().careerOpen);
+    FrameResult result;
+    EXPECT_TRUE(game->handleCareerOverlayInput(0.02, press(kMenuFire), result));
+    EXPECT_EQ(game->careers().page, kCareerPageClosed) << "OK closes the notice";
+}
+
+TEST_F(CareerSession, ACareerDamagedInEveryGenerationIsRefusedAndLeftAsItIs) {
+    std::string folder;
+    fs::path file;
+    {
+        auto game = gameWithCareer("DEE         ");
+        game->saveCareerCheckpoint(false);
+        ASSERT_TRUE(game->flushSaves(false));
+        folder = game->careers().openCareer.folderNameUtf8();
+        file = careerFile(*game);
+    }
+    std::vector<fs::path> generations;
+    for (const fs::directory_entry& entry : fs::directory_iterator(file.parent_path())) {
+        std::vector<std::uint8_t> bytes = fixtures::readFileBytes(entry.path());
+        bytes.at(bytes.size() / 2) ^= 0xFF;
+        fixtures::writeFileBytes(entry.path(), bytes);
+        generations.push_back(entry.path());
+    }
+    ASSERT_GE(generations.size(), 2u);
+    std::vector<std::vector<std::uint8_t>> before;
+    for (const fs::path& generation : generations) {
+        before.push_back(fixtures::readFileBytes(generation));
+    }
+
+    auto game = careersGame();
+    game->setCareerPage(kCareerPageChooser);
+    EXPECT_EQ(game->careers().chooser.continueName, "") << "a damaged career is not continued";
+    EXPECT_FALSE(game->openCareer(folder));
+    EXPECT_EQ(game->careers().page, kCareerPageNotice);
+    EXPECT_EQ(game->careers().noticeText, "Career is unavailable");
+    EXPECT_EQ(game->careers().noticeReturnPage, kCareerPageChooser);
+    EXPECT_FALSE(game->careers().careerOpen);
+    ASSERT_TRUE(game->flushSaves(false));
+    for (std::size_t i = 0; i < generations.size(); ++i) {
+        EXPECT_EQ(fixtures::readFileBytes(generations[i]), before[i]) << generations[i];
+    }
+}
+
+TEST_F(CareerSession, AFailedSaveShowsTheFailurePageAndRetryWritesItOnceTheFaultIsGone) {
+    FaultInjectingFileSystem fileSystem(platform::systemFileSystem());
+    auto game = gameWithCareer("EVE         ", fileSystem);
+    ASSERT_TRUE(game->flushSaves(false));
+    fileSystem.failCall(FileCall::WriteNewFile, fileSystem.calls(FileCall::WriteNewFile) + 1, 5);
+    game->image().writeByte(kDivision, 3);
+    game->saveCareerCheckpoint(false);
+    EXPECT_FALSE(game->flushSaves(false));
+    EXPECT_EQ(game->saveStatusText(), "NOT SAVED");
+
+    game->raiseSaveFailurePage();  // a quiet moment at the main menu
+    EXPECT_EQ(game->careers().page, kCareerPageSaveFailure);
+    EXPECT_EQ(game->careers().noticeReturnPage, kCareerPageClosed);
+    EXPECT_EQ(game->saveFailureTitle(), game->saveStore()->failureSummary());
+
+    FrameResult result;
+    ASSERT_TRUE(game->handleCareerOverlayInput(0.02, press(kMenuFire), result));  // Retry
+    EXPECT_EQ(game->careers().page, kCareerPageClosed) << "the retried write landed";
+    EXPECT_FALSE(game->hasSaveFailures());
+    EXPECT_EQ(game->saveStatusText(), "Saved");
+}
+
+TEST_F(CareerSession, QuittingWithAnUnsavedCareerAsksAndLeaveUnsavedLetsTheWindowClose) {
+    FaultInjectingFileSystem fileSystem(platform::systemFileSystem());
+    auto game = gameWithCareer("FAY         ", fileSystem);
+    ASSERT_TRUE(game->flushSaves(false));
+    // Every write from now on fails, the retries of the quit's flush included.
+    for (std::uint32_t n = 1; n <= 8; ++n) {
+        fileSystem.failCall(FileCall::WriteNewFile, fileSystem.calls(FileCall::WriteNewFile) + n,
+                            5);
+    }
+    EXPECT_FALSE(game->requestQuit());
+    EXPECT_EQ(game->careers().page, kCareerPageLeaveConfirmation);
+    EXPECT_EQ(game->careers().quitRequest, 0);
+    EXPECT_FALSE(game->requestQuit()) << "the page keeps asking";
+
+    // Cancel goes back to the page that showed before (none).
+    FrameResult result;
+    FrameInput down = press(kMenuDown);
+    ASSERT_TRUE(game->handleCareerOverlayInput(0.02, down, result));
+    ASSERT_TRUE(game->handleCareerOverlayInput(0.02, FrameInput{}, result));
+    ASSERT_TRUE(game->handleCareerOverlayInput(0.02, down, result));
+    EXPECT_EQ(game->careers().selectedItem, 2u);
+    ASSERT_TRUE(game->handleCareerOverlayInput(0.02, press(kMenuFire), result));
+    EXPECT_EQ(game->careers().page, kCareerPageClosed);
+    EXPECT_EQ(game->careers().pendingAction, 0u);
+
+    EXPECT_FALSE(game->requestQuit());
+    ASSERT_EQ(game->careers().page, kCareerPageLeaveConfirmation);
+    ASSERT_TRUE(game->handleCareerOverlayInput(0.02, FrameInput{}, result));
+    ASSERT_TRUE(game->handleCareerOverlayInput(0.02, down, result));
+    EXPECT_EQ(game->careers().selectedItem, 1u);
+    ASSERT_TRUE(game->handleCareerOverlayInput(0.02, press(kMenuFire), result));  // Leave unsaved
+    EXPECT_EQ(game->careers().quitRequest, 1) << "the window may close";
+    EXPECT_FALSE(game->saveStore()->hasFailures());
+}
+
+}  // namespace
+}  // namespace tvn
