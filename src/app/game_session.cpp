@@ -1,11 +1,94 @@
 #include "app/game_session.h"
 
-#include <stdexcept>
+#include <utility>
+
+#include "session/game/native_game.h"
 
 namespace tvn::app {
 
-std::unique_ptr<GameSession> startGameSession(const GameSessionStart&) {
-    throw std::logic_error("This build has no game session");
+namespace {
+
+tvn::FrameInput sessionInput(const FrameInput& input) {
+    tvn::FrameInput converted;
+    converted.menuFlags = input.menuButtons;
+    converted.directChoices = input.directChoices;
+    converted.back = input.back;
+    converted.raceControls = input.raceControls;
+    converted.padBack = input.padBack;
+    converted.typedKeys.reserve(input.typedKeys.size());
+    for (const TypedKey& key : input.typedKeys) {
+        converted.typedKeys.push_back({key.rawKey, key.down});
+    }
+    converted.drivingScheme = input.drivingControls;
+    converted.leaveRace = input.leaveRace;
+    return converted;
+}
+
+// The shell's view of a NativeGame: each query is one of the session's own.
+class NativeGameSession final : public GameSession {
+public:
+    explicit NativeGameSession(const GameSessionStart& start)
+        : game_(start.assetPackPath, start.recordingsFolder.wstring(), kStartWithOpening, {}) {}
+
+    std::uint32_t frontEndPhase() const override { return game_.frontEndPhase(); }
+    bool isTransitionRunning() const override { return game_.transitionStep() != 0; }
+    bool isRaceStopped() const override { return game_.isRaceStopped(); }
+    bool isMenuInputActive() const override { return game_.isMenuInputActive(); }
+    bool showsOpeningFirstStage() const override {
+        return !overlayPageOpen() && game_.isOpeningActive() && game_.opening() != nullptr &&
+               game_.opening()->phase() == OpeningPhase::PlayerCountMenu;
+    }
+    bool isTypingText() const override {
+        if (overlayPageOpen()) {
+            return false;
+        }
+        const bool openingName = game_.isOpeningActive() && game_.opening() != nullptr &&
+                                 game_.opening()->phase() == OpeningPhase::NameEntry;
+        const bool saveMenuName =
+            game_.saveMenu() != nullptr && game_.saveMenu()->state() == SaveMenuState::TypingName;
+        return openingName || saveMenuName;
+    }
+    // Quitting from inside the game goes through the game menu and the saved-game overlays,
+    // which decide when the window may close; the session alone never asks for it.
+    bool quitAllowed() const override { return false; }
+    std::string saveStatusText() const override { return game_.saveStatusText(); }
+
+    void setNavigationMode(NavigationMode mode) override {
+        game_.setNavigationMode(static_cast<std::uint32_t>(mode));
+    }
+    void setTimingCategory(TimingCategory category) override {
+        game_.setTimingCategory(static_cast<std::uint32_t>(category));
+    }
+    void setPracticeGhostEnabled(bool enabled) override { game_.setGhostDisplay(enabled); }
+    void resetNavigationInput(const FrameInput& held) override {
+        game_.resetNavigationInput(sessionInput(held));
+    }
+
+    SessionStepResult tick(const FrameInput& input, double elapsedSeconds) override {
+        const FrameResult result = game_.tick(elapsedSeconds, sessionInput(input));
+        SessionStepResult step;
+        step.raceStarted = result.raceStarted != 0;
+        step.raceLeft = result.raceEnded != 0;
+        step.routeUnavailable = result.routeUnavailable != 0;
+        return step;
+    }
+    const std::vector<std::uint32_t>* displayCanvas(bool interpolate, bool menuOpen,
+                                                    AspectMode aspect) override {
+        return &game_.displayCanvas(interpolate, menuOpen, static_cast<std::uint32_t>(aspect));
+    }
+
+private:
+    bool overlayPageOpen() const {
+        return game_.careers().page != 0 || game_.multiplayer().page != 0;
+    }
+
+    NativeGame game_;
+};
+
+}  // namespace
+
+std::unique_ptr<GameSession> startGameSession(const GameSessionStart& start) {
+    return std::make_unique<NativeGameSession>(start);
 }
 
 }  // namespace tvn::app

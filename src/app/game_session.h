@@ -54,8 +54,8 @@ struct GameSessionStart {
     DisplaySettings settings;
 };
 
-// Builds the session; throws std::logic_error "This build has no game session" until the game
-// session is part of the program.
+// Builds the game session over the asset pack, starting with the opening; its failures (a
+// damaged pack, an image that cannot be built) pass through.
 std::unique_ptr<GameSession> startGameSession(const GameSessionStart& start);
 
 }  // namespace tvn::app
