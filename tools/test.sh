@@ -18,22 +18,21 @@ ctest --preset native -j"$jobs"
 
 # The threads of the save store and of the Hall stores, with their callers, under
 # ThreadSanitizer: the storage tests and the Hall store tests only.
-cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVN_TSAN=ON -DTVN_BUILD_TOOLS=OFF \
-  >/dev/null
-cmake --build build/tsan -j"$jobs" --target tvn_storage_tests tvn_hall_store_tests
-ctest --test-dir build/tsan -R '^(tvn_storage_tests|tvn_hall_store_tests)$' --output-on-failure
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j"$jobs" --target tvn_storage_tests tvn_hall_store_tests
+ctest --preset tsan -R '^(tvn_storage_tests|tvn_hall_store_tests)$'
 
 # The fuzz targets (clang's libFuzzer): a short fixed number of seeded runs each, so that a
 # failure repeats.
-cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTVN_BUILD_FUZZ=ON -DTVN_BUILD_TESTS=OFF -DTVN_BUILD_TOOLS=OFF >/dev/null
-cmake --build build/fuzz -j"$jobs"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$jobs"
 # The checkpoint and multiplayer readers copy a whole 512 KiB image per input, which the
-# sanitizers make slow: they get fewer runs.
+# sanitizers make slow, and the manifest reader writes two files per input: they get fewer runs.
 for target in build/fuzz/fuzz/tvn_*_fuzz; do
   runs=20000
   case "$target" in
     *career_checkpoint_fuzz | *multiplayer_files_fuzz) runs=400 ;;
+    *asset_manifest_fuzz) runs=2000 ;;
   esac
   if ! "$target" -runs="$runs" -seed=1 2>"$target.log"; then
     tail -40 "$target.log" >&2

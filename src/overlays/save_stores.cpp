@@ -1,5 +1,7 @@
 #include "overlays/save_stores.h"
 
+#include "session/personal_best_notices.h"
+
 namespace tvn::runtime {
 
 StoreFailures storeFailures(const SavedGameStores& stores) {
@@ -56,15 +58,10 @@ std::string saveFailureTitle(const SavedGameStores& stores) {
 }
 
 std::string saveStatusText(const SavedGameStores& stores) {
-    if (stores.save == nullptr) {
-        return {};
-    }
-    if (hasSaveFailures(stores)) {
-        return "NOT SAVED";
-    }
-    const bool busy = stores.save->isBusy() || (stores.hall != nullptr && stores.hall->isBusy()) ||
-                      (stores.enhanced != nullptr && stores.enhanced->isBusy());
-    return busy ? "Saving..." : "Saved";
+    const bool busy = stores.save != nullptr &&
+                      (stores.save->isBusy() || (stores.hall != nullptr && stores.hall->isBusy()) ||
+                       (stores.enhanced != nullptr && stores.enhanced->isBusy()));
+    return tvn::saveStatusText(stores.save != nullptr, hasSaveFailures(stores), busy);
 }
 
 }  // namespace tvn::runtime

@@ -40,14 +40,17 @@ std::uint32_t decodeHallBcdTime(HallBcdTime time, std::uint8_t raceKind) {
     return value;
 }
 
-std::string formatHallTime(HallBcdTime time, std::uint8_t raceKind) {
-    const std::uint32_t value = decodeHallBcdTime(time, raceKind);
-    std::string text = std::to_string(value / 6000);
+std::string formatHundredths(std::uint32_t hundredths) {
+    std::string text = std::to_string(hundredths / 6000);
     text += ':';
-    appendTwoDigits(text, value / 100 % 60);
+    appendTwoDigits(text, hundredths / 100 % 60);
     text += '.';
-    appendTwoDigits(text, value % 100);
+    appendTwoDigits(text, hundredths % 100);
     return text;
+}
+
+std::string formatHallTime(HallBcdTime time, std::uint8_t raceKind) {
+    return formatHundredths(decodeHallBcdTime(time, raceKind));
 }
 
 }  // namespace tvn::runtime

@@ -25,6 +25,9 @@ constexpr std::uint32_t kMaxHallRaceHundredths = 179'997;
 // "Hall time outside native clock bounds".
 std::uint32_t decodeHallBcdTime(HallBcdTime time, std::uint8_t raceKind);
 
+// A time in hundredths as M:SS.hh, the minutes without leading zeros.
+std::string formatHundredths(std::uint32_t hundredths);
+
 // M:SS.hh, minutes without leading zeros; the same refusals as decodeHallBcdTime.
 std::string formatHallTime(HallBcdTime time, std::uint8_t raceKind);
 

@@ -138,6 +138,23 @@ TEST_F(UnusableDataFolder, ACharacterWindowsRefusesInNamesIsRefusedBeforeTheFold
     EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 
+TEST_F(UnusableDataFolder, AShareOrDeviceThatCannotBeReachedGetsTheDataFolderMessage) {
+    // No such server, and a device name: the system answers with its own error, which the
+    // player sees only behind the data folder's message.
+    for (const wchar_t* spelled : {L"\\\\srv\\share", L"\\\\srv\\share\\data", L"C:\\NUL"}) {
+        try {
+            reserveDataFolder(spelled);
+            ADD_FAILURE() << "reserved " << fs::path(spelled).string();
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(std::string(error.what()), "Choose a game data folder below the drive root");
+        } catch (const std::exception& error) {
+            const std::string message = error.what();
+            EXPECT_TRUE(message.starts_with(std::string(kDataFolderUnusableMessage) + ": "))
+                << message;
+        }
+    }
+}
+
 #endif
 
 #ifdef _WIN32

@@ -21,6 +21,8 @@
 #include "session/league_record.h"
 #include "session/original_keyboard.h"
 #include "session/page_golden.h"
+#include "session/save_disk_bytes.h"
+#include "session/save_slot_transfer.h"
 #include "session/save_transfer.h"
 #include "session/season_rounds.h"
 #include "storage/native_save_file.h"
@@ -31,6 +33,9 @@ namespace {
 namespace sm = save_menu_address;
 using Bytes = std::vector<std::uint8_t>;
 using runtime::NativeSaveFile;
+using test::blockOf;
+using test::diskBytes;
+using test::entryName;
 
 constexpr std::uint8_t kEsc = 0x45;
 constexpr std::uint8_t kReturn = 0x44;
@@ -74,9 +79,9 @@ public:
 
     void open(bool saving) {
         prepareLeagueSave(image_, saving);
-        saving_ = saving;
+        bridge_.clear();
+        bridge_.saveKind = saving ? 1 : 0;
         closed_ = false;
-        leagueLoaded_ = false;
         menu_ = std::make_unique<NativeSaveMenu>(image_, saving, std::nullopt);
     }
 
@@ -103,17 +108,15 @@ public:
         }
     }
 
-    // The session's side of a request, as the session serves it.
+    // The session's side of a request, served by the session's own transfer steps.
     void serve(const NativeSaveMenuRequest& request) {
         actions_.push_back(request.action);
-        std::array<std::uint8_t, 512> header{};
         switch (request.action) {
             case SaveMenuAction::ReadDirectory:
-                if (const std::uint8_t code = disk_.readHeader(header); code != 0) {
+                if (const std::uint8_t code = readSaveDirectory(image_, disk_); code != 0) {
                     menu_->showTransferError(code);
                     return;
                 }
-                image_.copyIn(sm::kDirectory, header);
                 serve(menu_->directoryDelivered());
                 return;
             case SaveMenuAction::TransferSlot:
@@ -129,50 +132,23 @@ public:
 
 private:
     void transfer(const NativeSaveMenuRequest& request) {
-        ChipRamImage copy = image_;
-        updateSaveDirectory(copy, request.slot, request.name, saving_);
-        std::array<std::uint8_t, 512> header{};
-        std::copy_n(copy.view(sm::kDirectory, 512).begin(), 512, header.begin());
-        const auto finish = [&] {
-            image_.copyIn(sm::kDirectory, header);
-            image_.writeByte(sm::kLoadSelection, copy.readByte(sm::kLoadSelection));
-            image_.writeByte(sm::kSaveSelection, copy.readByte(sm::kSaveSelection));
-            close();
-        };
-        if (saving_) {
-            const SaveSlotBlock payload = encodeSavePayload(image_, request.kind);
-            if (const std::uint8_t code = disk_.writeHeaderAndSlot(request.slot, header, payload);
-                code != 0) {
-                menu_->showTransferError(code);
+        const SlotTransferResult result = transferChosenSlot(image_, disk_, request, bridge_);
+        switch (result.outcome) {
+            case SlotTransferOutcome::DiskError:
+                menu_->showTransferError(result.code);
                 return;
-            }
-            finish();
-            return;
+            case SlotTransferOutcome::Refused:
+                menu_->refuseLoadedSlot();
+                return;
+            case SlotTransferOutcome::Saved:
+            case SlotTransferOutcome::Loaded:
+                close();
+                return;
         }
-        std::array<std::uint8_t, 512> block{};
-        std::uint8_t code = disk_.readSlot(request.slot, block);
-        if (code == 0) {
-            code = disk_.writeHeader(header);
-        }
-        if (code != 0) {
-            menu_->showTransferError(code);
-            return;
-        }
-        image_.copyIn(sm::kDirectory, header);
-        if (applyLoadedSlot(image_, request.kind, block)) {
-            leagueLoaded_ = true;
-            finish();
-            return;
-        }
-        if (request.kind == kLeagueSave) {
-            restoreLeagueSaveArea(image_);
-        }
-        image_.writeByte(sm::kTransferStatus, sm::kLoadedBlockFailed);
-        menu_->refuseLoadedSlot();
     }
 
     void close() {
-        if (image_.readByte(sm::kTransferKind) == kLeagueSave && !leagueLoaded_) {
+        if (image_.readByte(sm::kTransferKind) == kLeagueSave && bridge_.leagueLoaded == 0) {
             restoreLeagueSaveArea(image_);
         }
         menu_->close();
@@ -182,9 +158,8 @@ private:
     ChipRamImage image_;
     NativeSaveFile disk_;
     std::unique_ptr<NativeSaveMenu> menu_;
-    bool saving_ = false;
+    SaveMenuBridgeState bridge_;
     bool closed_ = false;
-    bool leagueLoaded_ = false;
     std::vector<SaveMenuAction> actions_;
 };
 
@@ -196,20 +171,6 @@ ChipRamImage seasonImage(std::string_view name = "ROSA") {
     }
     startSeason(image);
     return image;
-}
-
-Bytes diskBytes(NativeSaveFile& disk) {
-    std::array<std::uint8_t, runtime::kNativeSaveDiskBytes> bytes{};
-    EXPECT_EQ(disk.readImage(bytes), 0);
-    return Bytes(bytes.begin(), bytes.end());
-}
-
-Bytes blockOf(const Bytes& disk, std::uint32_t block) {
-    return Bytes(disk.begin() + 512 * block, disk.begin() + 512 * (block + 1));
-}
-
-std::string entryName(const Bytes& disk, std::uint32_t slot) {
-    return std::string(disk.begin() + 16 * slot, disk.begin() + 16 * slot + 8);
 }
 
 // Opens the menu and reads the directory: the opening message's key, and for a save menu on a

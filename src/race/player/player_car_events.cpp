@@ -95,7 +95,10 @@ std::vector<std::uint8_t> stepCarEvents(const PlayerStepInput& input, std::uint1
     }
     if (state.collision != 0) {
         state.collision = 0;
-        const std::int32_t left = asSigned16(state.opponentSpeed) - asSigned16(state.speedImpulse);
+        // The speed is unsigned, as the opponent's own speed update reads it; the impulse is a
+        // signed difference of speeds.
+        const std::int32_t left =
+            std::int32_t{state.opponentSpeed} - asSigned16(state.speedImpulse);
         state.opponentSpeed = wrap16(left < 0 ? 0 : left);
         const std::int16_t loss = static_cast<std::int16_t>(asSigned16(state.heightImpulse) >> 4);
         state.opponentVerticalSpeed0 = wrap16(state.opponentVerticalSpeed0 - loss);

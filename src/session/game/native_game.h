@@ -25,6 +25,7 @@
 #include "records/hall_store.h"
 #include "records/personal_best_key.h"
 #include "render/presentation_canvas.h"
+#include "session/game/enhanced_track_records.h"
 #include "session/game/frame_input.h"
 #include "session/game/frame_result.h"
 #include "session/game/native_game_overlay_state.h"
@@ -35,6 +36,8 @@
 #include "session/native_save_menu.h"
 #include "session/opening_flow.h"
 #include "session/original_menu_timing.h"
+#include "session/personal_best_notices.h"
+#include "session/save_slot_transfer.h"
 #include "session/track_preview_cache.h"
 #include "storage/game_files/multiplayer_save_store.h"
 #include "storage/game_files/native_checkpoint.h"
@@ -46,24 +49,6 @@ namespace tvn {
 // Start modes of a session: the opening (any value but 1) or straight into the menus.
 inline constexpr std::uint32_t kStartWithOpening = 0;
 inline constexpr std::uint32_t kStartAtMenus = 1;
-
-// The Enhanced track records of the race in progress: the Hall's best lap and race at race
-// start are the first thresholds, and only times beating them (and then each other) are kept.
-struct EnhancedRecordsContext {
-    bool present = false;
-    std::optional<runtime::EnhancedRecordNotice> bestLap;
-    std::optional<runtime::EnhancedRecordNotice> bestRace;
-    std::optional<std::uint64_t> hallBestLap;   // milliseconds
-    std::optional<std::uint64_t> hallBestRace;  // milliseconds
-};
-
-// The session's side of one opening of the original save menu.
-struct SaveMenuBridgeState {
-    std::array<std::uint8_t, 512> slotPayload{};  // built once per opening for saving
-    std::uint8_t slotPayloadValid = 0;
-    std::uint8_t leagueLoaded = 0;  // a league was loaded in this opening
-    std::uint8_t saveKind = 0;      // 1 opened for saving, 0 for loading
-};
 
 // One run of play, from Play until the program exits: the image and its pristine copy, the
 // native front end over the image, the live race, the picture and its palette, the personal
@@ -264,6 +249,9 @@ private:
     void captureFinish(runtime::NativeGameState& state);
     std::optional<runtime::EnhancedRecordNotices> enhancedRecordNotices() const;
     void restoreEnhancedRecordNotices(const std::optional<runtime::EnhancedRecordNotices>& notices);
+    // The notice line and how long it stays.
+    void showNotice(SessionNotice notice);
+    NoticeLineState noticeLineState() const;
 
     std::unique_ptr<ChipRamImage> pristineImage_;
     std::vector<std::uint8_t> preRaceMultiplayerCheckpoint_;

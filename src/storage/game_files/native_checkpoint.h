@@ -10,6 +10,7 @@
 
 #include "common/chip_ram_image.h"
 #include "records/enhanced_clock.h"
+#include "records/enhanced_clock_drawing.h"
 #include "session/native_menu_types.h"
 
 // The native game state a saved game keeps between races: the image, the menu controller
@@ -35,8 +36,8 @@ struct EnhancedRecordNotice {
 using EnhancedRecordNotices =
     std::pair<std::optional<EnhancedRecordNotice>, std::optional<EnhancedRecordNotice>>;
 
-// A finished race's last picture: 320 x 200 colours 0xRRGGBB, row-major.
-inline constexpr std::size_t kFinishCanvasPixels = 64'000;
+// A finished race's last picture: kFinishCanvasPixels (320 x 200) colours 0xRRGGBB, row-major,
+// the size the Enhanced finish clock is drawn onto.
 
 // The largest whole-millisecond rounding of a non-negative 64-bit microsecond time.
 inline constexpr std::uint64_t kMaxNoticeMilliseconds = 9'223'372'036'854'776ull;

@@ -123,10 +123,12 @@ std::string checkStages(const Stages& stages, std::uint32_t mask, bool restarted
 
 using test::FrozenHashes;
 
-// Frozen image hashes of the scripted races below.
-constexpr FrozenHashes kOriginalSchemeRace = {0xC50C8B33F51C2615, 0x0B3A49A0EDC3CA11};
-constexpr FrozenHashes kModernSchemeRace = {0xB08500AAC78684EA, 0xBFCF04C0123669F2};
-constexpr FrozenHashes kOpponentRace = {0xD6808270108A263E, 0x97625095710FE0D2};
+// Frozen image hashes of the scripted races below. The race-ready image starts with a collision
+// pending (b 0x1BB46 = 0xA3) and an opponent speed of 0xA77B: the first tick's collision keeps
+// that speed (no impulse), and every hash depends on it.
+constexpr FrozenHashes kOriginalSchemeRace = {0x3FA909475243CA73, 0xBC409AA0D5CE1FE3};
+constexpr FrozenHashes kModernSchemeRace = {0x65F393C1DDC2924C, 0xE2DE34E1AFC1F534};
+constexpr FrozenHashes kOpponentRace = {0x5F43754743F80630, 0x57F80758E19F08D6};
 
 // Bit for bit, with the image hashes compared every 50 ticks as a second witness.
 bool sameImage(const HeadlessRace& a, const HeadlessRace& b) {

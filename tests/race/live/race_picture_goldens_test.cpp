@@ -105,7 +105,7 @@ TEST(RacePictureGoldens, AStartChainAStraightAndACurveInTheFourViews) {
 // opponent_ahead_*: tick 138 of the race with the computer opponent, which stopped on the corner
 // of segment 11 and is being caught up: its car is the light grey wedge across the right of the
 // road above the near road. In the wide views the nearest road piece reaches up over the car's
-// lower half, since its far edge is no longer clipped to the original window.
+// lower half, since its far edge is no longer pushed down (see the depth probes below).
 TEST(RacePictureGoldens, TheOpponentAheadInTheFourViews) {
     ScriptedRace race(true);
     ASSERT_TRUE(race.runTo(138));
@@ -180,6 +180,82 @@ TEST(RaceDepthProbes, TheGhostIsHiddenExactlyWhereNearRoadIsInFront) {
             const auto at = static_cast<std::size_t>(p.y * width + p.x + shift);
             EXPECT_EQ(sunk[at] != plain[at], p.shown) << kViewNames[view] << ": " << p.name;
         }
+    }
+}
+
+// The ghost standing on the road 30 units ahead, near the horizon in the ultrawide view. The
+// first far piece of the wide view's far track joins the near track's last point (beyond the
+// corner, at view depth 136) to a point of the next segment that lies behind the observer; that
+// end carries the depth ratio 1, so the brown wall band the piece paints across the horizon
+// has a span depth far nearer than the ghost's, and its depth quads (the wall itself, off to
+// the right) do not cover these columns. The ghost is so hidden in the band's rows and shown
+// above it (sky and mountain) and below it (the near road's own depth, behind the ghost). The
+// original view has no such band at those rows: there the ghost shows throughout.
+TEST(RaceDepthProbes, AFarPieceReachingBehindTheObserverHidesTheGhostInItsBand) {
+    ScriptedRace race(false);
+    ASSERT_TRUE(race.runTo(101));
+    struct Probe {
+        const char* name;
+        std::int32_t view;
+        std::int32_t x;  // in the view's canvas
+        std::int32_t y;
+        bool shown;
+    };
+    const Probe probes[] = {
+        {"ultrawide: body over the sky", 3, 430, 72, true},
+        {"ultrawide: body over the far wall band", 3, 430, 82, false},
+        {"ultrawide: body over the far wall band, left", 3, 420, 82, false},
+        {"ultrawide: lower body over the near road", 3, 430, 87, true},
+        {"original: the same rows of the body", 0, 158, 66 + 16, true},
+        {"original: the same rows of the body, left", 0, 148, 66 + 16, true},
+    };
+    for (const Probe& p : probes) {
+        PresentationViewRequest request;
+        request.view = p.view;
+        const runtime::GhostPose ghost = ghostAhead(race.session, 0.0);
+        const PresentationCanvas plain = race.session.renderView(1.0, request);
+        const PresentationCanvas with = race.session.renderView(1.0, request, ghost, kRaceGhost);
+        const auto at = static_cast<std::size_t>(p.y * race.session.canvasWidth() + p.x);
+        EXPECT_EQ(with[at] != plain[at], p.shown) << p.name;
+    }
+}
+
+// The opponent of tick 138 in the original and the ultrawide view. Its four ground corners lie
+// at view depths 34 to 79, well beyond the nearest road piece (the span from the first drawn
+// point, at depth 9.2 to 9.4, back to the view border), so the painter draws the car before that
+// piece; but its ground heights place the car's lower half below the piece's far edge on the
+// screen. In the original view the far edge is pushed down to row 112 of the 3D window (its ends
+// lie more than 160 columns outside the window), so only the car's last row is covered; the
+// wide views leave the edge where it projects (rows 92 to 99), and the road covers the car's
+// lower half there.
+TEST(RaceDepthProbes, TheNearestRoadPieceIsPaintedOverTheOpponentsLowerHalfInTheWideViews) {
+    ScriptedRace race(true);
+    ASSERT_TRUE(race.runTo(138));
+    const PaletteColours& palette = race.session.presentationPalette();
+    const std::uint32_t road = palette[1];
+    const std::uint32_t roof = palette[5];
+    struct Probe {
+        const char* name;
+        std::int32_t view;
+        std::int32_t x;  // in the original 3D window
+        std::int32_t y;
+        std::uint32_t colour;
+    };
+    const Probe probes[] = {
+        {"original: the car's upper half", 0, 200, 92, roof},
+        {"original: the car's lower half", 0, 200, 108, roof},
+        {"original: the nearest road under the car", 0, 200, 120, road},
+        {"ultrawide: the car's upper half", 3, 200, 92, roof},
+        {"ultrawide: the car's lower half under the road", 3, 200, 108, road},
+        {"ultrawide: the nearest road under the car", 3, 200, 120, road},
+    };
+    for (const Probe& p : probes) {
+        const PresentationCanvas& canvas = race.session.renderLiveFrame(1.0, true, p.view);
+        // The 3D window sits at (32, 16) of the original view, and the ultrawide one is widened
+        // by 304 columns each side with 16 rows on top.
+        const std::int32_t x = p.x + (p.view == 0 ? 32 : 304);
+        const auto at = static_cast<std::size_t>((p.y + 16) * race.session.canvasWidth() + x);
+        EXPECT_EQ(canvas[at], p.colour) << p.name;
     }
 }
 

@@ -180,6 +180,30 @@ TEST(CarEventsTest, CollisionAppliesItsForcesAndCues) {
     EXPECT_EQ(state.collisionCountdown, 5);
 }
 
+TEST(CarEventsTest, CollisionSpeedLossReadsTheSpeedUnsigned) {
+    struct Case {
+        std::uint16_t speed, impulse, speedAfter;
+    };
+    const Case cases[] = {
+        {0x7FFF, 0x0100, 0x7EFF},
+        {0x8000, 0x0100, 0x7F00},  // a fast opponent is slowed, not stopped
+        {0xFFFF, 0x0100, 0xFEFF},
+        {0x8000, 0x0000, 0x8000},
+        {0x7FFF, 0xFFFD, 0x8002},  // an impulse of -3 speeds it up past 0x7FFF
+        {0x0100, 0x0200, 0x0000},  // never below 0
+        {0x8000, 0x7FFF, 0x0001},  // the largest loss leaves 1
+    };
+    for (const Case& c : cases) {
+        PlayerInputBlock state;
+        state.collision = 1;
+        state.opponentSpeed = c.speed;
+        state.speedImpulse = c.impulse;
+        stepCarEvents(PlayerStepInput{}, 0, 0, state);
+        EXPECT_EQ(state.opponentSpeed, c.speedAfter)
+            << std::hex << "speed " << c.speed << " impulse " << c.impulse;
+    }
+}
+
 TEST(CarEventsTest, CollisionCueWaitsForItsCountdown) {
     struct Case {
         std::uint8_t countdown, countdownAfter;

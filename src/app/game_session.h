@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/data_paths.h"
+#include "app/display_settings.h"
+#include "app/frame_input.h"
+
+namespace tvn::app {
+
+// What one session step reported back to the shell.
+struct SessionStepResult {
+    bool raceStarted = false;
+    bool raceLeft = false;
+    bool routeUnavailable = false;
+};
+
+// The game session as the shell drives it: each query answers one question the window, the
+// loop and the input rules ask of the running game.
+class GameSession {
+public:
+    virtual ~GameSession() = default;
+
+    virtual std::uint32_t frontEndPhase() const = 0;  // 4 while a race runs
+    virtual bool isTransitionRunning() const = 0;
+    virtual bool isRaceStopped() const = 0;
+    virtual bool isMenuInputActive() const = 0;       // the game takes typed text
+    virtual bool showsOpeningFirstStage() const = 0;  // with no overlay page open
+    virtual bool isTypingText() const = 0;            // a name entry that takes P as a letter
+    virtual bool quitAllowed() const = 0;
+    virtual std::string saveStatusText() const = 0;  // UTF-8
+
+    virtual void setNavigationMode(NavigationMode mode) = 0;
+    virtual void setTimingCategory(TimingCategory category) = 0;
+    virtual void setPracticeGhostEnabled(bool enabled) = 0;
+    virtual void resetNavigationInput(const FrameInput& held) = 0;
+
+    virtual SessionStepResult tick(const FrameInput& input, double elapsedSeconds) = 0;
+    // The picture to show (320, 432 or 864 x 200 pixels), or null when there is none.
+    virtual const std::vector<std::uint32_t>* displayCanvas(bool interpolate, bool menuOpen,
+                                                            AspectMode aspect) = 0;
+};
+
+// What Play hands the new session.
+struct GameSessionStart {
+    std::filesystem::path assetPackPath;
+    std::filesystem::path recordingsFolder;
+    std::filesystem::path settingsPath;
+    DataPaths dataPaths;
+    DisplaySettings settings;
+};
+
+// Builds the session; throws std::logic_error "This build has no game session" until the game
+// session is part of the program.
+std::unique_ptr<GameSession> startGameSession(const GameSessionStart& start);
+
+}  // namespace tvn::app
