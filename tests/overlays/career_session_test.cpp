@@ -288,5 +288,65 @@ TEST_F(CareerSession, QuittingWithAnUnsavedCareerAsksAndLeaveUnsavedLetsTheWindo
     EXPECT_FALSE(game->saveStore()->hasFailures());
 }
 
+TEST_F(CareerSession, AFailedFirstSaveKeepsTheCareerPendingUntilRetryLandsIt) {
+    FaultInjectingFileSystem fileSystem(platform::systemFileSystem());
+    auto game = careersGame(fileSystem);
+    ASSERT_TRUE(game->flushSaves(false));
+    finishOpening(*game, "GUS         ");
+    game->careers().newCareerPending = true;
+    fileSystem.failCall(FileCall::WriteNewFile, fileSystem.calls(FileCall::WriteNewFile) + 1, 5);
+    game->createCareer();
+    EXPECT_EQ(game->careers().page, runtime::kCareerPageCreationFailed);
+    EXPECT_TRUE(game->careers().newCareer.has_value());
+    EXPECT_TRUE(game->careers().newCareerPending);
+    EXPECT_FALSE(game->careers().careerOpen);
+    game->raiseSaveFailurePage();
+    EXPECT_EQ(game->careers().page, runtime::kCareerPageCreationFailed)
+        << "no failure page over a career being created";
+
+    FrameResult result;
+    ASSERT_TRUE(game->handleCareerOverlayInput(0.02, press(kMenuFire), result));  // Retry
+    EXPECT_EQ(game->careers().page, kCareerPageClosed);
+    EXPECT_TRUE(game->careers().careerOpen);
+    EXPECT_EQ(game->careers().openCareer.name, "GUS");
+    EXPECT_FALSE(game->careers().newCareerPending);
+    EXPECT_EQ(game->saveStore()->lastCareerSelection(),
+              game->careers().openCareer.folderNameUtf8());
+}
+
+TEST_F(CareerSession, ContinuingWithoutSavingLastsUntilTheFailuresAreGone) {
+    FaultInjectingFileSystem fileSystem(platform::systemFileSystem());
+    auto game = gameWithCareer("HAL         ", fileSystem);
+    ASSERT_TRUE(game->flushSaves(false));
+    const auto failNextWrite = [&] {
+        fileSystem.failCall(FileCall::WriteNewFile, fileSystem.calls(FileCall::WriteNewFile) + 1,
+                            5);
+    };
+    failNextWrite();
+    game->saveCareerCheckpoint(false);
+    ASSERT_FALSE(game->flushSaves(false));
+    game->raiseSaveFailurePage();
+    ASSERT_EQ(game->careers().page, kCareerPageSaveFailure);
+
+    FrameResult result;
+    FrameInput down = press(kMenuDown);
+    ASSERT_TRUE(game->handleCareerOverlayInput(0.02, down, result));
+    ASSERT_TRUE(game->handleCareerOverlayInput(0.02, press(kMenuFire | kMenuDown), result));
+    EXPECT_EQ(game->careers().page, kCareerPageClosed) << "Continue without saving";
+    EXPECT_TRUE(game->careers().continueWithoutSaving);
+    game->raiseSaveFailurePage();
+    EXPECT_EQ(game->careers().page, kCareerPageClosed) << "accepted: not asked again";
+
+    EXPECT_TRUE(game->flushSaves(true)) << "a later write succeeds";
+    game->raiseSaveFailurePage();
+    EXPECT_FALSE(game->careers().continueWithoutSaving);
+
+    failNextWrite();
+    game->saveCareerCheckpoint(false);
+    ASSERT_FALSE(game->flushSaves(false));
+    game->raiseSaveFailurePage();
+    EXPECT_EQ(game->careers().page, kCareerPageSaveFailure) << "a new failure asks again";
+}
+
 }  // namespace
 }  // namespace tvn
