@@ -102,7 +102,7 @@ public:
 
 private:
     bool overlayPageOpen() const {
-        return game_.careers().page != 0 || game_.multiplayer().page != 0;
+        return game_.careers().page != 0 || game_.multiplayer().pageOpen();
     }
 
     NativeGame game_;
