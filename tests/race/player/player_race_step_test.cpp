@@ -4,7 +4,6 @@
 
 #include <stdexcept>
 
-#include "audio/sound_starts.h"
 #include "race/player/player_car_state.h"
 #include "race/player/player_suspension.h"
 #include "race/support/race_ready_image.h"
@@ -48,27 +47,51 @@ TEST_F(PlayerRaceStep, CollisionAndHardLandingQueueTwoStartsWithTheLandingVolume
     state_.input.collision = 1;
     state_.input.collisionCountdown = 0;
     state_.input.landingCountdown = 0;
-    const PlayerSoundDriverWords sound = state_.soundDriver;
+    // Two effects of our own: the collision's on channel 2, the landing's on channel 3, whose
+    // volume keeps its high byte and takes the landing volume as its low byte.
+    SoundEffectTable& effects = tables_.soundEffects;
+    effects.entries[2] = {0x00012340, 0x0800, 0x01AC, 0x0030, 2, 0};
+    effects.entries[3] = {0x00056780, 0x1000, 0x0150, 0x1240, 3, 0};
+    effects.channelWords = {0x0001, 0x0002, 0x0004, 0x0008};
+    state_.soundDriver = {11, 12, 13, 14, 15};
 
     const std::vector<CustomChipWrite> writes = stepPlayerRace(input_, tables_, state_);
 
-    ASSERT_EQ(writes.size(), 20u);
     EXPECT_EQ(state_.wheels.hardLandings, 3) << "hard landings";
     EXPECT_EQ(state_.input.landingCountdown, 5);
     EXPECT_EQ(state_.input.collisionCountdown, 5);
-    SoundEffectTable effects = tables_.soundEffects;
-    effects.entries[3].volume = static_cast<std::uint16_t>((effects.entries[3].volume & 0xFF00) |
-                                                           state_.input.landingVolume);
-    SoundWords words = {sound.soundWord0, sound.soundWord1, sound.soundWord2, sound.soundWord3,
-                        sound.soundMaskWord};
-    const CustomChipWriteList collision = buildSampleStartWrites(2, effects, words);
-    const CustomChipWriteList landing = buildSampleStartWrites(3, effects, words);
-    for (std::size_t i = 0; i < 10; ++i) {
-        EXPECT_EQ(writes[i], collision[i]) << "collision write " << i;
-        EXPECT_EQ(writes[10 + i], landing[i]) << "landing write " << i;
-    }
-    EXPECT_EQ(writes[15].value, effects.entries[3].volume) << "landing volume";
-    EXPECT_EQ(state_.soundDriver.soundMaskWord, words[4]);
+    const auto landingVolume = static_cast<std::uint16_t>(0x1200 | state_.input.landingVolume);
+    const std::vector<CustomChipWrite> expected = {
+        // Collision: DMA bit 4, interrupt bit 4 << 7, registers of channel 2 at 0xDFF0C0.
+        {0xDFF09A, 0x0200, 0},
+        {0xDFF096, 0x0004, 0},
+        {0xDFF0C0, 0x0001, 0},
+        {0xDFF0C2, 0x2340, 0},
+        {0xDFF0C4, 0x0400, 0},
+        {0xDFF0C8, 0x0030, 0},
+        {0xDFF0C6, 0x01AC, 0},
+        {0xDFF09C, 0x0200, 0},
+        {0xDFF09A, 0x8200, 0},
+        {0xDFF096, 0x8004, 0},
+        // Landing: DMA bit 8, channel 3 at 0xDFF0D0.
+        {0xDFF09A, 0x0400, 0},
+        {0xDFF096, 0x0008, 0},
+        {0xDFF0D0, 0x0005, 0},
+        {0xDFF0D2, 0x6780, 0},
+        {0xDFF0D4, 0x0800, 0},
+        {0xDFF0D8, landingVolume, 0},
+        {0xDFF0D6, 0x0150, 0},
+        {0xDFF09C, 0x0400, 0},
+        {0xDFF09A, 0x8400, 0},
+        {0xDFF096, 0x8008, 0},
+    };
+    EXPECT_EQ(writes, expected);
+    // Each start clears its channel's counter and the mask word.
+    EXPECT_EQ(state_.soundDriver.soundWord0, 11);
+    EXPECT_EQ(state_.soundDriver.soundWord1, 12);
+    EXPECT_EQ(state_.soundDriver.soundWord2, 0);
+    EXPECT_EQ(state_.soundDriver.soundWord3, 0);
+    EXPECT_EQ(state_.soundDriver.soundMaskWord, 0);
 }
 
 TEST_F(PlayerRaceStep, NoCueGivesNoWrites) {
