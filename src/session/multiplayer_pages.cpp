@@ -278,4 +278,23 @@ std::uint8_t selectMultiplayerPageMode(ChipRamImage& image, std::uint32_t kind,
     return result;
 }
 
+std::optional<std::uint32_t> multiplayerPageKindOf(NativeMenuPhase phase) {
+    switch (phase) {
+        case NativeMenuPhase::RoundPage:
+            return 0;
+        case NativeMenuPhase::RecordsPage:
+            return 1;
+        case NativeMenuPhase::SecondRacePage:
+            return 2;
+        case NativeMenuPhase::StandingsPage:
+            return 3;
+        case NativeMenuPhase::LocalStandingsPage:
+            return 4;
+        case NativeMenuPhase::LocalHalfEndPage:
+            return 5;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace tvn

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "common/chip_ram_image.h"
 #include "picture/native_menu_image.h"
+#include "session/native_menu_types.h"
 
 // The pages a local championship of two to eight players shows between races in place of the
 // season pages: fixture, fixture result, totals, times and round standings. They read the image
@@ -39,5 +41,9 @@ std::uint8_t selectMultiplayerPageMode(ChipRamImage& image, std::uint32_t kind, 
 // the portrait of the original driver standing in as pace car d & 1.
 void drawMultiplayerPortrait(const ChipRamImage& image, MenuPixels& pixels, std::uint32_t driver,
                              std::uint32_t slot);
+
+// The multiplayer page kind (0..5) a front-end phase shows in a competition with local players,
+// or none for the other phases.
+std::optional<std::uint32_t> multiplayerPageKindOf(NativeMenuPhase phase);
 
 }  // namespace tvn

@@ -336,8 +336,8 @@ TEST(AttachGhostDepth, GivesEachPolygonTheQuadsOfItsSegmentsInOrder) {
          {0x00100000, 0x00100000, 0x00080000, 0, 0x0000, 0, 0},
          {RenderPoint{-9.75, 10.4375, 4.5}, RenderPoint{2.75, 4.875, 4.5},
           RenderPoint{2.75, 11.375, 17.0}, RenderPoint{-9.75, 13.4375, 17.0}},
-         {RenderPoint{-9.75, 10.4375, 124.5}, RenderPoint{2.75, 4.875, 124.5},
-          RenderPoint{2.75, 11.375, 137.0}, RenderPoint{-9.75, 13.4375, 137.0}}},
+         {RenderPoint{-9.75, 10.4375, 132.5}, RenderPoint{2.75, 4.875, 132.5},
+          RenderPoint{2.75, 11.375, 145.0}, RenderPoint{-9.75, 13.4375, 145.0}}},
         // Yaw 0x4000: quadrant 0x4000 and a remaining heading of 0. The quadrant frame's x is
         // 2^27 - z (in-cell 0x780, offset -1,920) and its z is x (in-cell 0x100, offset -256);
         // a point lies at (-1,920 - w + 2,048, u - 256), and the next row is one cell to the

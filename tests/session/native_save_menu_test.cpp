@@ -233,7 +233,7 @@ TEST(SaveMenuSession, SavesALeagueOnABlankDisk) {
     }
 }
 
-// Save then load: the league named in the Part (the player's name, the ladder, the division,
+// Save then load: the saved league (the player's name, the ladder, the division,
 // the holes left and the league) comes back into another game.
 TEST(SaveMenuSession, LoadsTheSavedLeagueBackIntoAnotherGame) {
     ChipRamImage saved = seasonImage("ANN BELL");

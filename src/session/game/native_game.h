@@ -227,6 +227,7 @@ private:
     void fadeInTo(std::uint32_t paletteAddress);
     void fadeInToPage(const runtime::NativeMenuImage& page);
     void showPage(const runtime::NativeMenuImage& page);
+    void enterGameStartInterstitial(const runtime::NativeMenuImage& page);
     void runRace(double elapsedSeconds, const FrameInput& input, FrameResult& result);
     FrameResult runMenus(double elapsedSeconds, const FrameInput& input);
     void startHallCapture();

@@ -37,26 +37,6 @@ std::optional<EnhancedRecordLine> recordLine(
     return EnhancedRecordLine{notice->driverName, static_cast<std::int64_t>(notice->milliseconds)};
 }
 
-// The multiplayer page kind of a front-end phase, or none.
-std::optional<std::uint32_t> multiplayerKindOf(NativeMenuPhase phase) {
-    switch (phase) {
-        case NativeMenuPhase::RoundPage:
-            return 0;
-        case NativeMenuPhase::RecordsPage:
-            return 1;
-        case NativeMenuPhase::SecondRacePage:
-            return 2;
-        case NativeMenuPhase::StandingsPage:
-            return 3;
-        case NativeMenuPhase::LocalStandingsPage:
-            return 4;
-        case NativeMenuPhase::LocalHalfEndPage:
-            return 5;
-        default:
-            return std::nullopt;
-    }
-}
-
 }  // namespace
 
 runtime::NativeMenuImage NativeGame::composeFrontEndPage() {
@@ -110,7 +90,7 @@ runtime::NativeMenuImage NativeGame::composeFrontEndPage() {
             shown ? recordLine(enhancedRecords_.bestRace) : std::nullopt);
     }
     if (controller.competition() && additionalLocalPlayers() != 0) {
-        if (const auto kind = multiplayerKindOf(phase)) {
+        if (const auto kind = multiplayerPageKindOf(phase)) {
             return composeMultiplayerPage(img, *kind,
                                           static_cast<std::int32_t>(controller.division()),
                                           static_cast<std::int32_t>(controller.league()), 0);

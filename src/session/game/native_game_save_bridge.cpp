@@ -1,7 +1,6 @@
 // The session's side of the original save menu: the menu's requests for disk work are carried
 // out on the session's save disk, and closing the menu returns to the menus (through the
 // ladder or standings page after a transfer, as the original does).
-#include "common/image_map/competition_addresses.h"
 #include "common/image_map/save_menu_addresses.h"
 #include "session/game/native_game.h"
 #include "session/league_record.h"
@@ -81,16 +80,7 @@ void NativeGame::closeNativeSaveMenu(bool closedByPlayer) {
             menuController_->returnFromInterstitial(false);
             return;
         }
-        interstitialFireWait_.rearm();
-        if (additionalLocalPlayers() != 0) {
-            buildOpeningStandings(img);
-            interstitial_ = 2;
-        } else {
-            interstitial_ = 1;
-            showPage(page);
-            fadeToColourOf(competition_address::kPortraitColours);
-            transitionStep_ = 17;
-        }
+        enterGameStartInterstitial(page);
         return;
     }
     menuController_->returnFromInterstitial(true);

@@ -37,26 +37,6 @@ FrameInput withMenuInput(FrameInput input, const NativeMenuInput& menu) {
     return input;
 }
 
-// The multiplayer page kind of a front-end phase, or none.
-std::optional<std::uint32_t> multiplayerPageKind(std::uint32_t phase) {
-    switch (static_cast<NativeMenuPhase>(phase)) {
-        case NativeMenuPhase::RoundPage:
-            return 0;
-        case NativeMenuPhase::RecordsPage:
-            return 1;
-        case NativeMenuPhase::SecondRacePage:
-            return 2;
-        case NativeMenuPhase::StandingsPage:
-            return 3;
-        case NativeMenuPhase::LocalStandingsPage:
-            return 4;
-        case NativeMenuPhase::LocalHalfEndPage:
-            return 5;
-        default:
-            return std::nullopt;
-    }
-}
-
 }  // namespace
 
 FrameResult NativeGame::tick(double elapsedSeconds, const FrameInput& input) {
@@ -185,7 +165,8 @@ FrameResult NativeGame::runMenus(double elapsedSeconds, const FrameInput& input)
     }
     if (controller.competition() && additionalLocalPlayers() != 0 &&
         (action == NativeMenuAction::PageChanged || action == NativeMenuAction::PageThroughBlack)) {
-        if (const auto kind = multiplayerPageKind(frontEndPhase())) {
+        if (const auto kind =
+                multiplayerPageKindOf(static_cast<NativeMenuPhase>(frontEndPhase()))) {
             selectMultiplayerPageMode(image(), *kind, 0);
         }
     }

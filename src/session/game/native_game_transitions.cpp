@@ -69,6 +69,21 @@ void NativeGame::showPage(const runtime::NativeMenuImage& page) {
     transitionCanvas_ = pageIndices(page);
 }
 
+// A continuing game opens on the local players' standings when there are several of them, and on
+// the ladder page otherwise; either waits for fire.
+void NativeGame::enterGameStartInterstitial(const runtime::NativeMenuImage& page) {
+    interstitialFireWait_.rearm();
+    if (additionalLocalPlayers() != 0) {
+        buildOpeningStandings(image());
+        interstitial_ = 2;
+        return;
+    }
+    interstitial_ = 1;
+    showPage(page);
+    fadeToColourOf(competition_address::kPortraitColours);
+    transitionStep_ = 17;
+}
+
 // The new page is what the fade in shows.
 void NativeGame::fadeInToPage(const runtime::NativeMenuImage& page) {
     showPage(page);
@@ -183,16 +198,7 @@ void NativeGame::stepNavigationTransition(double elapsedSeconds, FrameResult& re
         case 20: {
             const runtime::NativeMenuImage page = divisionPage(true);
             transitionStep_ = 0;
-            interstitialFireWait_.rearm();
-            if (additionalLocalPlayers() != 0) {
-                buildOpeningStandings(img);
-                interstitial_ = 2;
-            } else {
-                interstitial_ = 1;
-                showPage(page);
-                fadeToColourOf(competition_address::kPortraitColours);
-                transitionStep_ = 17;
-            }
+            enterGameStartInterstitial(page);
             break;
         }
         default:
@@ -350,16 +356,7 @@ void NativeGame::applyGameStartChoice(const runtime::NativeMenuImage& page) {
         return;
     }
     if (continueLeagueFromRecord(img)) {
-        interstitialFireWait_.rearm();
-        if (additionalLocalPlayers() != 0) {
-            buildOpeningStandings(img);
-            interstitial_ = 2;
-        } else {
-            interstitial_ = 1;
-            showPage(page);
-            fadeToColourOf(competition_address::kPortraitColours);
-            transitionStep_ = 17;
-        }
+        enterGameStartInterstitial(page);
         return;
     }
     showPage(page);
