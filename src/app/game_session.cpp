@@ -52,6 +52,7 @@ public:
     // which decide when the window may close; the session alone never asks for it.
     bool quitAllowed() const override { return false; }
     std::string saveStatusText() const override { return game_.saveStatusText(); }
+    AudioSampleCapture raceAudio() const override { return game_.liveSession().audioSampleImage(); }
 
     void setNavigationMode(NavigationMode mode) override {
         game_.setNavigationMode(static_cast<std::uint32_t>(mode));
@@ -65,11 +66,12 @@ public:
     }
 
     SessionStepResult tick(const FrameInput& input, double elapsedSeconds) override {
-        const FrameResult result = game_.tick(elapsedSeconds, sessionInput(input));
+        FrameResult result = game_.tick(elapsedSeconds, sessionInput(input));
         SessionStepResult step;
         step.raceStarted = result.raceStarted != 0;
         step.raceLeft = result.raceEnded != 0;
         step.routeUnavailable = result.routeUnavailable != 0;
+        step.audioEvents = std::move(result.events);
         return step;
     }
     const std::vector<std::uint32_t>* displayCanvas(bool interpolate, bool menuOpen,

@@ -233,6 +233,7 @@ void DesktopApp::releaseKeys() {
         reset.back = (held & kMenuBack) != 0 ? 1 : 0;
         session_->resetNavigationInput(reset);
     }
+    audio_.pause();
 }
 
 LRESULT DesktopApp::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -405,6 +406,7 @@ void DesktopApp::handleKeyDown(HWND window, WPARAM key, LPARAM flags) {
         }
         if (!typing && virtualKey == vk::letter('M')) {
             muted_ = !muted_;
+            audio_.setMuted(muted_);
         }
         if (!typing && virtualKey == vk::letter('I')) {
             live_.interpolate = live_.interpolate != 0 ? 0 : 1;
@@ -457,7 +459,9 @@ void DesktopApp::tick(double elapsedSeconds) {
         return;
     }
     keyboard_.endWaitWhenIdle(pad_.state);
-    stepGame(elapsedSeconds);
+    if (!probe_.holdsFrame()) {
+        stepGame(elapsedSeconds);
+    }
     if (window_ != nullptr && !IsIconic(window_)) {
         InvalidateRect(window_, nullptr, FALSE);
         UpdateWindow(window_);
@@ -478,6 +482,7 @@ void DesktopApp::stepGame(double elapsedSeconds) {
         return;
     }
     keyboard_.clearTypedKeys();
+    audio_.afterStep(*session_, result, muted_);
     if (result.routeUnavailable) {
         releaseKeys();
         MessageBoxW(window_, L"This route is unavailable in the current game mode.",
@@ -505,6 +510,9 @@ void DesktopApp::paint(HWND window) {
         session_->setPracticeGhostEnabled(live_.practiceGhost != 0);
         session_->setTimingCategory(live_.timing);
         canvas = session_->displayCanvas(live_.interpolate != 0, false, live_.aspect);
+        if (canvas != nullptr) {
+            probe_.seeCanvas(window, *canvas, live_);
+        }
     }
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(window, &ps);
