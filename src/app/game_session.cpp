@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/image_map/track_addresses.h"
 #include "session/game/native_game.h"
 
 namespace tvn::app {
@@ -48,9 +49,8 @@ public:
             game_.saveMenu() != nullptr && game_.saveMenu()->state() == SaveMenuState::TypingName;
         return openingName || saveMenuName;
     }
-    // Quitting from inside the game goes through the game menu and the saved-game overlays,
-    // which decide when the window may close; the session alone never asks for it.
-    bool quitAllowed() const override { return false; }
+    // Set once a quit request found every write landed, at once or after the careers pages.
+    bool quitAllowed() const override { return game_.careers().quitRequest != 0; }
     std::string saveStatusText() const override { return game_.saveStatusText(); }
     AudioSampleCapture raceAudio() const override { return game_.liveSession().audioSampleImage(); }
 
@@ -79,9 +79,32 @@ public:
         return &game_.displayCanvas(interpolate, menuOpen, static_cast<std::uint32_t>(aspect));
     }
 
+    bool isPersonalBestRaceActive() const override { return game_.isPersonalBestRaceActive(); }
+    bool hasClearablePersonalBest() const override { return game_.hasClearablePersonalBest(); }
+    std::string personalBestMenuLabel() const override { return game_.personalBestMenuLabel(); }
+    std::string personalBestMenuValue() const override { return game_.personalBestMenuValue(); }
+    TimingCategory effectiveTimingCategory() const override {
+        return game_.effectiveTimingCategory() == 1 ? TimingCategory::Enhanced
+                                                    : TimingCategory::Original;
+    }
+    void clearPersonalBest() override { game_.clearPersonalBest(); }
+    std::string personalBestNoticeText() const override { return game_.personalBestNoticeText(); }
+    bool personalBestNoticeIsWarning() const override {
+        return game_.personalBestNoticeIsWarning();
+    }
+    bool requestQuit() override { return game_.requestQuit(); }
+    bool isQuitPending() const override { return game_.careers().pendingAction == kQuitAction; }
+    std::uint8_t additionalLocalPlayers() const override {
+        return game_.image().readByte(track_address::kAdditionalLocalPlayers);
+    }
+    bool isCareerOpen() const override { return game_.careers().careerOpen; }
+    bool isCompetitionRace() const override {
+        return game_.menuController() != nullptr && game_.menuController()->competition();
+    }
+
 private:
     bool overlayPageOpen() const {
-        return game_.careers().page != 0 || game_.multiplayer().page != 0;
+        return game_.careers().page != 0 || game_.multiplayer().pageOpen();
     }
 
     NativeGame game_;

@@ -47,6 +47,23 @@ public:
     // The picture to show (320, 432 or 864 x 200 pixels), or null when there is none.
     virtual const std::vector<std::uint32_t>* displayCanvas(bool interpolate, bool menuOpen,
                                                             AspectMode aspect) = 0;
+
+    // ---- What the game menu shows and asks of the session. Texts are UTF-8.
+    virtual bool isPersonalBestRaceActive() const = 0;
+    virtual bool hasClearablePersonalBest() const = 0;
+    virtual std::string personalBestMenuLabel() const = 0;
+    virtual std::string personalBestMenuValue() const = 0;
+    virtual TimingCategory effectiveTimingCategory() const = 0;
+    virtual void clearPersonalBest() = 0;
+    virtual std::string personalBestNoticeText() const = 0;
+    virtual bool personalBestNoticeIsWarning() const = 0;
+    // The window was asked to close: true when it may close now; otherwise the session shows
+    // one of its own pages and quitAllowed tells later.
+    virtual bool requestQuit() = 0;
+    virtual bool isQuitPending() const = 0;  // the saved-game action waiting is quitting
+    virtual std::uint8_t additionalLocalPlayers() const = 0;
+    virtual bool isCareerOpen() const = 0;
+    virtual bool isCompetitionRace() const = 0;
 };
 
 // What Play hands the new session.

@@ -30,10 +30,10 @@ std::unique_ptr<RaceSoundOutput> createSystemRaceSound(const AudioSampleCapture&
 
 SessionAudio::SessionAudio(OutputFactory create) : create_(std::move(create)) {}
 
-void SessionAudio::afterStep(const GameSession& session, const SessionStepResult& result,
-                             bool muted) {
+void SessionAudio::afterStep(const SessionStepResult& result, bool raceRunning, bool muted,
+                             const std::function<AudioSampleCapture()>& raceAudio) {
     if (result.raceStarted) {
-        const AudioSampleCapture capture = session.raceAudio();
+        const AudioSampleCapture capture = raceAudio();
         if (output_) {
             output_->replaceEngine(capture);
         } else {
@@ -48,8 +48,7 @@ void SessionAudio::afterStep(const GameSession& session, const SessionStepResult
     for (const AudioTickEvent& event : result.audioEvents) {
         output_->applyTickEvent(event);
     }
-    output_->setPlaying(session.frontEndPhase() == 4 && !session.isRaceStopped() &&
-                        !session.isTransitionRunning());
+    output_->setPlaying(raceRunning);
 }
 
 void SessionAudio::setMuted(bool muted) {

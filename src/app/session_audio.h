@@ -32,8 +32,10 @@ public:
 
     explicit SessionAudio(OutputFactory create = createSystemRaceSound);
 
-    // After one session step, with the muted flag of the window.
-    void afterStep(const GameSession& session, const SessionStepResult& result, bool muted);
+    // After one session step: `raceRunning` when the session is in its race phase with the race
+    // not stopped and no transition; `raceAudio` gives the sound's start of the race that began.
+    void afterStep(const SessionStepResult& result, bool raceRunning, bool muted,
+                   const std::function<AudioSampleCapture()>& raceAudio);
     void setMuted(bool muted);
     // Keys were released (a box, a focus change): the sound pauses until the next step says
     // a race runs.

@@ -9,37 +9,6 @@
 namespace tvn::app {
 namespace {
 
-// A session whose race state the test sets; its race sound start is told apart by one byte.
-class RaceStateSession final : public GameSession {
-public:
-    std::uint32_t phase = 0;
-    bool stopped = false;
-    bool transition = false;
-    std::uint8_t raceMark = 0;
-
-    std::uint32_t frontEndPhase() const override { return phase; }
-    bool isTransitionRunning() const override { return transition; }
-    bool isRaceStopped() const override { return stopped; }
-    bool isMenuInputActive() const override { return false; }
-    bool showsOpeningFirstStage() const override { return false; }
-    bool isTypingText() const override { return false; }
-    bool quitAllowed() const override { return false; }
-    std::string saveStatusText() const override { return {}; }
-    AudioSampleCapture raceAudio() const override {
-        AudioSampleCapture capture;
-        capture.sampleMemory = {raceMark};
-        return capture;
-    }
-    void setNavigationMode(NavigationMode) override {}
-    void setTimingCategory(TimingCategory) override {}
-    void setPracticeGhostEnabled(bool) override {}
-    void resetNavigationInput(const FrameInput&) override {}
-    SessionStepResult tick(const FrameInput&, double) override { return {}; }
-    const std::vector<std::uint32_t>* displayCanvas(bool, bool, AspectMode) override {
-        return nullptr;
-    }
-};
-
 // Every call the window makes on its sound output, in order.
 class RecordingSound final : public RaceSoundOutput {
 public:
@@ -63,10 +32,10 @@ protected:
         calls.push_back("create " + std::to_string(capture.sampleMemory.at(0)));
         return std::make_unique<RecordingSound>(calls);
     }};
-    RaceStateSession session;
     std::vector<std::string> calls;
+    std::uint8_t raceMark = 0;  // tells the races' sound starts apart
 
-    static SessionStepResult step(bool raceStarted, std::vector<std::int16_t> speeds) {
+    void step(bool raceStarted, std::vector<std::int16_t> speeds, bool raceRunning, bool muted) {
         SessionStepResult result;
         result.raceStarted = raceStarted;
         for (const std::int16_t speed : speeds) {
@@ -74,12 +43,17 @@ protected:
             event.speedWord = speed;
             result.audioEvents.push_back(event);
         }
-        return result;
+        audio.afterStep(result, raceRunning, muted, [this] {
+            calls.push_back("capture");
+            AudioSampleCapture capture;
+            capture.sampleMemory = {raceMark};
+            return capture;
+        });
     }
 };
 
 TEST_F(SessionAudioTest, NothingSoundsBeforeTheFirstRaceStarts) {
-    audio.afterStep(session, step(false, {5}), false);
+    step(false, {5}, true, false);
     audio.setMuted(true);
     audio.pause();
     EXPECT_FALSE(audio.hasOutput());
@@ -87,53 +61,29 @@ TEST_F(SessionAudioTest, NothingSoundsBeforeTheFirstRaceStarts) {
 }
 
 TEST_F(SessionAudioTest, TheFirstRaceMakesTheOutputAndLaterRacesGiveItANewEngine) {
-    session.phase = 4;
-    session.raceMark = 1;
-    audio.afterStep(session, step(true, {10, 11}), true);
-    audio.afterStep(session, step(false, {12}), true);
-    session.raceMark = 2;
-    audio.afterStep(session, step(true, {}), false);
+    raceMark = 1;
+    step(true, {10, 11}, true, true);
+    step(false, {12}, true, true);
+    raceMark = 2;
+    step(true, {}, true, false);
     const std::vector<std::string> expected{
-        "create 1", "muted",   "play", "event 10", "event 11", "play",  // race start
-        "event 12", "play",                                             // a race tick
-        "engine 2", "unmuted", "play", "play"};                         // the next race
+        // The first race start: the output from that race's sound, then the step's ticks.
+        "capture", "create 1", "muted", "play", "event 10", "event 11", "play",
+        // A race step.
+        "event 12", "play",
+        // The next race: the same output with the new race's engine.
+        "capture", "engine 2", "unmuted", "play", "play"};
     EXPECT_EQ(calls, expected);
 }
 
-// The sound plays exactly while a race runs: in the race phase, not stopped, no transition.
-TEST_F(SessionAudioTest, ItPlaysOnlyWhileARaceRuns) {
-    struct Case {
-        std::uint32_t phase;
-        bool stopped;
-        bool transition;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {4, false, false, "play"},
-        {4, true, false, "stop"},
-        {4, false, true, "stop"},
-        {3, false, false, "stop"},
-    };
-    session.phase = 4;
-    audio.afterStep(session, step(true, {}), false);
-    for (const Case& c : cases) {
-        session.phase = c.phase;
-        session.stopped = c.stopped;
-        session.transition = c.transition;
-        calls.clear();
-        audio.afterStep(session, step(false, {}), false);
-        EXPECT_EQ(calls, std::vector<std::string>{c.expected})
-            << "phase " << c.phase << " stopped " << c.stopped << " transition " << c.transition;
-    }
-}
-
-TEST_F(SessionAudioTest, MuteAndReleasedKeysReachTheOutput) {
-    session.phase = 4;
-    audio.afterStep(session, step(true, {}), false);
+TEST_F(SessionAudioTest, ItPlaysExactlyWhileTheRaceRunsAndPausesWhenKeysAreReleased) {
+    step(true, {}, true, false);
     calls.clear();
+    step(false, {7}, false, false);  // stopped, a transition, or out of the race phase
+    step(false, {}, true, false);
     audio.setMuted(true);
     audio.pause();
-    EXPECT_EQ(calls, (std::vector<std::string>{"muted", "stop"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"event 7", "stop", "play", "muted", "stop"}));
 }
 
 }  // namespace
