@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program as a player meets it, under Wine on a virtual screen: the launcher on a fresh
 # player-data folder, the disk chosen through the system's open-file dialog, Play, the opening
-# and the menus to a Practice race, ten seconds of driving with sound, the picture on the screen
+# with a new career and the menus to a Practice race, ten seconds of driving with sound, the picture on the screen
 # against the session's own, the frame rate in the title, closing, a second start while the
 # first runs, and a failure inside the window ending with the ownerless box and exit code 1.
 # Needs the e2e build: bash tools/e2e-build.sh.
@@ -41,6 +41,8 @@ e2eKey "$window" Return   # Play has the focus once the game data is ready
 e2eWaitSettled
 e2eKey "$window" Return   # one player
 e2eWaitSettled
+e2eKey "$window" Return   # the careers chooser: a new career
+e2eWaitSettled
 e2eType "$window" ANN     # the driver's name
 e2eKey "$window" Return
 e2eWaitSettled
@@ -55,6 +57,8 @@ e2eWaitSettled
 e2eKey "$window" Return   # the track preview: the race
 title=$(e2eWaitTitle "$window" 'Esc / Start Game menu  \|  F10 Settings$' 20)
 e2eStep "racing: $title"
+# Play entered careers mode: the new career has its folder.
+[ -n "$(ls "$E2E_DATA/careers" 2>/dev/null)" ] || e2eFail "the new career has no folder"
 
 e2eStep "ten seconds of driving"
 before=$(e2ePcmBytes)

@@ -28,8 +28,14 @@ tvn::FrameInput sessionInput(const FrameInput& input) {
 // The shell's view of a NativeGame: each query is one of the session's own.
 class NativeGameSession final : public GameSession {
 public:
+    // The saved games and the Hall of Fame are there from the first frame: careers, then
+    // multiplayer games over the careers' save store.
     explicit NativeGameSession(const GameSessionStart& start)
-        : game_(start.assetPackPath, start.recordingsFolder.wstring(), kStartWithOpening, {}) {}
+        : game_(start.assetPackPath, start.recordingsFolder.wstring(), kStartWithOpening, {}) {
+        game_.enterCareersMode(start.dataPaths.root, start.dataPaths.originalHallFolder,
+                               start.dataPaths.enhancedHallFolder, start.settingsPath);
+        game_.enterMultiplayerMode(start.settingsPath);
+    }
 
     std::uint32_t frontEndPhase() const override { return game_.frontEndPhase(); }
     bool isTransitionRunning() const override { return game_.transitionStep() != 0; }
