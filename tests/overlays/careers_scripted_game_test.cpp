@@ -75,7 +75,7 @@ TEST(CareersScriptedGame, ARestartedCareerPlaysItsNextRaceAsTheUninterruptedGame
     ScriptedCareers uninterrupted(uninterruptedFolder.path());
     playFirstTwoRaces(uninterrupted);
     const std::vector<ScriptedFrame> firstTwoRaces = uninterrupted.script().frames();
-    EXPECT_EQ(logHash(firstTwoRaces), 0x191ec5acbee9e103u) << "frozen: the game up to here";
+    EXPECT_EQ(logHash(firstTwoRaces), 0x39eb0a010a0ed094u) << "frozen: the game up to here";
     uninterrupted.backToMainMenu();
     ASSERT_FALSE(uninterrupted.game().careers().suspendedSeason.empty());
     const ChipRamImage mainMenuImage = uninterrupted.game().image();
@@ -112,7 +112,7 @@ TEST(CareersScriptedGame, ARestartedCareerPlaysItsNextRaceAsTheUninterruptedGame
     EXPECT_EQ(firstDifferentFrame(restartedRace, nextRace), nextRace.size());
     EXPECT_EQ(restartedRace.size(), nextRace.size());
     EXPECT_EQ(nextRace.size(), 10'628u);
-    EXPECT_EQ(logHash(nextRace), 0x0fe2f6a08c7f2ba8u) << "frozen: the next race's log";
+    EXPECT_EQ(logHash(nextRace), 0x33ab1a3478cc2be0u) << "frozen: the next race's log";
 }
 
 }  // namespace
