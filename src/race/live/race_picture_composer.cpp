@@ -33,10 +33,15 @@ void RacePictureComposer::compose(const LiveSession& session, const RacePictureR
     const PolarTables tables = session.renderTables();
     canvasWidth_ = layout.canvasWidth;
 
+    const std::size_t canvasPixels = static_cast<std::size_t>(canvasWidth_) * kCanvasHeight;
     if (request.cockpit && !layout.wide) {
         drawOriginalBackground(assets, canvas_);
+    } else if (viewport.fullWidth && viewport.width() == canvasWidth_ &&
+               viewport.height() == static_cast<std::int32_t>(kCanvasHeight)) {
+        // The 3D area covers the canvas and its sky and ground paint every pixel of it.
+        canvas_.resize(canvasPixels);
     } else {
-        canvas_.assign(static_cast<std::size_t>(canvasWidth_) * kCanvasHeight, 0);
+        canvas_.assign(canvasPixels, 0);
     }
 
     std::optional<GhostRenderResult> ghost;
