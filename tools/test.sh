@@ -57,3 +57,11 @@ source tools/wine-env.sh
 trap stopWine EXIT
 startWine
 ctest --preset windows -j"$jobs"
+
+# The program played end to end under Wine, each tools/e2e-<name>.sh on the e2e build (which
+# accepts the synthetic disk).
+bash tools/e2e-build.sh
+for script in tools/e2e-*.sh; do
+  case "$script" in tools/e2e-lib.sh | tools/e2e-build.sh) continue ;; esac
+  bash "$script"
+done

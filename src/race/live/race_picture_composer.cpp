@@ -72,7 +72,8 @@ void RacePictureComposer::compose(const LiveSession& session, const RacePictureR
                                withDepth.has_value() ? &*withDepth : &request.drawList};
     renderTrackView(
         renderer_, scene, canvas_, viewport,
-        TrackViewGhost{ghostDrawn, ghostDrawn ? ghost->coverage(ghostBuffers_) : std::nullopt});
+        TrackViewGhost{ghostDrawn, ghostDrawn ? ghost->coverage(ghostBuffers_) : std::nullopt,
+                       ghostDrawn ? ghost->box : ViewportBox{}});
     if (ghost.has_value()) {
         compositeGhost(
             ghostBuffers_, *ghost, canvas_, renderer_.surfaceMask,

@@ -150,7 +150,7 @@ void NativeGame::stepNavigationTransition(double elapsedSeconds, FrameResult& re
             liveSession_.exitRace(img);
             result.raceEnded = 1;
             if (hallChallenge_) {
-                resumeHallBrowser();  // sets the step and the palette itself
+                resumeHallBrowser(FrameInput{});  // sets the step and the palette itself
             } else {
                 menuController_->resumeAfterRace();
                 fadeInToPage(composeFrontEndPage());
@@ -229,9 +229,9 @@ void NativeGame::beginRace() {
         capturePreRaceMultiplayerCheckpoint();
         if (multiplayerStore_ && multiplayer_.gameOpen && !multiplayer_.practiceRun) {
             multiplayer_.checkpoint = preRaceMultiplayerCheckpoint_;
-            multiplayerStore_->saveGame(multiplayer_.identity, multiplayer_.name,
-                                        multiplayer_.savedTime, multiplayer_.checkpoint,
-                                        runtime::pathFromUtf8(multiplayer_.folder));
+            multiplayerStore_->saveGame(multiplayer_.openGame.identity, multiplayer_.openGame.name,
+                                        multiplayer_.openGame.savedTime, multiplayer_.checkpoint,
+                                        multiplayer_.openGame.folder);
             flushSaves(false);
         }
     }
