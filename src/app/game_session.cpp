@@ -28,8 +28,14 @@ tvn::FrameInput sessionInput(const FrameInput& input) {
 // The shell's view of a NativeGame: each query is one of the session's own.
 class NativeGameSession final : public GameSession {
 public:
+    // The saved games and the Hall of Fame are there from the first frame: careers, then
+    // multiplayer games over the careers' save store.
     explicit NativeGameSession(const GameSessionStart& start)
-        : game_(start.assetPackPath, start.recordingsFolder.wstring(), kStartWithOpening, {}) {}
+        : game_(start.assetPackPath, start.recordingsFolder.wstring(), kStartWithOpening, {}) {
+        game_.enterCareersMode(start.dataPaths.root, start.dataPaths.originalHallFolder,
+                               start.dataPaths.enhancedHallFolder, start.settingsPath);
+        game_.enterMultiplayerMode(start.settingsPath);
+    }
 
     std::uint32_t frontEndPhase() const override { return game_.frontEndPhase(); }
     bool isTransitionRunning() const override { return game_.transitionStep() != 0; }
@@ -52,6 +58,7 @@ public:
     // Set once a quit request found every write landed, at once or after the careers pages.
     bool quitAllowed() const override { return game_.careers().quitRequest != 0; }
     std::string saveStatusText() const override { return game_.saveStatusText(); }
+    AudioSampleCapture raceAudio() const override { return game_.liveSession().audioSampleImage(); }
 
     void setNavigationMode(NavigationMode mode) override {
         game_.setNavigationMode(static_cast<std::uint32_t>(mode));
@@ -65,11 +72,12 @@ public:
     }
 
     SessionStepResult tick(const FrameInput& input, double elapsedSeconds) override {
-        const FrameResult result = game_.tick(elapsedSeconds, sessionInput(input));
+        FrameResult result = game_.tick(elapsedSeconds, sessionInput(input));
         SessionStepResult step;
         step.raceStarted = result.raceStarted != 0;
         step.raceLeft = result.raceEnded != 0;
         step.routeUnavailable = result.routeUnavailable != 0;
+        step.audioEvents = std::move(result.events);
         return step;
     }
     const std::vector<std::uint32_t>* displayCanvas(bool interpolate, bool menuOpen,

@@ -9,6 +9,7 @@
 #include "app/data_paths.h"
 #include "app/display_settings.h"
 #include "app/frame_input.h"
+#include "audio/audio_tick_event.h"
 
 namespace tvn::app {
 
@@ -17,6 +18,7 @@ struct SessionStepResult {
     bool raceStarted = false;
     bool raceLeft = false;
     bool routeUnavailable = false;
+    std::vector<AudioTickEvent> audioEvents;  // one per race tick of the step, in order
 };
 
 // The game session as the shell drives it: each query answers one question the window, the
@@ -33,6 +35,8 @@ public:
     virtual bool isTypingText() const = 0;            // a name entry that takes P as a letter
     virtual bool quitAllowed() const = 0;
     virtual std::string saveStatusText() const = 0;  // UTF-8
+    // The sound's start of the race that is running (its samples and first state).
+    virtual AudioSampleCapture raceAudio() const = 0;
 
     virtual void setNavigationMode(NavigationMode mode) = 0;
     virtual void setTimingCategory(TimingCategory category) = 0;

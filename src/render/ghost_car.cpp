@@ -72,21 +72,30 @@ struct GhostTarget {
     const RenderViewport& viewport;
     const ObserverTransform& observer;
     const PolarTables& tables;
+    ViewportBox& drawn;  // grows over every pixel left with depth above 0
 };
+
+constexpr ViewportBox kNoPixels{0, 0, -1, -1};
 
 void rasterGhostTriangle(const GhostTarget& target, const ViewportVertex& t0,
                          const ViewportVertex& t1, const ViewportVertex& t2, std::int32_t colour) {
     const std::int32_t w = target.viewport.width();
-    forEachTrianglePixel(t0, t1, t2, 1e-4, w, target.viewport.height(),
-                         [&](std::int32_t x, std::int32_t y, double z) {
-                             const std::size_t at =
-                                 static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                 static_cast<std::size_t>(x);
-                             if (z > static_cast<double>(target.buffers.depth[at])) {
-                                 target.buffers.depth[at] = static_cast<float>(z);
-                                 target.buffers.colour[at] = colour;
-                             }
-                         });
+    forEachTrianglePixel(
+        t0, t1, t2, 1e-4, w, target.viewport.height(),
+        [&](std::int32_t x, std::int32_t y, double z) {
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                   static_cast<std::size_t>(x);
+            if (z > static_cast<double>(target.buffers.depth[at])) {
+                target.buffers.depth[at] = static_cast<float>(z);
+                target.buffers.colour[at] = colour;
+                if (target.buffers.depth[at] > 0.0F) {
+                    ViewportBox& box = target.drawn;
+                    box = box.empty() ? ViewportBox{x, y, x, y}
+                                      : ViewportBox{std::min(box.x0, x), std::min(box.y0, y),
+                                                    std::max(box.x1, x), std::max(box.y1, y)};
+                }
+            }
+        });
 }
 
 void clipGhostPiece(const GhostTarget& target, const std::array<RenderPoint, 4>& piece,
@@ -184,6 +193,21 @@ void checkGhostSettings(const GhostFadeSettings& settings, const RenderViewport&
     }
 }
 
+// Zero depth everywhere: only the last ghost's box when the buffer still has this viewport's
+// shape, else the whole buffer.
+void clearGhostDepth(GhostRenderBuffers& buffers, const RenderViewport& viewport) {
+    const std::int32_t width = viewport.width();
+    if (buffers.depth.size() != viewport.pixelCount() || buffers.writtenWidth != width) {
+        buffers.depth.assign(viewport.pixelCount(), 0.0F);
+        return;
+    }
+    const ViewportBox box = buffers.written.within(width, viewport.height());
+    for (std::int32_t y = box.y0; y <= box.y1 && box.x0 <= box.x1; ++y) {
+        float* row = &buffers.depth[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
+        std::fill(row + box.x0, row + box.x1 + 1, 0.0F);
+    }
+}
+
 }  // namespace
 
 GhostModel buildGhostModel(const runtime::GhostPose& pose) {
@@ -223,10 +247,13 @@ GhostRenderResult renderGhostCar(GhostRenderBuffers& buffers, const runtime::Gho
     if (result.alpha == 0.0) {
         return result;
     }
-    buffers.depth.assign(viewport.pixelCount(), 0.0F);
+    clearGhostDepth(buffers, viewport);
     buffers.colour.resize(viewport.pixelCount());
+    // Until the drawing ends the whole buffer counts as written.
+    buffers.written = ViewportBox{};
 
-    const GhostTarget target{buffers, viewport, observer, tables};
+    ViewportBox drawn = kNoPixels;
+    const GhostTarget target{buffers, viewport, observer, tables, drawn};
     for (const GhostModelFace& face : model.faces) {
         rasterGhostQuad(target,
                         {model.vertices[face.corners[0]], model.vertices[face.corners[1]],
@@ -236,8 +263,10 @@ GhostRenderResult renderGhostCar(GhostRenderBuffers& buffers, const runtime::Gho
     for (const std::array<RenderPoint, 2>& axle : model.axles) {
         drawGhostWheels(target, axle);
     }
-    result.covered = std::any_of(buffers.depth.begin(), buffers.depth.end(),
-                                 [](float depth) { return depth > 0.0F; });
+    result.covered = !drawn.empty();
+    result.box = drawn;
+    buffers.written = drawn;
+    buffers.writtenWidth = viewport.width();
     return result;
 }
 
@@ -257,8 +286,10 @@ void compositeGhost(const GhostRenderBuffers& buffers, const GhostRenderResult& 
         return;
     }
     const double alpha = result.alpha;
-    for (std::int32_t y = 0; y < viewport.height(); ++y) {
-        for (std::int32_t x = 0; x < viewport.width(); ++x) {
+    // Outside its box the ghost has no pixel.
+    const ViewportBox box = result.box.within(viewport.width(), viewport.height());
+    for (std::int32_t y = box.y0; y <= box.y1; ++y) {
+        for (std::int32_t x = box.x0; x <= box.x1; ++x) {
             const std::size_t at = static_cast<std::size_t>(y) * viewport.width() + x;
             const float g = buffers.depth[at];
             if (g == 0.0F) {

@@ -28,12 +28,17 @@ struct GhostFadeSettings {
 struct GhostRenderBuffers {
     std::vector<float> depth;          // inverse view depth, 0 empty
     std::vector<std::int32_t> colour;  // 0xRRGGBB where depth is above 0
+    // Depth is 0 outside this box of a viewport `writtenWidth` wide, so that the next picture
+    // clears only the box (the ghost is small against the wide views).
+    ViewportBox written;
+    std::int32_t writtenWidth = 0;
 };
 
 struct GhostRenderResult {
     double alpha = 0.0;
     RenderViewport viewport;
     bool covered = false;  // some ghost pixel was drawn: the buffers' depth is its coverage
+    ViewportBox box;       // every pixel of depth above 0 lies inside
 
     std::optional<std::span<const float>> coverage(const GhostRenderBuffers& buffers) const {
         if (!covered) {

@@ -101,10 +101,6 @@ std::vector<NearDepthPlane> buildNearDepthPlanes(const NearTrackDrawCommand& com
     return planes;
 }
 
-bool nearDepthStepRuns(bool ghostPresent, std::optional<double> ghostCoverage) {
-    return ghostPresent && (!ghostCoverage.has_value() || *ghostCoverage > 0.0);
-}
-
 float NearCommandDepth::pixelDepth(NearSpanCrossing a, NearSpanCrossing b, std::int32_t x,
                                    std::int32_t row, double padding, double verticalOffset) {
     double depth = 0.0;

@@ -36,7 +36,9 @@ std::vector<NearDepthPlane> buildNearDepthPlanes(const NearTrackDrawCommand& com
 
 // The depth step runs only under the ghost: when it is shown, and where its coverage (when
 // given) is above 0.
-bool nearDepthStepRuns(bool ghostPresent, std::optional<double> ghostCoverage);
+inline bool nearDepthStepRuns(bool ghostPresent, std::optional<double> ghostCoverage) {
+    return ghostPresent && (!ghostCoverage.has_value() || *ghostCoverage > 0.0);
+}
 
 // The depth of one filled command, its planes built the first time a pixel needs them.
 class NearCommandDepth {

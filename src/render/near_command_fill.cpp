@@ -74,15 +74,35 @@ void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& c
             const NearFillCrossing& left = scratch[k];
             const NearFillCrossing& right = scratch[k + 1];
             const SpanColumns span = spanColumns(left.x, right.x, width);
-            for (std::int32_t x = span.first; x <= span.last; ++x) {
+            if (span.first > span.last) {
+                continue;
+            }
+            const std::size_t first = target.bufferIndex(span.first, row);
+            const std::size_t count = static_cast<std::size_t>(span.last - span.first) + 1;
+            std::uint32_t* pixels = &target.pixel(span.first, row);
+            std::fill(pixels, pixels + count, static_cast<std::uint32_t>(colour));
+            std::fill_n(target.renderer.surfaceMask.begin() + first, count,
+                        static_cast<std::uint8_t>(surface));
+            std::fill_n(target.renderer.lineMask.begin() + first, count, std::uint8_t{0});
+            if (!ghost.present) {
+                continue;
+            }
+            // With a coverage the depth step runs only under the ghost, inside its box.
+            std::int32_t from = span.first;
+            std::int32_t to = span.last;
+            if (ghost.coverage.has_value()) {
+                if (row < ghost.box.y0 || row > ghost.box.y1) {
+                    continue;
+                }
+                from = std::max(from, ghost.box.x0);
+                to = std::min(to, ghost.box.x1);
+            }
+            for (std::int32_t x = from; x <= to; ++x) {
                 const std::size_t at = target.bufferIndex(x, row);
-                target.pixel(x, row) = static_cast<std::uint32_t>(colour);
-                target.renderer.surfaceMask[at] = static_cast<std::uint8_t>(surface);
-                target.renderer.lineMask[at] = 0;
                 const std::optional<double> covered =
                     ghost.coverage.has_value() ? std::optional<double>((*ghost.coverage)[at])
                                                : std::nullopt;
-                if (nearDepthStepRuns(ghost.present, covered)) {
+                if (nearDepthStepRuns(true, covered)) {
                     target.renderer.depth[at] = depth.pixelDepth(
                         {left.x, left.depth}, {right.x, right.depth}, x, row, padding, v);
                 }

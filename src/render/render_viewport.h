@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "render/presentation_canvas.h"
 
@@ -30,6 +32,23 @@ struct RenderViewport {
         return static_cast<std::size_t>(y + originY()) * static_cast<std::size_t>(rowWidth()) +
                static_cast<std::size_t>(x + originX());
     }
+};
+
+// A rectangle of viewport pixels, both ends included; empty when an end lies before its start.
+// The default holds every pixel of any viewport.
+struct ViewportBox {
+    std::int32_t x0 = 0;
+    std::int32_t y0 = 0;
+    std::int32_t x1 = std::numeric_limits<std::int32_t>::max();
+    std::int32_t y1 = std::numeric_limits<std::int32_t>::max();
+
+    bool empty() const { return x1 < x0 || y1 < y0; }
+    // The box cut to a width x height viewport.
+    ViewportBox within(std::int32_t width, std::int32_t height) const {
+        return ViewportBox{std::max(x0, 0), std::max(y0, 0), std::min(x1, width - 1),
+                           std::min(y1, height - 1)};
+    }
+    friend bool operator==(const ViewportBox&, const ViewportBox&) = default;
 };
 
 // Refuses a padding outside 0..304 ("Invalid render viewport padding") and an extra height

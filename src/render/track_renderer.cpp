@@ -39,11 +39,24 @@ void paintSkyAndGround(const ViewportTarget& target, const TrackViewScene& scene
     const double p2y = right.y + viewport.verticalOffset();
     const auto sky = static_cast<std::uint32_t>(scene.palette[kSkyEntry]);
     const auto ground = static_cast<std::uint32_t>(scene.palette[kGroundEntry]);
+    const auto isSky = [&](std::int32_t x, std::int32_t y) {
+        const double e = (x - p1x) * (p2y - p1y) - (y - p1y) * (p2x - p1x);
+        return e > 0.0;
+    };
+    const std::int32_t width = viewport.width();
     for (std::int32_t y = 0; y < viewport.height(); ++y) {
-        for (std::int32_t x = 0; x < viewport.width(); ++x) {
-            const double e = (x - p1x) * (p2y - p1y) - (y - p1y) * (p2x - p1x);
-            target.pixel(x, y) = e > 0.0 ? sky : ground;
+        // Along a row every rounding step of the edge function is monotone in x, so the side
+        // changes at most once: find that column with the same expression, then fill two runs.
+        const bool firstSky = isSky(0, y);
+        std::int32_t low = 0;
+        std::int32_t high = width;
+        while (high - low > 1) {
+            const std::int32_t middle = low + (high - low) / 2;
+            (isSky(middle, y) == firstSky ? low : high) = middle;
         }
+        std::uint32_t* row = &target.pixel(0, y);
+        std::fill(row, row + high, firstSky ? sky : ground);
+        std::fill(row + high, row + width, firstSky ? ground : sky);
     }
 }
 

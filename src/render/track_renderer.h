@@ -46,10 +46,11 @@ struct TrackViewScene {
 };
 
 // The ghost car's share of one call: near commands then also write depth, where the coverage
-// (when given, W x H) is above 0.
+// (when given, W x H) is above 0. The coverage is 0 outside the box.
 struct TrackViewGhost {
     bool present = false;
     std::optional<std::span<const float>> coverage;
+    ViewportBox box;
 };
 
 // Paints the 3D area into `canvas` (rowWidth x 200). Fails with std::invalid_argument on a bad

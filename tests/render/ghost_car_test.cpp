@@ -109,6 +109,47 @@ TEST(RenderGhostCar, FadesInBetweenTheStartAndEndDistances) {
     }
 }
 
+// The buffers are reused from picture to picture and cleared only inside the last ghost's box:
+// a far ghost after a near one (and a wide view after the original one, whose buffer has
+// another shape) must leave exactly the buffers a fresh render leaves, and the box must hold
+// every covered pixel and touch each of its four sides.
+TEST(RenderGhostCar, ReusedBuffersKeepNothingOfTheLastGhostAndItsBoxIsTight) {
+    const render_test::LinearPolarTables tables;
+    struct Step {
+        double ahead;
+        RenderViewport view;
+    };
+    const Step steps[] = {
+        {14.0, {0, false, 0}},   {40.0, {0, false, 0}},  {14.0, {304, true, 56}},
+        {60.0, {304, true, 56}}, {5.0, {304, true, 56}},  // faded out: nothing drawn, nothing
+                                                          // cleared
+        {30.0, {304, true, 56}}};
+    GhostRenderBuffers reused;
+    for (const Step& step : steps) {
+        const GhostRenderResult result =
+            renderGhostCar(reused, ghostAhead(step.ahead), kRaceFade, observerAtOrigin(),
+                           tables.view(), step.view);
+        if (!result.covered) {
+            continue;
+        }
+        GhostRenderBuffers fresh;
+        renderGhostCar(fresh, ghostAhead(step.ahead), kRaceFade, observerAtOrigin(), tables.view(),
+                       step.view);
+        EXPECT_EQ(reused.depth, fresh.depth) << "ghost " << step.ahead << " ahead";
+        const int width = step.view.width();
+        ViewportBox seen{width, step.view.height(), -1, -1};
+        for (std::size_t at = 0; at < reused.depth.size(); ++at) {
+            if (reused.depth[at] > 0.0F) {
+                const int x = static_cast<int>(at % width);
+                const int y = static_cast<int>(at / width);
+                seen = {std::min(seen.x0, x), std::min(seen.y0, y), std::max(seen.x1, x),
+                        std::max(seen.y1, y)};
+            }
+        }
+        EXPECT_EQ(result.box, seen) << "ghost " << step.ahead << " ahead";
+    }
+}
+
 TEST(RenderGhostCar, RefusesSettingsOutsideTheViews) {
     const render_test::LinearPolarTables tables;
     struct Case {

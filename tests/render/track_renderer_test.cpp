@@ -165,6 +165,42 @@ TEST(RenderTrackView, LevelHorizonSplitsSkyAndGroundAtItsRow) {
     }
 }
 
+// A rolled observer tilts the horizon. With roll sine and cosine both +-0x4000 and no pitch the
+// horizon ends are (-33, 223) and (287, -97), or (-31, -97) and (289, 223): the line x + y = 190
+// with sky above and left of it, or x - y = 66 with sky to its right; a pixel on the line is
+// ground. Every pixel of the original window and of the ultrawide area (its original view at
+// (304, 16)) is checked, so a row whose split column is off by one shows.
+TEST(RenderTrackView, RolledHorizonSplitsEveryRowAtItsOwnColumn) {
+    struct Case {
+        std::int16_t rollSine;
+        bool (*sky)(int x, int y);  // in original view coordinates
+    };
+    const Case cases[] = {{0x4000, [](int x, int y) { return x + y < 190; }},
+                          {-0x4000, [](int x, int y) { return x - y > 66; }}};
+    for (const Case& c : cases) {
+        for (const RenderViewport viewport :
+             {RenderViewport{0, false, 0}, RenderViewport{304, true, 56}}) {
+            EmptyScene rolled;
+            rolled.observer.rollSine = c.rollSine;
+            rolled.observer.rollCosine = 0x4000;
+            Picture picture(viewport);
+            renderTrackView(picture.renderer, rolled.scene(), picture.canvas, viewport);
+            int wrong = 0;
+            for (int y = 0; y < viewport.height(); ++y) {
+                for (int x = 0; x < viewport.width(); ++x) {
+                    const bool sky = c.sky(x - viewport.padding, y - viewport.verticalOffset());
+                    if (picture.at(x, y) != (sky ? 0x107u : 0x10Du) && wrong++ < 5) {
+                        ADD_FAILURE() << "pixel " << x << "," << y << " roll sine " << c.rollSine
+                                      << " padding " << viewport.padding << " should be "
+                                      << (sky ? "sky" : "ground");
+                    }
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 TEST(RasterDepthTriangle, SharedEdgeGoesToTheNearerOrTheFirstPainted) {
     // The square (0,0)-(4,4) cut along its diagonal: pixel centres (k + 0.5, k + 0.5) lie on
     // the shared edge and pass the inside test of both halves.

@@ -235,6 +235,7 @@ void DesktopApp::releaseKeys() {
         reset.back = (held & kMenuBack) != 0 ? 1 : 0;
         session_->resetNavigationInput(reset);
     }
+    audio_.pause();
 }
 
 LRESULT DesktopApp::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -427,6 +428,7 @@ void DesktopApp::handleKeyDown(HWND window, WPARAM key, LPARAM flags) {
         }
         if (!typing && virtualKey == vk::letter('M')) {
             muted_ = !muted_;
+            audio_.setMuted(muted_);
         }
         if (!typing && virtualKey == vk::letter('I')) {
             live_.interpolate = live_.interpolate != 0 ? 0 : 1;
@@ -497,7 +499,7 @@ void DesktopApp::tick(double elapsedSeconds) {
         return;
     }
     keyboard_.endWaitWhenIdle(pad_.state);
-    if (menuWasClosed) {
+    if (menuWasClosed && !probe_.holdsFrame()) {
         stepGame(elapsedSeconds);
     }
     if (window_ != nullptr && !IsIconic(window_)) {
@@ -528,6 +530,7 @@ void DesktopApp::stepGame(double elapsedSeconds) {
         leaveRaceRequest_ = false;
     }
     keyboard_.clearTypedKeys();
+    audio_.afterStep(result, isLiveRaceActive(), muted_, [this] { return session_->raceAudio(); });
     if (result.routeUnavailable) {
         releaseKeys();
         MessageBoxW(window_, L"This route is unavailable in the current game mode.",
@@ -556,6 +559,9 @@ void DesktopApp::paint(HWND window) {
         session_->setPracticeGhostEnabled(live_.practiceGhost != 0);
         session_->setTimingCategory(live_.timing);
         canvas = session_->displayCanvas(live_.interpolate != 0, gameMenu_.isOpen(), live_.aspect);
+        if (canvas != nullptr) {
+            probe_.seeCanvas(window, *canvas, live_);
+        }
         syncMenuRecordTexts();
     }
     PAINTSTRUCT ps{};

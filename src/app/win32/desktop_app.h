@@ -15,8 +15,10 @@
 #include "app/game_session.h"
 #include "app/launcher_model.h"
 #include "app/pad_poller.h"
+#include "app/session_audio.h"
 #include "app/shell_keyboard.h"
 #include "app/win32/back_buffer.h"
+#include "app/win32/e2e_probe.h"
 #include "app/win32/launcher_window.h"
 #include "app/win32/shell_overlays.h"
 #include "app/win32/window_presentation.h"
@@ -78,6 +80,7 @@ private:
     std::unique_ptr<GameSession> session_;
     PadPoller padPoller_;
     PadPoll pad_;
+    SessionAudio audio_;
     ShellKeyboard keyboard_;
     std::filesystem::path settingsPath_;
     GameMenuModel gameMenu_;
@@ -103,6 +106,7 @@ private:
     FramePacer pacer_;
     FrameRateCounter frameRate_;
     std::optional<std::wstring> handlingFailure_;
+    E2eProbe probe_;
 };
 
 }  // namespace tvn::app
