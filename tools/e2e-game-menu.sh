@@ -99,6 +99,8 @@ e2eKey "$window" Return   # Play
 e2eWaitSettled
 e2eKey "$window" Return   # one player
 e2eWaitSettled
+e2eKey "$window" Return   # the careers chooser: a new career
+e2eWaitSettled
 e2eType "$window" ANN
 e2eKey "$window" Return
 e2eWaitSettled
