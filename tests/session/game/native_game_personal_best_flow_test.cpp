@@ -153,11 +153,11 @@ protected:
         return {game.careers().openCareer.identity, test::kFlatTrack, 0};
     }
 
-    fs::path ghostFile(const NativeGame& game) {
-        return runtime::ghostPath(*const_cast<NativeGame&>(game).saveStore(), key(game));
+    static fs::path ghostFile(NativeGame& game) {
+        return runtime::ghostPath(*game.saveStore(), key(game));
     }
-    fs::path enhancedFile(const NativeGame& game) {
-        return runtime::enhancedBestPath(*const_cast<NativeGame&>(game).saveStore(), key(game));
+    static fs::path enhancedFile(NativeGame& game) {
+        return runtime::enhancedBestPath(*game.saveStore(), key(game));
     }
 
     fixtures::TemporaryFolder root_;
@@ -336,6 +336,8 @@ TEST_F(PersonalBestFlow, ClearingTheBestFromTheGameMenuDeletesItsFilesOrSaysItCo
 TEST_F(PersonalBestFlow, AGhostThatCouldNotBeWrittenIsKeptAndTheLineSaysSo) {
     FaultInjectingFileSystem faults(system_);
     auto game = careerGame(faults);
+    // Without the Hall store the race's only write is the ghost's, so the next write is it.
+    NativeGameAccess::hallStore(*game).reset();
     startPracticeRace(*game);
     faults.failCall(FileCall::WriteNewFile, faults.calls(FileCall::WriteNewFile) + 1,
                     kAccessDenied);
