@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -22,23 +23,42 @@ namespace {
 constexpr double kHostFrame = 1.0 / 60.0;
 constexpr auto kUltrawide = static_cast<std::int32_t>(tvn::PresentationView::ultrawide);
 
-// The race picture as the session paints it during a race: blended at the carried remainder.
+// One host frame as the shell runs it during a race: the session's tick of 1/60 s, then its
+// picture (blended at the carried remainder). A race tick falls in about every seventh frame, so
+// besides the mean each run reports the median and the worst single frame and the median of the
+// frames that ran a tick (in milliseconds).
 void sessionRaceFrameUltrawide(benchmark::State& state) {
     auto game = tvn::test::sessionInRace(tvn::test::kFlatTrack);
     const auto controls = tvn::test::threeLapDriveControls();
+    std::vector<double> frames;
+    std::vector<double> tickFrames;
     for (auto _ : state) {
         if (game->isRaceStopped() || game->liveSession().tickCount() >= controls.size()) {
             state.PauseTiming();
             game = tvn::test::sessionInRace(tvn::test::kFlatTrack);
             state.ResumeTiming();
         }
+        const auto start = std::chrono::steady_clock::now();
         const auto result =
             game->tick(kHostFrame, tvn::test::raceFrame(controls[game->liveSession().tickCount()]));
         benchmark::DoNotOptimize(result.events.data());
-        const auto& canvas =
-            game->liveSession().renderLiveFrame(game->liveAccumulator() / 0.12, true, kUltrawide);
+        const auto& canvas = game->displayCanvas(true, false, kUltrawide);
         benchmark::DoNotOptimize(canvas.data());
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        frames.push_back(ms);
+        if (!result.events.empty()) {
+            tickFrames.push_back(ms);
+        }
     }
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["frame_median_ms"] = median(frames);
+    state.counters["frame_worst_ms"] = frames.empty() ? 0.0 : frames.back();
+    state.counters["tick_frame_median_ms"] = median(tickFrames);
 }
 BENCHMARK(sessionRaceFrameUltrawide)
     ->Unit(benchmark::kMillisecond)
@@ -47,7 +67,7 @@ BENCHMARK(sessionRaceFrameUltrawide)
         return *std::max_element(v.begin(), v.end());
     });
 
-// The first frame's picture is the first page through the fading palette.
+// The first frame's picture is the session's own: the first page through the fading palette.
 void playToFirstPicture(benchmark::State& state) {
     tvn::fixtures::TemporaryFolder folder;
     const auto variants = tvn::fixtures::syntheticDiskVariants();
@@ -59,11 +79,7 @@ void playToFirstPicture(benchmark::State& state) {
         tvn::NativeGame game(tvn::buildChipRamImage(pack, variants), L"", tvn::kStartWithOpening,
                              "");
         game.tick(0.0, tvn::FrameInput{});
-        const tvn::PaletteColours colours = game.paletteFade().colours();
-        std::vector<std::uint32_t> picture(game.transitionCanvas().size());
-        for (std::size_t i = 0; i < picture.size(); ++i) {
-            picture[i] = colours[game.transitionCanvas()[i] & 15];
-        }
+        const auto& picture = game.displayCanvas(true, false, kUltrawide);
         benchmark::DoNotOptimize(picture.data());
     }
 }

@@ -7,13 +7,30 @@
 
 #include "common/fnv1a64.h"
 
-// What the record file targets share: a valid file changed by (position, value) edits taken
-// from the input, so that mutations reach the checks behind a header and a checksum.
+// What the targets over valid inputs share: a valid file or payload changed by (position, value)
+// edits taken from the input, so that mutations reach the checks behind a header and a checksum.
 namespace tvn::fuzzing {
 
-inline void applyEdits(std::vector<std::uint8_t>& bytes, std::span<const std::uint8_t> edits) {
+// Three input bytes per edit: a 16-bit position, taken modulo the size, and the new value.
+inline void applyEdits(std::span<std::uint8_t> bytes, std::span<const std::uint8_t> edits) {
+    if (bytes.empty()) {
+        return;
+    }
     for (std::size_t k = 0; k + 2 < edits.size(); k += 3) {
         const std::size_t position = (std::size_t{edits[k]} << 8 | edits[k + 1]) % bytes.size();
+        bytes[position] = edits[k + 2];
+    }
+}
+
+// The same edits spread over the whole of a large file: the 16-bit position is scaled to its
+// size instead of wrapped.
+inline void applySpreadEdits(std::span<std::uint8_t> bytes, std::span<const std::uint8_t> edits) {
+    if (bytes.empty()) {
+        return;
+    }
+    for (std::size_t k = 0; k + 2 < edits.size(); k += 3) {
+        const std::size_t position =
+            (std::size_t{edits[k]} << 8 | edits[k + 1]) * bytes.size() >> 16;
         bytes[position] = edits[k + 2];
     }
 }

@@ -7,10 +7,10 @@ cd "$(dirname "$0")/.."
 
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake --preset native >/dev/null
-cmake --build --preset native -j"$(nproc)" --target tvn_synthetic_disk
+cmake --build --preset native -j"${TVN_JOBS:-$(nproc)}" --target tvn_synthetic_disk tvn_e2e_check
 mkdir -p build/windows-e2e
 read -r -a digests <<<"$(build/native/tools/tvn_synthetic_disk build/windows-e2e/synthetic.adf)"
 cmake -S . -B build/windows-e2e -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DTVN_BUILD_TESTS=OFF "${digests[@]}" >/dev/null
-cmake --build build/windows-e2e -j"$(nproc)"
+  -DCMAKE_BUILD_TYPE=Release -DTVN_BUILD_TESTS=OFF -DTVN_E2E_HOOKS=ON "${digests[@]}" >/dev/null
+cmake --build build/windows-e2e -j"${TVN_JOBS:-$(nproc)}"
 echo "Built build/windows-e2e accepting build/windows-e2e/synthetic.adf"

@@ -6,6 +6,7 @@ packages=(
   cmake make g++ ccache clang-format clang libclang-rt-14-dev
   libgtest-dev googletest libbenchmark-dev libssl-dev libstb-dev
   g++-mingw-w64-x86-64 wine wine64 xvfb
+  xdotool imagemagick x11-apps
 )
 
 missing=()

@@ -28,11 +28,14 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$jobs"
 # The checkpoint and multiplayer readers copy a whole 512 KiB image per input, which the
 # sanitizers make slow, and the manifest reader writes two files per input: they get fewer runs.
+# So do the game data's readers: the pack and image build handle a 400 KiB payload per input,
+# the disk recognition writes and imports a whole disk, the track loader copies the image.
 for target in build/fuzz/fuzz/tvn_*_fuzz; do
   runs=20000
   case "$target" in
-    *career_checkpoint_fuzz | *multiplayer_files_fuzz) runs=400 ;;
-    *asset_manifest_fuzz) runs=2000 ;;
+    *career_checkpoint_fuzz | *multiplayer_files_fuzz | *asset_pack_fuzz | *image_build_fuzz) runs=400 ;;
+    *disk_recognition_fuzz) runs=300 ;;
+    *asset_manifest_fuzz | *track_loader_fuzz) runs=2000 ;;
   esac
   if ! "$target" -runs="$runs" -seed=1 2>"$target.log"; then
     tail -40 "$target.log" >&2
@@ -54,3 +57,11 @@ source tools/wine-env.sh
 trap stopWine EXIT
 startWine
 ctest --preset windows -j"$jobs"
+
+# The program played end to end under Wine, each tools/e2e-<name>.sh on the e2e build (which
+# accepts the synthetic disk).
+bash tools/e2e-build.sh
+for script in tools/e2e-*.sh; do
+  case "$script" in tools/e2e-lib.sh | tools/e2e-build.sh) continue ;; esac
+  bash "$script"
+done

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/image_map/track_addresses.h"
 #include "session/game/native_game.h"
 
 namespace tvn::app {
@@ -27,8 +28,14 @@ tvn::FrameInput sessionInput(const FrameInput& input) {
 // The shell's view of a NativeGame: each query is one of the session's own.
 class NativeGameSession final : public GameSession {
 public:
+    // The saved games and the Hall of Fame are there from the first frame: careers, then
+    // multiplayer games over the careers' save store.
     explicit NativeGameSession(const GameSessionStart& start)
-        : game_(start.assetPackPath, start.recordingsFolder.wstring(), kStartWithOpening, {}) {}
+        : game_(start.assetPackPath, start.recordingsFolder.wstring(), kStartWithOpening, {}) {
+        game_.enterCareersMode(start.dataPaths.root, start.dataPaths.originalHallFolder,
+                               start.dataPaths.enhancedHallFolder, start.settingsPath);
+        game_.enterMultiplayerMode(start.settingsPath);
+    }
 
     std::uint32_t frontEndPhase() const override { return game_.frontEndPhase(); }
     bool isTransitionRunning() const override { return game_.transitionStep() != 0; }
@@ -48,10 +55,10 @@ public:
             game_.saveMenu() != nullptr && game_.saveMenu()->state() == SaveMenuState::TypingName;
         return openingName || saveMenuName;
     }
-    // Quitting from inside the game goes through the game menu and the saved-game overlays,
-    // which decide when the window may close; the session alone never asks for it.
-    bool quitAllowed() const override { return false; }
+    // Set once a quit request found every write landed, at once or after the careers pages.
+    bool quitAllowed() const override { return game_.careers().quitRequest != 0; }
     std::string saveStatusText() const override { return game_.saveStatusText(); }
+    AudioSampleCapture raceAudio() const override { return game_.liveSession().audioSampleImage(); }
 
     void setNavigationMode(NavigationMode mode) override {
         game_.setNavigationMode(static_cast<std::uint32_t>(mode));
@@ -65,11 +72,12 @@ public:
     }
 
     SessionStepResult tick(const FrameInput& input, double elapsedSeconds) override {
-        const FrameResult result = game_.tick(elapsedSeconds, sessionInput(input));
+        FrameResult result = game_.tick(elapsedSeconds, sessionInput(input));
         SessionStepResult step;
         step.raceStarted = result.raceStarted != 0;
         step.raceLeft = result.raceEnded != 0;
         step.routeUnavailable = result.routeUnavailable != 0;
+        step.audioEvents = std::move(result.events);
         return step;
     }
     const std::vector<std::uint32_t>* displayCanvas(bool interpolate, bool menuOpen,
@@ -77,9 +85,32 @@ public:
         return &game_.displayCanvas(interpolate, menuOpen, static_cast<std::uint32_t>(aspect));
     }
 
+    bool isPersonalBestRaceActive() const override { return game_.isPersonalBestRaceActive(); }
+    bool hasClearablePersonalBest() const override { return game_.hasClearablePersonalBest(); }
+    std::string personalBestMenuLabel() const override { return game_.personalBestMenuLabel(); }
+    std::string personalBestMenuValue() const override { return game_.personalBestMenuValue(); }
+    TimingCategory effectiveTimingCategory() const override {
+        return game_.effectiveTimingCategory() == 1 ? TimingCategory::Enhanced
+                                                    : TimingCategory::Original;
+    }
+    void clearPersonalBest() override { game_.clearPersonalBest(); }
+    std::string personalBestNoticeText() const override { return game_.personalBestNoticeText(); }
+    bool personalBestNoticeIsWarning() const override {
+        return game_.personalBestNoticeIsWarning();
+    }
+    bool requestQuit() override { return game_.requestQuit(); }
+    bool isQuitPending() const override { return game_.careers().pendingAction == kQuitAction; }
+    std::uint8_t additionalLocalPlayers() const override {
+        return game_.image().readByte(track_address::kAdditionalLocalPlayers);
+    }
+    bool isCareerOpen() const override { return game_.careers().careerOpen; }
+    bool isCompetitionRace() const override {
+        return game_.menuController() != nullptr && game_.menuController()->competition();
+    }
+
 private:
     bool overlayPageOpen() const {
-        return game_.careers().page != 0 || game_.multiplayer().page != 0;
+        return game_.careers().page != 0 || game_.multiplayer().pageOpen();
     }
 
     NativeGame game_;

@@ -9,6 +9,7 @@
 #include "app/data_paths.h"
 #include "app/display_settings.h"
 #include "app/frame_input.h"
+#include "audio/audio_tick_event.h"
 
 namespace tvn::app {
 
@@ -17,6 +18,7 @@ struct SessionStepResult {
     bool raceStarted = false;
     bool raceLeft = false;
     bool routeUnavailable = false;
+    std::vector<AudioTickEvent> audioEvents;  // one per race tick of the step, in order
 };
 
 // The game session as the shell drives it: each query answers one question the window, the
@@ -33,6 +35,8 @@ public:
     virtual bool isTypingText() const = 0;            // a name entry that takes P as a letter
     virtual bool quitAllowed() const = 0;
     virtual std::string saveStatusText() const = 0;  // UTF-8
+    // The sound's start of the race that is running (its samples and first state).
+    virtual AudioSampleCapture raceAudio() const = 0;
 
     virtual void setNavigationMode(NavigationMode mode) = 0;
     virtual void setTimingCategory(TimingCategory category) = 0;
@@ -43,6 +47,23 @@ public:
     // The picture to show (320, 432 or 864 x 200 pixels), or null when there is none.
     virtual const std::vector<std::uint32_t>* displayCanvas(bool interpolate, bool menuOpen,
                                                             AspectMode aspect) = 0;
+
+    // ---- What the game menu shows and asks of the session. Texts are UTF-8.
+    virtual bool isPersonalBestRaceActive() const = 0;
+    virtual bool hasClearablePersonalBest() const = 0;
+    virtual std::string personalBestMenuLabel() const = 0;
+    virtual std::string personalBestMenuValue() const = 0;
+    virtual TimingCategory effectiveTimingCategory() const = 0;
+    virtual void clearPersonalBest() = 0;
+    virtual std::string personalBestNoticeText() const = 0;
+    virtual bool personalBestNoticeIsWarning() const = 0;
+    // The window was asked to close: true when it may close now; otherwise the session shows
+    // one of its own pages and quitAllowed tells later.
+    virtual bool requestQuit() = 0;
+    virtual bool isQuitPending() const = 0;  // the saved-game action waiting is quitting
+    virtual std::uint8_t additionalLocalPlayers() const = 0;
+    virtual bool isCareerOpen() const = 0;
+    virtual bool isCompetitionRace() const = 0;
 };
 
 // What Play hands the new session.

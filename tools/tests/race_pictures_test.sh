@@ -5,15 +5,7 @@
 set -uo pipefail
 tool=$1
 goldens=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-
-same_png() {  # same_png WRITTEN GOLDEN
-  if [ ! -f "$1" ]; then fail "$1 was not written"; elif ! cmp -s "$1" "$2"; then fail "$1 differs from $2"; fi
-}
+source "$(dirname "$0")/tool_checks.sh"
 
 if ! "$tool" --view ultrawide --out "$work/wide" 101 >"$work/wide.log" 2>&1; then
   fail "the ultrawide picture of tick 101:"; cat "$work/wide.log"

@@ -88,11 +88,12 @@ std::wstring wideFromUtf8Bytes(const std::string& text) {
 DesktopApp::DesktopApp(const GameOptions& options, std::wstring identity)
     : launcher_(options),
       settingsPath_(options.settingsPath),
-      live_(launcher_.editedSettings()),
       dataPaths_(options.dataPaths),
       className_(std::move(identity)),
       pacer_(steadyNanoseconds()),
-      frameRate_(steadyNanoseconds()) {}
+      frameRate_(steadyNanoseconds()) {
+    gameMenu_.reset(launcher_.editedSettings());
+}
 
 DesktopApp::~DesktopApp() {
     session_.reset();
@@ -221,6 +222,7 @@ InputContext DesktopApp::inputContext() const {
     context.menuInputActive = session_ && session_->isMenuInputActive();
     context.navigation = live_.navigation;
     context.controls = live_.controls;
+    context.leaveRace = leaveRaceRequest_;
     return context;
 }
 
@@ -233,6 +235,7 @@ void DesktopApp::releaseKeys() {
         reset.back = (held & kMenuBack) != 0 ? 1 : 0;
         session_->resetNavigationInput(reset);
     }
+    audio_.pause();
 }
 
 LRESULT DesktopApp::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -254,13 +257,18 @@ LRESULT DesktopApp::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
             paint(window);
             return 0;
         case WM_CLOSE:
-            DestroyWindow(window);
+            requestClose(window);
             return 0;
         case WM_ACTIVATEAPP:
             active_ = wParam != 0;
             if (!active_) {
+                if (isRacePhase()) {
+                    pauseIntoMenu(0);
+                }
                 releaseKeys();
                 keyboard_.clearHeldSinceChange();
+                gameMenu_.waitForRelease = true;
+                gameMenu_.previousButtons = 0;
                 launcherWindow_.holdNavigation();
             } else if (filtersHeldKeys()) {
                 for (int key = 0; key < 256; ++key) {
@@ -376,10 +384,8 @@ void DesktopApp::handleKeyDown(HWND window, WPARAM key, LPARAM flags) {
     const auto virtualKey = static_cast<std::uint32_t>(key);
     const bool typing = session_->isMenuInputActive();
     if (virtualKey == vk::kF10 || virtualKey == vk::kF11) {
-        // The settings page belongs to the game menu, which this build does not have yet.
-        if (!repeat && virtualKey == vk::kF11) {
-            live_.fullscreen = live_.fullscreen != 0 ? 0 : 1;
-            presentation_.applyWindowMode(window, live_, false);
+        if (!repeat) {
+            handleSettingsKey(window, virtualKey);
         }
         return;
     }
@@ -390,7 +396,24 @@ void DesktopApp::handleKeyDown(HWND window, WPARAM key, LPARAM flags) {
         }
         return;
     }
+    if (gameMenu_.isOpen() && repeat) {
+        return;
+    }
     if (!keyboard_.recordKeyDown(virtualKey, filtersHeldKeys())) {
+        return;
+    }
+    if (gameMenu_.isOpen()) {
+        if (virtualKey == vk::letter('P')) {
+            toggleGameMenu(window);
+        } else {
+            handleMenuButtons(window);
+        }
+        return;
+    }
+    if (opensGameMenu(virtualKey)) {
+        if (!repeat) {
+            openGameMenu(window);
+        }
         return;
     }
     if (keyboard_.waitingForRelease()) {
@@ -405,9 +428,11 @@ void DesktopApp::handleKeyDown(HWND window, WPARAM key, LPARAM flags) {
         }
         if (!typing && virtualKey == vk::letter('M')) {
             muted_ = !muted_;
+            audio_.setMuted(muted_);
         }
         if (!typing && virtualKey == vk::letter('I')) {
             live_.interpolate = live_.interpolate != 0 ? 0 : 1;
+            saveDisplaySettings();
         }
     }
     stepGame(0.0);
@@ -421,10 +446,13 @@ void DesktopApp::handleKeyUp(HWND window, WPARAM key, LPARAM flags) {
         launcherWindow_.navigate(0, launcher_);
         return;
     }
-    (void)window;
     const auto virtualKey = static_cast<std::uint32_t>(key);
     keyboard_.recordKeyUp(virtualKey);
     if (virtualKey == vk::letter('F') && !session_->isMenuInputActive()) {
+        return;
+    }
+    if (gameMenu_.isOpen()) {
+        handleMenuButtons(window);
         return;
     }
     if ((virtualKey == vk::letter('P') && !session_->isTypingText()) ||
@@ -450,14 +478,30 @@ void DesktopApp::tick(double elapsedSeconds) {
         }
         return;
     }
-    if (connected || poll.disconnected != 0) {
+    const bool menuWasClosed = !gameMenu_.isOpen();
+    if (connected) {
         releaseKeys();
+    }
+    if (poll.disconnected != 0) {
+        if (isRacePhase()) {
+            pauseIntoMenu(heldMenuButtons());
+        }
+        releaseKeys();
+    }
+    if (active_ && window_ != nullptr) {
+        if (poll.startPressed != 0) {
+            toggleGameMenu(window_);
+        } else if (gameMenu_.isOpen()) {
+            handleMenuButtons(window_);
+        }
     }
     if (window_ == nullptr) {
         return;
     }
     keyboard_.endWaitWhenIdle(pad_.state);
-    stepGame(elapsedSeconds);
+    if (menuWasClosed && !probe_.holdsFrame()) {
+        stepGame(elapsedSeconds);
+    }
     if (window_ != nullptr && !IsIconic(window_)) {
         InvalidateRect(window_, nullptr, FALSE);
         UpdateWindow(window_);
@@ -466,7 +510,7 @@ void DesktopApp::tick(double elapsedSeconds) {
 }
 
 void DesktopApp::stepGame(double elapsedSeconds) {
-    if (!active_ || !session_ || window_ == nullptr) {
+    if (!active_ || !session_ || window_ == nullptr || gameMenu_.isOpen()) {
         return;
     }
     session_->setNavigationMode(live_.navigation);
@@ -477,7 +521,16 @@ void DesktopApp::stepGame(double elapsedSeconds) {
         DestroyWindow(window_);
         return;
     }
+    if (reopenMenuAfterClose_ && !session_->isQuitPending()) {
+        reopenMenuAfterClose_ = false;
+        openGameMenu(window_);
+        return;
+    }
+    if (result.raceStarted || result.raceLeft || session_->isRaceStopped()) {
+        leaveRaceRequest_ = false;
+    }
     keyboard_.clearTypedKeys();
+    audio_.afterStep(result, isLiveRaceActive(), muted_, [this] { return session_->raceAudio(); });
     if (result.routeUnavailable) {
         releaseKeys();
         MessageBoxW(window_, L"This route is unavailable in the current game mode.",
@@ -491,10 +544,11 @@ void DesktopApp::updateTitle(std::int64_t nowNanoseconds) {
     }
     TitleState state;
     state.framesPerSecond = frameRate_.framesPerSecond();
+    state.menuOpen = gameMenu_.isOpen();
     state.interpolate = live_.interpolate != 0;
     state.escapeOpensMenu = session_->frontEndPhase() == 4 || session_->showsOpeningFirstStage();
     state.settingsNotSaved = !statusText_.empty();
-    state.showSaveStatus = session_->frontEndPhase() != 4;
+    state.showSaveStatus = session_->frontEndPhase() != 4 || gameMenu_.isOpen();
     state.saveStatus = wideFromUtf8Bytes(session_->saveStatusText());
     SetWindowTextW(window_, gameTitle(state).c_str());
 }
@@ -504,7 +558,11 @@ void DesktopApp::paint(HWND window) {
     if (session_) {
         session_->setPracticeGhostEnabled(live_.practiceGhost != 0);
         session_->setTimingCategory(live_.timing);
-        canvas = session_->displayCanvas(live_.interpolate != 0, false, live_.aspect);
+        canvas = session_->displayCanvas(live_.interpolate != 0, gameMenu_.isOpen(), live_.aspect);
+        if (canvas != nullptr) {
+            probe_.seeCanvas(window, *canvas, live_);
+        }
+        syncMenuRecordTexts();
     }
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(window, &ps);
@@ -520,6 +578,7 @@ void DesktopApp::paint(HWND window) {
                 PaintStateGuard guard(memory);
                 if (canvas != nullptr) {
                     presentation_.drawCanvas(memory, client.right, client.bottom, *canvas, live_);
+                    paintOverlays(memory, client.right, client.bottom);
                 } else {
                     launcherWindow_.paint(memory, client.right, client.bottom, launcher_);
                 }
@@ -584,7 +643,11 @@ void DesktopApp::play(HWND window) {
         start.settingsPath = settingsPath_;
         start.dataPaths = dataPaths_;
         start.settings = launcher_.editedSettings();
-        live_ = launcher_.editedSettings();
+        gameMenu_.reset(launcher_.editedSettings());
+        settingsFile_.emplace(settingsPath_, launcher_.overrides(), launcher_.editedSettings(),
+                              launcher_.storedSettings());
+        leaveRaceRequest_ = false;
+        reopenMenuAfterClose_ = false;
         session_ = startGameSession(start);
         session_->setNavigationMode(live_.navigation);
         session_->setTimingCategory(live_.timing);

@@ -9,13 +9,18 @@
 
 #include "app/data_paths.h"
 #include "app/frame_pacer.h"
+#include "app/game_menu_model.h"
+#include "app/game_menu_settings_file.h"
 #include "app/game_options.h"
 #include "app/game_session.h"
 #include "app/launcher_model.h"
 #include "app/pad_poller.h"
+#include "app/session_audio.h"
 #include "app/shell_keyboard.h"
 #include "app/win32/back_buffer.h"
+#include "app/win32/e2e_probe.h"
 #include "app/win32/launcher_window.h"
+#include "app/win32/shell_overlays.h"
 #include "app/win32/window_presentation.h"
 
 namespace tvn::app {
@@ -55,14 +60,35 @@ private:
     void updateTitle(std::int64_t now);
     std::int64_t now() const;
 
+    // The game menu over a running game (desktop_app_game_menu.cpp).
+    bool isLiveRaceActive() const;
+    bool opensGameMenu(std::uint32_t virtualKey) const;
+    std::uint8_t heldMenuButtons() const;
+    void openGameMenu(HWND window);
+    void pauseIntoMenu(std::uint8_t heldButtons);
+    void handleMenuButtons(HWND window);
+    void toggleGameMenu(HWND window);
+    void handleSettingsKey(HWND window, std::uint32_t virtualKey);
+    void applyWindowMode(HWND window, bool applied);
+    void syncMenuRecordTexts();
+    bool saveDisplaySettings();
+    void requestClose(HWND window);
+    CloseConfirmationKind closeConfirmationKind() const;
+    void paintOverlays(HDC target, int clientWidth, int clientHeight);
+
     LauncherModel launcher_;
     std::unique_ptr<GameSession> session_;
     PadPoller padPoller_;
     PadPoll pad_;
+    SessionAudio audio_;
     ShellKeyboard keyboard_;
     std::filesystem::path settingsPath_;
-    DisplaySettings live_;
+    GameMenuModel gameMenu_;
+    // The settings in force while a session runs are the game menu's.
+    DisplaySettings& live_ = gameMenu_.live;
+    std::optional<GameMenuSettingsFile> settingsFile_;  // from Play on
     WindowPresentation presentation_;
+    ShellOverlays overlays_;
     BackBuffer backBuffer_;
     HMONITOR lastMonitor_ = nullptr;
     LauncherWindow launcherWindow_;
@@ -70,6 +96,9 @@ private:
     bool muted_ = false;
     bool active_ = true;
     bool frameRateLine_ = false;
+    bool settingsPlacementSaved_ = false;
+    bool leaveRaceRequest_ = false;
+    bool reopenMenuAfterClose_ = false;
     DataPaths dataPaths_;
     HANDLE timer_ = nullptr;
     std::wstring className_;
@@ -77,6 +106,7 @@ private:
     FramePacer pacer_;
     FrameRateCounter frameRate_;
     std::optional<std::wstring> handlingFailure_;
+    E2eProbe probe_;
 };
 
 }  // namespace tvn::app

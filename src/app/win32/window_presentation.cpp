@@ -152,4 +152,23 @@ void WindowPresentation::applyWindowMode(HWND window, const DisplaySettings& set
     appliedValid_ = true;
 }
 
+void WindowPresentation::saveSettingsPlacement(HWND window) {
+    settingsPageFullscreen_ = fullscreenApplied_;
+    settingsPageSavedPlacement_ = savedPlacement_;
+    settingsPagePlacement_.length = sizeof(WINDOWPLACEMENT);
+    if (!GetWindowPlacement(window, &settingsPagePlacement_)) {
+        throw std::runtime_error("Cannot save settings window placement");
+    }
+}
+
+void WindowPresentation::restoreSettingsPlacement(HWND window, bool keep) {
+    if (keep) {
+        return;
+    }
+    savedPlacement_ = settingsPageSavedPlacement_;
+    if (!settingsPageFullscreen_ && !SetWindowPlacement(window, &settingsPagePlacement_)) {
+        throw std::runtime_error("Cannot restore settings window placement");
+    }
+}
+
 }  // namespace tvn::app

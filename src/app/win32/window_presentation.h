@@ -26,12 +26,21 @@ public:
 
     bool fullscreen() const { return fullscreenApplied_; }
 
+    // The in-game settings page changes the window live; these keep the placement from before it
+    // opened so that leaving the page without applying puts the window back as it was.
+    void saveSettingsPlacement(HWND window);
+    // With `keep` (the page's choices were applied) nothing changes.
+    void restoreSettingsPlacement(HWND window, bool keep);
+
 private:
     bool fullscreenApplied_ = false;
     LONG_PTR savedStyle_ = 0;
     WINDOWPLACEMENT savedPlacement_{};
     DisplaySettings applied_;
     bool appliedValid_ = false;
+    bool settingsPageFullscreen_ = false;
+    WINDOWPLACEMENT settingsPagePlacement_{};
+    WINDOWPLACEMENT settingsPageSavedPlacement_{};
     BilinearFilter filter_;
 };
 

@@ -115,11 +115,10 @@ bool NativeGame::isRaceStopped() const {
 }
 
 bool NativeGame::isMenuInputActive() const {
-    constexpr std::uint32_t kGameNamePage = 4;
     if (!overlayPageOpen() && opening_ && opening_->phase() == OpeningPhase::NameEntry) {
         return true;
     }
-    return saveMenu_ != nullptr || multiplayer_.page == kGameNamePage;
+    return saveMenu_ != nullptr || multiplayer_.page == MultiplayerOverlayPage::NameEntry;
 }
 
 void NativeGame::setNavigationMode(std::uint32_t mode) {
@@ -171,22 +170,22 @@ void NativeGame::setTimingCategory(std::uint32_t category) {
 void NativeGame::resetNavigationInput(const FrameInput& input) {
     const NativeMenuInput held = input.menuInput();
     if (hallBrowser_.open) {
-        hallBrowser_.repeat.rearm(held);
+        hallBrowser_.model.navigation.rearm(held);
     }
     currentRaceBits_ = 0;
     seenRaceBits_ = 0;
     quitLatch_ = 0;
     frontEndRepeat_.rearm(held);
     careers_.repeat.rearm(held);
-    multiplayer_.repeat.rearm(held);
+    multiplayer_.navigation.rearm(held);
     auto keys = image().view(input_address::kRawKeyMatrix, input_address::kRawKeyMatrixBytes);
     std::ranges::fill(keys, 0);
 }
 
 // Which page the front end shows, so that the tick sees a page change.
 std::uint32_t NativeGame::pageIdentity() const {
-    if (multiplayer_.page != 0) {
-        return 700 + multiplayer_.page;
+    if (multiplayer_.pageOpen()) {
+        return 700 + static_cast<std::uint32_t>(multiplayer_.page);
     }
     if (careers_.page == 0 && opening_ && opening_->phase() != OpeningPhase::Done) {
         return 100 + static_cast<std::uint32_t>(opening_->phase());

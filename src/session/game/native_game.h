@@ -12,6 +12,8 @@
 #include "common/chip_ram_image.h"
 #include "gamedata/chip_ram_build.h"
 #include "overlays/career_page_input.h"
+#include "overlays/multiplayer_overlay_input.h"
+#include "overlays/multiplayer_overlay_pages.h"
 #include "overlays/save_stores.h"
 #include "picture/native_menu_image.h"
 #include "picture/palette_fade.h"
@@ -41,6 +43,7 @@
 #include "session/track_preview_cache.h"
 #include "storage/game_files/multiplayer_save_store.h"
 #include "storage/game_files/native_checkpoint.h"
+#include "storage/game_files/native_multiplayer_checkpoint.h"
 #include "storage/native_save_file.h"
 #include "storage/save_store.h"
 
@@ -119,7 +122,7 @@ public:
     void saveCareerCheckpoint(bool quiet);
     bool flushSaves(bool retry);
     void openHallBrowser(const FrameInput& input);
-    void resumeHallBrowser();
+    void resumeHallBrowser(const FrameInput& input = {});
     runtime::NativeMenuImage composeRivalBanner();
     runtime::NativeMenuImage buildCareerOverlayPage();
     runtime::NativeMenuImage buildMultiplayerOverlayPage();
@@ -146,14 +149,37 @@ public:
     void returnToCareerMainMenu(bool save);
     void resumeSuspendedSeason();
 
-    // ---- The multiplayer overlay and the Hall browser, as the saved-game actions reach them.
-    void setMultiplayerPage(std::uint32_t page);
+    // ---- The multiplayer overlay and the saved multiplayer game's lifecycle.
+    void setMultiplayerPage(MultiplayerOverlayPage page);
+    void refreshMultiplayerList();
     void beginNewMultiplayerGame();
+    void confirmChampionshipSetup();
+    void finishMultiplayerCreation();
+    void cancelNewMultiplayerGame();
     bool openMultiplayerGame(const std::string& folder);
     void saveMultiplayerGame();
-    void autosaveMultiplayer();
+    void autosaveMultiplayer(std::uint32_t phaseBefore);
+    void returnToMultiplayerGameMenu();
+    // std::logic_error "Multiplayer checkpoint requires a safe native boundary" outside one, and
+    // "Multiplayer pre-race checkpoint is unavailable" during a race that took none.
+    std::vector<std::uint8_t> takeMultiplayerCheckpoint();
+    runtime::NativeMultiplayerCheckpoint captureMultiplayerCheckpoint();
+    // std::runtime_error "Finish saving before restoring a multiplayer game" while a write
+    // failed and `proceedUnsaved` is false; nothing has changed then.
+    void restoreMultiplayerCheckpoint(std::span<const std::uint8_t> bytes, const FrameInput& held,
+                                      bool proceedUnsaved);
+
+    // ---- The Hall browser and Practice against Hall ghosts.
+    void requestHallBrowserRead();
     bool handleHallBrowserInput(double elapsedSeconds, const FrameInput& input,
                                 FrameResult& result);
+    void raceHallGhost(std::shared_ptr<const runtime::PinnedHallGhost> ghost,
+                       const FrameInput& input);
+    // std::invalid_argument "Enhanced challenge differs from session context" for a ghost that
+    // does not fit the open career and the browser.
+    void startEnhancedHallChallenge(std::shared_ptr<const runtime::PinnedEnhancedHallGhost> ghost,
+                                    const FrameInput& input);
+    void startHallPractice(HallChallengeContinuation continuation, const FrameInput& input);
 
     // ---- The front end's steps (also used by the overlays).
     FrameResult stepNativeFrontEnd(double elapsedSeconds, const FrameInput& input);
@@ -203,6 +229,8 @@ public:
     double noticeSeconds() const { return noticeSeconds_; }
     const EnhancedRecordsContext& enhancedRecords() const { return enhancedRecords_; }
     const TrackPreviewCache& trackPreview() const { return trackPreview_; }
+    runtime::MultiplayerSaveStore* multiplayerStore() { return multiplayerStore_.get(); }
+    const HallBrowserState& hallBrowser() const { return hallBrowser_; }
     CareersOverlayState& careers() { return careers_; }
     const CareersOverlayState& careers() const { return careers_; }
     MultiplayerOverlayState& multiplayer() { return multiplayer_; }
@@ -219,7 +247,7 @@ public:
 private:
     friend struct NativeGameAccess;  // tests and overlays reach the members through it
 
-    bool overlayPageOpen() const { return careers_.page != 0 || multiplayer_.page != 0; }
+    bool overlayPageOpen() const { return careers_.page != 0 || multiplayer_.pageOpen(); }
     bool responsive() const { return navigationMode_ == 1; }
     std::uint8_t additionalLocalPlayers() const;
     // Fades and pages of the sequencer.
@@ -245,6 +273,20 @@ private:
                                std::uint32_t keptNameLength);
     void leaveMultiplayerForOpening();
     void dropOpenMultiplayerGame();
+    // The multiplayer overlay's own steps.
+    std::optional<OpenMultiplayerGame> openMultiplayerListing() const;
+    bool handleClosedMultiplayerOverlay(const NativeMenuInput& menu, const FrameInput& input,
+                                        FrameResult& result);
+    void runMultiplayerPageStep(const MultiplayerPageStep& step);
+    void startFromMultiplayerGameMenu(MultiplayerPageAction action);
+    bool restoreOpenMultiplayerGame();
+    void showMultiplayerNotice(std::string text, MultiplayerOverlayPage returnPage);
+    void applyTypedKeys(const FrameInput& input);
+    void dropOpenCareer();
+    // The Hall browser's own steps.
+    HallBrowserReads<runtime::HallStore, runtime::EnhancedHallStore>& hallReads();
+    void leaveHallBrowser(const FrameInput& input, FrameResult& result);
+    bool enhancedChallengeFits(const runtime::PinnedEnhancedHallGhost* ghost) const;
     void setMenuPaletteAtOnce();
     void clearFrozenFinish();
     void captureFinish(runtime::NativeGameState& state);

@@ -82,7 +82,7 @@ void NativeGame::saveCareerCheckpoint(bool raceEnded) {
 }
 
 void NativeGame::autosaveAfterNativeStep(std::uint32_t phaseBefore) {
-    autosaveMultiplayer();
+    autosaveMultiplayer(phaseBefore);
     if (!saveStore_ || overlayPageOpen() || (opening_ && opening_->phase() != OpeningPhase::Done) ||
         !menuController_) {
         return;

@@ -166,7 +166,7 @@ bool NativeGame::handleClosedCareerOverlay(double elapsedSeconds, const FrameInp
     const NativeMenuInput menu = careers_.repeat.filter(input.menuInput(), elapsedSeconds);
     const bool back = menu.back != 0;
     const bool confirm = (menu.flags & kMenuFire) != 0;
-    if (careers_.newCareerPending && multiplayer_.page == 0 && opening_ &&
+    if (careers_.newCareerPending && !multiplayer_.pageOpen() && opening_ &&
         opening_->phase() == OpeningPhase::NameEntry && back) {
         careers_.chooserSnapshot = std::make_unique<ChipRamImage>(image());
         careers_.snapshotNameLength = playerNames_.entry().cursor;
@@ -188,7 +188,7 @@ bool NativeGame::handleClosedCareerOverlay(double elapsedSeconds, const FrameInp
         result.raceEnded = 1;
         return true;
     }
-    if (!careers_.careerOpen || multiplayer_.page != 0 ||
+    if (!careers_.careerOpen || multiplayer_.pageOpen() ||
         (opening_ && opening_->phase() != OpeningPhase::Done) || !menuController_ ||
         additionalLocalPlayers() != 0) {
         return false;
@@ -211,8 +211,7 @@ bool NativeGame::backInCareerMenus(std::uint32_t phase, const FrameInput& input)
     using Phase = NativeMenuPhase;
     const auto is = [phase](Phase p) { return phase == static_cast<std::uint32_t>(p); };
     if (is(Phase::TrackPreview) && hallChallenge_) {
-        resumeHallBrowser();
-        resetNavigationInput(input);
+        resumeHallBrowser(input);
         return true;
     }
     if (is(Phase::PracticeDivisionMenu) || is(Phase::PracticeTrackMenu) ||

@@ -198,7 +198,7 @@ bool NativeGame::openCareer(const std::string& folder) {
         if (multiplayer_.gameOpen) {
             dropOpenMultiplayerGame();
         }
-        multiplayer_.page = 0;
+        multiplayer_.page = MultiplayerOverlayPage::Closed;
         multiplayer_.practiceRun = false;
         entry.savedTime = careers_.saveClock.stamp();
         careers_.openCareer = entry;

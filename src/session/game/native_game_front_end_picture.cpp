@@ -5,6 +5,7 @@
 #include "common/image_map/font_addresses.h"
 #include "common/image_map/presentation_addresses.h"
 #include "common/image_map/season_addresses.h"
+#include "overlays/hall_browser_page.h"
 #include "picture/menu_pictures.h"
 #include "records/enhanced_clock_drawing.h"
 #include "session/competition_pages.h"
@@ -44,7 +45,7 @@ runtime::NativeMenuImage NativeGame::composeFrontEndPage() {
     if (careers_.page != 0) {
         return buildCareerOverlayPage();
     }
-    if (multiplayer_.page != 0) {
+    if (multiplayer_.pageOpen()) {
         return buildMultiplayerOverlayPage();
     }
     const std::uint32_t division = img.readByte(season_address::kDivision);
@@ -59,8 +60,8 @@ runtime::NativeMenuImage NativeGame::composeFrontEndPage() {
     }
     const auto phase = static_cast<NativeMenuPhase>(frontEndPhase());
     if (phase == NativeMenuPhase::HallOfFame) {
-        // The Hall browser draws its own page while it is open; without the overlays it never is.
-        return composeOriginalHallOfFamePage(img);
+        return hallBrowser_.open ? drawHallBrowserPage(img, hallBrowser_.model)
+                                 : composeOriginalHallOfFamePage(img);
     }
     if (isOpeningActive()) {
         switch (opening_->phase()) {
@@ -122,7 +123,7 @@ const PresentationCanvas& NativeGame::displayCanvas(bool interpolate, bool menuO
                                                     std::uint32_t view) {
     bridgeWarning_ = 0;
     view_ = view;
-    if (careers_.page != 0 || multiplayer_.page != 0) {
+    if (careers_.page != 0 || multiplayer_.pageOpen()) {
         convertMenuImageToColours(
             careers_.page != 0 ? buildCareerOverlayPage() : buildMultiplayerOverlayPage(), canvas_);
         return canvas_;

@@ -78,7 +78,7 @@ void NativeGame::applyOpeningResult(std::uint32_t code, const runtime::NativeMen
                 return;
             }
             if (saveStore_) {
-                if (several && !multiplayer_.sessionActive) {
+                if (several && !careers_.multiplayerOpening) {
                     requestSavedGameAction(kLeaveCareersForMultiplayer, {});
                     return;
                 }

@@ -9,8 +9,15 @@
 #include "common/chip_ram_image.h"
 #include "overlays/career_list.h"
 #include "overlays/careers_save_clock.h"
+#include "overlays/hall_browser_model.h"
+#include "overlays/hall_browser_reads.h"
+#include "overlays/multiplayer_overlay_state.h"
 #include "records/enhanced_clock.h"
+#include "records/enhanced_hall_ghost.h"
+#include "records/enhanced_hall_store.h"
 #include "records/hall_bcd_time.h"
+#include "records/hall_ghost.h"
+#include "records/hall_store.h"
 #include "records/pinned_ghost_target.h"
 #include "records/ranked_enhanced_time.h"
 #include "session/navigation_repeat.h"
@@ -69,33 +76,41 @@ inline constexpr std::uint32_t kNewMultiplayerGameAction = 6;
 inline constexpr std::uint32_t kOpenMultiplayerGameAction = 7;
 inline constexpr std::uint32_t kLeaveMultiplayerAction = 8;
 
-struct MultiplayerOverlayState {
-    std::uint32_t page = 0;  // 0 closed; 4 the game-name page
-    bool newGamePending = false;
+// The multiplayer overlay's pages (the page, lists, cursors, typed name, setup and the overlay's
+// own navigation filter) and the saved multiplayer game's lifecycle around them.
+struct MultiplayerOverlayState : MultiplayerPagesState {
+    bool newGamePending = false;  // a new game is being named, set up or played through its opening
     bool gameOpen = false;
-    bool practiceRun = false;
-    std::string identity;
-    std::string name;
-    std::uint64_t savedTime = 0;
-    std::string folder;
-    std::vector<std::uint8_t> checkpoint;
-    bool sessionActive = false;
-    NavigationRepeat repeat;
+    runtime::SavedGameEntry openGame;
+    std::vector<std::uint8_t> checkpoint;  // the open game's checkpoint bytes
+    // A game being created: present from its first save until that landed or was cancelled.
+    std::optional<runtime::SavedGameEntry> newGame;
+    std::vector<std::uint8_t> newCheckpoint;
+    bool practiceRun = false;  // the menus run a practice that leaves the saved game untouched
+    bool dirty = false;        // the front-end phase changed since the game was last written
+    runtime::CareersSaveClock saveClock;  // the multiplayer saves' own clock
+
+    bool pageOpen() const { return page != MultiplayerOverlayPage::Closed; }
 };
 
+// The Hall browser as the session holds it: the model lives for the whole session (board, focus
+// and selection survive closing the browser); the reads exist once the Hall stores do.
 struct HallBrowserState {
     bool open = false;
-    NavigationRepeat repeat;
+    HallBrowserModel model;
+    std::unique_ptr<HallBrowserReads<runtime::HallStore, runtime::EnhancedHallStore>> reads;
 };
 
 // A Practice race against a Hall ghost: the way back to the browser and the rival raced.
 struct HallChallengeRival {
+    std::shared_ptr<const runtime::PinnedHallGhost> pinned;  // the Hall's record of the entry
     std::string driverName;
     runtime::HallBcdTime time;
     std::shared_ptr<const runtime::PinnedGhostTarget> ghost;
 };
 
 struct HallChallengeEnhancedRival {
+    std::shared_ptr<const runtime::PinnedEnhancedHallGhost> pinned;
     std::string driverName;
     runtime::RankedEnhancedTime time;
     std::shared_ptr<const runtime::PinnedEnhancedTarget> ghost;

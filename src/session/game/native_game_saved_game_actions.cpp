@@ -107,7 +107,7 @@ void NativeGame::runSavedGameAction() {
             break;
         case kMultiplayerChooserAction:
             careers_.page = kCareerPageClosed;
-            setMultiplayerPage(1);
+            setMultiplayerPage(MultiplayerOverlayPage::Chooser);
             break;
         case kNewMultiplayerGameAction:
             careers_.page = kCareerPageClosed;
@@ -127,12 +127,11 @@ void NativeGame::runSavedGameAction() {
 
 void NativeGame::dropOpenMultiplayerGame() {
     multiplayer_.gameOpen = false;
-    multiplayer_.identity.clear();
-    multiplayer_.name.clear();
-    multiplayer_.savedTime = 0;
-    multiplayer_.folder.clear();
+    multiplayer_.openGame = runtime::SavedGameEntry{};
     multiplayer_.checkpoint.clear();
+    multiplayer_.championshipRunning = false;
     multiplayer_.practiceRun = false;
+    multiplayer_.dirty = false;
 }
 
 void NativeGame::leaveCareersForNativeMultiplayer() {
@@ -143,7 +142,7 @@ void NativeGame::leaveCareersForNativeMultiplayer() {
 
 void NativeGame::leaveMultiplayerForOpening() {
     careers_.page = kCareerPageClosed;
-    multiplayer_.page = 0;
+    multiplayer_.page = MultiplayerOverlayPage::Closed;
     clearFrozenFinish();
     trackPreview_.reset();
     multiplayer_.practiceRun = false;
@@ -162,7 +161,7 @@ bool NativeGame::requestQuit() {
     if (careers_.page == kCareerPageLeaveConfirmation) {
         return false;
     }
-    if (careers_.page == kCareerPageClosed && transitionStep_ == 0 && multiplayer_.page == 0 &&
+    if (careers_.page == kCareerPageClosed && transitionStep_ == 0 && !multiplayer_.pageOpen() &&
         !isOpeningActive()) {
         saveCareerCheckpoint(isRaceStopped());
     }

@@ -59,6 +59,7 @@ FrameResult NativeGame::tick(double elapsedSeconds, const FrameInput& input) {
         autosaveAfterNativeStep(phaseBefore);
         if (pageIdentity() != pageBefore) {
             careers_.repeat.rearm(input.menuInput());
+            multiplayer_.navigation.rearm(input.menuInput());
         }
         return result;
     }
@@ -79,6 +80,7 @@ FrameResult NativeGame::tick(double elapsedSeconds, const FrameInput& input) {
     if (pageIdentity() != pageBefore) {
         frontEndRepeat_.rearm(input.menuInput());
         careers_.repeat.rearm(input.menuInput());
+        multiplayer_.navigation.rearm(input.menuInput());
         // Shift stays down so that a held Shift still types capitals on the next page.
         for (std::uint32_t key = 0; key < kAmigaRawKeys; ++key) {
             if (key != kLeftShiftKey && key != kRightShiftKey) {

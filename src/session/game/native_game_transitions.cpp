@@ -38,7 +38,6 @@ constexpr int kFinishStepLimit = 32;
 // The menu display byte's value when the menus return to the main menu.
 constexpr std::uint8_t kMainMenuDisplay = 65;
 constexpr std::uint32_t kRaceScreenBlackFrames = 3;
-constexpr std::uint32_t kSaveMenuWaitFrames = 20;
 constexpr std::uint8_t kFrontEndRunning = 128;
 constexpr std::uint8_t kNewGamePageCode = 64;
 
@@ -150,7 +149,7 @@ void NativeGame::stepNavigationTransition(double elapsedSeconds, FrameResult& re
             liveSession_.exitRace(img);
             result.raceEnded = 1;
             if (hallChallenge_) {
-                resumeHallBrowser();  // sets the step and the palette itself
+                resumeHallBrowser(FrameInput{});  // sets the step and the palette itself
             } else {
                 menuController_->resumeAfterRace();
                 fadeInToPage(composeFrontEndPage());
@@ -229,9 +228,9 @@ void NativeGame::beginRace() {
         capturePreRaceMultiplayerCheckpoint();
         if (multiplayerStore_ && multiplayer_.gameOpen && !multiplayer_.practiceRun) {
             multiplayer_.checkpoint = preRaceMultiplayerCheckpoint_;
-            multiplayerStore_->saveGame(multiplayer_.identity, multiplayer_.name,
-                                        multiplayer_.savedTime, multiplayer_.checkpoint,
-                                        runtime::pathFromUtf8(multiplayer_.folder));
+            multiplayerStore_->saveGame(multiplayer_.openGame.identity, multiplayer_.openGame.name,
+                                        multiplayer_.openGame.savedTime, multiplayer_.checkpoint,
+                                        multiplayer_.openGame.folder);
             flushSaves(false);
         }
     }
@@ -263,8 +262,7 @@ void NativeGame::beginRace() {
             stored = lap.hundredths;
             ghostLibrary_.offer(std::move(lap));
         } else if (read.state == State::Damaged || read.state == State::Unsupported) {
-            noticeText_ = "Saved ghost unavailable. Clear it in the Practice game menu.";
-            noticeSeconds_ = 5.0;
+            showNotice(savedGhostUnavailableNotice());
         }
         // A faster lap of this session, or a repair of a recovered file; a file written by a
         // newer version is never overwritten, its best stays for this session only.

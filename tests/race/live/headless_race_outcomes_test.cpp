@@ -105,8 +105,8 @@ std::uint32_t bcdHundredths(const ChipRamImage& image, std::uint32_t clock) {
 using test::FrozenHashes;
 
 // Frozen image hashes of the scripted races below.
-constexpr FrozenHashes kThreeLapRace = {0x160222D964EBD1A3, 0x8F9B098E7E16783C};
-constexpr FrozenHashes kLastLapRace = {0x3F34D4E043FCF9DB, 0x763AF04707C1F05C};
+constexpr FrozenHashes kThreeLapRace = {0x506FB18C502450BE, 0xCB0488A96AE93BE9};
+constexpr FrozenHashes kLastLapRace = {0xFE91A84A25DCE2A6, 0x22E449E61C5FC291};
 
 using test::imageHash;
 

@@ -126,9 +126,9 @@ using test::FrozenHashes;
 // Frozen image hashes of the scripted races below. The race-ready image starts with a collision
 // pending (b 0x1BB46 = 0xA3) and an opponent speed of 0xA77B: the first tick's collision keeps
 // that speed (no impulse), and every hash depends on it.
-constexpr FrozenHashes kOriginalSchemeRace = {0x3FA909475243CA73, 0xBC409AA0D5CE1FE3};
-constexpr FrozenHashes kModernSchemeRace = {0x65F393C1DDC2924C, 0xE2DE34E1AFC1F534};
-constexpr FrozenHashes kOpponentRace = {0x5F43754743F80630, 0x57F80758E19F08D6};
+constexpr FrozenHashes kOriginalSchemeRace = {0x8CAD1E5660D7B00E, 0xC176FE905A1022FA};
+constexpr FrozenHashes kModernSchemeRace = {0x83CE9E7F7BC5CA41, 0x5E3FF5D0643F2A51};
+constexpr FrozenHashes kOpponentRace = {0xADE9C4C8EF8A7519, 0xFD835A5786E4AA23};
 
 // Bit for bit, with the image hashes compared every 50 ticks as a second witness.
 bool sameImage(const HeadlessRace& a, const HeadlessRace& b) {

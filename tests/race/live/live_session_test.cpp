@@ -12,6 +12,7 @@
 #include "common/fnv1a64.h"
 #include "fixtures/synthetic_payload.h"
 #include "fixtures/temporary_folder.h"
+#include "fixtures/thrown_message.h"
 #include "race/player/control_mask.h"
 #include "race/support/race_ready_image.h"
 #include "records/ghost_track_identity.h"
@@ -37,12 +38,9 @@ TEST(LiveSession, AFreshSessionHasNoRace) {
     EXPECT_TRUE(session.presentationFrames().empty());
     EXPECT_EQ(session.renderCacheIndex(), -1);
     EXPECT_EQ(session.timingCategory(), 0u);
-    try {
-        session.advanceLiveTick(0, 0, 0);
-        FAIL() << "ticked without a scene";
-    } catch (const std::logic_error& error) {
-        EXPECT_STREQ(error.what(), "Live tick requires a begun race scene");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::logic_error>([&] { session.advanceLiveTick(0, 0, 0); }),
+              "Live tick requires a begun race scene")
+        << "ticked without a scene";
     EXPECT_THROW(session.audioSampleImage(), std::logic_error);
 }
 
@@ -115,12 +113,10 @@ TEST(LiveSession, AFailingNewSceneLeavesThePreviousRaceAndMaterialInPlace) {
     };
     for (const Case& c : {Case{&linked, "Replay requires local single-player mode"},
                           Case{&noTrack, "Replay requires loaded track data"}}) {
-        try {
-            createNativeRaceScene(session, *c.image, otherPayload);
-            FAIL() << c.message;
-        } catch (const std::invalid_argument& error) {
-            EXPECT_STREQ(error.what(), c.message);
-        }
+        EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>(
+                      [&] { createNativeRaceScene(session, *c.image, otherPayload); }),
+                  c.message)
+            << c.message;
         EXPECT_EQ(session.scene(), before);
         EXPECT_EQ(session.tickCount(), 1u);
         EXPECT_EQ(session.trackIdentity(), identity);
@@ -157,12 +153,10 @@ TEST(LiveSession, EveryRaceStartTakesThePicturesMaterialAndAFailureKeepsThePrevi
     const PresentationAssets assets = session.presentationAssets();
     std::vector<std::uint8_t> broken = payload();
     broken[0x201A4 - 0xE700] = 0xD8;  // a 41-byte run in a 40-byte plane row
-    try {
-        createNativeRaceScene(session, image, broken);
-        FAIL() << "the picture was decoded";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "Planar RLE run crosses row boundary");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>(
+                  [&] { createNativeRaceScene(session, image, broken); }),
+              "Planar RLE run crosses row boundary")
+        << "the picture was decoded";
     EXPECT_EQ(session.scene(), before);
     EXPECT_EQ(session.presentationAssets().cockpit, assets.cockpit);
     EXPECT_EQ(session.presentationAssets().objects, assets.objects);

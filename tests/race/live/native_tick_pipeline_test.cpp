@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "fixtures/thrown_message.h"
 #include "race/live/native_tick_steps.h"
 #include "race/player/control_mask.h"
 #include "race/support/race_ready_image.h"
@@ -47,12 +48,9 @@ TEST_F(NativeTickPipeline, EncodesTheControlMaskAsTheJoystickWord) {
 TEST_F(NativeTickPipeline, RefusesAMaskOfSixBitsBeforeTouchingAnything) {
     const std::vector<std::uint8_t> before(image().bytes().begin(), image().bytes().end());
     const std::uint32_t joystick = scene().state.joystickInputWord;
-    try {
-        step(32);
-        FAIL() << "mask 32 accepted";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "Live controls exceed original digital mask");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>([&] { step(32); }),
+              "Live controls exceed original digital mask")
+        << "mask 32 accepted";
     EXPECT_TRUE(std::equal(before.begin(), before.end(), image().bytes().begin()));
     EXPECT_EQ(scene().state.joystickInputWord, joystick);
     EXPECT_EQ(scene().tickCount, 0u);

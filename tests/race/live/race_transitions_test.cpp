@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/sound_starts.h"
+#include "fixtures/thrown_message.h"
 #include "race/live/live_session.h"
 #include "race/live/native_tick_steps.h"
 #include "race/support/race_ready_image.h"
@@ -139,12 +140,9 @@ TEST(ResolveOuterAction, APausedRaceIsRefusedAndKeepsTheOuterAction) {
     RecordingState r;
     r.image().writeByte(0x1BBA4, 0x80);
     r.state->outerAction = kOuterRestarted;
-    try {
-        resolveOuterAction(*r.state);
-        FAIL() << "a paused race went on";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "Paused capture needs an unpause timeline");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>([&] { resolveOuterAction(*r.state); }),
+              "Paused capture needs an unpause timeline")
+        << "a paused race went on";
     EXPECT_EQ(r.state->outerAction, kOuterRestarted);
 }
 
@@ -246,12 +244,7 @@ TEST_F(RaceExits, WithoutARaceEveryTransitionIsRefused) {
     LiveSession empty;
     ChipRamImage out;
     const auto message = [](auto&& call) {
-        try {
-            call();
-        } catch (const std::logic_error& error) {
-            return std::string(error.what());
-        }
-        return std::string("no failure");
+        return fixtures::thrownMessage<std::logic_error>(call);
     };
     EXPECT_EQ(message([&] { empty.quitRace(); }), "Race quit requires a live scene");
     EXPECT_EQ(message([&] { empty.exitRace(out); }), "Race exit requires a terminal transition");
@@ -385,12 +378,10 @@ TEST_F(LocalChampionshipExits, AnInvalidDriverIsRefused) {
     const ChipRamImage before = live();
     ChipRamImage out;
     for (int k = 0; k < 2; ++k) {
-        try {
-            k == 0 ? session.exitRace(out) : session.exitAtCheckpoint(out);
-            FAIL() << "left the race of a driver who is not local";
-        } catch (const std::invalid_argument& error) {
-            EXPECT_STREQ(error.what(), "Invalid local player ID");
-        }
+        EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>(
+                      [&] { k == 0 ? session.exitRace(out) : session.exitAtCheckpoint(out); }),
+                  "Invalid local player ID")
+            << "left the race of a driver who is not local";
     }
     EXPECT_EQ(live(), before);
 }

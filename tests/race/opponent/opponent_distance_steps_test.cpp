@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fixtures/thrown_message.h"
 #include "race/opponent/opponent_distance_steps.h"
 
 namespace tvn {
@@ -40,13 +41,12 @@ TEST(PlayerDistanceTest, SignedAndShorterDistanceAndLead) {
         EXPECT_EQ(d.leadByte, c.lead) << c.name;
     }
     for (const auto& [opponent, player] : {std::pair{100, 0}, std::pair{0, 100}}) {
-        try {
-            measurePlayerDistance(table, 0, 0, static_cast<std::uint8_t>(opponent),
-                                  static_cast<std::uint8_t>(player));
-            FAIL() << "segment 100 accepted";
-        } catch (const std::invalid_argument& e) {
-            EXPECT_STREQ(e.what(), "Player distance segment index outside recovered domain");
-        }
+        EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>([&] {
+                      measurePlayerDistance(table, 0, 0, static_cast<std::uint8_t>(opponent),
+                                            static_cast<std::uint8_t>(player));
+                  }),
+                  "Player distance segment index outside recovered domain")
+            << "segment 100 accepted";
     }
 }
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fixtures/thrown_message.h"
 #include "race/opponent/opponent_driving.h"
 #include "race/opponent/opponent_driving_fixture.h"
 
@@ -190,12 +191,10 @@ TEST(OpponentBodyTest, RefusesReadsOutsideTheDatabase) {
     // Keep the shape record (18 header bytes, five points) and drop the pieces behind it.
     track.progress.tables.database.resize(databaseOffsetOf(g.shapeWord) + 18 + 5 * 8);
     OpponentState state = onSegmentOne();
-    try {
-        stepOpponentDriving({}, track, state);
-        FAIL() << "a piece outside the database was read";
-    } catch (const std::out_of_range& e) {
-        EXPECT_STREQ(e.what(), "Opponent geometry outside supplied database");
-    }
+    EXPECT_EQ(
+        fixtures::thrownMessage<std::out_of_range>([&] { stepOpponentDriving({}, track, state); }),
+        "Opponent geometry outside supplied database")
+        << "a piece outside the database was read";
 }
 
 TEST(OpponentBodyTest, StartPlacesTheHeightsARandomLiftAboveTheTrack) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fixtures/thrown_message.h"
 #include "race/opponent/opponent_driving.h"
 #include "race/opponent/opponent_driving_fixture.h"
 
@@ -488,18 +489,14 @@ TEST(OpponentStepTest, ThrottleAgainstTheSegmentTarget) {
 TEST(OpponentStepTest, RefusesDataOutsideItsTables) {
     const auto expectRefusal = [](const OpponentInputs& inputs, const OpponentTrackData& track,
                                   OpponentState state, const std::string& name) {
-        try {
-            stepOpponent(inputs, track, state);
-            FAIL() << name;
-        } catch (const std::out_of_range& e) {
-            EXPECT_STREQ(e.what(), "Opponent driving data outside original valid domain") << name;
-        }
-        try {
-            stepOpponentDriving(inputs, track, state);
-            FAIL() << name;
-        } catch (const std::out_of_range& e) {
-            EXPECT_STREQ(e.what(), "Opponent driving data outside original valid domain") << name;
-        }
+        EXPECT_EQ(
+            fixtures::thrownMessage<std::out_of_range>([&] { stepOpponent(inputs, track, state); }),
+            "Opponent driving data outside original valid domain")
+            << name;
+        EXPECT_EQ(fixtures::thrownMessage<std::out_of_range>(
+                      [&] { stepOpponentDriving(inputs, track, state); }),
+                  "Opponent driving data outside original valid domain")
+            << name;
     };
     const OpponentTrackData track = test::opponentTrack();
     OpponentInputs inputs = playing();

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fixtures/thrown_message.h"
 #include "race/opponent/opponent_driving.h"
 #include "race/opponent/opponent_lateral_steps.h"
 #include "race/support/noise_image.h"
@@ -153,13 +154,10 @@ TEST(OpponentLineTest, RefusesTablesOutsideTheirRange) {
         facts.skill = c.skill;
         facts.opponentSegment = c.segment;
         OpponentContact contact;
-        try {
-            steerOpponentLaterally(tables, facts, contact);
-            FAIL() << c.name;
-        } catch (const std::invalid_argument& e) {
-            EXPECT_STREQ(e.what(), "Opponent positioning table index outside recovered domain")
-                << c.name;
-        }
+        EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>(
+                      [&] { steerOpponentLaterally(tables, facts, contact); }),
+                  "Opponent positioning table index outside recovered domain")
+            << c.name;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "fixtures/thrown_message.h"
 #include "race/player/player_car_state.h"
 #include "race/player/player_suspension.h"
 #include "race/support/race_ready_image.h"
@@ -28,12 +29,10 @@ protected:
 TEST_F(PlayerRaceStep, RefusesASelectorOutsideTheCoefficientBlockBeforeMoving) {
     tables_.selectorBytes[17] = 36;
     const MotionCoefficients before = state_.motionCoefficients;
-    try {
-        stepPlayerRace(input_, tables_, state_);
-        FAIL() << "selector 36 accepted";
-    } catch (const std::out_of_range& error) {
-        EXPECT_STREQ(error.what(), "Motion transform selector outside coefficient block");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::out_of_range>(
+                  [&] { stepPlayerRace(input_, tables_, state_); }),
+              "Motion transform selector outside coefficient block")
+        << "selector 36 accepted";
     EXPECT_EQ(state_.motionCoefficients, before);
 }
 

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "fixtures/thrown_message.h"
 #include "fixtures/track_database_builder.h"
 
 namespace tvn {
@@ -93,24 +94,20 @@ TEST_F(RestartSearch, FailsWhenNoSegmentAllowsARestart) {
         track_.typeRestartFlags[t] = 0x80;
     }
     RestartCarState car;
-    try {
-        restartAtSegment(track_, 0, car);
-        FAIL() << "expected a refusal";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "No restartable segment in loaded track");
-    }
+    EXPECT_EQ(
+        fixtures::thrownMessage<std::invalid_argument>([&] { restartAtSegment(track_, 0, car); }),
+        "No restartable segment in loaded track")
+        << "expected a refusal";
 }
 
 TEST_F(RestartSearch, RefusesASegmentOrTrackThatIsNotLoaded) {
     RestartCarState car;
     const auto refuses = [&](std::uint8_t count, std::uint8_t segment) {
         track_.tables.segmentCount = count;
-        try {
-            restartAtSegment(track_, segment, car);
-            ADD_FAILURE() << "expected a refusal of " << int{count} << ", " << int{segment};
-        } catch (const std::invalid_argument& error) {
-            EXPECT_STREQ(error.what(), "Restart requires a loaded track and valid segment");
-        }
+        EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>(
+                      [&] { restartAtSegment(track_, segment, car); }),
+                  "Restart requires a loaded track and valid segment")
+            << "expected a refusal of " << int{count} << ", " << int{segment};
     };
     refuses(5, 5);
     refuses(0, 0);

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "fixtures/thrown_message.h"
 #include "fixtures/track_database_builder.h"
 
 namespace tvn {
@@ -238,20 +239,14 @@ TEST_F(WheelContacts, CountPointsFromTheEndOfAReversedSegment) {
 
 TEST_F(WheelContacts, RefuseATrackOrSegmentThatIsNotLoaded) {
     inputs_.segment = 3;
-    try {
-        contacts();
-        FAIL() << "expected a refusal";
-    } catch (const std::out_of_range& error) {
-        EXPECT_STREQ(error.what(), "Player segment outside loaded track");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::out_of_range>([&] { contacts(); }),
+              "Player segment outside loaded track")
+        << "expected a refusal";
     tables_.segmentCount = 0;
     inputs_.segment = 0;
-    try {
-        contacts();
-        FAIL() << "expected a refusal";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "Track segment count must be in [1,100]");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>([&] { contacts(); }),
+              "Track segment count must be in [1,100]")
+        << "expected a refusal";
 }
 
 }  // namespace

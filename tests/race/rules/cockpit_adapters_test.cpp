@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "fixtures/thrown_message.h"
 #include "race/opponent/opponent_view_record.h"
 #include "race/rules/cockpit_effects_state.h"
 #include "race/rules/cockpit_step_input.h"
@@ -108,16 +109,15 @@ TEST_P(CockpitDisplayPair, IsRefusedOutsideChipRamBeforeAnythingIsWritten) {
     const CockpitEffectsState state{};
     const ChipRamImage before = image;
     for (int writer = 0; writer < 2; ++writer) {
-        try {
-            if (writer == 0) {
-                readCockpitEffectsState(image);
-            } else {
-                writeCockpitEffectsState(image, state);
-            }
-            FAIL() << "expected a refusal";
-        } catch (const std::invalid_argument& error) {
-            EXPECT_STREQ(error.what(), "Damage framebuffer pair is outside Chip RAM");
-        }
+        EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>([&] {
+                      if (writer == 0) {
+                          readCockpitEffectsState(image);
+                      } else {
+                          writeCockpitEffectsState(image, state);
+                      }
+                  }),
+                  "Damage framebuffer pair is outside Chip RAM")
+            << "expected a refusal";
     }
     EXPECT_TRUE(image == before);
 }
@@ -180,12 +180,9 @@ TEST_P(CockpitHoleImage, IsRefusedUnlessItsPointerAndHeaderAreSound) {
     image.writeLong(0x6A508 + 4 * c.image, c.pointer);
     image.writeWord(0x6A2E0 + 16 * c.image, c.first);
     image.writeWord(0x6A2E2 + 16 * c.image, c.second);
-    try {
-        readCockpitStepInput(image);
-        FAIL() << "expected a refusal";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "Hole sprite is outside recovered32x8 asset domain");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>([&] { readCockpitStepInput(image); }),
+              "Hole sprite is outside recovered32x8 asset domain")
+        << "expected a refusal";
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, CockpitHoleImage,

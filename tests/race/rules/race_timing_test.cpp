@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/thrown_message.h"
 #include "race/rules/race_timing.h"
 #include "race/rules/race_timing_image.h"
 #include "race/support/noise_image.h"
@@ -430,16 +431,8 @@ TEST(RaceTimingTest, Failures) {
     RaceTimingContext context = track();
     context.playerIndex = 12;
     const RaceTimingClocks before = clocks;
-    EXPECT_THROW(
-        {
-            try {
-                stepRaceTiming(context, clocks);
-            } catch (const std::out_of_range& e) {
-                EXPECT_STREQ(e.what(), "Race record player must be 0..11");
-                throw;
-            }
-        },
-        std::out_of_range);
+    EXPECT_EQ(fixtures::thrownMessage<std::out_of_range>([&] { stepRaceTiming(context, clocks); }),
+              "Race record player must be 0..11");
     EXPECT_EQ(clocks, before);
 
     RaceTimingEffects effects;
@@ -447,12 +440,10 @@ TEST(RaceTimingTest, Failures) {
         appendRaceTimingEvent(effects,
                               {kLapCrossingEvent, static_cast<std::uint8_t>(i), {}, 0, 0, 0});
     }
-    try {
-        appendRaceTimingEvent(effects, {});
-        FAIL() << "a 13th event was accepted";
-    } catch (const std::logic_error& e) {
-        EXPECT_STREQ(e.what(), "Race timing event bound exceeded");
-    }
+    EXPECT_EQ(
+        fixtures::thrownMessage<std::logic_error>([&] { appendRaceTimingEvent(effects, {}); }),
+        "Race timing event bound exceeded")
+        << "a 13th event was accepted";
     EXPECT_EQ(effects.eventCount, kMaxRaceTimingEvents);
 }
 

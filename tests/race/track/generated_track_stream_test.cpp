@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "fixtures/thrown_message.h"
 #include "race/support/mini_track_image.h"
 #include "race/track/original_track_loading.h"
 #include "race/track/segment_geometry.h"
@@ -184,12 +185,9 @@ TEST(GeneratedStream, StopsAtTheTopOfChipRam) {
     }
     db.builder().setTrack(0, track);
     ChipRamImage image = db.image();
-    try {
-        loadOriginalTrack(image, 0);
-        FAIL() << "expected a refusal";
-    } catch (const std::out_of_range& error) {
-        EXPECT_STREQ(error.what(), "Chip RAM access outside image");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::out_of_range>([&] { loadOriginalTrack(image, 0); }),
+              "Chip RAM access outside image")
+        << "expected a refusal";
 }
 
 class DisplayPairs : public testing::Test {
@@ -223,34 +221,28 @@ TEST_F(DisplayPairs, RunOnIntoTheNextTracksEntryUntilBit7) {
 // segment, and the pairs must end inside the pair table.
 TEST_F(DisplayPairs, RefuseASegmentThatIsNotLoaded) {
     ChipRamImage image = loaded(2, {1, 5, 3, 6, 0x80}, 0x65E30 + 16);
-    try {
-        buildGeneratedTrackStream(image, 2);
-        FAIL() << "expected a refusal";
-    } catch (const std::out_of_range& error) {
-        EXPECT_STREQ(error.what(), "Track display pair references an unloaded segment");
-    }
+    EXPECT_EQ(
+        fixtures::thrownMessage<std::out_of_range>([&] { buildGeneratedTrackStream(image, 2); }),
+        "Track display pair references an unloaded segment")
+        << "expected a refusal";
     EXPECT_EQ(image.readByte(0x65E73), 0) << "nothing written for segment 3";
 }
 
 TEST_F(DisplayPairs, RefuseToRunPastTheirTable) {
     ChipRamImage image = loaded(7, {0, 1, 1, 2, 2, 3, 0, 4}, 0x65E30 + 56);
-    try {
-        buildGeneratedTrackStream(image, 7);
-        FAIL() << "expected a refusal";
-    } catch (const std::out_of_range& error) {
-        EXPECT_STREQ(error.what(), "Track display pairs run past their table");
-    }
+    EXPECT_EQ(
+        fixtures::thrownMessage<std::out_of_range>([&] { buildGeneratedTrackStream(image, 7); }),
+        "Track display pairs run past their table")
+        << "expected a refusal";
 }
 
 TEST_F(DisplayPairs, NeedALoadedSegmentCountFirst) {
     ChipRamImage image = loaded(1, {0x80}, 0x65E38);
     image.writeByte(0x1CA1A, 101);
-    try {
-        buildGeneratedTrackStream(image, 1);
-        FAIL() << "expected a refusal";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "Track segment count must be in [1,100]");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>(
+                  [&] { buildGeneratedTrackStream(image, 1); }),
+              "Track segment count must be in [1,100]")
+        << "expected a refusal";
     EXPECT_EQ(image.readByte(0x65E70 + 100), 0) << "no display byte past the table";
 }
 
@@ -313,12 +305,10 @@ TEST_F(SegmentHeights, RefusesMorePointsThanThePointTablesHold) {
     EXPECT_NO_THROW(writeSegmentHeights(image_, g, 0));
     g.pointCount = 40;
     const ChipRamImage before = image_;
-    try {
-        writeSegmentHeights(image_, g, 0);
-        FAIL() << "expected a refusal";
-    } catch (const std::out_of_range& error) {
-        EXPECT_STREQ(error.what(), "Track segment points exceed the point tables");
-    }
+    EXPECT_EQ(
+        fixtures::thrownMessage<std::out_of_range>([&] { writeSegmentHeights(image_, g, 0); }),
+        "Track segment points exceed the point tables")
+        << "expected a refusal";
     EXPECT_TRUE(image_ == before);
 }
 

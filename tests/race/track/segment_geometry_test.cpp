@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "fixtures/thrown_message.h"
 #include "fixtures/track_database_builder.h"
 
 namespace tvn {
@@ -24,18 +25,14 @@ TEST(DatabaseWords, ReadTheTwoByteOrdersInsideTheDatabaseOnly) {
     EXPECT_EQ(databaseWordLowFirst(db, 0), 0x3412);
     EXPECT_EQ(databaseByte(db, 2), 0x56);
     for (const std::uint32_t offset : {2u, 3u, 0xFFFFFFFFu}) {
-        try {
-            databaseWordHighFirst(db, offset);
-            FAIL() << "high first at " << offset;
-        } catch (const std::out_of_range& error) {
-            EXPECT_STREQ(error.what(), "Track geometry read outside supplied database");
-        }
-        try {
-            databaseWordLowFirst(db, offset);
-            FAIL() << "low first at " << offset;
-        } catch (const std::out_of_range& error) {
-            EXPECT_STREQ(error.what(), "Track progress geometry read outside database");
-        }
+        EXPECT_EQ(
+            fixtures::thrownMessage<std::out_of_range>([&] { databaseWordHighFirst(db, offset); }),
+            "Track geometry read outside supplied database")
+            << "high first at " << offset;
+        EXPECT_EQ(
+            fixtures::thrownMessage<std::out_of_range>([&] { databaseWordLowFirst(db, offset); }),
+            "Track progress geometry read outside database")
+            << "low first at " << offset;
     }
     EXPECT_THROW(databaseByte(db, 3), std::out_of_range);
 }
@@ -182,32 +179,24 @@ TEST(SegmentGeometryShape, ReadsTheBytesAfterTheLengthWithAWrapAt256) {
 }
 
 TEST_F(SegmentGeometryRead, RefusesSegmentsOutsideTheLoadedTrack) {
-    try {
-        readSegmentGeometry(tables_, 3);
-        FAIL() << "expected a refusal";
-    } catch (const std::out_of_range& error) {
-        EXPECT_STREQ(error.what(), "Track segment outside loaded track");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::out_of_range>([&] { readSegmentGeometry(tables_, 3); }),
+              "Track segment outside loaded track")
+        << "expected a refusal";
     for (const std::uint8_t count : {std::uint8_t{0}, std::uint8_t{101}}) {
         tables_.segmentCount = count;
-        try {
-            loadSegmentGeometry(tables_, 0);
-            FAIL() << "expected a refusal of " << int{count};
-        } catch (const std::invalid_argument& error) {
-            EXPECT_STREQ(error.what(), "Track segment count must be in [1,100]");
-        }
+        EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>(
+                      [&] { loadSegmentGeometry(tables_, 0); }),
+                  "Track segment count must be in [1,100]")
+            << "expected a refusal of " << int{count};
     }
 }
 
 TEST_F(SegmentGeometryRead, RefusesAShapeReachingPastTheDatabase) {
     // A database cut short just after the shape's first bytes.
     tables_.database.resize(shapeOffset_ + 12);
-    try {
-        loadSegmentGeometry(tables_, 2);
-        FAIL() << "expected a refusal";
-    } catch (const std::out_of_range& error) {
-        EXPECT_STREQ(error.what(), "Track geometry read outside supplied database");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::out_of_range>([&] { loadSegmentGeometry(tables_, 2); }),
+              "Track geometry read outside supplied database")
+        << "expected a refusal";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "fixtures/synthetic_track_database.h"
 #include "fixtures/synthetic_trig_tables.h"
+#include "fixtures/thrown_message.h"
 #include "fixtures/track_database_builder.h"
 #include "race/support/synthetic_lap.h"
 
@@ -178,22 +179,18 @@ TEST_F(HandTrack, ContinuesBackwardsOnAReversedCurveWrappingToTheLastSegment) {
 TEST_F(HandTrack, RefusesAPolarCoordinateOfMagnitude0x8000) {
     // The segment 15 cells to the right: offset x 0x7800, plus the centre's 2,048.
     setSegments({{0x01, 0x7F}});
-    try {
-        locate(0, worldAt(0, 0), worldAt(7, 0));
-        FAIL() << "expected a refusal";
-    } catch (const std::out_of_range& error) {
-        EXPECT_STREQ(error.what(), "Track polar coordinate outside valid signed magnitude domain");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::out_of_range>(
+                  [&] { locate(0, worldAt(0, 0), worldAt(7, 0)); }),
+              "Track polar coordinate outside valid signed magnitude domain")
+        << "expected a refusal";
 }
 
 TEST_F(HandTrack, RefusesACurveTypeBeyondThePerspectiveTable) {
     setSegments({{0x0C, 0x72}});
-    try {
-        locate(0, worldAt(2, 1324), worldAt(7, 724));
-        FAIL() << "expected a refusal";
-    } catch (const std::out_of_range& error) {
-        EXPECT_STREQ(error.what(), "Curved geometry type outside perspective table");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::out_of_range>(
+                  [&] { locate(0, worldAt(2, 1324), worldAt(7, 724)); }),
+              "Curved geometry type outside perspective table")
+        << "expected a refusal";
 }
 
 TEST_F(HandTrack, RefusesAShapeWordPastTheDatabase) {
@@ -203,12 +200,10 @@ TEST_F(HandTrack, RefusesAShapeWordPastTheDatabase) {
     db_.setPointer(2 * 9, shape);
     setSegments({{0x09, 0x72}});
     track_.tables.database.resize(shape + 10);
-    try {
-        locate(0, worldAt(2, 1324), worldAt(7, 724));
-        FAIL() << "expected a refusal";
-    } catch (const std::out_of_range& error) {
-        EXPECT_STREQ(error.what(), "Track progress geometry read outside database");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::out_of_range>(
+                  [&] { locate(0, worldAt(2, 1324), worldAt(7, 724)); }),
+              "Track progress geometry read outside database")
+        << "expected a refusal";
 }
 
 struct ZoneCase {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "fixtures/thrown_message.h"
 #include "race/support/mini_track_image.h"
 #include "race/track/original_track_loading.h"
 
@@ -223,12 +224,9 @@ TEST_F(DecodedTrack, RefusesASegmentCountOutsideOneToAHundredAfterCopyingTheHead
         EncodedTrack track;
         track.segmentCount = count;
         track.spawnSegment = 9;
-        try {
-            decode(track);
-            FAIL() << "expected a refusal of " << int{count};
-        } catch (const std::runtime_error& error) {
-            EXPECT_STREQ(error.what(), "Encoded track has invalid segment count");
-        }
+        EXPECT_EQ(fixtures::thrownMessage<std::runtime_error>([&] { decode(track); }),
+                  "Encoded track has invalid segment count")
+            << "expected a refusal of " << int{count};
     }
 }
 
@@ -239,12 +237,9 @@ TEST_F(DecodedTrack, RefusesSixteenEmptyRepeatCodesForOneSegment) {
         track.stream.raw(0x0F);
     }
     track.stream.segment(0x00, 0x11, 0, 0);
-    try {
-        decode(track);
-        FAIL() << "expected a refusal";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Invalid encoded track repeat stream");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::runtime_error>([&] { decode(track); }),
+              "Invalid encoded track repeat stream")
+        << "expected a refusal";
 }
 
 TEST_F(DecodedTrack, RefusesListCountsAbove32BeforeCopyingEitherList) {
@@ -259,12 +254,10 @@ TEST_F(DecodedTrack, RefusesListCountsAbove32BeforeCopyingEitherList) {
         ChipRamImage image = db_.image();
         image.writeByte(0x1C8A8, 0xEE);
         image.writeByte(0x1C8E8, 0xEE);
-        try {
-            decodeEncodedTrack(image, 1);
-            FAIL() << "expected a refusal";
-        } catch (const std::runtime_error& error) {
-            EXPECT_STREQ(error.what(), "Encoded track metadata exceeds buffers");
-        }
+        EXPECT_EQ(
+            fixtures::thrownMessage<std::runtime_error>([&] { decodeEncodedTrack(image, 1); }),
+            "Encoded track metadata exceeds buffers")
+            << "expected a refusal";
         EXPECT_EQ(image.readByte(0x1C8A8), 0xEE);
         EXPECT_EQ(image.readByte(0x1C8E8), 0xEE);
         EXPECT_EQ(image.readByte(pairs ? 0x1CA2E : 0x1CA2F), 33) << "the trailer is copied";
@@ -286,12 +279,9 @@ TEST(TrackLoaderIds, RefuseTracksAboveSevenBeforeWritingAnything) {
         [](ChipRamImage& i) { setupOpponentSkill(i, 8); },
         [](ChipRamImage& i) { buildGeneratedTrackStream(i, 255); }};
     for (const auto& step : steps) {
-        try {
-            step(image);
-            FAIL() << "expected a refusal";
-        } catch (const std::out_of_range& error) {
-            EXPECT_STREQ(error.what(), "Original track ID must be0..7");
-        }
+        EXPECT_EQ(fixtures::thrownMessage<std::out_of_range>([&] { step(image); }),
+                  "Original track ID must be0..7")
+            << "expected a refusal";
         EXPECT_TRUE(image == before);
     }
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "fixtures/thrown_message.h"
 #include "race/support/synthetic_lap.h"
 
 namespace tvn {
@@ -322,23 +323,19 @@ TEST_F(LapProgress, KeepsTheLastRoadSegmentWhileAnotherStepHoldsTheCar) {
 
 TEST_F(LapProgress, RefusesAGridThatNamesAnUnloadedSegment) {
     track_.cellGrid[0x42] = 20;
-    try {
-        stepAt(worldAt(2, 1024), worldAt(4, 512));
-        FAIL() << "expected a refusal";
-    } catch (const std::out_of_range& error) {
-        EXPECT_STREQ(error.what(), "Track grid references an unloaded segment");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::out_of_range>(
+                  [&] { stepAt(worldAt(2, 1024), worldAt(4, 512)); }),
+              "Track grid references an unloaded segment")
+        << "expected a refusal";
 }
 
 TEST_F(LapProgress, RefusesATrackWithoutOneToAHundredSegments) {
     for (const std::uint8_t count : {std::uint8_t{0}, std::uint8_t{101}}) {
         track_.tables.segmentCount = count;
-        try {
-            stepAt(worldAt(2, 1024), worldAt(4, 512));
-            FAIL() << "expected a refusal";
-        } catch (const std::invalid_argument& error) {
-            EXPECT_STREQ(error.what(), "Track progress requires 1..100 loaded segments");
-        }
+        EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>(
+                      [&] { stepAt(worldAt(2, 1024), worldAt(4, 512)); }),
+                  "Track progress requires 1..100 loaded segments")
+            << "expected a refusal";
     }
 }
 

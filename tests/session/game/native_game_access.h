@@ -19,6 +19,9 @@ struct NativeGameAccess {
     static std::uint32_t seenRaceBits(const NativeGame& game) { return game.seenRaceBits_; }
     static std::uint32_t currentRaceBits(const NativeGame& game) { return game.currentRaceBits_; }
     static std::uint8_t quitLatch(const NativeGame& game) { return game.quitLatch_; }
+    static std::unique_ptr<runtime::HallStore>& hallStore(NativeGame& game) {
+        return game.hallStore_;
+    }
     static const FireWait& raceEndFireWait(const NativeGame& game) { return game.raceEndFireWait_; }
     // The menu controller as a checkpoint would bring it back, at `phase`.
     static void setControllerPhase(NativeGame& game, NativeMenuPhase phase,

@@ -72,10 +72,10 @@ TEST(NativeGameTest, OverlayPageAndPendingFinishDecideThePhaseFirst) {
     EXPECT_EQ(game->frontEndPhase(), 13u);
     EXPECT_FALSE(game->isRaceStopped());
     game->careers().page = 0;
-    game->multiplayer().page = 2;
+    game->multiplayer().page = MultiplayerOverlayPage::GameMenu;
     EXPECT_EQ(game->frontEndPhase(), 13u);
     EXPECT_FALSE(game->isMenuInputActive());
-    game->multiplayer().page = 4;  // the game-name page takes typed text
+    game->multiplayer().page = MultiplayerOverlayPage::NameEntry;  // it takes typed text
     EXPECT_TRUE(game->isMenuInputActive());
 }
 
@@ -145,7 +145,7 @@ TEST(NativeGameTest, ResetNavigationInputReleasesEveryRawKey) {
     EXPECT_EQ(repeat.heldFlags, kMenuFire);
     EXPECT_EQ(repeat.heldBack, 1);
     EXPECT_EQ(game->careers().repeat.heldFlags, kMenuFire);
-    EXPECT_EQ(game->multiplayer().repeat.heldBack, 1);
+    EXPECT_EQ(game->multiplayer().navigation.heldBack, 1);
 }
 
 }  // namespace

@@ -1,0 +1,156 @@
+// libFuzzer target: the asset pack reader over a pack of the synthetic payload changed by edits
+// from the input, cut short, made longer or replaced by the input itself.
+// What must hold: the reader refuses only with its own five messages, the size is checked
+// before anything else and the header's fixed fields before the digests; it accepts exactly the
+// packs that a table row would build from their own payload, and what it gives back rebuilds
+// the file byte for byte.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fixtures/synthetic_disk.h"
+#include "fixtures/temporary_folder.h"
+#include "fuzz_edits.h"
+#include "gamedata/asset_pack.h"
+#include "platform/sha256.h"
+
+using namespace tvn;
+
+namespace {
+
+void require(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+constexpr std::string_view kExtentMessage = "Asset pack has an invalid extent";
+constexpr std::string_view kVersionMessage = "Unsupported local asset pack version";
+constexpr std::string_view kDigestMessage =
+    "Local asset pack failed source/payload SHA-256 validation";
+
+struct Fixture {
+    fixtures::TemporaryFolder folder;
+    std::filesystem::path packPath = folder / "torvane.tvn-assets";
+    std::vector<DiskVariant> variants = fixtures::syntheticDiskVariants();
+    std::vector<std::uint8_t> packs[2] = {
+        buildAssetPack(variants[0],
+                       fixtures::buildSyntheticPayload(fixtures::SyntheticRelease::First)),
+        buildAssetPack(variants[1],
+                       fixtures::buildSyntheticPayload(fixtures::SyntheticRelease::Second)),
+    };
+};
+
+Fixture& fixture() {
+    static Fixture instance;
+    return instance;
+}
+
+// The header's fields: magic, version, header size, the two digests, load address, length.
+struct HeaderField {
+    std::size_t offset;
+    std::size_t bytes;
+};
+constexpr HeaderField kHeaderFields[] = {{0, 8},   {8, 4},  {12, 4}, {16, 32},
+                                         {48, 32}, {80, 4}, {84, 4}};
+
+// The file the input describes. The first byte chooses the release whose pack is changed and
+// how: most often changes to the header's fields (two input bytes each: which field and byte,
+// and bits to flip in it), else edits spread over the whole file, a cut at a length from the input,
+// bytes appended, or the input alone as the file.
+std::vector<std::uint8_t> packFromInput(std::span<const std::uint8_t> input) {
+    const std::uint8_t mode = input[0];
+    const std::span<const std::uint8_t> rest = input.subspan(1);
+    std::vector<std::uint8_t> bytes = fixture().packs[(mode >> 3) & 1];
+    switch (mode & 7) {
+        case 4:
+            fuzzing::applySpreadEdits(bytes, rest);
+            break;
+        case 5:
+            if (rest.size() >= 3) {
+                bytes.resize(((std::size_t{rest[0]} << 16 | rest[1] << 8 | rest[2]) %
+                              (kAssetPackBytes + 1)));
+            }
+            break;
+        case 6:
+            bytes.insert(bytes.end(), rest.begin(), rest.end());
+            break;
+        case 7:
+            bytes.assign(rest.begin(), rest.end());
+            break;
+        default:
+            for (std::size_t k = 0; k + 1 < rest.size(); k += 2) {
+                const HeaderField& field = kHeaderFields[rest[k] % std::size(kHeaderFields)];
+                bytes[field.offset + (rest[k] >> 3) % field.bytes] ^= rest[k + 1] | 1;
+            }
+            break;
+    }
+    return bytes;
+}
+
+// The reader's result, or the message of its refusal.
+std::optional<std::vector<std::uint8_t>> readPack(std::string& refusal) {
+    try {
+        return readAssetPack(fixture().packPath, fixture().variants);
+    } catch (const std::runtime_error& error) {
+        refusal = error.what();
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    const std::vector<std::uint8_t> bytes = packFromInput(std::span(data, size));
+    std::ofstream(fixture().packPath, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+
+    // The pack a table row would build around the file's own payload.
+    std::optional<std::size_t> builtBy;
+    const bool rightSize = bytes.size() == kAssetPackBytes;
+    if (rightSize) {
+        const std::span<const std::uint8_t> payload =
+            std::span(bytes).subspan(kAssetPackHeaderBytes);
+        const std::string payloadDigest = platform::sha256Hex(payload);
+        for (std::size_t row = 0; row < fixture().variants.size() && !builtBy; ++row) {
+            const DiskVariant& variant = fixture().variants[row];
+            if (variant.payloadSha256 == payloadDigest &&
+                buildAssetPack(variant, payload) == bytes) {
+                builtBy = row;
+            }
+        }
+    }
+
+    std::string refusal;
+    const std::optional<std::vector<std::uint8_t>> payload = readPack(refusal);
+    if (payload) {
+        require(builtBy.has_value());
+        require(buildAssetPack(fixture().variants[*builtBy], *payload) == bytes);
+        return 0;
+    }
+    require(!builtBy);
+    if (!rightSize) {
+        require(refusal == kExtentMessage);
+        return 0;
+    }
+    // Magic, version and header size: the first 16 bytes, the same in every pack this program
+    // builds.
+    const bool fixedFieldsKept =
+        std::equal(bytes.begin(), bytes.begin() + 16, fixture().packs[0].begin());
+    require(refusal == (fixedFieldsKept ? kDigestMessage : kVersionMessage));
+    return 0;
+}

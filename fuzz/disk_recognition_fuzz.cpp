@@ -1,0 +1,160 @@
+// libFuzzer target: the import's recognition of a disk, over the synthetic disk changed by edits
+// from the input, cut short or made longer, against the synthetic releases or a table row made
+// for the changed disk itself.
+// What must hold: a disk of the wrong size is refused before any digest decides; a disk of the
+// right size is taken exactly when a row names its whole-disk digest and its payload's digest;
+// every refusal is one of the import's two recognition messages and leaves the earlier pack,
+// its manifest and no temporary file behind; a taken disk gives a pack the reader accepts,
+// holding the disk's payload, and a manifest naming the disk's file.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fixtures/synthetic_disk.h"
+#include "fixtures/temporary_folder.h"
+#include "fuzz_edits.h"
+#include "gamedata/adf_geometry.h"
+#include "gamedata/adf_import.h"
+#include "gamedata/asset_manifest.h"
+#include "gamedata/asset_pack.h"
+#include "platform/sha256.h"
+
+using namespace tvn;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void require(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+constexpr std::string_view kWrongSizeMessage =
+    "This ADF is not yet supported. Choose a verified Torvane disk.";
+constexpr std::string_view kUnknownDiskMessage =
+    "This ADF is not yet supported. Choose a verified Morvath (MRV) or Saltmire disk.";
+
+struct Fixture {
+    fixtures::TemporaryFolder folder;
+    fs::path diskPath = folder / "chosen disk.adf";
+    fs::path packPath = folder / "data" / "torvane.tvn-assets";
+    std::vector<DiskVariant> variants = fixtures::syntheticDiskVariants();
+    std::vector<std::uint8_t> disks[2] = {
+        fixtures::buildSyntheticAdf(fixtures::SyntheticRelease::First),
+        fixtures::buildSyntheticAdf(fixtures::SyntheticRelease::Second),
+    };
+};
+
+Fixture& fixture() {
+    static Fixture instance;
+    return instance;
+}
+
+std::vector<std::uint8_t> fileBytes(const fs::path& path) {
+    std::vector<std::uint8_t> bytes(fs::file_size(path));
+    std::ifstream(path, std::ios::binary)
+        .read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+void writeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+// The disk the input describes: the first byte chooses the release and the change (edits spread
+// over the disk, a cut at a length from the input, bytes appended).
+std::vector<std::uint8_t> diskFromInput(std::uint8_t mode, std::span<const std::uint8_t> rest) {
+    std::vector<std::uint8_t> disk = fixture().disks[mode & 1];
+    switch ((mode >> 1) % 4) {
+        case 2:
+            if (rest.size() >= 3) {
+                disk.resize((std::size_t{rest[0]} << 16 | rest[1] << 8 | rest[2]) %
+                            (kAdfBytes + 1));
+            }
+            break;
+        case 3:
+            disk.insert(disk.end(), rest.begin(), rest.end());
+            break;
+        default:
+            fuzzing::applySpreadEdits(disk, rest);
+            break;
+    }
+    return disk;
+}
+
+std::span<const std::uint8_t> payloadOf(std::span<const std::uint8_t> disk) {
+    return disk.subspan(kPayloadDiskOffset, kPayloadBytes);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    Fixture& f = fixture();
+    const std::uint8_t mode = data[0];
+    const std::vector<std::uint8_t> disk = diskFromInput(mode, std::span(data + 1, size - 1));
+    const bool rightSize = disk.size() == kAdfBytes;
+
+    // The table: the synthetic releases, or one row made for this disk, with the payload digest
+    // of the unchanged release (only changes outside the payload pass) or of this disk's own.
+    std::vector<DiskVariant> variants = f.variants;
+    const int table = (mode >> 3) % 3;
+    if (rightSize && table != 0) {
+        const auto& payload = table == 1 ? payloadOf(f.disks[mode & 1]) : payloadOf(disk);
+        variants = {{u"Fuzz disk", platform::sha256Hex(disk), platform::sha256Hex(payload)}};
+    }
+    bool recognised = false;
+    if (rightSize) {
+        const std::string diskDigest = platform::sha256Hex(disk);
+        const std::string payloadDigest = platform::sha256Hex(payloadOf(disk));
+        recognised = std::ranges::any_of(variants, [&](const DiskVariant& variant) {
+            return variant.diskSha256 == diskDigest && variant.payloadSha256 == payloadDigest;
+        });
+    }
+
+    // An earlier import that a refusal must leave as it was.
+    fs::create_directories(f.packPath.parent_path());
+    const std::vector<std::uint8_t> earlierPack = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+    writeFile(f.packPath, earlierPack);
+    writeFile(assetManifestPath(f.packPath), earlierPack);
+    writeFile(f.diskPath, disk);
+
+    std::string refusal;
+    try {
+        importAdfToAssetPack(f.diskPath, f.packPath, variants);
+    } catch (const std::runtime_error& error) {
+        refusal = error.what();
+    }
+    require(fileBytes(f.diskPath) == disk);
+    fs::path packTemporary = f.packPath;
+    packTemporary += ".tmp";
+    fs::path manifestTemporary = assetManifestPath(f.packPath);
+    manifestTemporary += ".tmp";
+    require(!fs::exists(packTemporary) && !fs::exists(manifestTemporary));
+
+    if (!recognised) {
+        require(refusal == (rightSize ? kUnknownDiskMessage : kWrongSizeMessage));
+        require(fileBytes(f.packPath) == earlierPack);
+        require(fileBytes(assetManifestPath(f.packPath)) == earlierPack);
+        return 0;
+    }
+    require(refusal.empty());
+    const std::vector<std::uint8_t> payload = readAssetPack(f.packPath, variants);
+    require(std::ranges::equal(payload, payloadOf(disk)));
+    require(readAssetManifestFilename(f.packPath) == f.diskPath.filename().u16string());
+    return 0;
+}

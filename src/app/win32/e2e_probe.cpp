@@ -1,0 +1,129 @@
+#include "app/win32/e2e_probe.h"
+
+#if TVN_E2E_HOOKS
+
+#include <cstdlib>
+#include <cwchar>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/presentation_layout.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
+namespace tvn::app {
+
+namespace {
+
+std::wstring environmentText(const wchar_t* name) {
+    const wchar_t* value = _wgetenv(name);
+    return value != nullptr ? std::wstring(value) : std::wstring();
+}
+
+bool fileExists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void writeBytes(const std::wstring& path, const void* data, std::size_t size) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        throw std::runtime_error("e2e probe: cannot write a frame file");
+    }
+    DWORD written = 0;
+    const BOOL ok = WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr);
+    CloseHandle(file);
+    if (!ok || written != size) {
+        throw std::runtime_error("e2e probe: cannot write a frame file");
+    }
+}
+
+// Written whole under a temporary name, then moved into place, so the script never reads half.
+void publish(const std::wstring& path, const void* data, std::size_t size) {
+    const std::wstring temporary = path + L".tmp";
+    writeBytes(temporary, data, size);
+    if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        throw std::runtime_error("e2e probe: cannot publish a frame file");
+    }
+}
+
+void appendPng(void* context, void* data, int size) {
+    auto* bytes = static_cast<std::vector<unsigned char>*>(context);
+    const auto* from = static_cast<const unsigned char*>(data);
+    bytes->insert(bytes->end(), from, from + size);
+}
+
+}  // namespace
+
+E2eProbe::E2eProbe()
+    : folder_(environmentText(L"TVN_E2E_PROBE_DIR")),
+      failPaint_(environmentText(L"TVN_E2E_FAIL_PAINT") == L"1") {}
+
+bool E2eProbe::holdsFrame() {
+    if (folder_.empty()) {
+        return false;
+    }
+    const bool hold = fileExists(folder_ + L"\\hold");
+    if (!hold) {
+        written_ = false;
+    }
+    held_ = hold;
+    return held_;
+}
+
+void E2eProbe::seeCanvas(HWND window, std::span<const std::uint32_t> canvas,
+                         const DisplaySettings& settings) {
+    if (failPaint_) {
+        failPaint_ = false;
+        throw std::runtime_error("The end-to-end test made this paint fail.");
+    }
+    if (!held_ || written_) {
+        return;
+    }
+    written_ = true;
+    RECT client{};
+    GetClientRect(window, &client);
+    const std::int32_t width = canvasWidthOfPixelCount(canvas.size());
+    const PresentationRect placed = presentationRect(client.right, client.bottom, settings, width);
+    const PresentationRect drawn = canvasDestination(placed, width);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+
+    std::vector<unsigned char> rgb(canvas.size() * 3);
+    for (std::size_t i = 0; i < canvas.size(); ++i) {
+        rgb[3 * i] = static_cast<unsigned char>(canvas[i] >> 16);
+        rgb[3 * i + 1] = static_cast<unsigned char>(canvas[i] >> 8);
+        rgb[3 * i + 2] = static_cast<unsigned char>(canvas[i]);
+    }
+    std::vector<unsigned char> png;
+    stbi_write_png_to_func(appendPng, &png, width, 200, 3, rgb.data(), width * 3);
+    publish(folder_ + L"\\canvas.png", png.data(), png.size());
+
+    char text[160];
+    const int length =
+        std::snprintf(text, sizeof text, "placed %ld %ld %d %d drawn %ld %ld %d %d canvas %d\n",
+                      origin.x + placed.x, origin.y + placed.y, placed.width, placed.height,
+                      origin.x + drawn.x, origin.y + drawn.y, drawn.width, drawn.height, width);
+    publish(folder_ + L"\\frame.txt", text, static_cast<std::size_t>(length));
+}
+
+}  // namespace tvn::app
+
+#else
+
+namespace tvn::app {
+
+E2eProbe::E2eProbe() = default;
+
+bool E2eProbe::holdsFrame() {
+    return false;
+}
+
+void E2eProbe::seeCanvas(HWND, std::span<const std::uint32_t>, const DisplaySettings&) {}
+
+}  // namespace tvn::app
+
+#endif

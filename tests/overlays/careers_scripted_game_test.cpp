@@ -1,0 +1,195 @@
+// Whole careers games played from Play through the session over real stores in a temporary
+// player-data folder: a career created, raced, quit and picked up again in a new session.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "common/fnv1a64.h"
+#include "common/image_map/sound_addresses.h"
+#include "fixtures/scripted_careers.h"
+#include "fixtures/temporary_folder.h"
+#include "overlays/career_overlay_page.h"
+#include "race/support/three_lap_drive.h"
+#include "records/enhanced_hall_store.h"
+#include "records/hall_store.h"
+#include "storage/career_record.h"
+
+namespace tvn {
+namespace {
+
+using fixtures::ScriptedCareers;
+using fixtures::ScriptedFrame;
+
+constexpr double kSeasonRaceSeconds = 10.0;
+constexpr std::uint8_t kUpHeld = 0x01;
+
+// FNV-1a-64 over every field of every frame, in order.
+std::uint64_t logHash(const std::vector<ScriptedFrame>& frames) {
+    std::vector<std::uint8_t> bytes;
+    const auto append = [&bytes](std::uint64_t value, int count) {
+        for (int k = 0; k < count; ++k) {
+            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
+        }
+    };
+    for (const ScriptedFrame& frame : frames) {
+        append(frame.imageHash, 8);
+        append(frame.audioHash, 8);
+        append(frame.ticks, 4);
+        append(frame.raceStarted, 1);
+        append(frame.raceEnded, 1);
+    }
+    return fnv1a64(bytes);
+}
+
+// The index of the first frame where the logs part, or their common length.
+std::size_t firstDifferentFrame(const std::vector<ScriptedFrame>& a,
+                                const std::vector<ScriptedFrame>& b) {
+    std::size_t n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n]) {
+        ++n;
+    }
+    return n;
+}
+
+// "" when equal, else the first differing image byte.
+std::string firstImageDifference(const ChipRamImage& actual, const ChipRamImage& expected) {
+    for (std::uint32_t a = 0; a < ChipRamImage::kSize; ++a) {
+        if (actual.readByte(a) != expected.readByte(a)) {
+            return "byte " + std::to_string(a) + ": " + std::to_string(actual.readByte(a)) +
+                   " instead of " + std::to_string(expected.readByte(a));
+        }
+    }
+    return "";
+}
+
+// A new career "ANN", a Practice race on the flat track, then the season's first race left
+// after a while: the session stands on the page after that race.
+void playFirstTwoRaces(ScriptedCareers& careers) {
+    careers.toCareersChooser();
+    careers.newCareer("ANN");
+    careers.practiceRaceOnFlatTrack();
+    careers.backToMainMenu();
+    careers.seasonRaceLeftAfter(kSeasonRaceSeconds);
+}
+
+TEST(CareersScriptedGame, ARestartedCareerPlaysItsNextRaceAsTheUninterruptedGameDoes) {
+    // Uninterrupted: after the two races the player goes back to the career's main menu (the
+    // season is set aside) and races on the flat track again.
+    fixtures::TemporaryFolder uninterruptedFolder;
+    ScriptedCareers uninterrupted(uninterruptedFolder.path());
+    playFirstTwoRaces(uninterrupted);
+    const std::vector<ScriptedFrame> firstTwoRaces = uninterrupted.script().frames();
+    EXPECT_EQ(logHash(firstTwoRaces), 0x39eb0a010a0ed094u) << "frozen: the game up to here";
+    uninterrupted.backToMainMenu();
+    ASSERT_FALSE(uninterrupted.game().careers().suspendedSeason.empty());
+    const ChipRamImage mainMenuImage = uninterrupted.game().image();
+    const NativeMenuContinuation mainMenu = uninterrupted.game().menuController()->continuation();
+    uninterrupted.practiceRaceOnFlatTrack();
+    const std::vector<ScriptedFrame> nextRace = uninterrupted.lastRaceFrames();
+
+    // Interrupted: the same two races, quit, and a new session over the same folder.
+    fixtures::TemporaryFolder folder;
+    {
+        ScriptedCareers first(folder.path());
+        playFirstTwoRaces(first);
+        EXPECT_EQ(firstDifferentFrame(first.script().frames(), firstTwoRaces), firstTwoRaces.size())
+            << "the two races play the same in both games";
+        ASSERT_TRUE(first.game().requestQuit()) << "every write landed";
+        EXPECT_EQ(first.game().careers().quitRequest, 1);
+    }
+    ScriptedCareers second(folder.path());
+    second.toCareersChooser();
+    const runtime::CareerChooser& chooser = second.game().careers().chooser;
+    ASSERT_EQ(chooser.careers.size(), 1u);
+    EXPECT_EQ(chooser.continueName, "ann") << "name entry types small letters";
+    second.continueCareer();
+    EXPECT_EQ(second.game().careers().openCareer.name, "ann");
+    EXPECT_FALSE(second.game().careers().suspendedSeason.empty());
+    EXPECT_EQ(second.game().careers().suspendedSeason,
+              uninterrupted.game().careers().suspendedSeason);
+    EXPECT_EQ(firstImageDifference(second.game().image(), mainMenuImage), "")
+        << "the reopened career's main menu holds the image the uninterrupted one does";
+    EXPECT_EQ(second.game().menuController()->continuation(), mainMenu);
+    second.practiceRaceOnFlatTrack();
+
+    const std::vector<ScriptedFrame>& restartedRace = second.lastRaceFrames();
+    EXPECT_EQ(firstDifferentFrame(restartedRace, nextRace), nextRace.size());
+    EXPECT_EQ(restartedRace.size(), nextRace.size());
+    EXPECT_EQ(nextRace.size(), 10'628u);
+    EXPECT_EQ(logHash(nextRace), 0x33ab1a3478cc2be0u) << "frozen: the next race's log";
+}
+
+// The checkpoint the session wrote after the season race, read back from the career
+// file in a new session and restored there, goes on exactly as the game that wrote it.
+TEST(CareersScriptedGame, ACheckpointWrittenAfterARaceGoesOnAsTheGameThatWroteIt) {
+    fixtures::TemporaryFolder folder;
+    ScriptedCareers writer(folder.path());
+    playFirstTwoRaces(writer);
+    ASSERT_TRUE(writer.game().flushSaves(false));
+    const std::string careerFolder = writer.game().careers().openCareer.folderNameUtf8();
+    const ChipRamImage written = writer.game().image();
+    const NativeMenuContinuation continuation = writer.game().menuController()->continuation();
+
+    ScriptedCareers reader(folder.path());
+    const runtime::SavedGameRead read = reader.game().saveStore()->loadCareer(careerFolder);
+    ASSERT_EQ(read.state, runtime::SavedGameFileState::Valid);
+    std::vector<std::uint8_t> checkpoint;
+    runtime::parseCareerRecord(read.payload, &checkpoint);
+    EXPECT_EQ(checkpoint, writer.game().careers().openCheckpoint) << "the last checkpoint landed";
+    reader.script().frame();
+    reader.game().restoreCareerCheckpoint(checkpoint);
+    // The menus write the held buttons into the image every frame; the checkpoint was taken
+    // before they first did after the race, so it still holds the race's Up.
+    ChipRamImage expected = written;
+    expected.writeByte(sound_address::kMenuInput, kUpHeld);
+    EXPECT_EQ(firstImageDifference(reader.game().image(), expected), "");
+    EXPECT_EQ(reader.game().menuController()->continuation(), continuation);
+
+    writer.seasonRaceFromPagesLeftAfter(kSeasonRaceSeconds);
+    reader.seasonRaceFromPagesLeftAfter(kSeasonRaceSeconds);
+    const std::vector<ScriptedFrame>& race = writer.lastRaceFrames();
+    EXPECT_EQ(firstDifferentFrame(reader.lastRaceFrames(), race), race.size());
+    EXPECT_EQ(reader.lastRaceFrames().size(), race.size());
+    EXPECT_EQ(race.size(), 749u);
+    EXPECT_EQ(logHash(race), 0xb269b01d70bf7cc3u) << "frozen: the next season race's log";
+}
+
+// The laps of a careers-mode race end in the Hall tables, read back by the next session, each
+// with its ghost. The flat track's line lies on a corner, so no crossing is placed inside its
+// tick and none of its Enhanced laps ranks: the Enhanced table is never written.
+TEST(CareersScriptedGame, ACareersRaceEndsWithItsRankedLapsInTheHallTables) {
+    fixtures::TemporaryFolder folder;
+    {
+        ScriptedCareers racer(folder.path());
+        racer.toCareersChooser();
+        racer.newCareer("ANN");
+        racer.practiceRaceOnFlatTrack();
+        ASSERT_TRUE(racer.game().requestQuit());
+    }
+    ScriptedCareers next(folder.path());
+    const runtime::HallBoardKey laps{test::kFlatTrack, 0, 0};
+    const runtime::HallBoardKey races{test::kFlatTrack, 0, 1};
+
+    runtime::HallStore& original = *next.game().hallStore();
+    const runtime::HallTableRead originalRead = original.readTable();
+    ASSERT_EQ(originalRead.status, runtime::SavedGameFileState::Valid);
+    ASSERT_TRUE(originalRead.table);
+    const auto& originalLaps = originalRead.table->board(laps);
+    ASSERT_EQ(originalLaps.size(), 3u) << "the three laps of the drive";
+    for (const runtime::HallEntry& entry : originalLaps) {
+        EXPECT_EQ(entry.displayName, "ann");
+        EXPECT_TRUE(entry.hasGhost);
+        EXPECT_EQ(original.loadGhost(entry).status, runtime::HallGhostLoadStatus::Loaded);
+    }
+    EXPECT_TRUE(originalRead.table->board(races).empty()) << "Practice submits no race time";
+
+    const runtime::EnhancedHallTableRead enhancedRead =
+        next.game().enhancedHallStore()->readTable();
+    EXPECT_EQ(enhancedRead.status, runtime::SavedGameFileState::Missing);
+    ASSERT_TRUE(enhancedRead.table);
+    EXPECT_TRUE(enhancedRead.table->board(laps).empty());
+}
+
+}  // namespace
+}  // namespace tvn

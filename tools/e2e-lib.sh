@@ -1,0 +1,293 @@
+#!/usr/bin/env bash
+# Sourced by the end-to-end scripts (tools/e2e-<name>.sh): plays the Windows program of the e2e
+# build (tools/e2e-build.sh) as a player would, under Wine on a virtual X screen of its own.
+#
+#   source tools/e2e-lib.sh
+#   e2eSetUp mytest                  # fresh screen, Wine prefix, player-data folder, sound file
+#   e2eStartGame                     # torvane.exe on that folder; E2E_GAME_PID is its process
+#   window=$(e2eWaitWindow '^Torvane')
+#   e2eKey "$window" Return
+#   e2eScreenshot "$E2E_WORK/shot.png"
+#   e2eKey "$window" alt+F4
+#   e2eWaitExit "$E2E_GAME_PID"
+#   [ "$E2E_EXIT_CODE" = 0 ] || e2eFail "exit code $E2E_EXIT_CODE"
+#
+# Scripts run with `set -euo pipefail`, so a helper failing inside $(...) ends the script too.
+#
+# Everything a script makes stays in E2E_WORK (build/windows-e2e/e2e/<name>) for a look after a
+# failure. e2eSetUp installs a trap that stops what the script started (its games, its Wine
+# server, its X server) when the script ends, however it ends.
+
+E2E_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+E2E_BUILD="${TVN_E2E_BUILD_DIR:-$E2E_ROOT/build/windows-e2e}"
+E2E_EXE="$E2E_BUILD/src/app/torvane.exe"
+E2E_DISK="$E2E_BUILD/synthetic.adf"
+E2E_CHECK="${TVN_E2E_CHECK:-$E2E_ROOT/build/native/tools/tvn_e2e_check}"
+
+_e2eXPid=""
+_e2eGamePids=()
+
+e2eStep() {
+  echo "e2e[${E2E_NAME:-?}] $*"
+}
+
+# Ends the script with a message; a screenshot of the moment is kept beside the other files.
+e2eFail() {
+  echo "e2e[${E2E_NAME:-?}] FAILED: $*" >&2
+  if [ -n "${DISPLAY:-}" ] && [ -n "${E2E_WORK:-}" ]; then
+    e2eScreenshot "$E2E_WORK/failure.png" 2>/dev/null &&
+      echo "e2e[${E2E_NAME:-?}] screen at the failure: $E2E_WORK/failure.png" >&2
+  fi
+  exit 1
+}
+
+# The Windows form (Z:\...) of an absolute Linux path, as the game's dialogs and arguments take
+# it.
+e2eWindowsPath() {
+  local path="$1"
+  echo "Z:${path//\//\\}"
+}
+
+# A fresh work folder, X screen, Wine prefix and sound capture for the script `name`:
+#   E2E_WORK   the work folder          E2E_DATA   the player-data folder (not yet created)
+#   E2E_PCM    the sound file the game's sound device writes (ALSA file PCM, raw 48 kHz stereo
+#              16-bit; it grows faster than real time, so check what it holds, not how much)
+#   E2E_PROBE  the folder of the e2e build's frame probe (e2eHoldFrame)
+e2eSetUp() {
+  E2E_NAME="$1"
+  [ -f "$E2E_EXE" ] || e2eFail "no e2e build: run bash tools/e2e-build.sh ($E2E_EXE missing)"
+  E2E_WORK="$E2E_BUILD/e2e/$E2E_NAME"
+  rm -rf "$E2E_WORK"
+  mkdir -p "$E2E_WORK/home" "$E2E_WORK/probe"
+  E2E_DATA="$E2E_WORK/data"
+  E2E_PCM="$E2E_WORK/sound.raw"
+  E2E_PROBE="$E2E_WORK/probe"
+  cat >"$E2E_WORK/home/.asoundrc" <<EOF
+pcm.!default {
+  type file
+  slave.pcm "null"
+  file "$E2E_PCM"
+  format "raw"
+}
+EOF
+  trap _e2eTearDown EXIT
+  export HOME="$E2E_WORK/home"
+  export WINEPREFIX="$E2E_WORK/wineprefix"
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # No PulseAudio server may take the sound away from the ALSA file.
+  export PULSE_SERVER="unix:$E2E_WORK/no-pulse-server"
+  export TVN_E2E_PROBE_DIR
+  TVN_E2E_PROBE_DIR="$(e2eWindowsPath "$E2E_PROBE")"
+
+  # An X server on a display number nobody else uses: Xvfb picks it and writes it to fd 3.
+  local displayFile="$E2E_WORK/display"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$displayFile" \
+    >"$E2E_WORK/xvfb.log" 2>&1 &
+  _e2eXPid=$!
+  local waited=0
+  while [ ! -s "$displayFile" ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+    [ "$waited" -lt 100 ] || e2eFail "Xvfb did not start (see $E2E_WORK/xvfb.log)"
+  done
+  export DISPLAY=":$(tr -d '[:space:]' <"$displayFile")"
+
+  # One Wine server for the whole script, and the prefix made before the first game starts.
+  mkdir -p "$WINEPREFIX"
+  wineserver -p 2>/dev/null || true
+  wine wineboot --init >"$E2E_WORK/wineboot.log" 2>&1 || true
+  e2eStep "screen $DISPLAY, prefix $WINEPREFIX"
+}
+
+_e2eTearDown() {
+  local pid
+  for pid in "${_e2eGamePids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  wineserver -k 2>/dev/null || true
+  if [ -n "$_e2eXPid" ]; then
+    kill "$_e2eXPid" 2>/dev/null || true
+    wait "$_e2eXPid" 2>/dev/null || true
+  fi
+}
+
+# Starts the game on E2E_DATA with extra arguments; E2E_GAME_PID is its process (wait for it
+# with e2eWaitExit). Environment variables put before the call reach the game, e.g.
+#   TVN_E2E_FAIL_PAINT=1 e2eStartGame
+e2eStartGame() {
+  local log="$E2E_WORK/game-${#_e2eGamePids[@]}.log"
+  wine "$E2E_EXE" --data-dir "$(e2eWindowsPath "$E2E_DATA")" "$@" </dev/null >"$log" 2>&1 &
+  E2E_GAME_PID=$!
+  _e2eGamePids+=("$E2E_GAME_PID")
+}
+
+# The id of the first visible window whose title matches the regular expression, once there is
+# one; fails after `timeout` seconds (default 30).
+e2eWaitWindow() {
+  local pattern="$1" timeout="${2:-30}" id
+  local deadline=$((SECONDS + timeout))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.2
+  done
+  e2eFail "no window titled /$pattern/ within ${timeout}s"
+}
+
+# True when a visible window's title matches the regular expression.
+e2eHasWindow() {
+  [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)" ]
+}
+
+# Waits until no visible window's title matches; fails after `timeout` seconds (default 30).
+e2eWaitNoWindow() {
+  local pattern="$1" timeout="${2:-30}"
+  local deadline=$((SECONDS + timeout))
+  while e2eHasWindow "$pattern"; do
+    [ "$SECONDS" -lt "$deadline" ] || e2eFail "window /$pattern/ still open after ${timeout}s"
+    sleep 0.2
+  done
+}
+
+# The window's title as the program set it.
+e2eWindowTitle() {
+  xdotool getwindowname "$1"
+}
+
+# Waits until the window's title matches the regular expression and prints it; fails after
+# `timeout` seconds (default 30).
+e2eWaitTitle() {
+  local window="$1" pattern="$2" timeout="${3:-30}" title=""
+  local deadline=$((SECONDS + timeout))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    title=$(xdotool getwindowname "$window" 2>/dev/null || true)
+    if [[ "$title" =~ $pattern ]]; then
+      echo "$title"
+      return 0
+    fi
+    sleep 0.2
+  done
+  e2eFail "title of window $window is \"$title\", not /$pattern/, after ${timeout}s"
+}
+
+# Waits until the screen stops changing (two pictures 0.3 s apart are the same), for pages
+# that fade in before they take keys; fails after `timeout` seconds (default 15). With
+# E2E_TRACE=1 each settled screen is kept as E2E_WORK/settled-N.png.
+_e2eSettledCount=0
+e2eWaitSettled() {
+  local timeout="${1:-15}"
+  local deadline=$((SECONDS + timeout))
+  local previous="$E2E_WORK/settled-a.xwd" current="$E2E_WORK/settled-b.xwd"
+  xwd -root -silent >"$previous"
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    sleep 0.3
+    xwd -root -silent >"$current"
+    if cmp -s "$previous" "$current"; then
+      if [ "${E2E_TRACE:-0}" = 1 ]; then
+        _e2eSettledCount=$((_e2eSettledCount + 1))
+        convert "xwd:$current" "$E2E_WORK/settled-$_e2eSettledCount.png"
+      fi
+      return 0
+    fi
+    mv "$current" "$previous"
+  done
+  e2eFail "the screen kept changing for ${timeout}s"
+}
+
+# Keys, as xdotool names them (Return, Down, alt+F4, ...), pressed and released one after the
+# other into the window, which gets the focus first; E2E_KEY_DELAY (ms, default 120) between.
+e2eKey() {
+  local window="$1"
+  shift
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  xdotool key --delay "${E2E_KEY_DELAY:-120}" "$@"
+}
+
+# Holds a key in the window for `seconds`.
+e2eHoldKey() {
+  local window="$1" key="$2" seconds="$3"
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  xdotool keydown "$key"
+  sleep "$seconds"
+  xdotool keyup "$key"
+}
+
+# Types a text into the window (for dialogs and name entry).
+e2eType() {
+  local window="$1" text="$2"
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  xdotool type --delay "${E2E_KEY_DELAY:-120}" "$text"
+}
+
+# The whole X screen as a PNG file.
+e2eScreenshot() {
+  import -window root "$1"
+}
+
+# Waits for the game process to end and sets E2E_EXIT_CODE to its exit code; after `timeout`
+# seconds (default 30) it is killed and the code is 124. Call it in the script's own shell (not
+# inside $(...)): only that shell can collect its child's code.
+e2eWaitExit() {
+  local pid="$1" timeout="${2:-30}"
+  local deadline=$((SECONDS + timeout))
+  E2E_EXIT_CODE=0
+  while kill -0 "$pid" 2>/dev/null; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+      E2E_EXIT_CODE=124
+      return 0
+    fi
+    sleep 0.1
+  done
+  wait "$pid" 2>/dev/null || E2E_EXIT_CODE=$?
+}
+
+# Bytes the sound device has received so far.
+e2ePcmBytes() {
+  if [ -f "$E2E_PCM" ]; then
+    stat -c %s "$E2E_PCM"
+  else
+    echo 0
+  fi
+}
+
+# "bytes B peak P nonzero N" for the sound received so far (16-bit samples, both channels):
+# B the bytes received, P and N over the bytes from `from` (default 0, e.g. an earlier
+# e2ePcmBytes) on.
+e2ePcmSummary() {
+  "$E2E_CHECK" pcm "$E2E_PCM" "${1:-0}"
+}
+
+# Freezes the game's picture for a comparison (e2e build only): the game stops stepping, keeps
+# painting that frame, and writes the canvas it shows as E2E_PROBE/canvas.png and where it
+# draws it on the screen as E2E_PROBE/frame.txt ("placed X Y W H drawn X Y W H canvas W").
+# e2eReleaseFrame lets the game go on.
+e2eHoldFrame() {
+  local timeout="${1:-10}"
+  rm -f "$E2E_PROBE/frame.txt" "$E2E_PROBE/canvas.png"
+  : >"$E2E_PROBE/hold"
+  local deadline=$((SECONDS + timeout))
+  while [ ! -s "$E2E_PROBE/frame.txt" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || e2eFail "the game did not hold a frame within ${timeout}s"
+    sleep 0.1
+  done
+}
+
+e2eReleaseFrame() {
+  rm -f "$E2E_PROBE/hold"
+}
+
+# Compares the held frame's canvas with the same frame in a screenshot: prints "differing D of
+# N" (canvas pixels whose colour on the screen, sampled at the centre of the pixel's drawn cell,
+# is not the canvas colour) and the first difference; `shot` defaults to a new screenshot.
+e2eCompareHeldFrame() {
+  local shot="${1:-$E2E_WORK/held.png}"
+  [ -f "$shot" ] || e2eScreenshot "$shot"
+  # shellcheck disable=SC2046
+  "$E2E_CHECK" canvas "$E2E_PROBE/canvas.png" "$shot" $(cat "$E2E_PROBE/frame.txt")
+}

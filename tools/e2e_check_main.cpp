@@ -1,0 +1,125 @@
+// The end-to-end scripts' measurements (tools/e2e-lib.sh):
+//   tvn_e2e_check canvas CANVAS.png SHOT.png placed X Y W H drawn X Y W H canvas W
+//     compares a canvas with the screenshot of the window showing it. Each canvas pixel is drawn
+//     as a cell of the "drawn" rectangle (clipped to "placed"); the screen is sampled at the
+//     cell's centre, where nearest-neighbour scaling leaves no doubt which pixel is shown.
+//     Prints "differing D of N" and the first difference.
+//   tvn_e2e_check pcm SOUND.raw [FROM]
+//     prints "bytes B peak P nonzero N" for raw 16-bit little-endian samples: the file's size,
+//     and the largest magnitude and the count of non-zero samples from byte FROM (default 0) on.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fixtures/png_golden.h"
+
+namespace {
+
+struct Rect {
+    long x = 0;
+    long y = 0;
+    long width = 0;
+    long height = 0;
+};
+
+int compareCanvas(int argc, char** argv) {
+    // canvas CANVAS SHOT placed X Y W H drawn X Y W H canvas W
+    if (argc != 16 || std::string(argv[4]) != "placed" || std::string(argv[9]) != "drawn" ||
+        std::string(argv[14]) != "canvas") {
+        std::fprintf(stderr,
+                     "usage: tvn_e2e_check canvas CANVAS.png SHOT.png placed X Y W H drawn X Y W "
+                     "H canvas W\n");
+        return 2;
+    }
+    tvn::fixtures::PngPicture canvas;
+    tvn::fixtures::PngPicture shot;
+    if (!tvn::fixtures::readPng(argv[2], canvas) || !tvn::fixtures::readPng(argv[3], shot)) {
+        std::fprintf(stderr, "tvn_e2e_check: cannot read %s or %s\n", argv[2], argv[3]);
+        return 2;
+    }
+    const Rect placed{std::atol(argv[5]), std::atol(argv[6]), std::atol(argv[7]),
+                      std::atol(argv[8])};
+    const Rect drawn{std::atol(argv[10]), std::atol(argv[11]), std::atol(argv[12]),
+                     std::atol(argv[13])};
+    if (std::atol(argv[15]) != static_cast<long>(canvas.width) || drawn.width <= 0 ||
+        drawn.height <= 0) {
+        std::fprintf(stderr, "tvn_e2e_check: the frame does not describe this canvas\n");
+        return 2;
+    }
+    long compared = 0;
+    long differing = 0;
+    std::string first;
+    for (long y = 0; y < static_cast<long>(canvas.height); ++y) {
+        for (long x = 0; x < static_cast<long>(canvas.width); ++x) {
+            // Centre of the cell in half pixels: (2x + 1) * W / (2 * canvas width).
+            const long sx = drawn.x + (2 * x + 1) * drawn.width / (2 * canvas.width);
+            const long sy = drawn.y + (2 * y + 1) * drawn.height / (2 * canvas.height);
+            if (sx < placed.x || sx >= placed.x + placed.width || sy < placed.y ||
+                sy >= placed.y + placed.height) {
+                continue;  // clipped away: not on the screen
+            }
+            if (sx < 0 || sy < 0 || sx >= static_cast<long>(shot.width) ||
+                sy >= static_cast<long>(shot.height)) {
+                continue;
+            }
+            ++compared;
+            const std::uint32_t expected = canvas.pixels[y * canvas.width + x];
+            const std::uint32_t actual = shot.pixels[sy * shot.width + sx];
+            if (expected != actual) {
+                if (differing == 0) {
+                    char text[160];
+                    std::snprintf(text, sizeof text,
+                                  "(first at canvas (%ld, %ld), screen (%ld, %ld): canvas "
+                                  "0x%06X, screen 0x%06X)",
+                                  x, y, sx, sy, static_cast<unsigned>(expected),
+                                  static_cast<unsigned>(actual));
+                    first = text;
+                }
+                ++differing;
+            }
+        }
+    }
+    std::printf("differing %ld of %ld%s%s\n", differing, compared, first.empty() ? "" : " ",
+                first.c_str());
+    return compared > 0 ? 0 : 1;
+}
+
+int summarisePcm(int argc, char** argv) {
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: tvn_e2e_check pcm SOUND.raw [FROM]\n");
+        return 2;
+    }
+    const std::size_t from = argc == 4 ? std::strtoul(argv[3], nullptr, 10) & ~std::size_t{1} : 0;
+    std::ifstream file(argv[2], std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    long peak = 0;
+    long nonzero = 0;
+    for (std::size_t i = from; i + 1 < bytes.size(); i += 2) {
+        const auto sample = static_cast<std::int16_t>(
+            static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[i])) |
+            static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[i + 1]) << 8));
+        const long magnitude = sample < 0 ? -static_cast<long>(sample) : sample;
+        peak = magnitude > peak ? magnitude : peak;
+        nonzero += sample != 0 ? 1 : 0;
+    }
+    std::printf("bytes %zu peak %ld nonzero %ld\n", bytes.size(), peak, nonzero);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "canvas") {
+        return compareCanvas(argc, argv);
+    }
+    if (command == "pcm") {
+        return summarisePcm(argc, argv);
+    }
+    std::fprintf(stderr, "usage: tvn_e2e_check canvas ... | pcm SOUND.raw [FROM]\n");
+    return 2;
+}

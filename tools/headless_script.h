@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The headless driver's scripts: what a person does at the game, one command a line, played
+// frame by frame at the host rate. The commands (seconds are decimal, buttons are joined by "+"):
+//   wait S              no input for S seconds
+//   press BUTTONS [S]   menu buttons down for S seconds (0.1), then up for 0.2 seconds
+//   hold BUTTONS S      menu buttons down for S seconds
+//   type TEXT           the rest of the line typed key by key (letters, digits, spaces)
+//   key NAME            one key typed: return, space, escape, backspace, f1
+//   drive CONTROLS S    race controls held for S seconds
+//   drive-laps          the three-lap drive of the flat track, each tick its own controls, to
+//                       the end of the race
+//   leave               asks to leave the race (one frame)
+//   until STATE [S]     no input until STATE (race, stopped, idle, menus) holds, for at most S
+//                       seconds (30); past that the script fails
+//   shot NAME           the picture of the frame as NAME.png
+// Menu buttons: up, down, left, right, fire, back, 1, 2, 3, 4. Race controls: up, down, left,
+// right, fire. "#" starts a comment; blank lines are skipped.
+namespace tvn::headless {
+
+enum class CommandKind { Wait, Press, Hold, Type, Key, Drive, DriveLaps, Leave, Until, Shot };
+
+// What `until` waits for: a race running (no transition), a race stopped (finished or quit),
+// no transition running, or the front end without a race and without a transition.
+enum class Awaited { Race, Stopped, Idle, Menus };
+
+struct MenuButtons {
+    std::uint8_t flags = 0;   // kMenuUp .. kMenuFire
+    std::uint8_t direct = 0;  // bits 0..3: the keys 1 to 4
+    std::uint8_t back = 0;
+};
+
+struct Command {
+    CommandKind kind = CommandKind::Wait;
+    std::size_t line = 0;
+    double seconds = 0.0;
+    MenuButtons buttons;
+    std::uint32_t controls = 0;
+    std::vector<std::uint8_t> rawKeys;  // Type and Key: the Amiga raw keys in order
+    Awaited awaited = Awaited::Idle;
+    std::string name;  // Shot
+};
+
+// A script that cannot be read: the line (1 the first) and what is wrong with it.
+class ScriptError : public std::runtime_error {
+public:
+    ScriptError(std::size_t line, const std::string& message)
+        : std::runtime_error("line " + std::to_string(line) + ": " + message) {}
+};
+
+std::vector<Command> parseScript(std::string_view text);
+
+// The text of a built-in script, or nothing for an unknown name.
+std::optional<std::string_view> builtInScript(std::string_view name);
+// The built-in scripts' names, in the order the help lists them.
+std::vector<std::string_view> builtInScriptNames();
+
+}  // namespace tvn::headless

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The headless driver plays the built-in Practice script on the synthetic game data: its race
+# pictures are the reviewed goldens, its WAV file holds the whole game time as 48,000 Hz 16-bit
+# stereo, silent before the race and not silent during it; mistakes in its arguments and scripts
+# are refused with their line.
+set -uo pipefail
+tool=$1
+goldens=$2
+source "$(dirname "$0")/tool_checks.sh"
+
+# u32 / u16 little-endian at an offset of a file.
+u32() { od -An -v -tu4 -j "$2" -N 4 "$1" | tr -d ' '; }
+u16() { od -An -v -tu2 -j "$2" -N 2 "$1" | tr -d ' '; }
+tag() { dd if="$1" bs=1 skip="$2" count=4 2>/dev/null; }
+
+if ! "$tool" --synthetic --play practice --out "$work/p" --wav "$work/p/game.wav" >"$work/p.log" 2>&1; then
+  fail "the practice script:"; cat "$work/p.log"
+fi
+same_png "$work/p/race_start.png" "$goldens/headless_practice_race_start.png"
+same_png "$work/p/finish.png" "$goldens/headless_practice_finish.png"
+for shot in main_menu preview back_in_menus; do
+  [ -s "$work/p/$shot.png" ] || fail "$shot.png was not written"
+done
+
+wav=$work/p/game.wav
+frames=$(sed -n 's/^\([0-9]*\) frames at 60 Hz.*/\1/p' "$work/p.log")
+if [ -z "$frames" ] || [ ! -f "$wav" ]; then
+  fail "no frame count or no WAV file"; cat "$work/p.log"
+else
+  # 60 host frames a second after the first one's elapsed time of 0: 800 sound frames each.
+  data=$(( (frames - 1) * 800 * 4 ))
+  size=$(stat -c %s "$wav")
+  [ "$(tag "$wav" 0)" = RIFF ] && [ "$(tag "$wav" 8)" = WAVE ] && [ "$(tag "$wav" 12)" = "fmt " ] &&
+    [ "$(tag "$wav" 36)" = data ] || fail "the WAV file's chunk tags"
+  [ "$(u32 "$wav" 16)" = 16 ] && [ "$(u16 "$wav" 20)" = 1 ] && [ "$(u16 "$wav" 22)" = 2 ] &&
+    [ "$(u32 "$wav" 24)" = 48000 ] && [ "$(u32 "$wav" 28)" = 192000 ] &&
+    [ "$(u16 "$wav" 32)" = 4 ] && [ "$(u16 "$wav" 34)" = 16 ] ||
+    fail "the WAV format is not 48,000 Hz 16-bit stereo PCM"
+  [ "$(u32 "$wav" 40)" = "$data" ] && [ "$size" = $((44 + data)) ] && [ "$(u32 "$wav" 4)" = $((36 + data)) ] ||
+    fail "the WAV file holds $(u32 "$wav" 40) bytes of sound in $size, not $data for $frames frames"
+  # The menus before the race are silent (the first four seconds); the race is not.
+  if od -An -v -td2 -j 44 -N $((4 * 48000 * 4)) "$wav" | awk '{for (i = 1; i <= NF; i++) if ($i != 0) found = 1} END {exit !found}'; then
+    fail "sound before the race"
+  fi
+  if ! od -An -v -td2 -j 44 "$wav" | awk '{for (i = 1; i <= NF; i++) if ($i != 0) found = 1} END {exit !found}'; then
+    fail "the race is silent"
+  fi
+fi
+
+refused() {  # refused STATUS PATTERN ARGUMENTS...
+  local expected=$1 pattern=$2
+  shift 2
+  local output status
+  output=$("$tool" --out "$work/refused" "$@" 2>&1)
+  status=$?
+  if [ $status -ne "$expected" ] || ! grep -q -- "$pattern" <<<"$output"; then
+    fail "\"$*\" was not refused with \"$pattern\" (status $status): $output"
+  fi
+}
+script() { printf '%s\n' "$@" >"$work/script.txt"; echo "$work/script.txt"; }
+refused 2 "give either --synthetic or --assets" --play practice
+refused 2 "no built-in script \"laps\"" --synthetic --play laps
+refused 2 "unknown view \"square\"" --synthetic --play practice --view square
+refused 2 "script line 2: unknown command \"jump\"" --synthetic --script "$(script "wait 1" "jump")"
+refused 2 "script line 1: not a menu button: \"middle\"" --synthetic --script "$(script "press fire+middle")"
+refused 2 "script line 3: not a time in seconds: \"-1\"" --synthetic --script "$(script "" "# x" "wait -1")"
+refused 1 "line 2: still waiting after" --synthetic --script "$(script "wait 0.1" "until race 0.5")"
+refused 1 "line 1: no race to drive" --synthetic --script "$(script "drive-laps")"
+
+[ $failures -eq 0 ] && echo "headless game tool: all checks passed"
+exit $((failures != 0))
