@@ -8,6 +8,7 @@
 
 #include "audio/sound_starts.h"
 #include "common/fnv1a64.h"
+#include "fixtures/thrown_message.h"
 #include "scripted_audio_session.h"
 
 namespace tvn {
@@ -42,12 +43,9 @@ AudioSampleCapture constantCapture(int engineLevel, int startLevel, std::uint16_
 TEST(AudioEngine, RefusesACaptureThatEndsBeforeTheOctaveArea) {
     AudioSampleCapture capture = constantCapture(0, 0, 64, 0);
     capture.sampleMemory.resize(AudioEngine::kMinimumImageBytes - 1);
-    try {
-        AudioEngine engine(capture);
-        FAIL() << "a short image was accepted";
-    } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "Audio requires the captured Chip RAM sample image");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>([&] { AudioEngine engine(capture); }),
+              "Audio requires the captured Chip RAM sample image")
+        << "a short image was accepted";
     capture.sampleMemory.resize(AudioEngine::kMinimumImageBytes);
     EXPECT_NO_THROW(AudioEngine{capture});
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fake_sound_device.h"
+#include "fixtures/thrown_message.h"
 #include "scripted_audio_session.h"
 
 namespace tvn {
@@ -332,14 +333,13 @@ TEST_F(AudioOutputTest, DestructionStopsTheThreadAndClosesTheDevice) {
 }
 
 TEST_F(AudioOutputTest, ConstructionFailuresReachTheCaller) {
-    try {
-        AudioOutput output(capture_, []() -> std::unique_ptr<platform::SoundDevice> {
-            throw std::runtime_error("Cannot create audio events");
-        });
-        FAIL() << "the event failure was swallowed";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Cannot create audio events");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::runtime_error>([&] {
+                  AudioOutput output(capture_, []() -> std::unique_ptr<platform::SoundDevice> {
+                      throw std::runtime_error("Cannot create audio events");
+                  });
+              }),
+              "Cannot create audio events")
+        << "the event failure was swallowed";
 
     AudioSampleCapture broken = capture_;
     broken.sampleMemory.clear();

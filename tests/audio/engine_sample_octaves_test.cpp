@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/thrown_message.h"
+
 namespace tvn {
 namespace {
 
@@ -82,12 +84,10 @@ TEST(EngineSampleOctaves, RefusesAnythingButTheOriginalSampleLength) {
                                       {bytes.data(), 3171},
                                       {bytes.data(), 3173},
                                       {bytes.data(), 0}}) {
-        try {
-            buildEngineSampleOctaves(data, count);
-            ADD_FAILURE() << "accepted " << count << " bytes" << (data ? "" : " (missing)");
-        } catch (const std::invalid_argument& error) {
-            EXPECT_EQ(error.what(), message);
-        }
+        EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>(
+                      [&] { buildEngineSampleOctaves(data, count); }),
+                  message)
+            << "accepted " << count << " bytes" << (data ? "" : " (missing)");
     }
 }
 

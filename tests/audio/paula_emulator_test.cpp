@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/thrown_message.h"
+
 namespace tvn {
 namespace {
 
@@ -71,12 +73,9 @@ std::int16_t rightAt(const std::vector<std::int16_t>& pcm, std::size_t frame) {
 }
 
 TEST(PaulaEmulator, RefusesAZeroOutputRate) {
-    try {
-        PaulaEmulator paula({}, 0);
-        FAIL() << "a zero rate was accepted";
-    } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "Audio sample rate must be nonzero");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>([&] { PaulaEmulator paula({}, 0); }),
+              "Audio sample rate must be nonzero")
+        << "a zero rate was accepted";
 }
 
 TEST(PaulaEmulator, IsSilentUntilAChannelRuns) {
@@ -358,12 +357,10 @@ TEST(PaulaEmulator, AThrowingHandlerPassesItsFailureOnAndLeavesTheInterruptState
     PaulaEmulator paula(bytesOf({3, 3}), kRate48k);
     paula.writeRegister(cc::kIntena, 0xC780);
     paula.setInterruptHandler([&](unsigned) { throw std::runtime_error("handler failed"); });
-    try {
-        startChannel(paula, 0, 0, 1, 200, 64);
-        FAIL() << "the handler's failure was swallowed";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "handler failed");
-    }
+    EXPECT_EQ(
+        fixtures::thrownMessage<std::runtime_error>([&] { startChannel(paula, 0, 0, 1, 200, 64); }),
+        "handler failed")
+        << "the handler's failure was swallowed";
     // Rendering is no longer inside an interrupt.
     paula.setInterruptHandler({});
     EXPECT_NO_THROW(paula.render(4));
@@ -374,21 +371,15 @@ TEST(PaulaEmulator, RefusesToRenderInsideItsHandlerOrTooManyFrames) {
     paula.writeRegister(cc::kIntena, 0xC780);
     std::string failure;
     paula.setInterruptHandler([&](unsigned) {
-        try {
-            paula.render(1);
-        } catch (const std::logic_error& e) {
-            failure = e.what();
-        }
+        failure = fixtures::thrownMessage<std::logic_error>([&] { paula.render(1); });
     });
     startChannel(paula, 0, 0, 1, 200, 64);
     EXPECT_EQ(failure, "Cannot render recursively inside an audio interrupt");
 
-    try {
-        paula.render(std::uint64_t{1} << 62);
-        FAIL() << "2^62 frames were accepted";
-    } catch (const std::length_error& e) {
-        EXPECT_STREQ(e.what(), "Audio frame count is too large");
-    }
+    EXPECT_EQ(
+        fixtures::thrownMessage<std::length_error>([&] { paula.render(std::uint64_t{1} << 62); }),
+        "Audio frame count is too large")
+        << "2^62 frames were accepted";
     std::vector<std::int16_t> halfFrame(3);
     EXPECT_THROW(paula.renderInto(halfFrame), std::invalid_argument);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/thrown_message.h"
+
 namespace tvn {
 namespace {
 
@@ -54,12 +56,10 @@ TEST(BuildSampleStartWrites, RefusesAChannelAboveThreeAndKeepsTheWords) {
     SoundEffectTable table = tableWithEntry1OnChannel2();
     table.entries[5].channel = 4;
     SoundWords words{1, 2, 3, 4, 5};
-    try {
-        buildSampleStartWrites(5, table, words);
-        FAIL() << "channel 4 was accepted";
-    } catch (const std::out_of_range& e) {
-        EXPECT_STREQ(e.what(), "Sample channel outside Paula's four channels");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::out_of_range>(
+                  [&] { buildSampleStartWrites(5, table, words); }),
+              "Sample channel outside Paula's four channels")
+        << "channel 4 was accepted";
     EXPECT_EQ(words, (SoundWords{1, 2, 3, 4, 5}));
 }
 
@@ -125,12 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AudioInterruptWritesChannel, RefusesAChannelAboveThree) {
     SoundWords words{};
-    try {
-        audioInterruptWrites(4, 0, {1, 2, 4, 8}, words, 0);
-        FAIL() << "channel 4 was accepted";
-    } catch (const std::out_of_range& e) {
-        EXPECT_STREQ(e.what(), "Audio interrupt channel outside0..3");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::out_of_range>([&] {
+                  audioInterruptWrites(4, 0, {1, 2, 4, 8}, words, 0);
+              }),
+              "Audio interrupt channel outside0..3")
+        << "channel 4 was accepted";
 }
 
 }  // namespace

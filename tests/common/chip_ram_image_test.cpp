@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/thrown_message.h"
+
 namespace tvn {
 namespace {
 
 void expectOutside(const std::function<void()>& call, const char* what) {
-    try {
-        call();
-        ADD_FAILURE() << what << " was allowed";
-    } catch (const std::out_of_range& error) {
-        EXPECT_STREQ(error.what(), "Chip RAM access outside image") << what;
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::out_of_range>([&] { call(); }),
+              "Chip RAM access outside image")
+        << what << " was allowed" << what;
 }
 
 TEST(ChipRamImage, StartsAsHalfAMebibyteOfZeros) {

@@ -11,6 +11,7 @@
 
 #include "fixtures/synthetic_disk.h"
 #include "fixtures/temporary_folder.h"
+#include "fixtures/thrown_message.h"
 #include "gamedata/adf_geometry.h"
 
 namespace tvn {
@@ -33,12 +34,7 @@ void writeBytes(const std::filesystem::path& path, const Bytes& bytes) {
 
 // The message of the runtime error readAssetPack throws, or "" when it succeeds.
 std::string readFailure(const std::filesystem::path& path, std::span<const DiskVariant> variants) {
-    try {
-        readAssetPack(path, variants);
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "";
+    return fixtures::runtimeErrorOf([&] { readAssetPack(path, variants); });
 }
 
 // Built once: the synthetic releases take a moment to build and hash.

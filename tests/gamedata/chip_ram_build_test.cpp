@@ -12,6 +12,7 @@
 #include "fixtures/synthetic_disk.h"
 #include "fixtures/synthetic_payload.h"
 #include "fixtures/temporary_folder.h"
+#include "fixtures/thrown_message.h"
 #include "gamedata/adf_geometry.h"
 #include "gamedata/adf_import.h"
 #include "gamedata/software_objects.h"
@@ -329,24 +330,20 @@ TEST(ChipRamImageBuild, PassesAPictureDecodingFailureOn) {
     auto payload = fixtures::buildSyntheticPayload();
     payload[0x201A4 - prepared_image_address::kPayloadLoadAddress] =
         0xD8;  // a 41-byte repeat in a 40-byte row
-    try {
-        loadPreparedImage(payload);
-        FAIL() << "expected the decoder's failure";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "Planar RLE run crosses row boundary");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>([&] { loadPreparedImage(payload); }),
+              "Planar RLE run crosses row boundary")
+        << "expected the decoder's failure";
 }
 
 TEST(ChipRamImageBuild, PassesPackFailuresOnBeforeBuildingAnything) {
     fixtures::TemporaryFolder folder;
-    try {
-        buildChipRamImage(folder / "missing.tvn-assets", fixtures::syntheticDiskVariants());
-        FAIL() << "expected the pack reader's failure";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(),
-                     "Game data is missing or unreadable. Choose your supported original ADF to "
-                     "import it.");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::runtime_error>([&] {
+                  buildChipRamImage(folder / "missing.tvn-assets",
+                                    fixtures::syntheticDiskVariants());
+              }),
+              "Game data is missing or unreadable. Choose your supported original ADF to "
+              "import it.")
+        << "expected the pack reader's failure";
 }
 
 TEST(ChipRamImageBuild, BuildsTheCompleteImageWithTheNewGameState) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/image_map/prepared_image_addresses.h"
+#include "fixtures/thrown_message.h"
 
 namespace tvn {
 namespace {
@@ -14,12 +15,8 @@ namespace pi = prepared_image_address;
 
 template <typename Call>
 void expectInvalidArgument(Call call, const std::string& message) {
-    try {
-        call();
-        FAIL() << "expected std::invalid_argument: " << message;
-    } catch (const std::invalid_argument& error) {
-        EXPECT_EQ(error.what(), message);
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>([&] { call(); }), message)
+        << "expected std::invalid_argument: " << message;
 }
 
 void writeDescriptor(ChipRamImage& image, int index, std::uint16_t column, std::uint16_t row,

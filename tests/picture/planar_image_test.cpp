@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/thrown_message.h"
+
 namespace tvn {
 namespace {
 
@@ -25,12 +27,8 @@ Bytes joined(std::initializer_list<Bytes> parts) {
 }
 
 void expectInvalidArgument(const std::function<void()>& call, const std::string& message) {
-    try {
-        call();
-        ADD_FAILURE() << "expected std::invalid_argument \"" << message << "\"";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_EQ(error.what(), message);
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>([&] { call(); }), message)
+        << "expected std::invalid_argument \"" << message << "\"";
 }
 
 // 16 x 2 pixels, 2 planes: rows of two bytes, stored row by row and plane by plane.

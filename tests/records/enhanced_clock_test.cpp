@@ -33,12 +33,9 @@ TEST(EnhancedClock, EachTickHoldsAtMostSixteenEventsAndStartsWithNone) {
     }
     ASSERT_EQ(clock.frameEvents().size(), 16u);
     EXPECT_EQ(clock.frameEvents()[15].time, 15'000);
-    try {
-        clock.addFrameEvent(16'000);
-        FAIL() << "a 17th event was kept";
-    } catch (const std::logic_error& error) {
-        EXPECT_STREQ(error.what(), "Enhanced clock frame event bound exceeded");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::logic_error>([&] { clock.addFrameEvent(16'000); }),
+              "Enhanced clock frame event bound exceeded")
+        << "a 17th event was kept";
     clock.beginTick();
     EXPECT_TRUE(clock.frameEvents().empty());
     clock.addFrameEvent(0);

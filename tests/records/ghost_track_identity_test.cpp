@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "fixtures/thrown_message.h"
+
 namespace tvn::runtime {
 namespace {
 
@@ -24,12 +26,9 @@ TEST(GhostTrackIdentity, HashesTheTrackDatabaseAndNothingElse) {
 
 TEST(GhostTrackIdentity, RefusesAPayloadEndingBeforeTheDatabaseDoes) {
     const std::vector<std::uint8_t> payload(133'505);
-    try {
-        ghostTrackIdentity(payload);
-        FAIL() << "short payload accepted";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "Missing source track geometry for ghost identity");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>([&] { ghostTrackIdentity(payload); }),
+              "Missing source track geometry for ghost identity")
+        << "short payload accepted";
 }
 
 }  // namespace

@@ -215,13 +215,9 @@ TEST(HallGhost, RefusesWhatNoLapCanBe) {
     for (const Case& c : cases) {
         HallGhost ghost = smallGhost();
         c.change(ghost);
-        std::string message;
-        try {
-            writeHallGhost(ghost);
-        } catch (const std::exception& error) {
-            message = error.what();
-        }
-        EXPECT_EQ(message, c.message) << c.name;
+        EXPECT_EQ(fixtures::thrownMessage<std::exception>([&] { writeHallGhost(ghost); }),
+                  c.message)
+            << c.name;
     }
 }
 

@@ -119,13 +119,9 @@ TEST_P(HallIndexDamage, FailsItsCheckAndClassifiesTheGeneration) {
     const DamagedIndex& index = GetParam();
     HallGenerationRead decoded;
     decoded.bytes = index.bytes;
-    std::string message;
-    try {
-        decodeHallIndex(decoded, kTestCompatibility);
-    } catch (const std::exception& error) {
-        message = error.what();
-    }
-    EXPECT_EQ(message, index.message);
+    EXPECT_EQ(fixtures::thrownMessage<std::exception>(
+                  [&] { decodeHallIndex(decoded, kTestCompatibility); }),
+              index.message);
 
     fixtures::TemporaryFolder root;
     const HallStoreConfig config(root.path(), kTestCompatibility);

@@ -245,16 +245,9 @@ TEST(HallOfFame, AnExhaustedSequenceRefusesTheInsert) {
     const HallOfFame full = HallOfFame::fromSnapshot(
         kTestCompatibility, std::numeric_limits<std::uint64_t>::max(), boards);
     HallOfFame table = full;
-    EXPECT_THROW(
-        {
-            try {
-                table.insert(hallEntry(0, 0, 0, "Ann", kTime1m02s34, 1));
-            } catch (const std::overflow_error& error) {
-                EXPECT_STREQ(error.what(), "Hall insertion sequence exhausted");
-                throw;
-            }
-        },
-        std::overflow_error);
+    EXPECT_EQ(fixtures::thrownMessage<std::overflow_error>(
+                  [&] { table.insert(hallEntry(0, 0, 0, "Ann", kTime1m02s34, 1)); }),
+              "Hall insertion sequence exhausted");
     EXPECT_TRUE(table.board(kLap0Normal).empty());
 }
 

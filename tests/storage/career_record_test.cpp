@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/thrown_message.h"
 #include "saved_file_test_support.h"
 #include "storage/checkpoint_fields.h"
 #include "storage/saved_game_selections.h"
@@ -70,12 +71,10 @@ struct RefusalCase {
 class CareerRecordRefusal : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(CareerRecordRefusal, FailsWithItsMessage) {
-    try {
-        parseCareerRecord(GetParam().record);
-        FAIL() << "accepted";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), GetParam().message);
-    }
+    EXPECT_EQ(
+        fixtures::thrownMessage<std::runtime_error>([&] { parseCareerRecord(GetParam().record); }),
+        GetParam().message)
+        << "accepted";
 }
 
 Bytes withExtraByte() {
@@ -126,12 +125,11 @@ TEST(CareerRecord, MetadataThatCannotBeStoredIsRefused) {
     SavedGameEntry upper = entryOf("Ann", 0, 0);
     upper.identity[0] = 'A';
     EXPECT_THROW(buildCareerRecord(upper, checkpoint), std::invalid_argument);
-    try {
-        buildCareerRecord(entryOf("Ann", 0, 0), Bytes(kMaxCareerCheckpointBytes + 1));
-        FAIL() << "a checkpoint over the limit was accepted";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "Invalid career metadata");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>([&] {
+                  buildCareerRecord(entryOf("Ann", 0, 0), Bytes(kMaxCareerCheckpointBytes + 1));
+              }),
+              "Invalid career metadata")
+        << "a checkpoint over the limit was accepted";
     // The name's characters are the career validator's business at the commit.
     EXPECT_NO_THROW(buildCareerRecord(entryOf("A\tn", 0, 0), checkpoint));
 }

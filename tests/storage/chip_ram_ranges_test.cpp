@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/thrown_message.h"
+
 namespace tvn::runtime {
 namespace {
 
@@ -21,14 +23,11 @@ Bytes rangesOf(const ChipRamImage& base, const ChipRamImage& image) {
 // Reads `list` over a copy of `base`; returns the message of the std::runtime_error thrown, or
 // "" when the whole list was read to its end.
 std::string readFailure(const Bytes& list, ChipRamImage& target) {
-    try {
+    return fixtures::runtimeErrorOf([&] {
         CheckpointCursor cursor(list);
         readChipRamRanges(cursor, target);
         expectCheckpointEnd(cursor);
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "";
+    });
 }
 
 Bytes list(std::initializer_list<std::uint32_t> header, const Bytes& tail = {}) {

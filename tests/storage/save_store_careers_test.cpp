@@ -4,6 +4,7 @@
 
 #include "fixtures/file_bytes.h"
 #include "fixtures/temporary_folder.h"
+#include "fixtures/thrown_message.h"
 #include "saved_file_test_support.h"
 #include "storage/career_record.h"
 #include "storage/save_store.h"
@@ -60,12 +61,10 @@ TEST_F(SaveStoreCareers, ASavedCareerIsListedLoadedAndCurrent) {
 TEST_F(SaveStoreCareers, OnlyTheCurrentCareerHasAFolder) {
     auto store = makeStore();
     store->setCurrentCareer(careerEntry());
-    try {
-        store->currentCareerFolder(careerEntry().identity);
-        FAIL() << "a career without a folder gave one";
-    } catch (const std::out_of_range& error) {
-        EXPECT_STREQ(error.what(), "No selected career folder");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::out_of_range>(
+                  [&] { store->currentCareerFolder(careerEntry().identity); }),
+              "No selected career folder")
+        << "a career without a folder gave one";
     store->saveCareer(careerEntry(), checkpointBytes("x"));
     EXPECT_THROW(store->currentCareerFolder("fedcba9876543210fedcba9876543210"), std::out_of_range);
 }
@@ -84,12 +83,10 @@ TEST_F(SaveStoreCareers, MetadataThatCannotBeStoredChangesNothing) {
     SavedGameEntry league = careerEntry();
     league.league = 1;
     for (const SavedGameEntry& entry : {fourth, league}) {
-        try {
-            store->saveCareer(entry, checkpointBytes("x"));
-            FAIL() << "saved";
-        } catch (const std::invalid_argument& error) {
-            EXPECT_STREQ(error.what(), "Invalid career metadata");
-        }
+        EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>(
+                      [&] { store->saveCareer(entry, checkpointBytes("x")); }),
+                  "Invalid career metadata")
+            << "saved";
     }
     EXPECT_FALSE(store->isBusy());
     EXPECT_THROW(store->currentCareerFolder(careerEntry().identity), std::out_of_range);
@@ -107,12 +104,10 @@ TEST_F(SaveStoreCareers, TheLastCareerLineIsQueued) {
     ASSERT_TRUE(store->waitUntilIdle());
     EXPECT_EQ(store->lastCareerSelection(), "");
     for (const char* name : {"trailing.", "a/b", "\xff"}) {
-        try {
-            store->saveLastCareer(name);
-            FAIL() << name;
-        } catch (const std::invalid_argument& error) {
-            EXPECT_STREQ(error.what(), "Invalid last career");
-        }
+        EXPECT_EQ(
+            fixtures::thrownMessage<std::invalid_argument>([&] { store->saveLastCareer(name); }),
+            "Invalid last career")
+            << name;
     }
     EXPECT_FALSE(store->isBusy());
 }

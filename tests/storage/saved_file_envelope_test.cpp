@@ -10,6 +10,7 @@
 #include "common/fnv1a64.h"
 #include "fixtures/file_bytes.h"
 #include "fixtures/temporary_folder.h"
+#include "fixtures/thrown_message.h"
 #include "platform/file_system.h"
 #include "saved_file_test_support.h"
 #include "storage/checkpoint_fields.h"
@@ -248,12 +249,10 @@ TEST(SavedPayloadReaders, AKindWithoutAReaderFailsLoudly) {
     readers.set(kGhostFileKind, [](std::span<const std::uint8_t>) { return State::Valid; });
     const Bytes career = testSavedFile(kCareerFileKind, 1, "career");
     EXPECT_THROW(classifySavedFileBytes(career, kCareerFileKind, readers), std::logic_error);
-    try {
-        readers.readerFor(kEnhancedBestFileKind);
-        FAIL() << "no reader for kind 5";
-    } catch (const std::logic_error& error) {
-        EXPECT_STREQ(error.what(), "No payload reader for saved-file kind 5");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::logic_error>(
+                  [&] { readers.readerFor(kEnhancedBestFileKind); }),
+              "No payload reader for saved-file kind 5")
+        << "no reader for kind 5";
     EXPECT_THROW(readers.set(2, {}), std::invalid_argument);
     EXPECT_THROW(classifySavedFileBytes(career, 3, readers), std::invalid_argument);
 }

@@ -11,6 +11,7 @@
 #include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/file_bytes.h"
 #include "fixtures/temporary_folder.h"
+#include "fixtures/thrown_message.h"
 #include "platform/paths.h"
 #include "saved_file_test_support.h"
 #include "storage/save_store.h"
@@ -174,12 +175,11 @@ TEST(SavedFileLinksAtStart, ACareersFolderThatIsALinkIsNotScanned) {
     fs::create_directories(root / "careers");
     FaultInjectingFileSystem fileSystem(platform::systemFileSystem());
     fileSystem.reportAsLink(platform::toExtendedLengthPath(root / "careers"));
-    try {
-        SaveStore store(testing_support::testServices(fileSystem), root.path(), {});
-        FAIL() << "the store scanned a linked careers folder";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Saved-game folder links are not followed");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::runtime_error>([&] {
+                  SaveStore store(testing_support::testServices(fileSystem), root.path(), {});
+              }),
+              "Saved-game folder links are not followed")
+        << "the store scanned a linked careers folder";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/file_bytes.h"
 #include "fixtures/temporary_folder.h"
+#include "fixtures/thrown_message.h"
 #include "memory_file_system.h"
 #include "saved_file_test_support.h"
 #include "storage/career_record.h"
@@ -107,12 +108,10 @@ TEST_F(SavedGameLibraryTest, AThousandTakenNamesAreTheEnd) {
         fileSystem.createFolders(careers() / ("Ann-a1b2c3d4-" + std::to_string(i)));
     }
     auto library = makeLibrary(fileSystem);
-    try {
-        library->assignFolder(entryNamed("Ann", 1));
-        FAIL() << "a folder was chosen";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Cannot choose a saved-game folder name");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::runtime_error>(
+                  [&] { library->assignFolder(entryNamed("Ann", 1)); }),
+              "Cannot choose a saved-game folder name")
+        << "a folder was chosen";
 }
 
 TEST_F(SavedGameLibraryTest, TheScanListsSavedGamesInListOrder) {
@@ -183,12 +182,10 @@ TEST_F(SavedGameLibraryTest, FoldersAreCheckedByPlaceAndName) {
     for (const fs::path& folder :
          {root_ / "Ann-a1b2c3d4", careers() / "Ann-a1b2c3d4" / "deeper",
           root_ / "multiplayer" / "Ann-a1b2c3d4", careers() / "trailing "}) {
-        try {
-            library->checkFolder(folder);
-            ADD_FAILURE() << folder;
-        } catch (const std::invalid_argument& error) {
-            EXPECT_STREQ(error.what(), "Invalid saved-game folder");
-        }
+        EXPECT_EQ(
+            fixtures::thrownMessage<std::invalid_argument>([&] { library->checkFolder(folder); }),
+            "Invalid saved-game folder")
+            << folder;
     }
 }
 
@@ -200,19 +197,14 @@ TEST_F(SavedGameLibraryTest, SelectionsResolveToListedOrNewFolders) {
     fresh.identity = "0000000000000000000000000000000b";
     const fs::path folder = library->assignFolder(fresh);
     EXPECT_EQ(library->folderOf("Bob-00000000"), folder);
-    try {
-        library->folderOf("Carl-12345678");
-        FAIL() << "found";
-    } catch (const std::out_of_range& error) {
-        EXPECT_STREQ(error.what(), "Saved-game folder not found");
-    }
+    EXPECT_EQ(
+        fixtures::thrownMessage<std::out_of_range>([&] { library->folderOf("Carl-12345678"); }),
+        "Saved-game folder not found")
+        << "found";
     for (const char* name : {"", ".", "space ", "a\\b"}) {
-        try {
-            library->folderOf(name);
-            ADD_FAILURE() << name;
-        } catch (const std::invalid_argument& error) {
-            EXPECT_STREQ(error.what(), "Invalid saved-game selection");
-        }
+        EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>([&] { library->folderOf(name); }),
+                  "Invalid saved-game selection")
+            << name;
     }
 }
 
@@ -233,24 +225,18 @@ TEST_F(SavedGameLibraryTest, OnlyANewGameStillCarryingItsIdentityIsCancelled) {
     putCareer("Ann-a1b2c3d4", entryNamed("Ann", 1));
     auto library = makeLibrary();
     SavedGameEntry loaded = library->entries().at(0);
-    try {
-        library->cancelNew(loaded);
-        FAIL() << "cancelled";
-    } catch (const std::logic_error& error) {
-        EXPECT_STREQ(error.what(), "Only a new saved game can be cancelled");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::logic_error>([&] { library->cancelNew(loaded); }),
+              "Only a new saved game can be cancelled")
+        << "cancelled";
 
     SavedGameEntry fresh = entryNamed("Bob", 2);
     fresh.identity = "0000000000000000000000000000000b";
     fresh.folder = library->assignFolder(fresh);
     putCareer("Bob-00000000", fresh, "x", 0);
     putCareer("Bob-00000000", careerEntry(kIdentity, "Intruder"), "x", 1);
-    try {
-        library->cancelNew(fresh);
-        ADD_FAILURE() << "cancelled";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "New saved game changed; files preserved");
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::runtime_error>([&] { library->cancelNew(fresh); }),
+              "New saved game changed; files preserved")
+        << "cancelled";
     EXPECT_TRUE(fs::exists(fresh.folder / "career.tvn-career")) << "nothing is removed";
 
     putCareer("Bob-00000000", fresh, "x", 1);
@@ -278,12 +264,10 @@ TEST(SavedGameLibraryFormat, OnlyTheTwoFormatFoldersAndPlainFileNames) {
     auto& fileSystem = platform::systemFileSystem();
     for (const auto& bad :
          {format("saves", "career.tvn-career"), format("careers", "a/b"), format("careers", "")}) {
-        try {
-            SavedGameLibrary library(fileSystem, root.path(), bad);
-            ADD_FAILURE() << bad.folderName << " " << bad.entryFileName;
-        } catch (const std::invalid_argument& error) {
-            EXPECT_STREQ(error.what(), "Invalid saved-game folder format");
-        }
+        EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>(
+                      [&] { SavedGameLibrary library(fileSystem, root.path(), bad); }),
+                  "Invalid saved-game folder format")
+            << bad.folderName << " " << bad.entryFileName;
     }
     EXPECT_NO_THROW(
         SavedGameLibrary(fileSystem, root.path(), format("multiplayer", "game.tvn-multiplayer")));

@@ -10,6 +10,7 @@
 
 #include "fixtures/file_bytes.h"
 #include "fixtures/temporary_folder.h"
+#include "fixtures/thrown_message.h"
 
 namespace tvn::runtime {
 namespace {
@@ -20,12 +21,8 @@ using fixtures::writeFileText;
 
 template <class Action>
 void expectRuntimeError(Action&& action, const std::string& message) {
-    try {
-        action();
-        ADD_FAILURE() << "nothing thrown; expected: " << message;
-    } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()), message);
-    }
+    EXPECT_EQ(fixtures::thrownMessage<std::runtime_error>([&] { action(); }), message)
+        << "nothing thrown; expected: " << message;
 }
 
 // Only the header matters to an update; a whole display block is not needed here.
