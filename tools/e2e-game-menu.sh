@@ -178,6 +178,17 @@ sleep 1.2
 [[ "$(e2eWindowTitle "$window")" == *Paused* ]] && e2eFail "the menu came up in the menus"
 focusBack "$window"
 
+e2eStep "F10, a change left with Cancel: the window comes back as it was"
+e2eKey "$window" F10
+e2eWaitTitle "$window" '  \|  Paused  \|  ' 5 >/dev/null
+e2eKey "$window" Down Down Down Down Down Down Right   # 32:9 fits the screen only at 1x
+waitClientSize "$window" "853 x 240"
+e2eKey "$window" Escape
+waitClientSize "$window" "853 x 480"
+sleep 1.2
+[[ "$(e2eWindowTitle "$window")" == *Paused* ]] && e2eFail "Cancel of a page opened by F10 kept the menu"
+grep -qx 'aspect=widescreen' "$E2E_DATA/settings.ini" || e2eFail "Cancel changed the saved aspect"
+
 e2eStep "a settings file that cannot be written: the status line, and the game goes on"
 lockSettings
 before=$(cat "$E2E_DATA/settings.ini")
