@@ -89,8 +89,11 @@ std::string careerEntryStatusText(const SavedGameEntry& entry,
     std::snprintf(stamp.data(), stamp.size(), "%02d/%02d/%02d %02d:%02d", calendar.tm_mday,
                   calendar.tm_mon + 1, (calendar.tm_year % 100 + 100) % 100, calendar.tm_hour,
                   calendar.tm_min);
-    return "D" + std::to_string(4 - static_cast<std::int64_t>(entry.division)) +
-           (entry.league != 0 ? " Super " : " Normal ") + stamp.data();
+    std::string text = "D";
+    text += std::to_string(4 - static_cast<std::int64_t>(entry.division));
+    text += entry.league != 0 ? " Super " : " Normal ";
+    text += stamp.data();
+    return text;
 }
 
 }  // namespace tvn::runtime

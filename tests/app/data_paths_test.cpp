@@ -16,12 +16,12 @@
 #include "app/game_options.h"
 #include "app/test_support.h"
 #include "fixtures/temporary_folder.h"
+#include "fixtures/thrown_message.h"
 
 namespace tvn::app {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::expectThrowsMessage;
 using testing::hostPath;
 
 TEST(ResolveDataPaths, ComposesTheLayoutBelowTheFolder) {
@@ -69,8 +69,8 @@ TEST(ResolveDataPaths, ResolvesALinkInTheExistingPart) {
 }
 
 TEST(ResolveDataPaths, RefusesAnEmptyName) {
-    expectThrowsMessage<std::invalid_argument>([] { resolveDataPaths(""); },
-                                               "The game data directory cannot be empty");
+    EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>([] { resolveDataPaths(""); }),
+              "The game data directory cannot be empty");
 }
 
 // --- Folders that can never be used ------------------------------------------------------
@@ -161,8 +161,9 @@ TEST_F(UnusableDataFolder, AShareOrDeviceThatCannotBeReachedGetsTheDataFolderMes
 
 TEST(ResolveDataPaths, RefusesTheDriveRootHoweverItIsSpelled) {
     for (const wchar_t* spelled : {L"C:\\", L"C:\\Games\\..", L"C:/", L"C:\\.\\"}) {
-        expectThrowsMessage<std::invalid_argument>(
-            [&] { resolveDataPaths(spelled); }, "Choose a game data folder below the drive root");
+        EXPECT_EQ(
+            fixtures::thrownMessage<std::invalid_argument>([&] { resolveDataPaths(spelled); }),
+            "Choose a game data folder below the drive root");
     }
     EXPECT_EQ(resolveDataPaths(L"C:\\Games").root.native(), L"C:\\Games");
 }
@@ -181,9 +182,9 @@ TEST(ResolvePortableDataPaths, UsesTheFolderDataBesideTheExecutable) {
     EXPECT_EQ(resolvePortableDataPaths(L"D:\\torvane.exe").settingsPath.native(),
               L"D:\\data\\settings.ini");
     for (const wchar_t* relative : {L"torvane.exe", L"D:torvane.exe", L"\\Games\\torvane.exe"}) {
-        expectThrowsMessage<std::invalid_argument>(
-            [&] { resolvePortableDataPaths(relative); },
-            "Portable data resolution needs an absolute executable filename");
+        EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>(
+                      [&] { resolvePortableDataPaths(relative); }),
+                  "Portable data resolution needs an absolute executable filename");
     }
 }
 
@@ -191,8 +192,9 @@ TEST(ResolvePortableDataPaths, UsesTheFolderDataBesideTheExecutable) {
 
 TEST(ResolveDataPaths, RefusesTheRootHoweverItIsSpelled) {
     for (const char* spelled : {"/", "//", "/tmp/..", "/."}) {
-        expectThrowsMessage<std::invalid_argument>(
-            [&] { resolveDataPaths(spelled); }, "Choose a game data folder below the drive root");
+        EXPECT_EQ(
+            fixtures::thrownMessage<std::invalid_argument>([&] { resolveDataPaths(spelled); }),
+            "Choose a game data folder below the drive root");
     }
 }
 
@@ -201,8 +203,8 @@ TEST(ResolvePortableDataPaths, UsesTheFolderDataBesideTheExecutable) {
               "/no-such-place/torvane/data");
     EXPECT_EQ(resolvePortableDataPaths("/no-such-place/torvane/torvane").careersFolder,
               "/no-such-place/torvane/data/careers");
-    expectThrowsMessage<std::invalid_argument>(
-        [] { resolvePortableDataPaths("torvane"); },
+    EXPECT_EQ(
+        fixtures::thrownMessage<std::invalid_argument>([] { resolvePortableDataPaths("torvane"); }),
         "Portable data resolution needs an absolute executable filename");
 }
 

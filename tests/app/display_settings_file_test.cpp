@@ -19,7 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using fixtures::readFileText;
 using fixtures::writeFileText;
-using testing::expectThrowsMessage;
 
 template <class Change>
 DisplaySettings settingsWith(Change change) {
@@ -393,11 +392,12 @@ TEST(DisplaySettingsText, RefusesFieldsOutsideTheirValues) {
 TEST(DisplaySettingsFile, NeedsTheIniExtensionExactly) {
     fixtures::TemporaryFolder folder;
     for (const char* name : {"settings.txt", "settings.INI", "settings", "settings.ini.bak"}) {
-        expectThrowsMessage<std::invalid_argument>([&] { readDisplaySettings(folder / name); },
-                                                   "Display preferences require an .ini file");
-        expectThrowsMessage<std::invalid_argument>(
-            [&] { writeDisplaySettings(folder / name, DisplaySettings{}); },
-            "Display preferences require an .ini file");
+        EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>(
+                      [&] { readDisplaySettings(folder / name); }),
+                  "Display preferences require an .ini file");
+        EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>(
+                      [&] { writeDisplaySettings(folder / name, DisplaySettings{}); }),
+                  "Display preferences require an .ini file");
     }
     EXPECT_NO_THROW(requireIniExtension(folder / "x.ini"));
 }
@@ -470,8 +470,9 @@ TEST(DisplaySettingsFile, ReadsUpToTheSettingsFileLimitOfTheSelectionReader) {
     EXPECT_EQ(readDisplaySettings(path), kChanged) << "exactly 8,192 bytes";
     writeFileText(path, text + "\n");
     EXPECT_FALSE(readDisplaySettings(path).has_value()) << "8,193 bytes";
-    expectThrowsMessage<std::runtime_error>([&] { writeDisplaySettings(path, kChanged); },
-                                            "Settings file exceeds its limit");
+    EXPECT_EQ(
+        fixtures::thrownMessage<std::runtime_error>([&] { writeDisplaySettings(path, kChanged); }),
+        "Settings file exceeds its limit");
 }
 
 TEST(DisplaySettingsFile, DuplicateSelectionsFailTheRewriteAndReadAsDamaged) {
@@ -481,8 +482,9 @@ TEST(DisplaySettingsFile, DuplicateSelectionsFailTheRewriteAndReadAsDamaged) {
                              "last-career-folder=A-01234567\nlast-career-folder=B-01234567\n";
     writeFileText(path, text);
     EXPECT_FALSE(readDisplaySettings(path).has_value());
-    expectThrowsMessage<std::runtime_error>([&] { writeDisplaySettings(path, kChanged); },
-                                            "Duplicate saved-game preference");
+    EXPECT_EQ(
+        fixtures::thrownMessage<std::runtime_error>([&] { writeDisplaySettings(path, kChanged); }),
+        "Duplicate saved-game preference");
     EXPECT_EQ(readFileText(path), text);
 }
 
@@ -491,10 +493,11 @@ TEST(DisplaySettingsFile, AFileThatCannotBeReadIsNeverTakenForAMissingOne) {
     // A folder where the file should be: it exists, but cannot be read as a file.
     const fs::path path = folder / "settings.ini";
     fs::create_directories(path / "inside");
-    expectThrowsMessage<std::runtime_error>([&] { readDisplaySettings(path); },
-                                            "Cannot read settings");
-    expectThrowsMessage<std::runtime_error>([&] { writeDisplaySettings(path, kChanged); },
-                                            "Cannot read settings");
+    EXPECT_EQ(fixtures::thrownMessage<std::runtime_error>([&] { readDisplaySettings(path); }),
+              "Cannot read settings");
+    EXPECT_EQ(
+        fixtures::thrownMessage<std::runtime_error>([&] { writeDisplaySettings(path, kChanged); }),
+        "Cannot read settings");
     EXPECT_TRUE(fs::is_directory(path / "inside"));
 }
 

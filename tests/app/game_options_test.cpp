@@ -10,12 +10,12 @@
 #include "app/probe_runner.h"
 #include "app/test_support.h"
 #include "fixtures/temporary_folder.h"
+#include "fixtures/thrown_message.h"
 
 namespace tvn::app {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::expectThrowsMessage;
 using testing::probeValue;
 
 constexpr const char* kUnknown =
@@ -104,8 +104,8 @@ class RefusedGameArguments : public GameArguments,
                              public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedGameArguments, ThrowTheirMessage) {
-    expectThrowsMessage<std::invalid_argument>([&] { parse(GetParam().arguments); },
-                                               GetParam().message);
+    EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>([&] { parse(GetParam().arguments); }),
+              GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,11 +6,10 @@
 #include <string>
 
 #include "app/test_support.h"
+#include "fixtures/thrown_message.h"
 
 namespace tvn::app {
 namespace {
-
-using testing::expectThrowsMessage;
 
 DisplaySettings settingsOf(ScalingMode scaling, AspectMode aspect, std::uint32_t integerScale) {
     DisplaySettings settings;
@@ -156,10 +155,12 @@ TEST(FitPresentationImage, WholeFactorsRoundAScaleOfOneOrMoreDown) {
 }
 
 TEST(FitPresentationImage, RefusesAnEmptySourceButNotAnEmptyArea) {
-    expectThrowsMessage<std::invalid_argument>([] { fitPresentationImage(0, 3, 100, 100, false); },
-                                               "Presentation image dimensions must be positive");
-    expectThrowsMessage<std::invalid_argument>([] { fitPresentationImage(4, -3, 100, 100, false); },
-                                               "Presentation image dimensions must be positive");
+    EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>(
+                  [] { fitPresentationImage(0, 3, 100, 100, false); }),
+              "Presentation image dimensions must be positive");
+    EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>(
+                  [] { fitPresentationImage(4, -3, 100, 100, false); }),
+              "Presentation image dimensions must be positive");
     EXPECT_EQ(fitPresentationImage(4, 3, 0, 100, false), PresentationRect{});
 }
 
@@ -192,8 +193,9 @@ TEST(CanvasWidthOfPixelCount, AcceptsOnlyTheThreeCanvasSizes) {
     EXPECT_EQ(canvasWidthOfPixelCount(864 * 200), 864);
     for (const std::size_t refused :
          {std::size_t{320 * 199}, std::size_t{0}, std::size_t{640 * 200}}) {
-        expectThrowsMessage<std::invalid_argument>([&] { canvasWidthOfPixelCount(refused); },
-                                                   "Invalid native display canvas");
+        EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>(
+                      [&] { canvasWidthOfPixelCount(refused); }),
+                  "Invalid native display canvas");
     }
 }
 

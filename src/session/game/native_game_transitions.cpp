@@ -38,7 +38,6 @@ constexpr int kFinishStepLimit = 32;
 // The menu display byte's value when the menus return to the main menu.
 constexpr std::uint8_t kMainMenuDisplay = 65;
 constexpr std::uint32_t kRaceScreenBlackFrames = 3;
-constexpr std::uint32_t kSaveMenuWaitFrames = 20;
 constexpr std::uint8_t kFrontEndRunning = 128;
 constexpr std::uint8_t kNewGamePageCode = 64;
 

@@ -11,6 +11,7 @@
 #include "common/fnv1a64.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
+#include "fixtures/png_golden.h"
 #include "fixtures/scripted_game.h"
 #include "race/support/three_lap_drive.h"
 
@@ -67,8 +68,8 @@ void playOpening(ScriptedGame& game) {
 }
 
 // Main menu -> Practice -> division row 1 (the flat track's division) -> track row 0 -> the
-// preview -> the race, its fades over.
-void startPracticeRaceOnTheFlatTrack(ScriptedGame& game) {
+// preview, its fade in over.
+void openFlatTrackPreview(ScriptedGame& game) {
     pressAfterPause(game, kMenuFire);  // the main menu opens on row 1, Practice
     ASSERT_TRUE(settleAt(game, Phase::PracticeDivisionMenu));
     pressAfterPause(game, kMenuUp);  // from row 3 up to row 1
@@ -78,6 +79,11 @@ void startPracticeRaceOnTheFlatTrack(ScriptedGame& game) {
     pressAfterPause(game, kMenuFire);
     ASSERT_TRUE(settleAt(game, Phase::TrackPreview));
     ASSERT_EQ(game.game().image().readByte(track_address::kTrackId), test::kFlatTrack);
+}
+
+// The same, then the race, its fades over.
+void startPracticeRaceOnTheFlatTrack(ScriptedGame& game) {
+    openFlatTrackPreview(game);
     pressAfterPause(game, kMenuFire);
     ASSERT_TRUE(settleAt(game, Phase::Race));
 }
@@ -285,6 +291,48 @@ TEST(ScriptedGame, TransitionsShowTheSamePicturesAtTheSameGameTimeAtEveryHostRat
             }
         }
     }
+}
+
+std::string compareWithGolden(const std::string& name, const PresentationCanvas& canvas) {
+    return fixtures::compareWithPngGolden(
+        std::string(TVN_GAME_SESSION_GOLDEN_DIR) + "/" + name + ".png", canvas,
+        static_cast<std::uint32_t>(canvas.size() / 200), 200);
+}
+
+// What the player sees on the way through a Practice race: the preview, the race in the
+// original view 300 ticks in, and the finished race with its message box fading out to the
+// menus three fields after fire left it.
+TEST(ScriptedGamePictures, ThePreviewTheRaceAndTheFinishedRaceFadingOut) {
+    ScriptedGame game;
+    playOpening(game);
+    openFlatTrackPreview(game);
+    EXPECT_EQ(compareWithGolden("flat_track_preview", game.game().displayCanvas(true, false, 0)),
+              "");
+
+    pressAfterPause(game, kMenuFire);
+    ASSERT_TRUE(settleAt(game, Phase::Race));
+    const std::vector<std::uint32_t> controls = test::threeLapDriveControls();
+    while (game.game().liveSession().tickCount() < 300) {
+        FrameInput input;
+        input.raceControls = controls[game.game().liveSession().tickCount()];
+        game.frame(input);
+    }
+    // Blended between ticks 299 and 300 at the frame's carried remainder.
+    EXPECT_EQ(
+        compareWithGolden("flat_track_race_tick_300", game.game().displayCanvas(true, false, 0)),
+        "");
+
+    ASSERT_TRUE(game.driveRace(controls));
+    game.hold(FrameInput{}, 0.5);
+    FrameInput fire;
+    fire.menuFlags = kMenuFire;
+    game.frame(fire);
+    ASSERT_EQ(game.game().transitionStep(), 7u);
+    game.hold(FrameInput{}, 0.05);  // three 60 Hz frames: two fields more
+    ASSERT_EQ(game.game().transitionStep(), 7u);
+    EXPECT_EQ(
+        compareWithGolden("finished_race_fading_out", game.game().displayCanvas(true, false, 0)),
+        "");
 }
 
 }  // namespace
