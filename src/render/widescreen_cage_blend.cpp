@@ -1,8 +1,8 @@
 #include "render/widescreen_cage_blend.h"
 
 #include <algorithm>
-#include <array>
 #include <stdexcept>
+#include <utility>
 
 namespace tvn {
 namespace {
@@ -11,39 +11,13 @@ constexpr std::uint32_t kLayerWidth = 320;
 constexpr std::uint8_t kNoFramePixel = 255;
 constexpr std::uint32_t kOpaque = 80;
 
-// n / 80 for every numerator of a channel blend (at most 80 x 255 + 40), as a multiply and a
-// shift the compiler can run on many pixels at once.
-constexpr std::uint32_t divideBy80(std::uint32_t n) {
-    return (n * 52429u) >> 22;
-}
-constexpr bool divisionHolds() {
-    for (std::uint32_t n = 0; n <= kOpaque * 255 + kOpaque / 2; ++n) {
-        if (divideBy80(n) != n / 80) {
-            return false;
-        }
+// The layer pixel c over the canvas pixel: nothing where c is transparent, c itself where
+// opaque, else blended.
+void blendPixel(std::uint32_t c, std::uint32_t alpha, std::uint32_t& canvas) {
+    if (c == kTransparentPixel) {
+        return;
     }
-    return true;
-}
-static_assert(divisionHolds());
-
-// One run of a row: blendColour(c, below, alpha, 80) where the layer pixel c is below 80 %
-// opaque, c itself where opaque, nothing where transparent. Written without branches so that
-// it runs on several pixels at a time.
-void blendRun(const std::uint32_t* layer, const std::uint8_t* alpha, std::uint32_t* canvas,
-              std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t c = layer[i];
-        const std::uint32_t b = canvas[i];
-        const std::uint32_t a = alpha[i];
-        const std::uint32_t rest = kOpaque - a;
-        const std::uint32_t red =
-            divideBy80(a * ((c >> 16) & 0xFF) + rest * ((b >> 16) & 0xFF) + kOpaque / 2);
-        const std::uint32_t green =
-            divideBy80(a * ((c >> 8) & 0xFF) + rest * ((b >> 8) & 0xFF) + kOpaque / 2);
-        const std::uint32_t blue = divideBy80(a * (c & 0xFF) + rest * (b & 0xFF) + kOpaque / 2);
-        const std::uint32_t blended = a == kOpaque ? c : (red << 16) | (green << 8) | blue;
-        canvas[i] = c == kTransparentPixel ? b : blended;
-    }
+    canvas = alpha == kOpaque ? c : blendColour(c, canvas, alpha, kOpaque);
 }
 
 }  // namespace
@@ -81,6 +55,33 @@ void WidescreenCagePlan::rebuild(const WidescreenFrame& frame, const PaletteColo
             alpha_[at] = static_cast<std::uint8_t>(alpha);
         }
     }
+    // The margins hold only frame pixels: runs of them, copied or blended, with the gaps where
+    // the frame has none left out.
+    const std::uint32_t margin = (width_ - kLayerWidth) / 2;
+    runs_.clear();
+    rowRuns_.assign(kCanvasHeight + 1, 0);
+    for (std::uint32_t y = 0; y < kCanvasHeight; ++y) {
+        rowRuns_[y] = static_cast<std::uint32_t>(runs_.size());
+        for (const auto [first, end] :
+             {std::pair{0u, margin}, std::pair{margin + kLayerWidth, width_}}) {
+            for (std::uint32_t x = first; x < end; ++x) {
+                const std::size_t at = std::size_t{y} * width_ + x;
+                if (colours[at] == kTransparentPixel) {
+                    continue;
+                }
+                const bool blend = alpha_[at] != kOpaque;
+                const bool extends = runs_.size() > rowRuns_[y] &&
+                                     runs_.back().start + runs_.back().length == x &&
+                                     runs_.back().blend == blend;
+                if (extends) {
+                    ++runs_.back().length;
+                } else {
+                    runs_.push_back(CageRun{x, 1, blend});
+                }
+            }
+        }
+    }
+    rowRuns_[kCanvasHeight] = static_cast<std::uint32_t>(runs_.size());
     colours_ = std::move(colours);
 }
 
@@ -91,21 +92,27 @@ void WidescreenCagePlan::blend(const PresentationCanvas& foreground,
         throw std::invalid_argument("Invalid translucent cage canvas");
     }
     const std::uint32_t margin = (width_ - kLayerWidth) / 2;
-    std::array<std::uint32_t, kLayerWidth> centre{};
     for (std::uint32_t y = 0; y < kCanvasHeight; ++y) {
         const std::size_t row = std::size_t{y} * width_;
         const std::uint32_t* frame = &colours_[row];
         const std::uint8_t* alpha = &alpha_[row];
         std::uint32_t* out = &canvas[row];
+        for (std::uint32_t k = rowRuns_[y]; k < rowRuns_[y + 1]; ++k) {
+            const CageRun& run = runs_[k];
+            if (!run.blend) {
+                std::copy_n(frame + run.start, run.length, out + run.start);
+                continue;
+            }
+            for (std::uint32_t x = run.start; x < run.start + run.length; ++x) {
+                out[x] = blendColour(frame[x], out[x], alpha[x], kOpaque);
+            }
+        }
         // The centred foreground covers the frame wherever it is not transparent.
         const std::uint32_t* layer = &foreground[std::size_t{y} * kLayerWidth];
         for (std::uint32_t x = 0; x < kLayerWidth; ++x) {
-            centre[x] = layer[x] != kTransparentPixel ? layer[x] : frame[margin + x];
+            const std::uint32_t at = margin + x;
+            blendPixel(layer[x] != kTransparentPixel ? layer[x] : frame[at], alpha[at], out[at]);
         }
-        blendRun(frame, alpha, out, margin);
-        blendRun(centre.data(), alpha + margin, out + margin, kLayerWidth);
-        blendRun(frame + margin + kLayerWidth, alpha + margin + kLayerWidth,
-                 out + margin + kLayerWidth, width_ - margin - kLayerWidth);
     }
 }
 

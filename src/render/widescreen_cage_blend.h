@@ -36,6 +36,14 @@ private:
     std::vector<std::uint8_t> indices_;
     std::vector<std::uint32_t> colours_;  // kTransparentPixel where the frame has no pixel
     std::vector<std::uint8_t> alpha_;     // out of 80, for whatever lies on the layer there
+    // A run of frame pixels in one margin of a row, all opaque (copied) or all blended.
+    struct CageRun {
+        std::uint32_t start = 0;
+        std::uint32_t length = 0;
+        bool blend = false;
+    };
+    std::vector<CageRun> runs_;
+    std::vector<std::uint32_t> rowRuns_;  // row y's runs are runs_[rowRuns_[y]..rowRuns_[y + 1])
 };
 
 }  // namespace tvn

@@ -80,6 +80,7 @@ TEST_F(MultiplayerSession, ARoundPlayedSavedAndReopenedResumesIdentically) {
     std::vector<ScriptedFrame> first;
     ChipRamImage resumed;
     std::string folder;
+    fs::path gameFolder;
     {
         SavedGameRun run(root_.path());
         std::string why;
@@ -107,8 +108,15 @@ TEST_F(MultiplayerSession, ARoundPlayedSavedAndReopenedResumesIdentically) {
         ASSERT_EQ(game.frontEndPhase(), static_cast<std::uint32_t>(Phase::RoundPage));
         resumed = game.image();
         first = playFixture(run);
-        fs::copy(root_ / "kept", game.multiplayer().openGame.folder,
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        gameFolder = game.multiplayer().openGame.folder;
+    }
+    // The game's files go back to what run 1 left at the game menu.
+    for (const fs::directory_entry& written : fs::directory_iterator(gameFolder)) {
+        fs::permissions(written.path(), fs::perms::owner_write, fs::perm_options::add);
+        fs::remove(written.path());
+    }
+    for (const fs::directory_entry& kept : fs::directory_iterator(root_ / "kept")) {
+        fs::copy_file(kept.path(), gameFolder / kept.path().filename());
     }
     SavedGameRun run(root_.path());
     NativeGame& game = run.game();

@@ -9,6 +9,7 @@
 
 #include "fixtures/framebuffer_pixels.h"
 #include "fixtures/synthetic_cockpit.h"
+#include "fixtures/thrown_message.h"
 #include "race/live/live_session.h"
 #include "race/support/race_ready_image.h"
 #include "render/cockpit_panel_image.h"
@@ -77,12 +78,9 @@ ChipRamImage startImage() {
 }
 
 std::string failureOf(ChipRamImage& image, const NativeRaceStartServices& services) {
-    try {
-        startNativeRace(image, services);
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no failure";
+    const std::string message =
+        fixtures::thrownMessage<std::exception>([&] { startNativeRace(image, services); });
+    return message.empty() ? "no failure" : message;
 }
 
 TEST(NativeRaceStart, TheTrackIsLoadedWithItsSpawnSegment) {

@@ -9,6 +9,7 @@
 #include "common/image_map/prepared_image_addresses.h"
 #include "fixtures/synthetic_disk.h"
 #include "fixtures/synthetic_track_database.h"
+#include "fixtures/thrown_message.h"
 #include "gamedata/adf_geometry.h"
 #include "gamedata/chip_ram_build.h"
 
@@ -118,12 +119,10 @@ TEST(NewGameStateFailure, PassesARefusalOfThePlayersNumberOn) {
     auto payload = fixtures::buildSyntheticPayload();
     payload[syn::kPlayerNumberAddress - prepared_image_address::kPayloadLoadAddress] = 12;
     auto image = loadPreparedImage(payload);
-    try {
-        initialiseNewGameState(*image);
-        FAIL() << "expected a refusal";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "Invalid local player ID");
-    }
+    EXPECT_EQ(
+        fixtures::thrownMessage<std::invalid_argument>([&] { initialiseNewGameState(*image); }),
+        "Invalid local player ID")
+        << "expected a refusal";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "fixtures/thrown_message.h"
 #include "race/player/car_motion_block.h"
 
 namespace tvn {
@@ -161,12 +162,10 @@ INSTANTIATE_TEST_SUITE_P(Counts, RaceParticipantsFuel,
 TEST_F(RaceParticipants, RefusesAnotherLeagueAfterClearingOnlyThePerRaceArea) {
     image_.writeByte(0x1C9D0, 1);
     const ChipRamImage before = image_;
-    try {
-        prepareRaceParticipants(image_);
-        FAIL() << "expected a refusal";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "Unsupported player configuration context");
-    }
+    EXPECT_EQ(
+        fixtures::thrownMessage<std::invalid_argument>([&] { prepareRaceParticipants(image_); }),
+        "Unsupported player configuration context")
+        << "expected a refusal";
     for (std::uint32_t address = 0; address < ChipRamImage::kSize; ++address) {
         const bool cleared = address >= 0x1BAF8 && address < 0x1BDD0;
         ASSERT_EQ(image_.readByte(address), cleared ? 0 : before.readByte(address))
@@ -176,22 +175,18 @@ TEST_F(RaceParticipants, RefusesAnotherLeagueAfterClearingOnlyThePerRaceArea) {
 
 TEST_F(RaceParticipants, RefusesDriverNumbersAboveEleven) {
     image_.writeByte(0x5EB79, 12);
-    try {
-        prepareRaceParticipants(image_);
-        FAIL() << "expected a refusal";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "Invalid local player ID");
-    }
+    EXPECT_EQ(
+        fixtures::thrownMessage<std::invalid_argument>([&] { prepareRaceParticipants(image_); }),
+        "Invalid local player ID")
+        << "expected a refusal";
     image_.writeByte(0x5EB79, 11);
     image_.writeByte(0x1CA29, 12);
     EXPECT_NO_THROW(prepareRaceParticipants(image_)) << "the opponent counts in link mode only";
     image_.writeByte(0x57C3C, 1);
-    try {
-        prepareRaceParticipants(image_);
-        FAIL() << "expected a refusal";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "Invalid opponent ID");
-    }
+    EXPECT_EQ(
+        fixtures::thrownMessage<std::invalid_argument>([&] { prepareRaceParticipants(image_); }),
+        "Invalid opponent ID")
+        << "expected a refusal";
 }
 
 TEST(StartOrientation, RebuildsTheCoefficientsFromTheImagesAngles) {

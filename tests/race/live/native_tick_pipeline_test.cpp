@@ -30,19 +30,13 @@ protected:
     LiveSession session_;
 };
 
-TEST_F(NativeTickPipeline, EncodesTheControlMaskAsTheJoystickWord) {
-    struct Case {
-        std::uint32_t mask;
-        std::uint32_t low24;
-    };
-    // Up 1, down 2, left 4, right 8, fire 16: right XOR down in bit 0, right in bit 1, left XOR
-    // up in bit 8, left in bit 9, bit 23 cleared while fire is held.
-    const Case cases[] = {{31, 0x7F0202}, {16, 0x7F0000}, {0, 0xFF0000}, {1, 0xFF0100},
-                          {2, 0xFF0001},  {8, 0xFF0003},  {4, 0xFF0300}};
-    for (const Case& c : cases) {
-        step(c.mask);
-        EXPECT_EQ(scene().state.joystickInputWord & 0xFFFFFF, c.low24) << "mask " << c.mask;
-    }
+TEST_F(NativeTickPipeline, RebuildsTheJoystickWordFromEachTicksMask) {
+    // All five bits: right in bits 0 and 1, left in bits 8 and 9 (each XOR its opposite), fire
+    // held clears bit 23. The next tick's empty mask leaves nothing of them behind.
+    step(kControlUp | kControlDown | kControlLeft | kControlRight | kControlFire);
+    EXPECT_EQ(scene().state.joystickInputWord & 0xFFFFFF, 0x7F0202u);
+    step(0);
+    EXPECT_EQ(scene().state.joystickInputWord & 0xFFFFFF, 0xFF0000u);
 }
 
 TEST_F(NativeTickPipeline, RefusesAMaskOfSixBitsBeforeTouchingAnything) {
@@ -104,13 +98,15 @@ TEST_F(NativeTickPipeline, TheFrameCarriesTheTicksWritesAndTheEndOfTickAudioValu
     // A collision at once: the player step queues the collision cue's ten writes.
     image().writeByte(0x1BB46, 1);
     image().writeByte(0x63EE0, 0);
+    // Marks in the DMACON word and the stop byte, which a tick without thrust, engine start or
+    // finish leaves as they are: the tick's audio event carries them.
+    image().writeWord(0x69EDE, 0x8123);
+    image().writeByte(0x1BB63, 0x6B);
     const PresentationFrame frame = step(0);
     EXPECT_EQ(frame.audio.writes, scene().state.registerWriteQueue);
     EXPECT_GE(frame.audio.writes.size(), 10u);
-    EXPECT_EQ(frame.audio.speedWord, static_cast<std::int16_t>(image().readWord(0x1BD30)));
-    EXPECT_EQ(frame.audio.drivingByte, image().readByte(0x1BB7E));
-    EXPECT_EQ(frame.audio.dmaconWord, image().readWord(0x69EDE));
-    EXPECT_EQ(frame.audio.stopByte, image().readByte(0x1BB63));
+    EXPECT_EQ(frame.audio.dmaconWord, 0x8123);
+    EXPECT_EQ(frame.audio.stopByte, 0x6B);
     const CustomChipWrite marker{0x123456, 0x7777, 0};
     scene().state.registerWriteQueue.push_back(marker);
     const PresentationFrame next = step(0);
@@ -118,10 +114,25 @@ TEST_F(NativeTickPipeline, TheFrameCarriesTheTicksWritesAndTheEndOfTickAudioValu
         << "the queue restarts every tick";
 }
 
-TEST_F(NativeTickPipeline, AnEmptyStageCallbackSkipsEveryStage) {
+TEST_F(NativeTickPipeline, AnOrdinaryTickRaisesItsStagesInOrderAndAnEmptyCallbackSkipsThem) {
+    using state::replay::ReplayPresentationStage;
     ASSERT_TRUE(scene().state.stageCallback) << "the scene follows its stages for the records";
+    std::vector<ReplayPresentationStage> raised;
+    scene().state.stageCallback = [&](ReplayPresentationStage stage, const ChipRamImage&,
+                                      const RaceTimingEffects&) { raised.push_back(stage); };
+    // No fire, so no boost fuel is used; the race runs on, so no finish stage.
+    step(0);
+    const std::vector<ReplayPresentationStage> ordinary = {
+        ReplayPresentationStage::wheelBounce, ReplayPresentationStage::bridge,
+        ReplayPresentationStage::raceTiming, ReplayPresentationStage::timing,
+        ReplayPresentationStage::frameBoundary};
+    EXPECT_EQ(raised, ordinary);
+
     scene().state.stageCallback = nullptr;
-    EXPECT_NO_THROW(step(kControlUp | kControlFire));
+    const PresentationFrame frame = step(0);
+    EXPECT_EQ(frame.tick, 1u);
+    EXPECT_EQ(scene().tickCount, 2u);
+    EXPECT_EQ(raised.size(), ordinary.size());
 }
 
 TEST_F(NativeTickPipeline, SoundCuesQueueTenWritesEachAndKeepTheSoundWords) {

@@ -245,7 +245,7 @@ TEST_F(PersonalBestFlow, AFasterLapReplacesASlowerSavedBest) {
     EXPECT_EQ(runtime::readGhostLapFor(read.payload, key(*game), track).hundredths, lap);
 }
 
-TEST_F(PersonalBestFlow, AnEnhancedLapBecomesTheEnhancedBestAndTheOriginalOneIsSavedQuietly) {
+TEST_F(PersonalBestFlow, AnEnhancedLapBecomesTheEnhancedBestAndItsOriginalGhostIsSavedToo) {
     auto game = careerGame(system_);
     game->setTimingCategory(kEnhancedTiming);
     startPracticeRace(*game, true);
@@ -262,7 +262,7 @@ TEST_F(PersonalBestFlow, AnEnhancedLapBecomesTheEnhancedBestAndTheOriginalOneIsS
     EXPECT_EQ(game->personalBestNoticeText(), "New Enhanced personal best: " + time);
     EXPECT_EQ(game->noticeSeconds(), 2.5);
     EXPECT_EQ(game->personalBestMenuValue(), time);
-    // The Original best of the same lap was kept and queued without a notice of its own.
+    // The Original best of the same lap was kept and saved as well.
     ASSERT_TRUE(hasGhost(*game));
     ASSERT_TRUE(game->flushSaves(false));
     EXPECT_TRUE(fs::exists(ghostFile(*game)));
