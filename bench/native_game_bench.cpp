@@ -25,11 +25,13 @@ constexpr auto kUltrawide = static_cast<std::int32_t>(tvn::PresentationView::ult
 
 // One host frame as the shell runs it during a race: the session's tick of 1/60 s, then its
 // picture (blended at the carried remainder). A race tick falls in about every seventh frame, so
-// besides the mean each run reports the median and the worst single frame (in milliseconds).
+// besides the mean each run reports the median and the worst single frame and the median of the
+// frames that ran a tick (in milliseconds).
 void sessionRaceFrameUltrawide(benchmark::State& state) {
     auto game = tvn::test::sessionInRace(tvn::test::kFlatTrack);
     const auto controls = tvn::test::threeLapDriveControls();
     std::vector<double> frames;
+    std::vector<double> tickFrames;
     for (auto _ : state) {
         if (game->isRaceStopped() || game->liveSession().tickCount() >= controls.size()) {
             state.PauseTiming();
@@ -42,15 +44,21 @@ void sessionRaceFrameUltrawide(benchmark::State& state) {
         benchmark::DoNotOptimize(result.events.data());
         const auto& canvas = game->displayCanvas(true, false, kUltrawide);
         benchmark::DoNotOptimize(canvas.data());
-        frames.push_back(
+        const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
+                .count();
+        frames.push_back(ms);
+        if (!result.events.empty()) {
+            tickFrames.push_back(ms);
+        }
     }
-    if (!frames.empty()) {
-        std::sort(frames.begin(), frames.end());
-        state.counters["frame_median_ms"] = frames[frames.size() / 2];
-        state.counters["frame_worst_ms"] = frames.back();
-    }
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["frame_median_ms"] = median(frames);
+    state.counters["frame_worst_ms"] = frames.empty() ? 0.0 : frames.back();
+    state.counters["tick_frame_median_ms"] = median(tickFrames);
 }
 BENCHMARK(sessionRaceFrameUltrawide)
     ->Unit(benchmark::kMillisecond)

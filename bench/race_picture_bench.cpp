@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "race/live/live_session.h"
@@ -75,13 +76,22 @@ void ultrawideRacePicture(benchmark::State& state) {
     }
     // The processor time of the one thread is what the targets are about; the wall clock shows
     // what a loaded machine adds.
-    const auto report = [&](std::vector<double> times, const char* median, const char* worst) {
+    // The 99th percentile leaves out the six slowest frames, which on a busy machine are mostly
+    // the scheduler's; the worst stays the figure the target names.
+    const auto report = [&](std::vector<double> times, const char* name) {
+        const std::string prefix(name);
         std::sort(times.begin(), times.end());
-        state.counters[median] = times[times.size() / 2];
-        state.counters[worst] = times.back();
+        state.counters["median_" + prefix + "_ms"] = times[times.size() / 2];
+        state.counters["p99_" + prefix + "_ms"] = times[times.size() * 99 / 100];
+        state.counters["worst_" + prefix + "_ms"] = times.back();
     };
-    report(cpuPerFrame, "median_cpu_ms", "worst_cpu_ms");
-    report(perFrame, "median_wall_ms", "worst_wall_ms");
+    // The race's first picture also allocates every buffer and works out the per-race plans:
+    // the worst of the frames after it is reported too.
+    state.counters["first_cpu_ms"] = cpuPerFrame.front();
+    state.counters["worst_after_first_cpu_ms"] =
+        *std::max_element(cpuPerFrame.begin() + 1, cpuPerFrame.end());
+    report(cpuPerFrame, "cpu");
+    report(perFrame, "wall");
 }
 
 BENCHMARK(ultrawideRacePicture)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -291,3 +291,42 @@ e2eCompareHeldFrame() {
   # shellcheck disable=SC2046
   "$E2E_CHECK" canvas "$E2E_PROBE/canvas.png" "$shot" $(cat "$E2E_PROBE/frame.txt")
 }
+
+# The launcher's Choose ADF with the focus on it (a fresh folder): the system's open-file
+# dialog, the synthetic disk's path typed, the dialog gone and the launcher settled.
+e2eChooseDisk() {
+  local window="$1" dialog
+  e2eKey "$window" Return
+  dialog=$(e2eWaitWindow '^Choose your original Torvane ADF$')
+  e2eType "$dialog" "$(e2eWindowsPath "$E2E_DISK")"
+  e2eKey "$dialog" Return
+  e2eWaitNoWindow '^Choose your original Torvane ADF$'
+  e2eWaitSettled
+}
+
+# From the launcher with the game data ready (Play focused) to a running Practice race on the
+# synthetic game's first track in division 4: Play, one player, a new career named `name`
+# (default ANN), the portraits, Practice (the careers main menu's chosen second row), division
+# 4, the first track and its preview. Returns once the title says a race runs.
+e2ePlayToPracticeRace() {
+  local window="$1" name="${2:-ANN}"
+  e2eKey "$window" Return   # Play
+  e2eWaitSettled
+  e2eKey "$window" Return   # one player
+  e2eWaitSettled
+  e2eKey "$window" Return   # the careers chooser: a new career
+  e2eWaitSettled
+  e2eType "$window" "$name" # the driver's name
+  e2eKey "$window" Return
+  e2eWaitSettled
+  e2eKey "$window" Return   # the drivers' portraits
+  e2eWaitSettled
+  e2eKey "$window" Return   # the main menu's chosen row: Practice
+  e2eWaitSettled
+  e2eKey "$window" Return   # division 4
+  e2eWaitSettled
+  e2eKey "$window" Return   # the first track
+  e2eWaitSettled
+  e2eKey "$window" Return   # the track preview: the race
+  e2eWaitTitle "$window" 'Esc / Start Game menu  \|  F10 Settings$' 20 >/dev/null
+}

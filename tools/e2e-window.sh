@@ -21,12 +21,7 @@ e2eScreenshot "$E2E_WORK/launcher.png"
 [ -f "$E2E_DATA/player.lock" ] || e2eFail "no player.lock in the new data folder"
 
 e2eStep "Choose ADF through the open-file dialog"
-e2eKey "$window" Return
-dialog=$(e2eWaitWindow '^Choose your original Torvane ADF$')
-e2eType "$dialog" "$(e2eWindowsPath "$E2E_DISK")"
-e2eKey "$dialog" Return
-e2eWaitNoWindow '^Choose your original Torvane ADF$'
-e2eWaitSettled
+e2eChooseDisk "$window"
 e2eScreenshot "$E2E_WORK/ready.png"
 [ -f "$E2E_DATA/assets/torvane.tvn-assets" ] || e2eFail "the import wrote no asset pack"
 # The status band (the launcher's top quarter) reads "Game data ready" now.
@@ -36,27 +31,9 @@ band="960x130+$X+$((Y + 100))"
 changed=$(compare -metric AE -crop "$band" "$E2E_WORK/launcher.png" "$E2E_WORK/ready.png" null: 2>&1 || true)
 [ "${changed%% *}" -gt 1000 ] 2>/dev/null || e2eFail "the status band did not change ($changed pixels)"
 
-e2eStep "Play, the opening and the menus to a Practice race"
-e2eKey "$window" Return   # Play has the focus once the game data is ready
-e2eWaitSettled
-e2eKey "$window" Return   # one player
-e2eWaitSettled
-e2eKey "$window" Return   # the careers chooser: a new career
-e2eWaitSettled
-e2eType "$window" ANN     # the driver's name
-e2eKey "$window" Return
-e2eWaitSettled
-e2eKey "$window" Return   # the drivers' portraits
-e2eWaitSettled
-e2eKey "$window" Return   # main menu: the chosen row (the second) is Practice in the synthetic game
-e2eWaitSettled
-e2eKey "$window" Return   # division 4
-e2eWaitSettled
-e2eKey "$window" Return   # the first track
-e2eWaitSettled
-e2eKey "$window" Return   # the track preview: the race
-title=$(e2eWaitTitle "$window" 'Esc / Start Game menu  \|  F10 Settings$' 20)
-e2eStep "racing: $title"
+e2eStep "Play, the opening with a new career and the menus to a Practice race"
+e2ePlayToPracticeRace "$window"
+e2eStep "racing: $(e2eWindowTitle "$window")"
 # Play entered careers mode: the new career has its folder.
 [ -n "$(ls "$E2E_DATA/careers" 2>/dev/null)" ] || e2eFail "the new career has no folder"
 

@@ -40,6 +40,9 @@ public:
 private:
     std::vector<BilinearTap> horizontalTaps_;
     std::vector<BilinearTap> verticalTaps_;
+    std::vector<std::uint16_t> horizontalByteWeights_;  // each column's weight, once per byte
+    std::vector<std::uint32_t> firstSamples_;           // one row's gathered samples
+    std::vector<std::uint32_t> secondSamples_;
     std::vector<std::uint32_t> horizontalPass_;
     std::vector<std::uint32_t> output_;
     std::vector<std::uint32_t> lastSource_;

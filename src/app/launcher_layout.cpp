@@ -62,4 +62,17 @@ LauncherLayout launcherLayout(std::int32_t clientWidth, std::int32_t clientHeigh
     return l;
 }
 
+ControlPlace launcherArtPlace(const LauncherLayout& layout, std::int32_t pictureWidth,
+                              std::int32_t pictureHeight) {
+    const double availableWidth = std::max(1, layout.clientWidth - 2 * layout.margin);
+    const double availableHeight = std::max(1, layout.headerHeight - 2 * layout.scaled(12));
+    const double factor = std::min(availableWidth / pictureWidth, availableHeight / pictureHeight);
+    ControlPlace place;
+    place.width = std::max(1, static_cast<std::int32_t>(std::lround(pictureWidth * factor)));
+    place.height = std::max(1, static_cast<std::int32_t>(std::lround(pictureHeight * factor)));
+    place.x = layout.right() - place.width;
+    place.y = (layout.headerHeight - place.height) / 2;
+    return place;
+}
+
 }  // namespace tvn::app

@@ -72,4 +72,10 @@ double keptLauncherScale(double stored, double computed, bool fontsExist);
 LauncherLayout launcherLayout(std::int32_t clientWidth, std::int32_t clientHeight, double scale,
                               bool detailsShown);
 
+// Where the header's artwork of `pictureWidth` x `pictureHeight` pixels goes: kept in shape, as
+// large as fits the header inside the side margins and 12 units above and below (never below one
+// pixel), against the right margin and centred in the header's height.
+ControlPlace launcherArtPlace(const LauncherLayout& layout, std::int32_t pictureWidth,
+                              std::int32_t pictureHeight);
+
 }  // namespace tvn::app

@@ -72,6 +72,48 @@ TEST(BilinearFilter, FiltersHorizontallyThenVertically) {
     EXPECT_EQ(at(100, 399), 0u);
 }
 
+// The filter works on bytes in wide lanes; whatever the sizes and colours, every output pixel
+// is the two passes' taps mixed by mixPixels (both pinned by hand above), and a top byte in the
+// canvas never reaches the output.
+TEST(BilinearFilter, EveryPixelIsTheTapsMixedPassByPass) {
+    struct Case {
+        std::int32_t sourceWidth;
+        std::int32_t width;
+        std::int32_t height;
+    };
+    for (const Case c : {Case{320, 1001, 333}, Case{864, 877, 199}, Case{432, 96, 60}}) {
+        std::vector<std::uint32_t> canvas(static_cast<std::size_t>(c.sourceWidth) * 200);
+        std::uint32_t seed = 12345;
+        for (std::uint32_t& pixel : canvas) {
+            seed = seed * 1103515245u + 12345u;
+            pixel = seed;  // all 32 bits, the top byte included
+        }
+        BilinearFilter filter;
+        const std::vector<std::uint32_t>& out =
+            filter.filter(canvas, c.sourceWidth, c.width, c.height);
+        const std::vector<BilinearTap> across = bilinearTaps(c.sourceWidth, c.width);
+        const std::vector<BilinearTap> down = bilinearTaps(200, c.height);
+        const auto sample = [&](std::int32_t x, std::int32_t row) {
+            const std::uint32_t* line =
+                canvas.data() + static_cast<std::size_t>(row) * c.sourceWidth;
+            return mixPixels(line[across[x].first], line[across[x].second], across[x].weight);
+        };
+        std::size_t differing = 0;
+        for (std::int32_t y = 0; y < c.height; ++y) {
+            for (std::int32_t x = 0; x < c.width; ++x) {
+                const std::uint32_t expected =
+                    mixPixels(sample(x, down[y].first), sample(x, down[y].second), down[y].weight);
+                if (out[static_cast<std::size_t>(y) * c.width + x] != expected &&
+                    differing++ == 0) {
+                    ADD_FAILURE() << c.sourceWidth << " -> " << c.width << " x " << c.height
+                                  << ": first difference at (" << x << ", " << y << ")";
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
 TEST(BilinearFilter, AnUnchangedCanvasReusesTheLastOutput) {
     BilinearFilter filter;
     std::vector<std::uint32_t> canvas = halvesCanvas();

@@ -59,6 +59,39 @@ TEST(LauncherLayout, DetailsMoveTheRowsDownAndThePitchNeverGoesBelow39Units) {
     EXPECT_EQ(shortPage.rowPitch, 39);
 }
 
+// The header artwork keeps its shape inside the header less the margins and round(12 s) above
+// and below, sits against the right margin and is centred in the header's height.
+TEST(LauncherLayout, PlacesTheArtworkInTheHeader) {
+    struct Case {
+        const char* name;
+        LauncherLayout layout;
+        std::int32_t pictureWidth;
+        std::int32_t pictureHeight;
+        ControlPlace expected;
+    };
+    const Case cases[] = {
+        // Area 892 x (122 - 2 x 10) = 102: the height binds, f = 102 / 936, 1397 f = 152.24.
+        {"the height binds",
+         launcherLayout(960, 720, 720.0 / 856.0, false),
+         1397,
+         936,
+         {926 - 152, 10, 152, 102}},
+        // f = 892 / 8920 = 0.1: the width binds, 892 x 10 from the left margin, (122 - 10) / 2.
+        {"the width binds",
+         launcherLayout(960, 720, 720.0 / 856.0, false),
+         8920,
+         100,
+         {34, 56, 892, 10}},
+        // No room between the margins: an area of one pixel, the picture one pixel, left of
+        // the right margin at 40 - 40; header 145 at scale 1.
+        {"no room", launcherLayout(40, 720, 1.0, false), 1397, 936, {-1, 72, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(launcherArtPlace(c.layout, c.pictureWidth, c.pictureHeight), c.expected)
+            << c.name;
+    }
+}
+
 TEST(LauncherLists, HoldAndShowTheSettingsItems) {
     DisplaySettings settings;
     settings.navigation = NavigationMode::Responsive;

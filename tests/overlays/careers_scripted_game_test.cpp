@@ -6,9 +6,13 @@
 #include <string>
 
 #include "common/fnv1a64.h"
+#include "common/image_map/sound_addresses.h"
 #include "fixtures/scripted_careers.h"
 #include "fixtures/temporary_folder.h"
 #include "overlays/career_overlay_page.h"
+#include "race/support/three_lap_drive.h"
+#include "records/enhanced_hall_store.h"
+#include "records/hall_store.h"
 #include "storage/career_record.h"
 
 namespace tvn {
@@ -18,6 +22,7 @@ using fixtures::ScriptedCareers;
 using fixtures::ScriptedFrame;
 
 constexpr double kSeasonRaceSeconds = 10.0;
+constexpr std::uint8_t kUpHeld = 0x01;
 
 // FNV-1a-64 over every field of every frame, in order.
 std::uint64_t logHash(const std::vector<ScriptedFrame>& frames) {
@@ -75,7 +80,7 @@ TEST(CareersScriptedGame, ARestartedCareerPlaysItsNextRaceAsTheUninterruptedGame
     ScriptedCareers uninterrupted(uninterruptedFolder.path());
     playFirstTwoRaces(uninterrupted);
     const std::vector<ScriptedFrame> firstTwoRaces = uninterrupted.script().frames();
-    EXPECT_EQ(logHash(firstTwoRaces), 0x191ec5acbee9e103u) << "frozen: the game up to here";
+    EXPECT_EQ(logHash(firstTwoRaces), 0x39eb0a010a0ed094u) << "frozen: the game up to here";
     uninterrupted.backToMainMenu();
     ASSERT_FALSE(uninterrupted.game().careers().suspendedSeason.empty());
     const ChipRamImage mainMenuImage = uninterrupted.game().image();
@@ -112,7 +117,78 @@ TEST(CareersScriptedGame, ARestartedCareerPlaysItsNextRaceAsTheUninterruptedGame
     EXPECT_EQ(firstDifferentFrame(restartedRace, nextRace), nextRace.size());
     EXPECT_EQ(restartedRace.size(), nextRace.size());
     EXPECT_EQ(nextRace.size(), 10'628u);
-    EXPECT_EQ(logHash(nextRace), 0x0fe2f6a08c7f2ba8u) << "frozen: the next race's log";
+    EXPECT_EQ(logHash(nextRace), 0x33ab1a3478cc2be0u) << "frozen: the next race's log";
+}
+
+// The checkpoint the session wrote after the season race, read back from the career
+// file in a new session and restored there, goes on exactly as the game that wrote it.
+TEST(CareersScriptedGame, ACheckpointWrittenAfterARaceGoesOnAsTheGameThatWroteIt) {
+    fixtures::TemporaryFolder folder;
+    ScriptedCareers writer(folder.path());
+    playFirstTwoRaces(writer);
+    ASSERT_TRUE(writer.game().flushSaves(false));
+    const std::string careerFolder = writer.game().careers().openCareer.folderNameUtf8();
+    const ChipRamImage written = writer.game().image();
+    const NativeMenuContinuation continuation = writer.game().menuController()->continuation();
+
+    ScriptedCareers reader(folder.path());
+    const runtime::SavedGameRead read = reader.game().saveStore()->loadCareer(careerFolder);
+    ASSERT_EQ(read.state, runtime::SavedGameFileState::Valid);
+    std::vector<std::uint8_t> checkpoint;
+    runtime::parseCareerRecord(read.payload, &checkpoint);
+    EXPECT_EQ(checkpoint, writer.game().careers().openCheckpoint) << "the last checkpoint landed";
+    reader.script().frame();
+    reader.game().restoreCareerCheckpoint(checkpoint);
+    // The menus write the held buttons into the image every frame; the checkpoint was taken
+    // before they first did after the race, so it still holds the race's Up.
+    ChipRamImage expected = written;
+    expected.writeByte(sound_address::kMenuInput, kUpHeld);
+    EXPECT_EQ(firstImageDifference(reader.game().image(), expected), "");
+    EXPECT_EQ(reader.game().menuController()->continuation(), continuation);
+
+    writer.seasonRaceFromPagesLeftAfter(kSeasonRaceSeconds);
+    reader.seasonRaceFromPagesLeftAfter(kSeasonRaceSeconds);
+    const std::vector<ScriptedFrame>& race = writer.lastRaceFrames();
+    EXPECT_EQ(firstDifferentFrame(reader.lastRaceFrames(), race), race.size());
+    EXPECT_EQ(reader.lastRaceFrames().size(), race.size());
+    EXPECT_EQ(race.size(), 749u);
+    EXPECT_EQ(logHash(race), 0xb269b01d70bf7cc3u) << "frozen: the next season race's log";
+}
+
+// The laps of a careers-mode race end in the Hall tables, read back by the next session, each
+// with its ghost. The flat track's line lies on a corner, so no crossing is placed inside its
+// tick and none of its Enhanced laps ranks: the Enhanced table is never written.
+TEST(CareersScriptedGame, ACareersRaceEndsWithItsRankedLapsInTheHallTables) {
+    fixtures::TemporaryFolder folder;
+    {
+        ScriptedCareers racer(folder.path());
+        racer.toCareersChooser();
+        racer.newCareer("ANN");
+        racer.practiceRaceOnFlatTrack();
+        ASSERT_TRUE(racer.game().requestQuit());
+    }
+    ScriptedCareers next(folder.path());
+    const runtime::HallBoardKey laps{test::kFlatTrack, 0, 0};
+    const runtime::HallBoardKey races{test::kFlatTrack, 0, 1};
+
+    runtime::HallStore& original = *next.game().hallStore();
+    const runtime::HallTableRead originalRead = original.readTable();
+    ASSERT_EQ(originalRead.status, runtime::SavedGameFileState::Valid);
+    ASSERT_TRUE(originalRead.table);
+    const auto& originalLaps = originalRead.table->board(laps);
+    ASSERT_EQ(originalLaps.size(), 3u) << "the three laps of the drive";
+    for (const runtime::HallEntry& entry : originalLaps) {
+        EXPECT_EQ(entry.displayName, "ann");
+        EXPECT_TRUE(entry.hasGhost);
+        EXPECT_EQ(original.loadGhost(entry).status, runtime::HallGhostLoadStatus::Loaded);
+    }
+    EXPECT_TRUE(originalRead.table->board(races).empty()) << "Practice submits no race time";
+
+    const runtime::EnhancedHallTableRead enhancedRead =
+        next.game().enhancedHallStore()->readTable();
+    EXPECT_EQ(enhancedRead.status, runtime::SavedGameFileState::Missing);
+    ASSERT_TRUE(enhancedRead.table);
+    EXPECT_TRUE(enhancedRead.table->board(laps).empty());
 }
 
 }  // namespace

@@ -6,11 +6,21 @@ namespace {
 
 using Page = MultiplayerOverlayPage;
 
+// The car blocks of the drivers that local players take (ladder positions 11 - additional
+// players .. 11): each its driving keys, as the disk's blocks hold them for a local race.
+constexpr std::uint32_t kCarBlocks = 0x5FB26;
+constexpr std::uint32_t kCarBlockBytes = 5;
+constexpr std::uint8_t kCarBlock[kCarBlockBytes] = {0x4C, 0x4D, 0x4F, 0x4E, 0x40};
+
 }  // namespace
 
-SavedGameRun::SavedGameRun(const std::filesystem::path& root) {
+SavedGameRun::SavedGameRun(const std::filesystem::path& root, platform::FileSystem& fileSystem) {
     NativeGame& game = script_.game();
-    game.enterCareersMode(root, root / "hall", root / "enhanced-hall", root / "settings.ini");
+    for (std::uint32_t driver = 4; driver < 12; ++driver) {
+        game.image().copyIn(kCarBlocks + kCarBlockBytes * driver, kCarBlock);
+    }
+    game.enterCareersMode(root, root / "hall", root / "enhanced-hall", root / "settings.ini",
+                          fileSystem);
     game.enterMultiplayerMode(root / "settings.ini");
     game.setNavigationMode(1);
     settle();
@@ -37,6 +47,24 @@ void SavedGameRun::back() {
     script_.hold(input, 0.1);
     script_.hold(FrameInput{}, 0.2);
     settle();
+}
+
+void SavedGameRun::raceAndLeave(double seconds) {
+    FrameInput up;
+    up.raceControls = kControlUp;
+    script_.hold(up, seconds);
+    FrameInput leave;
+    leave.leaveRace = 1;
+    script_.frame(leave);
+    settle();
+}
+
+bool SavedGameRun::confirmUntil(NativeMenuPhase phase, int presses) {
+    for (int k = 0; k < presses && game().frontEndPhase() != static_cast<std::uint32_t>(phase);
+         ++k) {
+        confirm();
+    }
+    return game().frontEndPhase() == static_cast<std::uint32_t>(phase);
 }
 
 bool createThreePlayerGame(SavedGameRun& run, const std::string& name, std::string& why) {

@@ -12,7 +12,9 @@ namespace tvn::fixtures {
 // in the responsive navigation, with the careers, Hall and multiplayer stores in `root`.
 class SavedGameRun {
 public:
-    explicit SavedGameRun(const std::filesystem::path& root);
+    // The stores' files go through `fileSystem`, which must outlive the run.
+    explicit SavedGameRun(const std::filesystem::path& root,
+                          platform::FileSystem& fileSystem = platform::systemFileSystem());
 
     ScriptedGame& script() { return script_; }
     NativeGame& game() { return script_.game(); }
@@ -24,6 +26,10 @@ public:
     // Down pressed and released `times` times.
     void down(int times);
     void back();
+    // A race of the championship: Up held for `seconds`, then the player leaves it.
+    void raceAndLeave(double seconds = 0.5);
+    // Confirms until the menus are at `phase` (at most `presses` times).
+    bool confirmUntil(NativeMenuPhase phase, int presses = 8);
 
 private:
     ScriptedGame script_;

@@ -119,11 +119,13 @@ TEST(RenderGhostCar, ReusedBuffersKeepNothingOfTheLastGhostAndItsBoxIsTight) {
         double ahead;
         RenderViewport view;
     };
-    const Step steps[] = {
-        {14.0, {0, false, 0}},   {40.0, {0, false, 0}},  {14.0, {304, true, 56}},
-        {60.0, {304, true, 56}}, {5.0, {304, true, 56}},  // faded out: nothing drawn, nothing
-                                                          // cleared
-        {30.0, {304, true, 56}}};
+    const Step steps[] = {{14.0, {0, false, 0}},
+                          {40.0, {0, false, 0}},
+                          {14.0, {304, true, 56}},
+                          {60.0, {304, true, 56}},
+                          {5.0, {304, true, 56}},  // faded out: nothing drawn, nothing
+                                                   // cleared
+                          {30.0, {304, true, 56}}};
     GhostRenderBuffers reused;
     for (const Step& step : steps) {
         const GhostRenderResult result =

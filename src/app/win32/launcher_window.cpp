@@ -386,6 +386,7 @@ void LauncherWindow::paint(HDC dc, int clientWidth, int clientHeight,
     const LauncherLayout& l = layout_;
     const int right = clientWidth - l.margin;
     fill(dc, {0, 0, clientWidth, clientHeight}, kBackground);
+    art_.drawHeader(dc, l);
     text(dc, L"TORVANE", {l.margin, l.scaled(48), right, l.scaled(110)}, titleFont_, kText,
          kSingleLine);
     fill(dc, {l.margin, l.headerHeight, right, l.headerHeight + l.bandHeight}, kPanel);

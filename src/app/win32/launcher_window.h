@@ -8,6 +8,7 @@
 #include "app/launcher_controls.h"
 #include "app/launcher_layout.h"
 #include "app/launcher_model.h"
+#include "app/win32/launcher_art.h"
 
 namespace tvn::app {
 
@@ -53,6 +54,7 @@ private:
     bool controlsShown_ = true;
     LauncherNavigator navigator_;
     LauncherLayout layout_;
+    LauncherArt art_;
 };
 
 }  // namespace tvn::app

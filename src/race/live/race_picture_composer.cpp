@@ -33,10 +33,15 @@ void RacePictureComposer::compose(const LiveSession& session, const RacePictureR
     const PolarTables tables = session.renderTables();
     canvasWidth_ = layout.canvasWidth;
 
+    const std::size_t canvasPixels = static_cast<std::size_t>(canvasWidth_) * kCanvasHeight;
     if (request.cockpit && !layout.wide) {
         drawOriginalBackground(assets, canvas_);
+    } else if (viewport.fullWidth && viewport.width() == canvasWidth_ &&
+               viewport.height() == static_cast<std::int32_t>(kCanvasHeight)) {
+        // The 3D area covers the canvas and its sky and ground paint every pixel of it.
+        canvas_.resize(canvasPixels);
     } else {
-        canvas_.assign(static_cast<std::size_t>(canvasWidth_) * kCanvasHeight, 0);
+        canvas_.assign(canvasPixels, 0);
     }
 
     std::optional<GhostRenderResult> ghost;
@@ -98,12 +103,22 @@ void RacePictureComposer::compose(const LiveSession& session, const RacePictureR
     if (request.cockpit) {
         if (request.view == 1) {
             compositeCockpitExterior(assets, canvas_);
-        } else if (layout.wide) {
+        } else if (layout.wide && paletteMode_) {
             wideLayer_.assign(canvas_.size(), kTransparentPixel);
             fillWidescreenFrame(assets, wideLayer_);
             drawCockpitBody(assets, objects, layer_, true);
             compositeCentredForeground(layer_, wideLayer_);
             blendTranslucentCage(assets, wideLayer_, canvas_, paletteMode_);
+            layer_.assign(std::size_t{320} * kCanvasHeight, kTransparentPixel);
+        } else if (layout.wide) {
+            // The frame's colours and alphas are the race's; only the cockpit body changes.
+            const WidescreenFrame& frame =
+                canvas_.size() == kWidescreenCanvasPixels ? assets.frame432 : assets.frame864;
+            if (!cagePlan_.matches(frame, assets.palette, canvas_.size())) {
+                cagePlan_.rebuild(frame, assets.palette, canvas_.size());
+            }
+            drawCockpitBody(assets, objects, layer_, true);
+            cagePlan_.blend(layer_, canvas_);
             layer_.assign(std::size_t{320} * kCanvasHeight, kTransparentPixel);
         }
     }

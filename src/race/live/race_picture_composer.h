@@ -10,6 +10,7 @@
 #include "render/presentation_canvas.h"
 #include "render/presentation_view.h"
 #include "render/track_renderer.h"
+#include "render/widescreen_cage_blend.h"
 
 namespace tvn {
 
@@ -55,7 +56,8 @@ public:
 private:
     PresentationCanvas canvas_;
     PresentationCanvas layer_;
-    PresentationCanvas wideLayer_;
+    PresentationCanvas wideLayer_;  // the palette picture's frame and cockpit layer
+    WidescreenCagePlan cagePlan_;
     std::int32_t canvasWidth_ = 0;
     TrackRenderer renderer_;
     GhostRenderBuffers ghostBuffers_;

@@ -262,8 +262,7 @@ void NativeGame::beginRace() {
             stored = lap.hundredths;
             ghostLibrary_.offer(std::move(lap));
         } else if (read.state == State::Damaged || read.state == State::Unsupported) {
-            noticeText_ = "Saved ghost unavailable. Clear it in the Practice game menu.";
-            noticeSeconds_ = 5.0;
+            showNotice(savedGhostUnavailableNotice());
         }
         // A faster lap of this session, or a repair of a recovered file; a file written by a
         // newer version is never overwritten, its best stays for this session only.

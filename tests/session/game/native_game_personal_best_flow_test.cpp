@@ -153,11 +153,11 @@ protected:
         return {game.careers().openCareer.identity, test::kFlatTrack, 0};
     }
 
-    fs::path ghostFile(const NativeGame& game) {
-        return runtime::ghostPath(*const_cast<NativeGame&>(game).saveStore(), key(game));
+    static fs::path ghostFile(NativeGame& game) {
+        return runtime::ghostPath(*game.saveStore(), key(game));
     }
-    fs::path enhancedFile(const NativeGame& game) {
-        return runtime::enhancedBestPath(*const_cast<NativeGame&>(game).saveStore(), key(game));
+    static fs::path enhancedFile(NativeGame& game) {
+        return runtime::enhancedBestPath(*game.saveStore(), key(game));
     }
 
     fixtures::TemporaryFolder root_;
@@ -245,7 +245,7 @@ TEST_F(PersonalBestFlow, AFasterLapReplacesASlowerSavedBest) {
     EXPECT_EQ(runtime::readGhostLapFor(read.payload, key(*game), track).hundredths, lap);
 }
 
-TEST_F(PersonalBestFlow, AnEnhancedLapBecomesTheEnhancedBestAndTheOriginalOneIsSavedQuietly) {
+TEST_F(PersonalBestFlow, AnEnhancedLapBecomesTheEnhancedBestAndItsOriginalGhostIsSavedToo) {
     auto game = careerGame(system_);
     game->setTimingCategory(kEnhancedTiming);
     startPracticeRace(*game, true);
@@ -262,7 +262,7 @@ TEST_F(PersonalBestFlow, AnEnhancedLapBecomesTheEnhancedBestAndTheOriginalOneIsS
     EXPECT_EQ(game->personalBestNoticeText(), "New Enhanced personal best: " + time);
     EXPECT_EQ(game->noticeSeconds(), 2.5);
     EXPECT_EQ(game->personalBestMenuValue(), time);
-    // The Original best of the same lap was kept and queued without a notice of its own.
+    // The Original best of the same lap was kept and saved as well.
     ASSERT_TRUE(hasGhost(*game));
     ASSERT_TRUE(game->flushSaves(false));
     EXPECT_TRUE(fs::exists(ghostFile(*game)));
@@ -336,6 +336,8 @@ TEST_F(PersonalBestFlow, ClearingTheBestFromTheGameMenuDeletesItsFilesOrSaysItCo
 TEST_F(PersonalBestFlow, AGhostThatCouldNotBeWrittenIsKeptAndTheLineSaysSo) {
     FaultInjectingFileSystem faults(system_);
     auto game = careerGame(faults);
+    // Without the Hall store the race's only write is the ghost's, so the next write is it.
+    NativeGameAccess::hallStore(*game).reset();
     startPracticeRace(*game);
     faults.failCall(FileCall::WriteNewFile, faults.calls(FileCall::WriteNewFile) + 1,
                     kAccessDenied);
