@@ -120,7 +120,7 @@ TEST(RenderTrackView, RefusesACoverageOfAnotherSize) {
     const std::vector<float> coverage(100, 1.0F);
     EXPECT_EQ(invalidArgumentOf([&] {
                   renderTrackView(picture.renderer, empty.scene(), picture.canvas, picture.viewport,
-                                  {true, std::span<const float>(coverage)});
+                                  {true, std::span<const float>(coverage), {}});
               }),
               "Track depth mask does not match viewport");
 }
@@ -350,7 +350,7 @@ TEST(FillNearCommand, WritesSpanDepthOnlyUnderAShownGhost) {
     ObserverTransform unrolled;
     {
         Picture picture({0, false, 0});
-        fillNearCommand(picture.target(), rectangleCommand(2, 0.25), 5, unrolled, {true, {}},
+        fillNearCommand(picture.target(), rectangleCommand(2, 0.25), 5, unrolled, {true, {}, {}},
                         scratch);
         EXPECT_FLOAT_EQ(picture.depth(15, 15), 0.25F);
     }
@@ -358,7 +358,7 @@ TEST(FillNearCommand, WritesSpanDepthOnlyUnderAShownGhost) {
         // Depth ratios of 0 and no quads: the ghost sees depth 0 there, which hides it.
         Picture picture({0, false, 0});
         picture.renderer.depth.assign(picture.viewport.pixelCount(), 0.75F);
-        fillNearCommand(picture.target(), rectangleCommand(2, 0.0), 5, unrolled, {true, {}},
+        fillNearCommand(picture.target(), rectangleCommand(2, 0.0), 5, unrolled, {true, {}, {}},
                         scratch);
         EXPECT_FLOAT_EQ(picture.depth(15, 15), 0.0F);
         EXPECT_FLOAT_EQ(picture.depth(5, 5), 0.75F);
@@ -369,7 +369,7 @@ TEST(FillNearCommand, WritesSpanDepthOnlyUnderAShownGhost) {
         std::vector<float> coverage(picture.viewport.pixelCount(), 0.0F);
         coverage[picture.index(12, 12)] = 0.5F;
         fillNearCommand(picture.target(), rectangleCommand(2, 0.25), 5, unrolled,
-                        {true, std::span<const float>(coverage)}, scratch);
+                        {true, std::span<const float>(coverage), {}}, scratch);
         EXPECT_FLOAT_EQ(picture.depth(12, 12), 0.25F);
         EXPECT_FLOAT_EQ(picture.depth(13, 12), 0.0F);
         EXPECT_EQ(picture.at(13, 12), 5u);
