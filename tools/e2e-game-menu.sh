@@ -15,10 +15,13 @@ e2eSetUp game-menu
 
 # Wine replaces a read-only file where Windows refuses to, and root writes whatever the modes
 # say: the file's folder is made read-only too, and for root the file is made immutable.
+# False, with the folder left writable, where the file system cannot make the file immutable
+# for root (a container without that right): the save-failure step is then skipped, said aloud.
 lockSettings() {
   chmod a-w "$E2E_DATA/settings.ini" "$E2E_DATA"
-  if [ "$(id -u)" = 0 ]; then
-    chattr +i "$E2E_DATA/settings.ini"
+  if [ "$(id -u)" = 0 ] && ! chattr +i "$E2E_DATA/settings.ini" 2>/dev/null; then
+    chmod u+w "$E2E_DATA/settings.ini" "$E2E_DATA"
+    return 1
   fi
 }
 
@@ -167,7 +170,9 @@ sleep 1.2
 grep -qx 'aspect=widescreen' "$E2E_DATA/settings.ini" || e2eFail "Cancel changed the saved aspect"
 
 e2eStep "a settings file that cannot be written: the status line, and the game goes on"
-lockSettings
+if ! lockSettings; then
+  e2eStep "SKIPPED: settings.ini cannot be made unwritable for root on this file system"
+else
 before=$(cat "$E2E_DATA/settings.ini")
 e2eKey "$window" F10
 e2eWaitTitle "$window" '  \|  Paused  \|  ' 5 >/dev/null
@@ -184,6 +189,7 @@ sleep 1.2
 [[ "$(e2eWindowTitle "$window")" == *Paused* ]] && e2eFail "Cancel did not close the page"
 kill -0 "$game" 2>/dev/null || e2eFail "the game ended over the settings file"
 unlockSettings
+fi
 
 e2eStep "Quit to Desktop: exit code 0, the applied settings kept"
 e2eKey "$window" p
