@@ -15,10 +15,13 @@ e2eSetUp game-menu
 
 # Wine replaces a read-only file where Windows refuses to, and root writes whatever the modes
 # say: the file's folder is made read-only too, and for root the file is made immutable.
+# False, with the folder left writable, where the file system cannot make the file immutable
+# for root (a container without that right): the save-failure step is then skipped, said aloud.
 lockSettings() {
   chmod a-w "$E2E_DATA/settings.ini" "$E2E_DATA"
-  if [ "$(id -u)" = 0 ]; then
-    chattr +i "$E2E_DATA/settings.ini"
+  if [ "$(id -u)" = 0 ] && ! chattr +i "$E2E_DATA/settings.ini" 2>/dev/null; then
+    chmod u+w "$E2E_DATA/settings.ini" "$E2E_DATA"
+    return 1
   fi
 }
 
@@ -89,31 +92,8 @@ e2eStartGame
 game=$E2E_GAME_PID
 window=$(e2eWaitWindow '^Torvane$')
 e2eWaitSettled
-e2eKey "$window" Return
-dialog=$(e2eWaitWindow '^Choose your original Torvane ADF$')
-e2eType "$dialog" "$(e2eWindowsPath "$E2E_DISK")"
-e2eKey "$dialog" Return
-e2eWaitNoWindow '^Choose your original Torvane ADF$'
-e2eWaitSettled
-e2eKey "$window" Return   # Play
-e2eWaitSettled
-e2eKey "$window" Return   # one player
-e2eWaitSettled
-e2eKey "$window" Return   # the careers chooser: a new career
-e2eWaitSettled
-e2eType "$window" ANN
-e2eKey "$window" Return
-e2eWaitSettled
-e2eKey "$window" Return   # the portraits
-e2eWaitSettled
-e2eKey "$window" Return   # main menu: the second row is Practice in the synthetic game
-e2eWaitSettled
-e2eKey "$window" Return   # division 4
-e2eWaitSettled
-e2eKey "$window" Return   # the first track
-e2eWaitSettled
-e2eKey "$window" Return   # the preview: the race
-e2eWaitTitle "$window" 'Esc / Start Game menu  \|  F10 Settings$' 20 >/dev/null
+e2eChooseDisk "$window"
+e2ePlayToPracticeRace "$window"
 e2eHoldKey "$window" Up 2
 
 e2eStep "P in a race: the menu, the race stands still, the picture is still painted"
@@ -178,8 +158,21 @@ sleep 1.2
 [[ "$(e2eWindowTitle "$window")" == *Paused* ]] && e2eFail "the menu came up in the menus"
 focusBack "$window"
 
+e2eStep "F10, a change left with Cancel: the window comes back as it was"
+e2eKey "$window" F10
+e2eWaitTitle "$window" '  \|  Paused  \|  ' 5 >/dev/null
+e2eKey "$window" Down Down Down Down Down Down Right   # 32:9 fits the screen only at 1x
+waitClientSize "$window" "853 x 240"
+e2eKey "$window" Escape
+waitClientSize "$window" "853 x 480"
+sleep 1.2
+[[ "$(e2eWindowTitle "$window")" == *Paused* ]] && e2eFail "Cancel of a page opened by F10 kept the menu"
+grep -qx 'aspect=widescreen' "$E2E_DATA/settings.ini" || e2eFail "Cancel changed the saved aspect"
+
 e2eStep "a settings file that cannot be written: the status line, and the game goes on"
-lockSettings
+if ! lockSettings; then
+  e2eStep "SKIPPED: settings.ini cannot be made unwritable for root on this file system"
+else
 before=$(cat "$E2E_DATA/settings.ini")
 e2eKey "$window" F10
 e2eWaitTitle "$window" '  \|  Paused  \|  ' 5 >/dev/null
@@ -196,6 +189,7 @@ sleep 1.2
 [[ "$(e2eWindowTitle "$window")" == *Paused* ]] && e2eFail "Cancel did not close the page"
 kill -0 "$game" 2>/dev/null || e2eFail "the game ended over the settings file"
 unlockSettings
+fi
 
 e2eStep "Quit to Desktop: exit code 0, the applied settings kept"
 e2eKey "$window" p

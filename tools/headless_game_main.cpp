@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -40,7 +41,9 @@ constexpr const char* kUsage =
     "  --synthetic        the tests' synthetic game data (this is a developer build)\n"
     "  --assets PACK      a game asset pack (torvane.tvn-assets) made from a disk image\n"
     "  --play NAME        a built-in script: practice (from the menus into a Practice race on\n"
-    "                     the flat track, three laps, back), short-race (a few seconds of it)\n"
+    "                     the flat track, three laps, back), short-race (a few seconds of it),\n"
+    "                     from-play (the opening with a typed name, the Practice race, a few\n"
+    "                     seconds of the season's first race)\n"
     "  --script FILE      a script of your own, one command a line:\n"
     "      wait S              no input for S seconds\n"
     "      press BUTTONS [S]   menu buttons down for S seconds (0.1), then up for 0.2 s\n"
@@ -52,13 +55,15 @@ constexpr const char* kUsage =
     "      leave               asks to leave the race\n"
     "      until STATE [S]     wait until race, stopped, idle or menus, at most S s (30)\n"
     "      shot NAME           the frame's picture as DIR/NAME.png\n"
+    "      start MODE          first line only: opening or menus (--start wins)\n"
     "    buttons: up down left right fire back 1 2 3 4; controls: up down left right fire;\n"
     "    several joined by +, e.g. up+right; # starts a comment\n"
     "  --out DIR          where the pictures go (.)\n"
     "  --wav FILE         the whole sound, 48,000 Hz 16-bit stereo; silence while no race plays\n"
     "  --rate HZ          host frames a second (60)\n"
     "  --view VIEW        race picture: original, extended, widescreen, ultrawide (original)\n"
-    "  --start            the session starts at the menus (default) or in the opening\n"
+    "  --start            the session starts at the menus (the default unless the script\n"
+    "                     says) or in the opening\n"
     "  --navigation       original (default) or responsive\n"
     "  --trace            after each command: its line, the frame, phase and transition step\n";
 
@@ -70,7 +75,7 @@ struct Arguments {
     fs::path wav;
     double rate = 60.0;
     std::uint32_t view = 0;
-    std::uint32_t startMode = tvn::kStartAtMenus;
+    std::optional<std::uint32_t> startMode;  // --start; else the script's start, else the menus
     std::uint32_t navigation = 0;
     bool trace = false;
 };
@@ -173,13 +178,12 @@ Arguments parseArguments(int argc, char** argv) {
 // The session played frame by frame, its sound mixed as the shell's audio output mixes it.
 class HeadlessPlayer {
 public:
-    HeadlessPlayer(const Arguments& arguments)
+    HeadlessPlayer(const Arguments& arguments, std::uint32_t startMode)
         : arguments_(arguments),
           game_(arguments.synthetic
                     ? std::make_unique<tvn::NativeGame>(tvn::fixtures::syntheticGameData(), L"",
-                                                        arguments.startMode, "")
-                    : std::make_unique<tvn::NativeGame>(arguments.assets, L"", arguments.startMode,
-                                                        "")) {
+                                                        startMode, "")
+                    : std::make_unique<tvn::NativeGame>(arguments.assets, L"", startMode, "")) {
         game_->setNavigationMode(arguments.navigation);
     }
 
@@ -250,6 +254,8 @@ private:
             case CommandKind::Shot:
                 shot(command.name);
                 break;
+            case CommandKind::Start:
+                break;  // read before the session was built
         }
     }
 
@@ -367,7 +373,13 @@ private:
 int run(const Arguments& arguments) {
     const std::vector<Command> commands = tvn::headless::parseScript(arguments.scriptText);
     fs::create_directories(arguments.out);
-    HeadlessPlayer player(arguments);
+    std::uint32_t startMode = tvn::kStartAtMenus;
+    if (arguments.startMode) {
+        startMode = *arguments.startMode;
+    } else if (!commands.empty() && commands[0].kind == CommandKind::Start) {
+        startMode = commands[0].opening ? tvn::kStartWithOpening : tvn::kStartAtMenus;
+    }
+    HeadlessPlayer player(arguments, startMode);
     int status = 0;
     try {
         player.run(commands);

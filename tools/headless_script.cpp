@@ -74,11 +74,68 @@ until menus 20
 wait 1
 )";
 
+// From Play as the window starts it: the opening with one player named ANN, the main menu, the
+// Practice race of "practice", back to the main menu, and a few seconds of the season's first
+// race.
+constexpr std::string_view kFromPlayScript = R"(# The opening, a Practice race, a season race.
+start opening
+wait 2
+press fire          # one player
+wait 2
+type ANN
+key return
+wait 2
+press fire          # past the drivers
+wait 2
+shot main_menu
+press fire          # Practice
+wait 1.5
+press 2
+wait 1
+press fire
+wait 1.5
+press fire
+wait 1.5
+shot preview
+press fire
+until race 20
+wait 2
+shot practice_race
+drive-laps
+until stopped 10
+shot finish
+wait 1
+press fire
+until menus 20
+wait 1.5
+press 3             # the track menu's way back
+wait 1.5
+press fire
+wait 2
+shot main_menu_again
+press 3             # Season
+wait 1.5
+press fire
+wait 2
+shot round_page
+press fire
+wait 2
+press fire          # from the preview into the race
+until race 20
+drive up 6
+shot season_race
+leave
+until menus 20
+wait 1
+)";
+
 struct BuiltIn {
     std::string_view name;
     std::string_view text;
 };
-constexpr BuiltIn kBuiltIns[] = {{"practice", kPracticeScript}, {"short-race", kShortRaceScript}};
+constexpr BuiltIn kBuiltIns[] = {{"practice", kPracticeScript},
+                                 {"short-race", kShortRaceScript},
+                                 {"from-play", kFromPlayScript}};
 
 std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> out;
@@ -247,6 +304,14 @@ Command parseLine(std::string_view text, std::size_t line) {
             std::string::npos) {
             throw ScriptError(line, "a picture name is lower-case letters, digits, _ and -");
         }
+    } else if (verb == "start") {
+        expectCount(w, 2, 2, line);
+        command.kind = CommandKind::Start;
+        if (w[1] != "opening" && w[1] != "menus") {
+            throw ScriptError(
+                line, "start in the opening or at the menus, not \"" + std::string(w[1]) + "\"");
+        }
+        command.opening = w[1] == "opening";
     } else {
         throw ScriptError(line, "unknown command \"" + std::string(verb) + "\"");
     }
@@ -275,6 +340,9 @@ std::vector<Command> parseScript(std::string_view text) {
             content = content.substr(0, last + 1);
         }
         commands.push_back(parseLine(content, line));
+        if (commands.back().kind == CommandKind::Start && commands.size() != 1) {
+            throw ScriptError(line, "start must be the first command");
+        }
     }
     return commands;
 }

@@ -21,11 +21,25 @@
 //   until STATE [S]     no input until STATE (race, stopped, idle, menus) holds, for at most S
 //                       seconds (30); past that the script fails
 //   shot NAME           the picture of the frame as NAME.png
+//   start MODE          first command only: the session starts in the opening or at the menus
+//                       (the driver's --start, when given, wins)
 // Menu buttons: up, down, left, right, fire, back, 1, 2, 3, 4. Race controls: up, down, left,
 // right, fire. "#" starts a comment; blank lines are skipped.
 namespace tvn::headless {
 
-enum class CommandKind { Wait, Press, Hold, Type, Key, Drive, DriveLaps, Leave, Until, Shot };
+enum class CommandKind {
+    Wait,
+    Press,
+    Hold,
+    Type,
+    Key,
+    Drive,
+    DriveLaps,
+    Leave,
+    Until,
+    Shot,
+    Start
+};
 
 // What `until` waits for: a race running (no transition), a race stopped (finished or quit),
 // no transition running, or the front end without a race and without a transition.
@@ -45,7 +59,8 @@ struct Command {
     std::uint32_t controls = 0;
     std::vector<std::uint8_t> rawKeys;  // Type and Key: the Amiga raw keys in order
     Awaited awaited = Awaited::Idle;
-    std::string name;  // Shot
+    std::string name;      // Shot
+    bool opening = false;  // Start: in the opening (else at the menus)
 };
 
 // A script that cannot be read: the line (1 the first) and what is wrong with it.

@@ -64,6 +64,7 @@ refused 2 "unknown view \"square\"" --synthetic --play practice --view square
 refused 2 "script line 2: unknown command \"jump\"" --synthetic --script "$(script "wait 1" "jump")"
 refused 2 "script line 1: not a menu button: \"middle\"" --synthetic --script "$(script "press fire+middle")"
 refused 2 "script line 3: not a time in seconds: \"-1\"" --synthetic --script "$(script "" "# x" "wait -1")"
+refused 2 "script line 2: start must be the first command" --synthetic --script "$(script "wait 1" "start menus")"
 refused 1 "line 2: still waiting after" --synthetic --script "$(script "wait 0.1" "until race 0.5")"
 refused 1 "line 1: no race to drive" --synthetic --script "$(script "drive-laps")"
 
