@@ -3,9 +3,9 @@
 // pass), the ghost car with its depth, the widescreen frame and translucent cage, the 2D layers
 // and the blend between the two newest ticks. The camera path is 600 host frames at 60 frames a
 // second through the scripted race's straight and corner (ticks 60 to 143), the race advancing a
-// tick whenever the blend fraction passes 1; only the picture is timed. Reported as the median
-// and the worst frame in milliseconds of processor time and of wall time (targets: 0.5 ms
-// median, 1.67 ms worst on one core).
+// tick whenever the blend fraction passes 1; only the picture is timed, the race's start is not.
+// Reported as the median and the worst frame in milliseconds of processor time and of wall time
+// (targets: 0.5 ms median, 1.67 ms worst on one core).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -85,8 +85,9 @@ void ultrawideRacePicture(benchmark::State& state) {
         state.counters["p99_" + prefix + "_ms"] = times[times.size() * 99 / 100];
         state.counters["worst_" + prefix + "_ms"] = times.back();
     };
-    // The race's first picture also allocates every buffer and works out the per-race plans:
-    // the worst of the frames after it is reported too.
+    // The race's start prepares every buffer and per-race plan, outside the timed frames; the
+    // first picture, which would pay for any that were missed, is in the worst figure and is
+    // reported on its own too.
     state.counters["first_cpu_ms"] = cpuPerFrame.front();
     state.counters["worst_after_first_cpu_ms"] =
         *std::max_element(cpuPerFrame.begin() + 1, cpuPerFrame.end());

@@ -62,7 +62,7 @@ void WidescreenCagePlan::rebuild(const WidescreenFrame& frame, const PaletteColo
     rowRuns_.assign(kCanvasHeight + 1, 0);
     for (std::uint32_t y = 0; y < kCanvasHeight; ++y) {
         rowRuns_[y] = static_cast<std::uint32_t>(runs_.size());
-        for (const auto [first, end] :
+        for (const auto& [first, end] :
              {std::pair{0u, margin}, std::pair{margin + kLayerWidth, width_}}) {
             for (std::uint32_t x = first; x < end; ++x) {
                 const std::size_t at = std::size_t{y} * width_ + x;

@@ -2,14 +2,18 @@
 // player-data folder: a career created, raced, quit and picked up again in a new session.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "common/fnv1a64.h"
 #include "common/image_map/sound_addresses.h"
+#include "fixtures/rankable_flat_track_line.h"
 #include "fixtures/scripted_careers.h"
 #include "fixtures/temporary_folder.h"
 #include "overlays/career_overlay_page.h"
+#include "race/live/native_race_scene.h"
 #include "race/support/three_lap_drive.h"
 #include "records/enhanced_hall_store.h"
 #include "records/hall_store.h"
@@ -23,6 +27,7 @@ using fixtures::ScriptedFrame;
 
 constexpr double kSeasonRaceSeconds = 10.0;
 constexpr std::uint8_t kUpHeld = 0x01;
+constexpr std::uint32_t kDisplayLapClock = 0x57C6B;  // BCD minutes, seconds, hundredths
 
 // FNV-1a-64 over every field of every frame, in order.
 std::uint64_t logHash(const std::vector<ScriptedFrame>& frames) {
@@ -189,6 +194,131 @@ TEST(CareersScriptedGame, ACareersRaceEndsWithItsRankedLapsInTheHallTables) {
     EXPECT_EQ(enhancedRead.status, runtime::SavedGameFileState::Missing);
     ASSERT_TRUE(enhancedRead.table);
     EXPECT_TRUE(enhancedRead.table->board(laps).empty());
+}
+
+// What the race showed at one of its timed crossings: the display's lap time (BCD minutes,
+// seconds, hundredths) and the Enhanced clock's last lap.
+struct ReportedLap {
+    runtime::HallBcdTime original;
+    runtime::RankedEnhancedTime enhanced;
+};
+
+// The race's scene watches the rankable flat-track line from its first tick on (the race itself
+// is unchanged), and every lap the race shows is kept as it was shown.
+class RankableLineWatch {
+public:
+    explicit RankableLineWatch(fixtures::ScriptedGame& script) {
+        script.setFrameObserver(
+            [this](fixtures::ScriptedGame& game, const FrameResult&) { observe(game.game()); });
+    }
+
+    const std::vector<ReportedLap>& laps() const { return laps_; }
+    bool lineSwappedLate() const { return late_; }
+
+private:
+    void observe(NativeGame& game) {
+        NativeRaceScene* scene = game.liveSession().scene();
+        if (scene == nullptr) {
+            return;
+        }
+        runtime::LapCrossingObserver& observer = scene->lapObserver;
+        if (observer.line() != fixtures::rankableFlatTrackLine()) {
+            late_ = late_ || scene->tickCount != 0;
+            observer =
+                runtime::LapCrossingObserver(fixtures::rankableFlatTrackLine(),
+                                             observer.competitionRace(), scene->state.restartCount);
+            return;
+        }
+        // Every crossing starts a lap; one that ends a lap brings its result with it.
+        const runtime::EnhancedClockState& clock = scene->enhancedClock.current();
+        if (!clock.lapStartPresent || !clock.lastLapPresent ||
+            clock.lapStart.crossingTime == lapStart_) {
+            return;
+        }
+        lapStart_ = clock.lapStart.crossingTime;
+        const ChipRamImage& image = scene->state.image;
+        laps_.push_back({runtime::HallBcdTime{image.readByte(kDisplayLapClock),
+                                              image.readByte(kDisplayLapClock + 1),
+                                              image.readByte(kDisplayLapClock + 2)},
+                         clock.lastLap});
+    }
+
+    std::vector<ReportedLap> laps_;
+    std::int64_t lapStart_ = -1;
+    bool late_ = false;
+};
+
+bool isFlatTrackLapBoard(const runtime::HallBoardKey& key) {
+    return key.track == test::kFlatTrack && key.super == 0 && key.raceKind == 0;
+}
+
+// With a line the Enhanced clock can place crossings on, the same careers race ends with its
+// laps in both tables, each entry the time the race showed for it.
+TEST(CareersScriptedGame, ARaceOnARankableLineEndsWithItsLapsInBothHallTables) {
+    fixtures::TemporaryFolder folder;
+    std::vector<ReportedLap> reported;
+    {
+        ScriptedCareers racer(folder.path());
+        RankableLineWatch watch(racer.script());
+        racer.toCareersChooser();
+        racer.newCareer("ANN");
+        racer.practiceRaceOnFlatTrack();
+        ASSERT_FALSE(watch.lineSwappedLate()) << "the line was in place before the first tick";
+        ASSERT_TRUE(racer.game().requestQuit());
+        reported = watch.laps();
+    }
+    ASSERT_EQ(reported.size(), 3u) << "the three laps of the drive";
+    ScriptedCareers next(folder.path());
+    const runtime::HallBoardKey laps{test::kFlatTrack, 0, 0};
+
+    const runtime::HallTableRead originalRead = next.game().hallStore()->readTable();
+    ASSERT_EQ(originalRead.status, runtime::SavedGameFileState::Valid);
+    ASSERT_TRUE(originalRead.table);
+    const std::vector<runtime::HallEntry>& originalLaps = originalRead.table->board(laps);
+    ASSERT_EQ(originalLaps.size(), 3u);
+
+    const runtime::EnhancedHallStore& enhanced = *next.game().enhancedHallStore();
+    const runtime::EnhancedHallTableRead enhancedRead = enhanced.readTable();
+    ASSERT_EQ(enhancedRead.status, runtime::SavedGameFileState::Valid);
+    ASSERT_TRUE(enhancedRead.table);
+    const std::vector<runtime::EnhancedHallEntry>& enhancedLaps = enhancedRead.table->board(laps);
+    ASSERT_EQ(enhancedLaps.size(), 3u);
+    EXPECT_TRUE(enhancedRead.table->board({test::kFlatTrack, 0, 1}).empty())
+        << "Practice submits no race time";
+
+    // Each board holds the three shown laps (it ranks them by time, so both sides are sorted).
+    const auto bcdOrder = [](const runtime::HallBcdTime& a, const runtime::HallBcdTime& b) {
+        return std::tie(a.minutes, a.seconds, a.hundredths) <
+               std::tie(b.minutes, b.seconds, b.hundredths);
+    };
+    std::vector<runtime::HallBcdTime> shownOriginal;
+    std::vector<runtime::HallBcdTime> storedOriginal;
+    std::vector<std::int64_t> shownEnhanced;
+    std::vector<std::int64_t> storedEnhanced;
+    for (std::size_t k = 0; k < 3; ++k) {
+        shownOriginal.push_back(reported[k].original);
+        shownEnhanced.push_back(reported[k].enhanced.total);
+        EXPECT_EQ(reported[k].enhanced.status, 0u) << "lap " << k << " ranked";
+        storedOriginal.push_back(originalLaps[k].time);
+        EXPECT_TRUE(isFlatTrackLapBoard(originalLaps[k].boardKey));
+        EXPECT_EQ(originalLaps[k].displayName, "ann");
+        EXPECT_TRUE(originalLaps[k].hasGhost);
+        const runtime::EnhancedHallEntry& entry = enhancedLaps[k];
+        storedEnhanced.push_back(entry.time.total);
+        EXPECT_TRUE(isFlatTrackLapBoard(entry.boardKey));
+        EXPECT_EQ(entry.displayName, "ann");
+        EXPECT_TRUE(entry.hasGhost);
+        EXPECT_EQ(enhanced.loadGhost(entry).status, runtime::HallGhostLoadStatus::Loaded);
+        const auto shown = std::find_if(
+            reported.begin(), reported.end(),
+            [&](const ReportedLap& lap) { return lap.enhanced.total == entry.time.total; });
+        ASSERT_NE(shown, reported.end());
+        EXPECT_EQ(entry.time, shown->enhanced) << "the whole ranked time, as the clock showed it";
+    }
+    std::sort(shownOriginal.begin(), shownOriginal.end(), bcdOrder);
+    std::sort(shownEnhanced.begin(), shownEnhanced.end());
+    EXPECT_EQ(storedOriginal, shownOriginal);
+    EXPECT_EQ(storedEnhanced, shownEnhanced);
 }
 
 }  // namespace

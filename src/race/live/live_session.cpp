@@ -55,6 +55,10 @@ void createNativeRaceScene(LiveSession& session, const ChipRamImage& image,
         runPresentationStage(created, stage, session.wheelSprites_.addresses);
     };
 
+    // The first picture then allocates nothing and builds no plan. Only the composer's reserves
+    // and plans change here, and they are kept for any race.
+    session.composer_.prepare(assets);
+
     // Nothing below can fail: the session changes only now.
     session.trackIdentity_ = identity;
     session.presentationAssets_ = std::move(assets);

@@ -8,6 +8,7 @@
 #include "render/cockpit_layers.h"
 #include "render/cockpit_picture.h"
 #include "render/mountains_projection.h"
+#include "render/prepared_buffer.h"
 #include "render/race_frame_assembly.h"
 #include "render/race_layers.h"
 
@@ -22,7 +23,40 @@ RenderPalette renderPaletteOf(const PaletteColours& colours) {
     return palette;
 }
 
+// The plan kept for a wide canvas of this size.
+std::size_t cagePlanSlot(std::size_t canvasPixels) {
+    return canvasPixels == kWidescreenCanvasPixels ? 0 : 1;
+}
+
 }  // namespace
+
+void RacePictureComposer::prepare(const PresentationAssets& assets) {
+    std::size_t canvasPixels = 0;
+    std::size_t viewportPixels = 0;
+    for (std::int32_t view = 0; view <= 3; ++view) {
+        const PresentationViewLayout layout = presentationViewLayout(view);
+        canvasPixels =
+            std::max(canvasPixels, static_cast<std::size_t>(layout.canvasWidth) * kCanvasHeight);
+        viewportPixels = std::max(viewportPixels, layout.viewport.pixelCount());
+    }
+    reserveWritten(canvas_, canvasPixels);
+    reserveWritten(layer_, kOriginalCanvasPixels);
+    reserveWritten(renderer_.depth, viewportPixels);
+    reserveWritten(renderer_.surfaceMask, viewportPixels);
+    reserveWritten(renderer_.lineMask, viewportPixels);
+    reserveWritten(ghostBuffers_.depth, viewportPixels);
+    reserveWritten(ghostBuffers_.colour, viewportPixels);
+    for (const WidescreenFrame* frame : {&assets.frame432, &assets.frame864}) {
+        const std::size_t pixels = frame->indices.size();
+        if (pixels != kWidescreenCanvasPixels && pixels != kUltrawideCanvasPixels) {
+            continue;
+        }
+        WidescreenCagePlan& plan = cagePlans_[cagePlanSlot(pixels)];
+        if (!plan.matches(*frame, assets.palette, pixels)) {
+            plan.rebuild(*frame, assets.palette, pixels);
+        }
+    }
+}
 
 void RacePictureComposer::compose(const LiveSession& session, const RacePictureRequest& request) {
     const PresentationViewLayout layout = presentationViewLayout(request.view);
@@ -114,11 +148,12 @@ void RacePictureComposer::compose(const LiveSession& session, const RacePictureR
             // The frame's colours and alphas are the race's; only the cockpit body changes.
             const WidescreenFrame& frame =
                 canvas_.size() == kWidescreenCanvasPixels ? assets.frame432 : assets.frame864;
-            if (!cagePlan_.matches(frame, assets.palette, canvas_.size())) {
-                cagePlan_.rebuild(frame, assets.palette, canvas_.size());
+            WidescreenCagePlan& plan = cagePlans_[cagePlanSlot(canvas_.size())];
+            if (!plan.matches(frame, assets.palette, canvas_.size())) {
+                plan.rebuild(frame, assets.palette, canvas_.size());
             }
             drawCockpitBody(assets, objects, layer_, true);
-            cagePlan_.blend(layer_, canvas_);
+            plan.blend(layer_, canvas_);
             layer_.assign(std::size_t{320} * kCanvasHeight, kTransparentPixel);
         }
     }

@@ -41,6 +41,12 @@ public:
     // and leaves the canvas partly drawn.
     void compose(const LiveSession& session, const RacePictureRequest& request);
 
+    // Called as a race begins, so that its first picture costs no more than the others: room
+    // for the largest view in every buffer (sizes and contents stay as they are) and the cage
+    // plans of both wide views. A frame of the wrong size gets no plan here; its picture
+    // refuses it as before.
+    void prepare(const PresentationAssets& assets);
+
     PresentationCanvas& canvas() { return canvas_; }
     const PresentationCanvas& canvas() const { return canvas_; }
     std::int32_t canvasWidth() const { return canvasWidth_; }
@@ -56,8 +62,8 @@ public:
 private:
     PresentationCanvas canvas_;
     PresentationCanvas layer_;
-    PresentationCanvas wideLayer_;  // the palette picture's frame and cockpit layer
-    WidescreenCagePlan cagePlan_;
+    PresentationCanvas wideLayer_;                 // the palette picture's frame and cockpit layer
+    std::array<WidescreenCagePlan, 2> cagePlans_;  // the 432- and the 864-wide canvas
     std::int32_t canvasWidth_ = 0;
     TrackRenderer renderer_;
     GhostRenderBuffers ghostBuffers_;

@@ -139,6 +139,25 @@ TEST(LivePictures, ViewsOtherThanTheOriginalNeverFillTheCache) {
     EXPECT_EQ(race.cache().index, -1);
 }
 
+TEST(LivePictures, EveryViewIsDrawnInTheCanvasPreparedAsTheRaceBegan) {
+    LiveSession session;
+    session.beginLiveScene(test::raceReadyImage(), test::syntheticGamePayload(), L"");
+    EXPECT_TRUE(session.canvas().empty()) << "nothing is drawn before a picture is asked for";
+    const std::uint32_t* prepared = session.canvas().data();
+    // Narrow to widest and back: none of them moves the canvas.
+    for (const std::int32_t view : {0, 1, 2, 3, 2, 0}) {
+        PresentationViewRequest request;
+        request.view = view;
+        session.renderView(0.5, request);
+        EXPECT_EQ(session.canvas().data(), prepared) << view;
+    }
+    // The next race keeps the last picture until it draws its own.
+    const PresentationCanvas last = session.canvas();
+    session.beginLiveScene(test::raceReadyImage(), test::syntheticGamePayload(), L"");
+    EXPECT_EQ(session.canvas(), last);
+    EXPECT_EQ(session.canvas().data(), prepared);
+}
+
 TEST(LivePictures, BelowTheThresholdThePictureIsTheOlderFrameAsCaptured) {
     PictureRace race;
     const PresentationCanvas older = race.session.renderStoredFrame(0);

@@ -16,6 +16,7 @@
 #include "common/image_map/track_addresses.h"
 #include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/file_bytes.h"
+#include "fixtures/rankable_flat_track_line.h"
 #include "fixtures/synthetic_game_data.h"
 #include "fixtures/temporary_folder.h"
 #include "race/support/three_lap_drive.h"
@@ -71,25 +72,6 @@ std::string millisecondsText(std::int64_t microseconds) {
     return text;
 }
 
-// The flat track's line lies where its second straight (segment 1, column 10, row 12) meets the
-// corner of segment 2 (row 13); the Enhanced clock places a crossing only between two plain
-// straights, so the race marks every Enhanced lap of that track unrankable. This line is that
-// boundary as if the corner were a straight: z = 13 cells, crossed towards larger z inside
-// column 10. With it the race's laps rank and become Enhanced bests.
-runtime::LapLineContext rankableFlatTrackLine() {
-    runtime::LapLineContext line;
-    line.crossingAxis = 2;
-    line.otherAxis = 0;
-    line.startSegment = 2;
-    line.previousSegment = 1;
-    line.segmentCount = 12;
-    line.direction = 1;
-    line.lineCoordinate = 13 * runtime::kGridCellUnits;
-    line.cellBase = 10 * runtime::kGridCellUnits;
-    line.usable = true;
-    return line;
-}
-
 class PersonalBestFlow : public testing::Test {
 protected:
     // A one-player career over the stores in the temporary folder, at its main menu.
@@ -122,7 +104,7 @@ protected:
         NativeGameAccess::transitionStep(game) = 0;
         if (rankableLine) {
             game.liveSession().scene()->lapObserver =
-                runtime::LapCrossingObserver(rankableFlatTrackLine(), false, 0);
+                runtime::LapCrossingObserver(fixtures::rankableFlatTrackLine(), false, 0);
         }
     }
 
