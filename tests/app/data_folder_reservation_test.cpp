@@ -17,8 +17,8 @@ namespace tvn::app {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::probeValue;
-using testing::runProbe;
+using test_support::probeValue;
+using test_support::runProbe;
 
 constexpr const char* kProbe = TVN_RESERVATION_PROBE;
 
@@ -155,7 +155,7 @@ TEST(ReserveDataFolder, ASecondProcessOnTheFolderIsNotTheOwnerAndSeesTheSameIden
     const std::vector<fs::path> spellings = {root, folder / "link", root / "x" / ".."};
 #endif
     for (const fs::path& spelling : spellings) {
-        const testing::ProbeRun run = runProbe(kProbe, {spelling}, folder.path());
+        const test_support::ProbeRun run = runProbe(kProbe, {spelling}, folder.path());
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(probeValue(run.output, "owner"), "0") << spelling << "\n" << run.output;
         EXPECT_EQ(probeValue(run.output, "identity"), narrow(reservation.identity())) << spelling;
@@ -166,7 +166,7 @@ TEST(ReserveDataFolder, TheLockRefusesAnotherProcessWithTheLockViolationCode) {
     fixtures::TemporaryFolder folder;
     const DataFolderReservation reservation = reserveDataFolder(folder / "game");
     ASSERT_TRUE(reservation.isOwner());
-    const testing::ProbeRun run =
+    const test_support::ProbeRun run =
         runProbe(kProbe, {"--lock", folder / "game" / "player.lock"}, folder.path());
     EXPECT_EQ(probeValue(run.output, "attempt"), "held-elsewhere") << run.output;
 #ifdef _WIN32
@@ -176,13 +176,14 @@ TEST(ReserveDataFolder, TheLockRefusesAnotherProcessWithTheLockViolationCode) {
 
 TEST(ReserveDataFolder, AProcessThatEndsWithoutReleasingGivesTheFolderBack) {
     fixtures::TemporaryFolder folder;
-    const testing::ProbeRun first = runProbe(kProbe, {"--crash", folder / "game"}, folder.path());
+    const test_support::ProbeRun first =
+        runProbe(kProbe, {"--crash", folder / "game"}, folder.path());
     EXPECT_EQ(probeValue(first.output, "owner"), "1") << first.output;
     const DataFolderReservation reservation = reserveDataFolder(folder / "game");
     EXPECT_TRUE(reservation.isOwner());
     EXPECT_EQ(narrow(reservation.identity()), probeValue(first.output, "identity"));
     // While this process holds it, the next start is turned away.
-    const testing::ProbeRun second = runProbe(kProbe, {folder / "game"}, folder.path());
+    const test_support::ProbeRun second = runProbe(kProbe, {folder / "game"}, folder.path());
     EXPECT_EQ(probeValue(second.output, "owner"), "0") << second.output;
 }
 

@@ -22,7 +22,7 @@ namespace tvn::app {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::hostPath;
+using test_support::hostPath;
 
 TEST(ResolveDataPaths, ComposesTheLayoutBelowTheFolder) {
     fixtures::TemporaryFolder folder;
@@ -50,7 +50,7 @@ TEST(ResolveDataPaths, NormalisesDotsSeparatorsAndTheTrailingSeparator) {
 TEST(ResolveDataPaths, TakesARelativeNameAgainstTheCurrentDirectory) {
     fixtures::TemporaryFolder folder;
     const DataPaths paths = [&] {
-        const testing::CurrentDirectory current(folder.path());
+        const test_support::CurrentDirectory current(folder.path());
         return resolveDataPaths("save");
     }();
     EXPECT_EQ(paths.root, resolveDataPaths(folder.path()).root / "save");
@@ -133,7 +133,7 @@ TEST_F(UnusableDataFolder, ACharacterWindowsRefusesInNamesIsRefusedBeforeTheFold
         expectRefusedEverywhere(spelled, kInvalidName);
     }
     // Relative to the current folder, spelled with the same characters.
-    const testing::CurrentDirectory current(folder.path());
+    const test_support::CurrentDirectory current(folder.path());
     expectRefusedEverywhere(L"a*b", kInvalidName);
     EXPECT_TRUE(fs::is_empty(folder.path()));
 }

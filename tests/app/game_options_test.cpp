@@ -16,7 +16,7 @@ namespace tvn::app {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::probeValue;
+using test_support::probeValue;
 
 constexpr const char* kUnknown =
     "Unknown game argument. Use --data-dir for the complete player-data folder.";
@@ -81,14 +81,14 @@ TEST_F(GameArguments, SwitchesSetTheOverridesAndTheLastWindowSwitchWins) {
 }
 
 TEST_F(GameArguments, AValueIsTheNextArgumentWhateverItSays) {
-    const testing::CurrentDirectory current(base_);
+    const test_support::CurrentDirectory current(base_);
     const GameOptions options = parse({L"--data-dir", L"--fullscreen"});
     EXPECT_EQ(options.dataRoot, base_ / "--fullscreen");
     EXPECT_FALSE(options.fullscreenOverride.has_value()) << "the word was the folder name";
 }
 
 TEST_F(GameArguments, RelativeValuesAreTakenAgainstTheCurrentDirectory) {
-    const testing::CurrentDirectory current(base_);
+    const test_support::CurrentDirectory current(base_);
     const GameOptions options = parse({L"--data-dir", L"save/./x//", L"--recordings-dir", L"rec"});
     EXPECT_EQ(options.dataRoot, base_ / "save" / "x");
     EXPECT_EQ(options.recordingsFolder, base_ / "rec");
@@ -129,11 +129,11 @@ TEST(ReadGameArguments, SplitsTheCommandLineOfARealProcess) {
     fixtures::TemporaryFolder folder;
     const fs::path base = resolveDataPaths(folder.path()).root;
     const fs::path data = base / "with space" / "data";
-    const testing::ProbeRun run =
-        testing::runProbe(TVN_ARGUMENTS_PROBE,
-                          {"--windowed", "--data-dir", data, "--recordings-dir",
-                           base / "rec ordings", "--interpolate"},
-                          folder.path());
+    const test_support::ProbeRun run =
+        test_support::runProbe(TVN_ARGUMENTS_PROBE,
+                               {"--windowed", "--data-dir", data, "--recordings-dir",
+                                base / "rec ordings", "--interpolate"},
+                               folder.path());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(probeValue(run.output, "root"), utf8(data));
     EXPECT_EQ(probeValue(run.output, "settings"), utf8(data / "settings.ini"));
@@ -146,7 +146,8 @@ TEST(ReadGameArguments, SplitsTheCommandLineOfARealProcess) {
 
 TEST(ReadGameArguments, WithoutArgumentsUsesTheFolderBesideTheExecutable) {
     fixtures::TemporaryFolder folder;
-    const testing::ProbeRun run = testing::runProbe(TVN_ARGUMENTS_PROBE, {}, folder.path());
+    const test_support::ProbeRun run =
+        test_support::runProbe(TVN_ARGUMENTS_PROBE, {}, folder.path());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const fs::path executable = fs::path(probeValue(run.output, "executable"));
     EXPECT_EQ(probeValue(run.output, "root"), utf8(resolvePortableDataPaths(executable).root));
@@ -156,8 +157,8 @@ TEST(ReadGameArguments, WithoutArgumentsUsesTheFolderBesideTheExecutable) {
 
 TEST(ReadGameArguments, AnUnknownArgumentEndsWithItsMessage) {
     fixtures::TemporaryFolder folder;
-    const testing::ProbeRun run =
-        testing::runProbe(TVN_ARGUMENTS_PROBE, {"--Fullscreen"}, folder.path());
+    const test_support::ProbeRun run =
+        test_support::runProbe(TVN_ARGUMENTS_PROBE, {"--Fullscreen"}, folder.path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(probeValue(run.output, "error"), kUnknown);
 }

@@ -7,7 +7,7 @@
 
 #include "app/game_options.h"
 
-namespace tvn::app::testing {
+namespace tvn::app::test_support {
 
 namespace {
 
@@ -79,4 +79,4 @@ std::string probeValue(const std::string& output, const std::string& key) {
     return "<missing>";
 }
 
-}  // namespace tvn::app::testing
+}  // namespace tvn::app::test_support

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace tvn::app::testing {
+namespace tvn::app::test_support {
 
 struct ProbeRun {
     int exitCode = -1;
@@ -20,4 +20,4 @@ ProbeRun runProbe(const std::string& probeName, const std::vector<std::filesyste
 // The value of the line "key=value" in a probe's output, or "<missing>".
 std::string probeValue(const std::string& output, const std::string& key);
 
-}  // namespace tvn::app::testing
+}  // namespace tvn::app::test_support

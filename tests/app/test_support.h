@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-namespace tvn::app::testing {
+namespace tvn::app::test_support {
 
 // A path from its native text, without any conversion of the separators.
 inline std::filesystem::path hostPath(const std::filesystem::path::string_type& text) {
@@ -24,4 +24,4 @@ private:
     std::filesystem::path before_;
 };
 
-}  // namespace tvn::app::testing
+}  // namespace tvn::app::test_support

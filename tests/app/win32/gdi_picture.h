@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace tvn::app::testing {
+namespace tvn::app::test_support {
 
 // A top-down 32-bit picture that GDI draws into and the test reads back.
 class Picture {
@@ -40,4 +40,4 @@ private:
     void* bits_ = nullptr;
 };
 
-}  // namespace tvn::app::testing
+}  // namespace tvn::app::test_support

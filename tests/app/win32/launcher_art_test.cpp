@@ -10,7 +10,7 @@
 namespace tvn::app {
 namespace {
 
-using testing::Picture;
+using test_support::Picture;
 
 constexpr std::uint32_t kBackground = 0x10151C;
 

@@ -10,7 +10,7 @@
 namespace tvn::app {
 namespace {
 
-using testing::Picture;
+using test_support::Picture;
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 

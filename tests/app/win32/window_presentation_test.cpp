@@ -12,7 +12,7 @@
 namespace tvn::app {
 namespace {
 
-using testing::Picture;
+using test_support::Picture;
 
 constexpr std::uint32_t kRed = 0xFF0000;
 constexpr std::uint32_t kGreen = 0x00FF00;
