@@ -9,8 +9,6 @@ namespace {
 
 namespace sa = season_address;
 
-constexpr std::int32_t kCareerMainMenuRows = 3;
-
 }  // namespace
 
 std::string playerZeroName(const ChipRamImage& image) {

@@ -12,6 +12,9 @@
 // is brought to.
 namespace tvn::runtime {
 
+// Rows of a career's main menu: Hall of Fame, Practice, Start Season.
+inline constexpr std::int32_t kCareerMainMenuRows = 3;
+
 // Player 0's name in the image, its trailing spaces removed.
 std::string playerZeroName(const ChipRamImage& image);
 

@@ -7,6 +7,7 @@
 
 #include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/file_bytes.h"
+#include "fixtures/image_difference.h"
 #include "fixtures/synthetic_game_data.h"
 #include "fixtures/temporary_folder.h"
 #include "fixtures/thrown_message.h"
@@ -33,17 +34,6 @@ FrameInput press(std::uint8_t flags) {
     FrameInput input;
     input.menuFlags = flags;
     return input;
-}
-
-// "" when equal, else the first differing image byte.
-std::string firstDifference(const ChipRamImage& actual, const ChipRamImage& expected) {
-    for (std::uint32_t a = 0; a < ChipRamImage::kSize; ++a) {
-        if (actual.readByte(a) != expected.readByte(a)) {
-            return "byte " + std::to_string(a) + ": " + std::to_string(actual.readByte(a)) +
-                   " instead of " + std::to_string(expected.readByte(a));
-        }
-    }
-    return "";
 }
 
 class CareerSession : public testing::Test {
@@ -162,7 +152,7 @@ TEST_F(CareerSession, AReopenedCareerHoldsTheImageItWasSavedWith) {
     ChipRamImage expected = saved;
     NativeMenuController mainMenu(expected);
     mainMenu.setMainMenuRowCount(3);
-    EXPECT_EQ(firstDifference(game->image(), expected), "");
+    EXPECT_EQ(fixtures::firstImageDifference(game->image(), expected), "");
     EXPECT_EQ(game->menuController()->continuation(), mainMenu.continuation());
     EXPECT_EQ(game->careers().openCareer.division, 2u);
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <tuple>
 
-#include "common/fnv1a64.h"
 #include "common/image_map/sound_addresses.h"
+#include "fixtures/image_difference.h"
 #include "fixtures/rankable_flat_track_line.h"
 #include "fixtures/scripted_careers.h"
 #include "fixtures/temporary_folder.h"
@@ -29,24 +29,6 @@ constexpr double kSeasonRaceSeconds = 10.0;
 constexpr std::uint8_t kUpHeld = 0x01;
 constexpr std::uint32_t kDisplayLapClock = 0x57C6B;  // BCD minutes, seconds, hundredths
 
-// FNV-1a-64 over every field of every frame, in order.
-std::uint64_t logHash(const std::vector<ScriptedFrame>& frames) {
-    std::vector<std::uint8_t> bytes;
-    const auto append = [&bytes](std::uint64_t value, int count) {
-        for (int k = 0; k < count; ++k) {
-            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
-        }
-    };
-    for (const ScriptedFrame& frame : frames) {
-        append(frame.imageHash, 8);
-        append(frame.audioHash, 8);
-        append(frame.ticks, 4);
-        append(frame.raceStarted, 1);
-        append(frame.raceEnded, 1);
-    }
-    return fnv1a64(bytes);
-}
-
 // The index of the first frame where the logs part, or their common length.
 std::size_t firstDifferentFrame(const std::vector<ScriptedFrame>& a,
                                 const std::vector<ScriptedFrame>& b) {
@@ -55,17 +37,6 @@ std::size_t firstDifferentFrame(const std::vector<ScriptedFrame>& a,
         ++n;
     }
     return n;
-}
-
-// "" when equal, else the first differing image byte.
-std::string firstImageDifference(const ChipRamImage& actual, const ChipRamImage& expected) {
-    for (std::uint32_t a = 0; a < ChipRamImage::kSize; ++a) {
-        if (actual.readByte(a) != expected.readByte(a)) {
-            return "byte " + std::to_string(a) + ": " + std::to_string(actual.readByte(a)) +
-                   " instead of " + std::to_string(expected.readByte(a));
-        }
-    }
-    return "";
 }
 
 // A new career "ANN", a Practice race on the flat track, then the season's first race left
@@ -85,7 +56,8 @@ TEST(CareersScriptedGame, ARestartedCareerPlaysItsNextRaceAsTheUninterruptedGame
     ScriptedCareers uninterrupted(uninterruptedFolder.path());
     playFirstTwoRaces(uninterrupted);
     const std::vector<ScriptedFrame> firstTwoRaces = uninterrupted.script().frames();
-    EXPECT_EQ(logHash(firstTwoRaces), 0x39eb0a010a0ed094u) << "frozen: the game up to here";
+    EXPECT_EQ(fixtures::frameLogHash(firstTwoRaces), 0x39eb0a010a0ed094u)
+        << "frozen: the game up to here";
     uninterrupted.backToMainMenu();
     ASSERT_FALSE(uninterrupted.game().careers().suspendedSeason.empty());
     const ChipRamImage mainMenuImage = uninterrupted.game().image();
@@ -113,7 +85,7 @@ TEST(CareersScriptedGame, ARestartedCareerPlaysItsNextRaceAsTheUninterruptedGame
     EXPECT_FALSE(second.game().careers().suspendedSeason.empty());
     EXPECT_EQ(second.game().careers().suspendedSeason,
               uninterrupted.game().careers().suspendedSeason);
-    EXPECT_EQ(firstImageDifference(second.game().image(), mainMenuImage), "")
+    EXPECT_EQ(fixtures::firstImageDifference(second.game().image(), mainMenuImage), "")
         << "the reopened career's main menu holds the image the uninterrupted one does";
     EXPECT_EQ(second.game().menuController()->continuation(), mainMenu);
     second.practiceRaceOnFlatTrack();
@@ -122,7 +94,8 @@ TEST(CareersScriptedGame, ARestartedCareerPlaysItsNextRaceAsTheUninterruptedGame
     EXPECT_EQ(firstDifferentFrame(restartedRace, nextRace), nextRace.size());
     EXPECT_EQ(restartedRace.size(), nextRace.size());
     EXPECT_EQ(nextRace.size(), 10'628u);
-    EXPECT_EQ(logHash(nextRace), 0x33ab1a3478cc2be0u) << "frozen: the next race's log";
+    EXPECT_EQ(fixtures::frameLogHash(nextRace), 0x33ab1a3478cc2be0u)
+        << "frozen: the next race's log";
 }
 
 // The checkpoint the session wrote after the season race, read back from the career
@@ -148,7 +121,7 @@ TEST(CareersScriptedGame, ACheckpointWrittenAfterARaceGoesOnAsTheGameThatWroteIt
     // before they first did after the race, so it still holds the race's Up.
     ChipRamImage expected = written;
     expected.writeByte(sound_address::kMenuInput, kUpHeld);
-    EXPECT_EQ(firstImageDifference(reader.game().image(), expected), "");
+    EXPECT_EQ(fixtures::firstImageDifference(reader.game().image(), expected), "");
     EXPECT_EQ(reader.game().menuController()->continuation(), continuation);
 
     writer.seasonRaceFromPagesLeftAfter(kSeasonRaceSeconds);
@@ -157,7 +130,8 @@ TEST(CareersScriptedGame, ACheckpointWrittenAfterARaceGoesOnAsTheGameThatWroteIt
     EXPECT_EQ(firstDifferentFrame(reader.lastRaceFrames(), race), race.size());
     EXPECT_EQ(reader.lastRaceFrames().size(), race.size());
     EXPECT_EQ(race.size(), 749u);
-    EXPECT_EQ(logHash(race), 0xb269b01d70bf7cc3u) << "frozen: the next season race's log";
+    EXPECT_EQ(fixtures::frameLogHash(race), 0xb269b01d70bf7cc3u)
+        << "frozen: the next season race's log";
 }
 
 // The laps of a careers-mode race end in the Hall tables, read back by the next session, each

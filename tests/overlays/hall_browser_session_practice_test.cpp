@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "fixtures/image_difference.h"
 #include "fixtures/temporary_folder.h"
 #include "hall_submission_fixtures.h"
 #include "hall_test_support.h"
@@ -27,17 +28,6 @@ constexpr std::uint32_t kRivals = 12;
 
 std::uint32_t phaseOf(Phase phase) {
     return static_cast<std::uint32_t>(phase);
-}
-
-// "" when equal, else the first differing image byte.
-std::string firstDifference(const ChipRamImage& actual, const ChipRamImage& expected) {
-    for (std::uint32_t a = 0; a < ChipRamImage::kSize; ++a) {
-        if (actual.readByte(a) != expected.readByte(a)) {
-            return "byte " + std::to_string(a) + ": " + std::to_string(actual.readByte(a)) +
-                   " instead of " + std::to_string(expected.readByte(a));
-        }
-    }
-    return "";
 }
 
 // A session with a new career "ANN" at its main menu, and the Original Hall board of the menus'
@@ -173,7 +163,7 @@ TEST_F(HallBrowserSession, PickingALapRacesItsGhostInPracticeAndBackReturnsToThe
     EXPECT_FALSE(game().hallChallenge().has_value());
     ASSERT_TRUE(game().hallBrowser().open);
     EXPECT_EQ(game().frontEndPhase(), phaseOf(Phase::HallOfFame));
-    EXPECT_EQ(firstDifference(game().image(), atBrowser), "");
+    EXPECT_EQ(fixtures::firstImageDifference(game().image(), atBrowser), "");
     ASSERT_TRUE(waitFor([&] { return !model().loading; }));
     EXPECT_EQ(model().focus, HallBrowserFocus::Rows);
     EXPECT_EQ(model().selectedRow, 2u) << "the same entry is selected again";

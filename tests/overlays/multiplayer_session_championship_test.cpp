@@ -7,6 +7,7 @@
 #include "common/fnv1a64.h"
 #include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/file_bytes.h"
+#include "fixtures/image_difference.h"
 #include "fixtures/temporary_folder.h"
 #include "overlays/career_overlay_page.h"
 #include "overlays/multiplayer_overlay_pages.h"
@@ -26,17 +27,6 @@ constexpr std::uint32_t kAdditionalLocalPlayers = 0x5EB76;
 
 fs::path gameFile(const NativeGame& game) {
     return game.multiplayer().openGame.folder / "game.tvn-multiplayer";
-}
-
-// "" when equal, else the first differing image byte.
-std::string firstDifference(const ChipRamImage& actual, const ChipRamImage& expected) {
-    for (std::uint32_t a = 0; a < ChipRamImage::kSize; ++a) {
-        if (actual.readByte(a) != expected.readByte(a)) {
-            return "byte " + std::to_string(a) + ": " + std::to_string(actual.readByte(a)) +
-                   " instead of " + std::to_string(expected.readByte(a));
-        }
-    }
-    return "";
 }
 
 // The frames of one fixture from its round page: the preview, a short race the player leaves,
@@ -131,7 +121,7 @@ TEST_F(MultiplayerSession, ARoundPlayedSavedAndReopenedResumesIdentically) {
     EXPECT_EQ(game.multiplayer().openGame.name, "cup");
     run.confirm();
     ASSERT_EQ(game.frontEndPhase(), static_cast<std::uint32_t>(Phase::RoundPage));
-    EXPECT_EQ(firstDifference(game.image(), resumed), "");
+    EXPECT_EQ(fixtures::firstImageDifference(game.image(), resumed), "");
     const std::vector<ScriptedFrame> second = playFixture(run);
     ASSERT_EQ(second.size(), first.size());
     for (std::size_t k = 0; k < first.size(); ++k) {
@@ -209,8 +199,8 @@ TEST_F(MultiplayerSession, APracticeEndingOverAFailedWriteAsksAboutTheSaves) {
     EXPECT_FALSE(game.multiplayer().practiceRun);
     EXPECT_EQ(game.multiplayer().page, Page::GameMenu);
     EXPECT_EQ(
-        firstDifference(game.image(),
-                        *runtime::decodeMultiplayerCheckpoint(game.pristineImage(), saved).image),
+        fixtures::firstImageDifference(
+            game.image(), *runtime::decodeMultiplayerCheckpoint(game.pristineImage(), saved).image),
         "")
         << "the practice left no trace";
 }

@@ -290,6 +290,12 @@ private:
     void setMenuPaletteAtOnce();
     void clearFrozenFinish();
     void captureFinish(runtime::NativeGameState& state);
+    // The menus as they stand: the image, the menu continuation, the suspended season and the
+    // loaded track.
+    void captureMenuCheckpoint(runtime::NativeCheckpoint& checkpoint) const;
+    // The career's menus again from a checkpoint whose image is already in place: the menu
+    // controller, the suspended season (taken from the checkpoint) and the loaded track.
+    void restoreCareerMenus(runtime::NativeCheckpoint& checkpoint);
     std::optional<runtime::EnhancedRecordNotices> enhancedRecordNotices() const;
     void restoreEnhancedRecordNotices(const std::optional<runtime::EnhancedRecordNotices>& notices);
     // The notice line and how long it stays.

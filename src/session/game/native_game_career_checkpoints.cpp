@@ -37,6 +37,16 @@ void NativeGame::captureFinish(NativeGameState& state) {
     liveSession_.setTimingCategory(effectiveTimingCategory());
 }
 
+void NativeGame::captureMenuCheckpoint(NativeCheckpoint& checkpoint) const {
+    checkpoint.image = std::make_unique<ChipRamImage>(image());
+    checkpoint.continuation = menuController_->continuation();
+    checkpoint.suspendedSeason = careers_.suspendedSeason;
+    const LoadedTrackRecord loaded = trackPreview_.loadedTrack();
+    checkpoint.trackLoaded = loaded.loaded;
+    checkpoint.loadedTrack = loaded.track;
+    checkpoint.loadedLeague = loaded.league;
+}
+
 void NativeGame::saveCareerCheckpoint(bool raceEnded) {
     if (multiplayerStore_ && multiplayer_.gameOpen) {
         saveMultiplayerGame();
@@ -51,13 +61,7 @@ void NativeGame::saveCareerCheckpoint(bool raceEnded) {
         return;
     }
     NativeCheckpoint checkpoint;
-    checkpoint.image = std::make_unique<ChipRamImage>(image());
-    checkpoint.continuation = menuController_->continuation();
-    checkpoint.suspendedSeason = careers_.suspendedSeason;
-    const LoadedTrackRecord loaded = trackPreview_.loadedTrack();
-    checkpoint.trackLoaded = loaded.loaded;
-    checkpoint.loadedTrack = loaded.track;
-    checkpoint.loadedLeague = loaded.league;
+    captureMenuCheckpoint(checkpoint);
     if (raceEnded && menuController_->competition()) {
         liveSession_.exitAtCheckpoint(*checkpoint.image);
         NativeMenuController afterRace(*checkpoint.image, checkpoint.continuation);

@@ -21,12 +21,6 @@ namespace tvn {
 
 using namespace runtime;  // NOLINT: the careers overlay's pages and the stores
 
-namespace {
-
-constexpr std::int32_t kCareerMainMenuRows = 3;
-
-}  // namespace
-
 void NativeGame::setMenuPaletteAtOnce() {
     paletteFade_.setPalette(readImagePalette(image(), menu_address::kPalette));
 }
@@ -221,12 +215,7 @@ bool NativeGame::openCareer(const std::string& folder) {
     }
 }
 
-void NativeGame::restoreCareerCheckpoint(std::span<const std::uint8_t> bytes) {
-    NativeCheckpoint checkpoint = readCareerCheckpoint(*pristineImage_, bytes);
-    image() = *checkpoint.image;
-    opening_.reset();
-    saveMenu_.reset();
-    interstitial_ = 0;
+void NativeGame::restoreCareerMenus(runtime::NativeCheckpoint& checkpoint) {
     menuController_ = std::make_unique<NativeMenuController>(image(), checkpoint.continuation);
     menuController_->setMainMenuRowCount(kCareerMainMenuRows);
     menuController_->setNavigationMode(static_cast<NavigationMode>(navigationMode_));
@@ -234,6 +223,15 @@ void NativeGame::restoreCareerCheckpoint(std::span<const std::uint8_t> bytes) {
     trackPreview_.restoreLoadedTrack({checkpoint.trackLoaded, checkpoint.loadedTrack,
                                       checkpoint.loadedLeague,
                                       checkpoint.continuation.competition != 0});
+}
+
+void NativeGame::restoreCareerCheckpoint(std::span<const std::uint8_t> bytes) {
+    NativeCheckpoint checkpoint = readCareerCheckpoint(*pristineImage_, bytes);
+    image() = *checkpoint.image;
+    opening_.reset();
+    saveMenu_.reset();
+    interstitial_ = 0;
+    restoreCareerMenus(checkpoint);
     careers_.pendingFinish = checkpoint.pendingFinish ? 1 : 0;
     careers_.finishCanvas = std::move(checkpoint.finishCanvas);
     careers_.enhancedFinish = checkpoint.enhancedFinish;

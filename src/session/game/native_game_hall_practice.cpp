@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "common/image_map/competition_addresses.h"
+#include "overlays/career_checkpoint_steps.h"
 #include "overlays/hall_practice.h"
 #include "picture/original_palette.h"
 #include "records/enhanced_hall_of_fame.h"
@@ -14,7 +15,6 @@ namespace tvn {
 
 namespace {
 
-constexpr std::int32_t kCareerMainMenuRows = 3;
 constexpr std::uint32_t kPreviewFadeStep = 2;
 
 // The lap recorder races the Hall's record through its own target, which keeps the record alive.
@@ -97,14 +97,7 @@ void NativeGame::startHallPractice(HallChallengeContinuation continuation,
     const runtime::HallBoardKey board = continuation.original
                                             ? continuation.original->pinned->boardKey
                                             : continuation.enhanced->pinned->boardKey;
-    runtime::NativeCheckpoint& checkpoint = continuation.checkpoint;
-    checkpoint.image = std::make_unique<ChipRamImage>(image());
-    checkpoint.continuation = menuController_->continuation();
-    checkpoint.suspendedSeason = careers_.suspendedSeason;
-    const LoadedTrackRecord loaded = trackPreview_.loadedTrack();
-    checkpoint.trackLoaded = loaded.loaded;
-    checkpoint.loadedTrack = loaded.track;
-    checkpoint.loadedLeague = loaded.league;
+    captureMenuCheckpoint(continuation.checkpoint);
     setHallPracticeImage(image(), board);
     hallChallenge_ = std::move(continuation);
     hallBrowser_.open = false;
@@ -113,7 +106,7 @@ void NativeGame::startHallPractice(HallChallengeContinuation continuation,
     NativeMenuContinuation preview;
     preview.phase = static_cast<std::uint32_t>(NativeMenuPhase::TrackPreview);
     menuController_ = std::make_unique<NativeMenuController>(image(), preview);
-    menuController_->setMainMenuRowCount(kCareerMainMenuRows);
+    menuController_->setMainMenuRowCount(runtime::kCareerMainMenuRows);
     menuController_->setNavigationMode(static_cast<NavigationMode>(navigationMode_));
     trackPreview_.reset();
     resetNavigationInput(input);
@@ -141,13 +134,7 @@ void NativeGame::resumeHallBrowser(const FrameInput& input) {
     runtime::NativeCheckpoint& checkpoint = continuation.checkpoint;
     image() = *checkpoint.image;
     liveSession_.setTimingCategory(effectiveTimingCategory());
-    menuController_ = std::make_unique<NativeMenuController>(image(), checkpoint.continuation);
-    menuController_->setMainMenuRowCount(kCareerMainMenuRows);
-    menuController_->setNavigationMode(static_cast<NavigationMode>(navigationMode_));
-    careers_.suspendedSeason = std::move(checkpoint.suspendedSeason);
-    trackPreview_.restoreLoadedTrack({checkpoint.trackLoaded, checkpoint.loadedTrack,
-                                      checkpoint.loadedLeague,
-                                      checkpoint.continuation.competition != 0});
+    restoreCareerMenus(checkpoint);
     personalBestKey_.reset();
     noticeText_.clear();
     noticeSeconds_ = 0.0;

@@ -132,24 +132,6 @@ bool raceLeftSince(ScriptedGame& game, std::size_t since, double seconds) {
     return leftIn(before);
 }
 
-// FNV-1a-64 over every field of every logged frame, in order.
-std::uint64_t logHash(const std::vector<fixtures::ScriptedFrame>& frames) {
-    std::vector<std::uint8_t> bytes;
-    const auto append = [&bytes](std::uint64_t value, int count) {
-        for (int k = 0; k < count; ++k) {
-            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
-        }
-    };
-    for (const fixtures::ScriptedFrame& f : frames) {
-        append(f.imageHash, 8);
-        append(f.audioHash, 8);
-        append(f.ticks, 4);
-        append(f.raceStarted, 1);
-        append(f.raceEnded, 1);
-    }
-    return fnv1a64(bytes);
-}
-
 // Every frame of each run of transition steps (from the frame a step first runs to the frame
 // none runs again): the step and the hashes of the picture and of the image.
 struct TransitionFrame {
@@ -237,7 +219,7 @@ TEST(ScriptedGame, TwoGamesFromTheSameInputsAreIdenticalAfterEveryFrame) {
     // and the Windows build must give the same values.
     EXPECT_EQ(first.frames().size(), 12'804u);
     EXPECT_EQ(fnv1a64(first.game().image().bytes()), kWholeGame.finalImage);
-    EXPECT_EQ(logHash(first.frames()), kWholeGame.frameLog);
+    EXPECT_EQ(fixtures::frameLogHash(first.frames()), kWholeGame.frameLog);
 }
 
 // A transition as the player sees it: each picture it shows, in order, with the step and the
