@@ -43,17 +43,7 @@ e2eType "$dialog" "$(e2eWindowsPath "$E2E_DISK")"
 e2eKey "$dialog" Return
 e2eWaitNoWindow '^Choose your original Torvane ADF$'
 e2eWaitSettled
-e2eKey "$window" Return   # Play
-e2eWaitSettled
-e2eKey "$window" Return   # one player
-e2eWaitSettled
-e2eKey "$window" Return   # the careers chooser of an empty folder: a new career
-e2eWaitSettled
-e2eType "$window" ANN
-e2eKey "$window" Return
-e2eWaitSettled
-e2eKey "$window" Return   # the drivers' portraits
-e2eWaitSettled
+e2ePlayToNewCareer "$window"   # the chooser of an empty folder offers a new career
 file=$(careerFile)
 [ -s "$file" ] || e2eFail "the new career has no file"
 first=$(sha256sum <"$file")

@@ -148,11 +148,7 @@ sleep 1.2
 [[ "$(e2eWindowTitle "$window")" == *Paused* ]] && e2eFail "Esc did not resume"
 
 e2eStep "Leave Race, then the focus goes elsewhere in the menus: no menu"
-e2eKey "$window" p
-e2eWaitTitle "$window" '  \|  Paused  \|  ' 5 >/dev/null
-e2eKey "$window" Down Down Return   # Leave Race
-e2eWaitTitle "$window" 'P / Start Game menu  \|  F10 Settings' 30 >/dev/null
-e2eWaitSettled 30
+e2eLeaveRace "$window"
 focusElsewhere
 sleep 1.2
 [[ "$(e2eWindowTitle "$window")" == *Paused* ]] && e2eFail "the menu came up in the menus"

@@ -82,7 +82,10 @@ EOF
 
   # An X server on a display number nobody else uses: Xvfb picks it and writes it to fd 3.
   local displayFile="$E2E_WORK/display"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$displayFile" \
+  # E2E_KEY_REPEAT=0 before e2eSetUp: the X server repeats no held key (see e2eDriveRaceTicks).
+  local repeat=()
+  [ "${E2E_KEY_REPEAT:-1}" = 0 ] && repeat=(-r)
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp "${repeat[@]}" 3>"$displayFile" \
     >"$E2E_WORK/xvfb.log" 2>&1 &
   _e2eXPid=$!
   local waited=0
@@ -304,11 +307,9 @@ e2eChooseDisk() {
   e2eWaitSettled
 }
 
-# From the launcher with the game data ready (Play focused) to a running Practice race on the
-# synthetic game's first track in division 4: Play, one player, a new career named `name`
-# (default ANN), the portraits, Practice (the careers main menu's chosen second row), division
-# 4, the first track and its preview. Returns once the title says a race runs.
-e2ePlayToPracticeRace() {
+# From the launcher with the game data ready (Play focused) to a new career's main menu: Play,
+# one player, the careers chooser's new career named `name` (default ANN), the portraits.
+e2ePlayToNewCareer() {
   local window="$1" name="${2:-ANN}"
   e2eKey "$window" Return   # Play
   e2eWaitSettled
@@ -321,6 +322,15 @@ e2ePlayToPracticeRace() {
   e2eWaitSettled
   e2eKey "$window" Return   # the drivers' portraits
   e2eWaitSettled
+}
+
+# From the launcher with the game data ready (Play focused) to a running Practice race on the
+# synthetic game's first track in division 4: a new career (e2ePlayToNewCareer), Practice (the
+# careers main menu's chosen second row), division 4, the first track and its preview. Returns
+# once the title says a race runs.
+e2ePlayToPracticeRace() {
+  local window="$1"
+  e2ePlayToNewCareer "$@"
   e2eKey "$window" Return   # the main menu's chosen row: Practice
   e2eWaitSettled
   e2eKey "$window" Return   # division 4
@@ -329,4 +339,103 @@ e2ePlayToPracticeRace() {
   e2eWaitSettled
   e2eKey "$window" Return   # the track preview: the race
   e2eWaitTitle "$window" 'Esc / Start Game menu  \|  F10 Settings$' 20 >/dev/null
+}
+
+# Leaves the running race from the game menu (P, then its Leave Race row); returns once the
+# menus after the race have settled.
+e2eLeaveRace() {
+  local window="$1"
+  e2eKey "$window" p
+  e2eWaitTitle "$window" '  \|  Paused  \|  ' 5 >/dev/null
+  e2eKey "$window" Down Down Return   # Leave Race
+  e2eWaitTitle "$window" 'P / Start Game menu  \|  F10 Settings' 30 >/dev/null
+  e2eWaitSettled 30
+}
+
+# The keys of race controls (up 1, down 2, left 4, right 8, fire 16) as xdotool names them.
+_e2eRaceKeys=(Up Down Left Right space)
+_e2eRaceMask=0
+
+# Releases and presses the race keys so that exactly those of `mask` are down. The game counts
+# every control seen down between two ticks, so the releases go first: what is down on the way
+# is never more than what stays down.
+_e2eSetRaceKeys() {
+  local window="$1" mask="$2" bit releases=() presses=()
+  for bit in 0 1 2 3 4; do
+    local was=$(((_e2eRaceMask >> bit) & 1)) now=$(((mask >> bit) & 1))
+    if [ "$was" = 0 ] && [ "$now" = 1 ]; then
+      presses+=(keydown "${_e2eRaceKeys[$bit]}")
+    elif [ "$was" = 1 ] && [ "$now" = 0 ]; then
+      releases+=(keyup "${_e2eRaceKeys[$bit]}")
+    fi
+  done
+  local arguments=("${releases[@]}" "${presses[@]}")
+  _e2eRaceMask="$mask"
+  [ "${#arguments[@]}" = 0 ] && return 0
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  xdotool "${arguments[@]}"
+}
+
+# Waits until the probe's race.txt reads `line`; fails after `timeout` seconds (default 10).
+_e2eWaitRaceLine() {
+  local line="$1" timeout="${2:-10}" seen=""
+  local deadline=$((SECONDS + timeout))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    seen=""
+    [ -f "$E2E_PROBE/race.txt" ] && read -r seen <"$E2E_PROBE/race.txt" 2>/dev/null
+    [ "$seen" = "$line" ] && return 0
+    sleep 0.005
+  done
+  e2eFail "the race probe reads \"$seen\", not \"$line\", after ${timeout}s"
+}
+
+# Moves the race's lockstep target (e2e build only) in one step, never through an empty file.
+_e2eRunTo() {
+  echo "$1" >"$E2E_PROBE/run-to.tmp"
+  mv -f "$E2E_PROBE/run-to.tmp" "$E2E_PROBE/run-to"
+}
+
+# Makes the next race stand at its first tick (e2e build only), for e2eDriveRaceTicks: call it
+# before the race starts.
+e2eHoldNextRace() {
+  _e2eRunTo 0
+}
+
+# Drives the race held by e2eHoldNextRace tick for tick by real keys (e2e build only), for its
+# first `ticks` ticks. The plan is runs of "MASK TICKS" on standard input (race controls held
+# for that many ticks, as tvn_e2e_check drive-plan prints them). The race stands at each run's
+# first tick until the run's keys have reached it, so every tick gets the controls the plan
+# gives it however the host's timing falls; then the keys are let go and the race runs on by
+# itself. Set up the screen with E2E_KEY_REPEAT=0: a key held through a hold would repeat, and
+# the game would count the repeat for the tick after the key's release. E2E_DRIVE_SHOTS="T ..."
+# keeps the canvas the race shows after T ticks as E2E_WORK/tick-T.png, to compare a drive
+# with the same drive played headless.
+e2eDriveRaceTicks() {
+  local window="$1" ticks="$2" target=0 mask count
+  _e2eRaceMask=0
+  while read -r mask count && [ "$target" -lt "$ticks" ]; do
+    local end=$((target + count))
+    [ "$end" -le "$ticks" ] || end="$ticks"
+    # The race stands at the run's first tick before the keys change.
+    _e2eWaitRaceLine "ticks $target controls $_e2eRaceMask held 1" 30
+    _e2eSetRaceKeys "$window" "$mask"
+    while [ "$target" -lt "$end" ]; do
+      _e2eWaitRaceLine "ticks $target controls $mask held 1" 30
+      local shot next="$end"
+      for shot in ${E2E_DRIVE_SHOTS:-}; do
+        if [ "$shot" = "$target" ]; then
+          e2eHoldFrame
+          cp "$E2E_PROBE/canvas.png" "$E2E_WORK/tick-$target.png"
+          e2eReleaseFrame
+        fi
+        if [ "$shot" -gt "$target" ] && [ "$shot" -lt "$next" ]; then next="$shot"; fi
+      done
+      target="$next"
+      _e2eRunTo "$target"
+    done
+  done
+  _e2eWaitRaceLine "ticks $target controls $_e2eRaceMask held 1" 30
+  _e2eSetRaceKeys "$window" 0
+  _e2eWaitRaceLine "ticks $target controls 0 held 1"
+  rm -f "$E2E_PROBE/run-to"
 }

@@ -7,6 +7,11 @@
 //   tvn_e2e_check pcm SOUND.raw [FROM]
 //     prints "bytes B peak P nonzero N" for raw 16-bit little-endian samples: the file's size,
 //     and the largest magnitude and the count of non-zero samples from byte FROM (default 0) on.
+//   tvn_e2e_check page-text CANVAS.png
+//     prints the text runs drawn on a page in the synthetic game's font, "Y X TEXT" a line.
+//   tvn_e2e_check drive-plan
+//     prints the tests' three-lap drive of the flat track as runs "MASK TICKS", a line each:
+//     the race controls (up 1, down 2, left 4, right 8, fire 16) held for that many ticks.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +20,8 @@
 #include <vector>
 
 #include "fixtures/png_golden.h"
+#include "page_text.h"
+#include "race/support/three_lap_drive.h"
 
 namespace {
 
@@ -110,6 +117,39 @@ int summarisePcm(int argc, char** argv) {
     return 0;
 }
 
+int printPageText(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: tvn_e2e_check page-text CANVAS.png\n");
+        return 2;
+    }
+    tvn::fixtures::PngPicture page;
+    if (!tvn::fixtures::readPng(argv[2], page)) {
+        std::fprintf(stderr, "tvn_e2e_check: cannot read %s\n", argv[2]);
+        return 2;
+    }
+    for (const tvn::e2e::PageText& run : tvn::e2e::readPageText(page)) {
+        std::printf("%u %u %s\n", run.y, run.x, run.text.c_str());
+    }
+    return 0;
+}
+
+int printDrivePlan(int argc) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tvn_e2e_check drive-plan\n");
+        return 2;
+    }
+    const std::vector<std::uint32_t> controls = tvn::test::threeLapDriveControls();
+    for (std::size_t start = 0; start < controls.size();) {
+        std::size_t end = start;
+        while (end < controls.size() && controls[end] == controls[start]) {
+            ++end;
+        }
+        std::printf("%u %zu\n", controls[start], end - start);
+        start = end;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +160,14 @@ int main(int argc, char** argv) {
     if (command == "pcm") {
         return summarisePcm(argc, argv);
     }
-    std::fprintf(stderr, "usage: tvn_e2e_check canvas ... | pcm SOUND.raw [FROM]\n");
+    if (command == "page-text") {
+        return printPageText(argc, argv);
+    }
+    if (command == "drive-plan") {
+        return printDrivePlan(argc);
+    }
+    std::fprintf(stderr,
+                 "usage: tvn_e2e_check canvas ... | pcm SOUND.raw [FROM] | page-text CANVAS.png "
+                 "| drive-plan\n");
     return 2;
 }

@@ -89,13 +89,26 @@ private:
                 }
                 run = next_++;
             }
-            auto child =
-                platform::ChildProcess::start(program_, {utf8FromPath(file_), std::to_string(run)});
+            auto child = startWithRetries(run);
             {
                 const std::lock_guard lock(mutex_);
                 started_.emplace(run, std::move(child));
             }
             changed_.notify_all();
+        }
+    }
+
+    // Under Wine a start now and then fails while the wineserver is busy with the other tests
+    // running beside this one; a few tries a moment apart keep that from failing the run.
+    std::optional<platform::ChildProcess> startWithRetries(int run) const {
+        constexpr int kTries = 5;
+        for (int attempt = 1;; ++attempt) {
+            auto child =
+                platform::ChildProcess::start(program_, {utf8FromPath(file_), std::to_string(run)});
+            if (child || attempt == kTries) {
+                return child;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     }
 

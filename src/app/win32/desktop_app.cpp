@@ -499,8 +499,9 @@ void DesktopApp::tick(double elapsedSeconds) {
         return;
     }
     keyboard_.endWaitWhenIdle(pad_.state);
-    if (menuWasClosed && !probe_.holdsFrame()) {
-        stepGame(elapsedSeconds);
+    if (menuWasClosed &&
+        !probe_.holdsFrame(keyboard_.buildFrameInput(inputContext(), pad_.state).raceControls)) {
+        stepGame(probe_.stepSeconds(elapsedSeconds));
     }
     if (window_ != nullptr && !IsIconic(window_)) {
         InvalidateRect(window_, nullptr, FALSE);
@@ -517,6 +518,7 @@ void DesktopApp::stepGame(double elapsedSeconds) {
     session_->setTimingCategory(live_.timing);
     const SessionStepResult result =
         session_->tick(keyboard_.buildFrameInput(inputContext(), pad_.state), elapsedSeconds);
+    probe_.seeStep(result.raceStarted, result.raceLeft, result.audioEvents.size());
     if (session_->quitAllowed()) {
         DestroyWindow(window_);
         return;

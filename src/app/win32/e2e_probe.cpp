@@ -2,8 +2,11 @@
 
 #if TVN_E2E_HOOKS
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,6 +53,24 @@ void publish(const std::wstring& path, const void* data, std::size_t size) {
     }
 }
 
+// The decimal number a small file holds; none when there is no such file or number.
+std::optional<std::uint32_t> readTickCount(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    char text[32] = {};
+    DWORD read = 0;
+    const BOOL ok = ReadFile(file, text, sizeof text - 1, &read, nullptr);
+    CloseHandle(file);
+    if (!ok || read == 0 || text[0] < '0' || text[0] > '9') {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
+}
+
 void appendPng(void* context, void* data, int size) {
     auto* bytes = static_cast<std::vector<unsigned char>*>(context);
     const auto* from = static_cast<const unsigned char*>(data);
@@ -62,7 +83,7 @@ E2eProbe::E2eProbe()
     : folder_(environmentText(L"TVN_E2E_PROBE_DIR")),
       failPaint_(environmentText(L"TVN_E2E_FAIL_PAINT") == L"1") {}
 
-bool E2eProbe::holdsFrame() {
+bool E2eProbe::holdsFrame(std::uint32_t raceControls) {
     if (folder_.empty()) {
         return false;
     }
@@ -71,7 +92,37 @@ bool E2eProbe::holdsFrame() {
         written_ = false;
     }
     held_ = hold;
-    return held_;
+    const std::optional<std::uint32_t> runTo = readTickCount(folder_ + L"\\run-to");
+    lockstep_ = runTo.has_value();
+    if (!lockstep_) {
+        return held_;
+    }
+    const bool reached = raceRunning_ && raceTicks_ >= *runTo;
+    char text[80];
+    const int length = std::snprintf(text, sizeof text, "ticks %u controls %u held %d\n",
+                                     raceTicks_, raceControls, reached ? 1 : 0);
+    const std::string line(text, static_cast<std::size_t>(length));
+    if (line != published_) {
+        publish(folder_ + L"\\race.txt", line.data(), line.size());
+        published_ = line;
+    }
+    return held_ || reached;
+}
+
+double E2eProbe::stepSeconds(double elapsedSeconds) const {
+    // A race tick is 0.12 s: a step of less than that crosses one tick boundary at most.
+    return lockstep_ ? std::min(elapsedSeconds, 0.1) : elapsedSeconds;
+}
+
+void E2eProbe::seeStep(bool raceStarted, bool raceLeft, std::size_t raceTicks) {
+    if (raceStarted) {
+        raceRunning_ = true;
+        raceTicks_ = 0;
+    }
+    raceTicks_ += static_cast<std::uint32_t>(raceTicks);
+    if (raceLeft) {
+        raceRunning_ = false;
+    }
 }
 
 void E2eProbe::seeCanvas(HWND window, std::span<const std::uint32_t> canvas,
@@ -118,9 +169,15 @@ namespace tvn::app {
 
 E2eProbe::E2eProbe() = default;
 
-bool E2eProbe::holdsFrame() {
+bool E2eProbe::holdsFrame(std::uint32_t) {
     return false;
 }
+
+double E2eProbe::stepSeconds(double elapsedSeconds) const {
+    return elapsedSeconds;
+}
+
+void E2eProbe::seeStep(bool, bool, std::size_t) {}
 
 void E2eProbe::seeCanvas(HWND, std::span<const std::uint32_t>, const DisplaySettings&) {}
 

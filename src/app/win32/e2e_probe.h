@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -16,14 +17,26 @@ namespace tvn::app {
 //   stepped and the same frame keeps being painted, and the first paint of such a hold writes
 //   the canvas shown as "canvas.png" and where it lands on the screen as "frame.txt", so a
 //   screenshot can be compared with the session's own picture;
+// - while a file "run-to" holding a tick count N exists there, a race runs in step with the
+//   script: it is held once N of its ticks have run, no step runs more than one tick, and
+//   "race.txt" says "ticks T controls M held H" whenever one of them changes (M: the race
+//   controls the keyboard gives now), so that a script can change the keys between two ticks
+//   and see them arrive before it lets the race go on;
 // - TVN_E2E_FAIL_PAINT=1 makes the first paint of a session picture fail, the way any failure
 //   inside message handling would.
 class E2eProbe {
 public:
     E2eProbe();
 
-    // Polled once per loop round with a session: true while the frame is held.
-    bool holdsFrame();
+    // Polled once per loop round with a session, with the race controls the keyboard gives
+    // now: true while the frame is held.
+    bool holdsFrame(std::uint32_t raceControls);
+
+    // The time a step is given: under "run-to" short enough for one tick at most.
+    double stepSeconds(double elapsedSeconds) const;
+
+    // What a step did: the race it started or left, and the race ticks it ran.
+    void seeStep(bool raceStarted, bool raceLeft, std::size_t raceTicks);
 
     // Called with the session's canvas before a paint draws it.
     void seeCanvas(HWND window, std::span<const std::uint32_t> canvas,
@@ -34,6 +47,10 @@ private:
     bool failPaint_ = false;
     bool held_ = false;
     bool written_ = false;
+    bool lockstep_ = false;
+    bool raceRunning_ = false;
+    std::uint32_t raceTicks_ = 0;
+    std::string published_;  // the last "race.txt" line
 };
 
 }  // namespace tvn::app
