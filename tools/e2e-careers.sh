@@ -9,19 +9,15 @@ source tools/e2e-lib.sh
 
 e2eSetUp careers
 
-raceTitle='Esc / Start Game menu  \|  F10 Settings$'
-
-# From the main menu to a Practice race on the first track of division 4.
-practiceRace() {
-  local window="$1"
-  e2eKey "$window" Return   # main menu: the chosen (second) row, Practice
-  e2eWaitSettled
-  e2eKey "$window" Return   # division 4
-  e2eWaitSettled
-  e2eKey "$window" Return   # the first track
-  e2eWaitSettled
-  e2eKey "$window" Return   # the track preview: the race
-  e2eWaitTitle "$window" "$raceTitle" 20 >/dev/null
+# A Practice race from the main menu, driven for a while, and the window closed in the race:
+# the program must end with exit code 0.
+raceAndClose() {
+  local window="$1" game="$2"
+  e2ePracticeRaceFromMainMenu "$window"
+  e2eHoldKey "$window" Up 5
+  e2eKey "$window" alt+F4
+  e2eWaitExit "$game" 30
+  [ "$E2E_EXIT_CODE" = 0 ] || e2eFail "closing in the race ended with exit code $E2E_EXIT_CODE"
 }
 
 # The career file of the only career folder.
@@ -37,23 +33,14 @@ e2eStartGame
 game=$E2E_GAME_PID
 window=$(e2eWaitWindow '^Torvane$')
 e2eWaitSettled
-e2eKey "$window" Return
-dialog=$(e2eWaitWindow '^Choose your original Torvane ADF$')
-e2eType "$dialog" "$(e2eWindowsPath "$E2E_DISK")"
-e2eKey "$dialog" Return
-e2eWaitNoWindow '^Choose your original Torvane ADF$'
-e2eWaitSettled
+e2eChooseDisk "$window"
 e2ePlayToNewCareer "$window"   # the chooser of an empty folder offers a new career
 file=$(careerFile)
 [ -s "$file" ] || e2eFail "the new career has no file"
 first=$(sha256sum <"$file")
 
 e2eStep "a Practice race driven, the window closed in the race"
-practiceRace "$window"
-e2eHoldKey "$window" Up 5
-e2eKey "$window" alt+F4
-e2eWaitExit "$game" 30
-[ "$E2E_EXIT_CODE" = 0 ] || e2eFail "closing ended with exit code $E2E_EXIT_CODE"
+raceAndClose "$window" "$game"
 file=$(careerFile)
 [ "$(sha256sum <"$file")" != "$first" ] || e2eFail "the career was not saved after its first file"
 [ -s "$file.bak1" ] || e2eFail "the career's older file was not kept as its backup"
@@ -72,11 +59,7 @@ e2eScreenshot "$E2E_WORK/chooser.png"
 e2eKey "$window" Return   # the chooser's first item: Continue
 e2eWaitSettled
 e2eScreenshot "$E2E_WORK/career-main-menu.png"
-practiceRace "$window"
-e2eHoldKey "$window" Up 5
-e2eKey "$window" alt+F4
-e2eWaitExit "$game" 30
-[ "$E2E_EXIT_CODE" = 0 ] || e2eFail "the second run ended with exit code $E2E_EXIT_CODE"
+raceAndClose "$window" "$game"
 file=$(careerFile)
 [ "$(sha256sum <"$file")" != "$closed" ] || e2eFail "the reopened career was not saved again"
 

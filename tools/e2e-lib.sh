@@ -324,13 +324,11 @@ e2ePlayToNewCareer() {
   e2eWaitSettled
 }
 
-# From the launcher with the game data ready (Play focused) to a running Practice race on the
-# synthetic game's first track in division 4: a new career (e2ePlayToNewCareer), Practice (the
-# careers main menu's chosen second row), division 4, the first track and its preview. Returns
-# once the title says a race runs.
-e2ePlayToPracticeRace() {
+# From a career's main menu to a running Practice race on the synthetic game's first track in
+# division 4: Practice (the main menu's chosen second row), division 4, the first track and its
+# preview. Returns once the title says a race runs.
+e2ePracticeRaceFromMainMenu() {
   local window="$1"
-  e2ePlayToNewCareer "$@"
   e2eKey "$window" Return   # the main menu's chosen row: Practice
   e2eWaitSettled
   e2eKey "$window" Return   # division 4
@@ -339,6 +337,13 @@ e2ePlayToPracticeRace() {
   e2eWaitSettled
   e2eKey "$window" Return   # the track preview: the race
   e2eWaitTitle "$window" 'Esc / Start Game menu  \|  F10 Settings$' 20 >/dev/null
+}
+
+# From the launcher with the game data ready (Play focused) to a running Practice race: a new
+# career (e2ePlayToNewCareer), then e2ePracticeRaceFromMainMenu.
+e2ePlayToPracticeRace() {
+  e2ePlayToNewCareer "$@"
+  e2ePracticeRaceFromMainMenu "$1"
 }
 
 # Leaves the running race from the game menu (P, then its Leave Race row); returns once the

@@ -499,8 +499,10 @@ void DesktopApp::tick(double elapsedSeconds) {
         return;
     }
     keyboard_.endWaitWhenIdle(pad_.state);
-    if (menuWasClosed &&
-        !probe_.holdsFrame(keyboard_.buildFrameInput(inputContext(), pad_.state).raceControls)) {
+    const auto raceControls = [this] {
+        return keyboard_.buildFrameInput(inputContext(), pad_.state).raceControls;
+    };
+    if (menuWasClosed && !probe_.holdsFrame(raceControls)) {
         stepGame(probe_.stepSeconds(elapsedSeconds));
     }
     if (window_ != nullptr && !IsIconic(window_)) {

@@ -83,7 +83,7 @@ E2eProbe::E2eProbe()
     : folder_(environmentText(L"TVN_E2E_PROBE_DIR")),
       failPaint_(environmentText(L"TVN_E2E_FAIL_PAINT") == L"1") {}
 
-bool E2eProbe::holdsFrame(std::uint32_t raceControls) {
+bool E2eProbe::holdsFrame(const std::function<std::uint32_t()>& raceControls) {
     if (folder_.empty()) {
         return false;
     }
@@ -100,7 +100,7 @@ bool E2eProbe::holdsFrame(std::uint32_t raceControls) {
     const bool reached = raceRunning_ && raceTicks_ >= *runTo;
     char text[80];
     const int length = std::snprintf(text, sizeof text, "ticks %u controls %u held %d\n",
-                                     raceTicks_, raceControls, reached ? 1 : 0);
+                                     raceTicks_, raceControls(), reached ? 1 : 0);
     const std::string line(text, static_cast<std::size_t>(length));
     if (line != published_) {
         publish(folder_ + L"\\race.txt", line.data(), line.size());
@@ -169,7 +169,7 @@ namespace tvn::app {
 
 E2eProbe::E2eProbe() = default;
 
-bool E2eProbe::holdsFrame(std::uint32_t) {
+bool E2eProbe::holdsFrame(const std::function<std::uint32_t()>&) {
     return false;
 }
 

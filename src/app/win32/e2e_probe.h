@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -28,9 +29,9 @@ class E2eProbe {
 public:
     E2eProbe();
 
-    // Polled once per loop round with a session, with the race controls the keyboard gives
-    // now: true while the frame is held.
-    bool holdsFrame(std::uint32_t raceControls);
+    // Polled once per loop round with a session: true while the frame is held. `raceControls`
+    // gives the race controls the keyboard gives now; it is asked only while "run-to" exists.
+    bool holdsFrame(const std::function<std::uint32_t()>& raceControls);
 
     // The time a step is given: under "run-to" short enough for one tick at most.
     double stepSeconds(double elapsedSeconds) const;

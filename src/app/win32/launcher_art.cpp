@@ -1,16 +1,8 @@
 #include "app/win32/launcher_art.h"
 
-// GDI+'s headers expect the COM property types and min and max in their own namespace.
-#include <objidl.h>
-
-#include <algorithm>
-namespace Gdiplus {
-using std::max;
-using std::min;
-}  // namespace Gdiplus
-#include <gdiplus.h>
-
 #include <cstring>
+
+#include "app/win32/gdiplus_headers.h"
 
 namespace tvn::app {
 

@@ -1,18 +1,9 @@
 #include "app/win32/shell_overlays.h"
 
-// GDI+'s headers expect the COM property types and min and max in their own namespace.
-#include <objidl.h>
-
-#include <algorithm>
-namespace Gdiplus {
-using std::max;
-using std::min;
-}  // namespace Gdiplus
-#include <gdiplus.h>
-
 #include <stdexcept>
 
 #include "app/shell_overlay_layout.h"
+#include "app/win32/gdiplus_headers.h"
 
 namespace tvn::app {
 
