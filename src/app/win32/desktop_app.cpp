@@ -96,6 +96,8 @@ DesktopApp::DesktopApp(const GameOptions& options, std::wstring identity)
 }
 
 DesktopApp::~DesktopApp() {
+    // Only a failure before the loop ran leaves the window here.
+    detachAndDestroy(window_);
     session_.reset();
     if (timer_ != nullptr) {
         CloseHandle(timer_);
@@ -141,6 +143,15 @@ int DesktopApp::run(HINSTANCE instance, int showCommand) {
     UpdateWindow(window);
     launcherWindow_.focusDefault(launcher_);
 
+    try {
+        return runLoop();
+    } catch (const std::exception& failure) {
+        endAfterFailure(window_, failure);
+        return 1;
+    }
+}
+
+int DesktopApp::runLoop() {
     pacer_ = FramePacer(now());
     for (;;) {
         LARGE_INTEGER due{};
@@ -165,13 +176,40 @@ int DesktopApp::run(HINSTANCE instance, int showCommand) {
                 }
                 TranslateMessage(&message);
                 DispatchMessageW(&message);
+                if (runFailure_) {
+                    return 1;
+                }
             }
             if (woken == WAIT_OBJECT_0) {
                 break;
             }
         }
         tick(pacer_.frameElapsed(now()));
+        // A failure inside a message handled during the tick (a paint, a box's own loop).
+        if (runFailure_) {
+            return 1;
+        }
     }
+}
+
+void DesktopApp::endAfterFailure(HWND window, const std::exception& failure) {
+    if (!runFailure_) {
+        runFailure_ = exceptionMessageText(failure);
+    }
+    detachAndDestroy(window != nullptr ? window : window_);
+}
+
+void DesktopApp::detachAndDestroy(HWND window) {
+    // Detached first: the messages of its destruction, and any a later box's loop would
+    // dispatch to it, go to the default procedure instead of this object.
+    if (window == nullptr || !IsWindow(window)) {
+        return;
+    }
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    if (window == window_) {
+        window_ = nullptr;
+    }
+    DestroyWindow(window);
 }
 
 LRESULT CALLBACK DesktopApp::windowProcedure(HWND window, UINT message, WPARAM wParam,
@@ -185,26 +223,13 @@ LRESULT CALLBACK DesktopApp::windowProcedure(HWND window, UINT message, WPARAM w
     if (app == nullptr) {
         return DefWindowProcW(window, message, wParam, lParam);
     }
-    if (app->handlingFailure_) {
-        // After a failure nothing steps or paints again; the window only goes away.
-        if (message == WM_PAINT) {
-            ValidateRect(window, nullptr);
-            return 0;
-        }
-        if (message == WM_DESTROY) {
-            app->window_ = nullptr;
-            PostQuitMessage(1);
-            return 0;
-        }
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
     try {
         return app->handleMessage(window, message, wParam, lParam);
     } catch (const std::exception& failure) {
         // Recorded, not shown here: a box owned by this window would keep it painting and
-        // stepping underneath and could fail again inside its own message loop.
-        app->handlingFailure_ = exceptionMessageText(failure);
-        DestroyWindow(window);
+        // stepping underneath and could fail again inside its own message loop. The process
+        // entry shows it once the window and the application object are gone.
+        app->endAfterFailure(window, failure);
         return 0;
     }
 }
@@ -342,7 +367,8 @@ LRESULT DesktopApp::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
                 launcherWindow_.controlColours(reinterpret_cast<HDC>(wParam)));
         case kLauncherNavigationMessage:
             if (!session_) {
-                launcherAction(window, launcherWindow_.navigate(static_cast<std::uint32_t>(wParam),
+                launcherAction(window, launcherWindow_.navigate(NavigationSource::Keys,
+                                                                static_cast<std::uint32_t>(wParam),
                                                                 launcher_));
             }
             return 0;
@@ -377,7 +403,8 @@ void DesktopApp::handleKeyDown(HWND window, WPARAM key, LPARAM flags) {
     const bool repeat = (flags & (1 << 30)) != 0;
     if (!session_) {
         if (!repeat) {
-            launcherAction(window, launcherWindow_.navigate(launcherKeyBits(key), launcher_));
+            launcherAction(window, launcherWindow_.navigate(NavigationSource::Keys,
+                                                            launcherKeyBits(key), launcher_));
         }
         return;
     }
@@ -443,7 +470,7 @@ void DesktopApp::handleKeyDown(HWND window, WPARAM key, LPARAM flags) {
 
 void DesktopApp::handleKeyUp(HWND window, WPARAM key, LPARAM flags) {
     if (!session_) {
-        launcherWindow_.navigate(0, launcher_);
+        launcherWindow_.navigate(NavigationSource::Keys, 0, launcher_);
         return;
     }
     const auto virtualKey = static_cast<std::uint32_t>(key);
@@ -473,8 +500,9 @@ void DesktopApp::tick(double elapsedSeconds) {
     pad_ = poll;
     if (!session_) {
         if (active_ && window_ != nullptr) {
-            launcherAction(window_,
-                           launcherWindow_.navigate(padMenuButtons(pad_.state), launcher_));
+            launcherAction(
+                window_, launcherWindow_.navigate(NavigationSource::Pad, padMenuButtons(pad_.state),
+                                                  launcher_));
         }
         return;
     }
@@ -503,6 +531,7 @@ void DesktopApp::tick(double elapsedSeconds) {
         return keyboard_.buildFrameInput(inputContext(), pad_.state).raceControls;
     };
     if (menuWasClosed && !probe_.holdsFrame(raceControls)) {
+        probe_.seeFrameStep();
         stepGame(probe_.stepSeconds(elapsedSeconds));
     }
     if (window_ != nullptr && !IsIconic(window_)) {
@@ -648,8 +677,7 @@ void DesktopApp::play(HWND window) {
         start.dataPaths = dataPaths_;
         start.settings = launcher_.editedSettings();
         gameMenu_.reset(launcher_.editedSettings());
-        settingsFile_.emplace(settingsPath_, launcher_.overrides(), launcher_.editedSettings(),
-                              launcher_.storedSettings());
+        settingsFile_.emplace(settingsPath_);
         leaveRaceRequest_ = false;
         reopenMenuAfterClose_ = false;
         session_ = startGameSession(start);
