@@ -7,8 +7,8 @@
 
 #include <functional>
 
+#include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/file_bytes.h"
-#include "fixtures/foreign_name_file_system.h"
 #include "fixtures/temporary_folder.h"
 #include "fixtures/thrown_message.h"
 #include "hall_category_files.h"
@@ -409,8 +409,9 @@ TEST(HallCommit, RefusesABatchBeforeTouchingTheCategory) {
 TEST(HallCommit, SkipsAGhostFolderNameWithoutAUtf8Form) {
     const Category category;
     category.writeGeneration(0, small(), 1);
-    fixtures::ForeignNameFileSystem files(platform::systemFileSystem(), "ghosts",
-                                          std::string(32, 'a') + ".tvn-hghost");
+    fixtures::FaultInjectingFileSystem files(platform::systemFileSystem());
+    files.listExtraFile("ghosts",
+                        fixtures::nameWithoutUtf8Form(std::string(32, 'a') + ".tvn-hghost"));
     std::uint64_t returned = 0;
     EXPECT_NO_THROW(
         returned = commitHallSubmissions(files, category.config(),

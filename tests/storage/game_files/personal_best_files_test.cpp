@@ -11,7 +11,6 @@
 
 #include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/file_bytes.h"
-#include "fixtures/foreign_name_file_system.h"
 #include "fixtures/temporary_folder.h"
 #include "fixtures/thrown_message.h"
 #include "memory_file_system.h"
@@ -267,8 +266,9 @@ TEST_F(PersonalBestFilesTest, ClearingRemovesTheGenerationsAndPreservedCopiesOnl
 // A file beside the personal bests whose name has no UTF-8 form was not set aside by the store:
 // the clear goes on and leaves it alone.
 TEST_F(PersonalBestFilesTest, ClearingSkipsANameWithoutAUtf8Form) {
-    fixtures::ForeignNameFileSystem fileSystem(platform::systemFileSystem(), "original",
-                                               "?-normal.tvn-ghost.damaged-1-2");
+    FaultInjectingFileSystem fileSystem(platform::systemFileSystem());
+    fileSystem.listExtraFile("original",
+                             fixtures::nameWithoutUtf8Form("?-normal.tvn-ghost.damaged-1-2"));
     SaveStore& store = makeStoreWithCareer(fileSystem);
     const fs::path path = ghostPath(store, key());
     putGeneration(path, 0, kGhostFileKind, 1, writeGhostLap(test_records::ghostLap(3)));
