@@ -117,7 +117,7 @@ _e2eTearDown() {
 
 # Starts the game on E2E_DATA with extra arguments; E2E_GAME_PID is its process (wait for it
 # with e2eWaitExit). Environment variables put before the call reach the game, e.g.
-#   TVN_E2E_FAIL_PAINT=1 e2eStartGame
+#   TVN_E2E_FAIL_PAINT=1 e2eStartGame   (or TVN_E2E_FAIL_STEP=1: the first frame step fails)
 e2eStartGame() {
   local log="$E2E_WORK/game-${#_e2eGamePids[@]}.log"
   wine "$E2E_EXE" --data-dir "$(e2eWindowsPath "$E2E_DATA")" "$@" </dev/null >"$log" 2>&1 &
@@ -159,6 +159,13 @@ e2eWaitNoWindow() {
 # The window's title as the program set it.
 e2eWindowTitle() {
   xdotool getwindowname "$1"
+}
+
+# The texts inside the visible window titled exactly `title` (a message box's text and its
+# buttons), one per line, read by a Windows helper of the e2e build; fails when there is none.
+e2eWindowTexts() {
+  wine "$E2E_BUILD/src/app/tvn_e2e_window_text.exe" "$1" 2>/dev/null | tr -d '\r' ||
+    e2eFail "no window titled \"$1\" to read"
 }
 
 # Waits until the window's title matches the regular expression and prints it; fails after

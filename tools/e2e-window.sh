@@ -3,7 +3,8 @@
 # player-data folder, the disk chosen through the system's open-file dialog, Play, the opening
 # with a new career and the menus to a Practice race, ten seconds of driving with sound, the picture on the screen
 # against the session's own, the frame rate in the title, closing, a second start while the
-# first runs, and a failure inside the window ending with the ownerless box and exit code 1.
+# first runs, and a failure inside the window or in a frame step ending with the ownerless box
+# and exit code 1.
 # Needs the e2e build: bash tools/e2e-build.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -87,16 +88,31 @@ e2eKey "$window" alt+F4
 e2eWaitExit "$E2E_GAME_PID" 20
 [ "$E2E_EXIT_CODE" = 0 ] || e2eFail "the third start ended with $E2E_EXIT_CODE"
 
+# A failure of the running game, inside a message (a paint) or in a frame step of the main loop:
+# the window is gone before the box shows, the box says "Native game failed" and the failure's
+# message, and the process ends with exit code 1.
+failureEndsTheGame() {
+  local probe="$1" message="$2" box texts
+  export "$probe=1"
+  e2eStartGame
+  unset "$probe"
+  window=$(e2eWaitWindow '^Torvane$')
+  e2eWaitSettled
+  e2eKey "$window" Return   # Play
+  box=$(e2eWaitWindow '^Native game failed$' 20)
+  e2eHasWindow '^Torvane' && e2eFail "$probe: the game window is still there under the failure box"
+  texts=$(e2eWindowTexts 'Native game failed')
+  e2eStep "$probe: the box reads: $(tr '\n' '|' <<<"$texts")"
+  grep -qxF "$message" <<<"$texts" || e2eFail "$probe: the box does not say \"$message\""
+  e2eScreenshot "$E2E_WORK/failure-box-${probe,,}.png"
+  e2eKey "$box" Return
+  e2eWaitExit "$E2E_GAME_PID" 20
+  [ "$E2E_EXIT_CODE" = 1 ] || e2eFail "$probe: the failure ended with exit code $E2E_EXIT_CODE"
+}
+
 e2eStep "a failure inside the window: the window goes, then the box, exit code 1"
-TVN_E2E_FAIL_PAINT=1 e2eStartGame
-window=$(e2eWaitWindow '^Torvane$')
-e2eWaitSettled
-e2eKey "$window" Return   # Play
-box=$(e2eWaitWindow '^Native game failed$' 20)
-e2eHasWindow '^Torvane' && e2eFail "the game window is still there under the failure box"
-e2eScreenshot "$E2E_WORK/failure-box.png"
-e2eKey "$box" Return
-e2eWaitExit "$E2E_GAME_PID" 20
-[ "$E2E_EXIT_CODE" = 1 ] || e2eFail "the failure ended with exit code $E2E_EXIT_CODE"
+failureEndsTheGame TVN_E2E_FAIL_PAINT "The end-to-end test made this paint fail."
+e2eStep "a failure of a frame step in the main loop: the same"
+failureEndsTheGame TVN_E2E_FAIL_STEP "The end-to-end test made this frame step fail."
 
 e2eStep "passed"

@@ -3,32 +3,24 @@
 #include <filesystem>
 
 #include "app/display_settings.h"
-#include "app/settings_overrides.h"
 
 namespace tvn::app {
 
 // "settings.ini" as the running game saves it: on the settings page's Apply and on the F11 and
-// I shortcuts. A save that fails for any reason (an unwritable folder or file, or a file whose
-// selection lines cannot be kept) is reported as false and nothing else: the game goes on with
-// its live settings and the player can retry. An option that the command line overrode is
-// saved as the file held it until the player changes it, here or in the launcher before.
+// I shortcuts. Each save writes the live settings as they are, the command line's overrides
+// included: only the launcher's save at Play keeps an override out of the file. A save that
+// fails for any reason (an unwritable folder or file, or a file whose selection lines cannot be
+// kept) is reported as false and nothing else: the game goes on with its live settings and the
+// player can retry.
 class GameMenuSettingsFile {
 public:
-    // `runSettings` is what the run started with (the overrides applied), `stored` what the
-    // file holds.
-    GameMenuSettingsFile(std::filesystem::path path, SettingsOverrides overrides,
-                         const DisplaySettings& runSettings, const DisplaySettings& stored);
+    explicit GameMenuSettingsFile(std::filesystem::path path);
 
-    // True when the file now holds `live` (less the overrides the player left alone).
+    // True when the file now holds `live`.
     bool save(const DisplaySettings& live);
-
-    const DisplaySettings& stored() const { return stored_; }
 
 private:
     std::filesystem::path path_;
-    SettingsOverrides overrides_;
-    DisplaySettings runSettings_;
-    DisplaySettings stored_;
 };
 
 }  // namespace tvn::app

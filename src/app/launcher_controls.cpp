@@ -4,6 +4,7 @@
 
 #include "app/frame_input.h"
 #include "app/launcher_layout.h"
+#include "app/presentation_layout.h"
 
 namespace tvn::app {
 
@@ -168,10 +169,12 @@ LauncherCommand launcherCommand(std::uint32_t controlId, std::optional<std::uint
     return LauncherCommand::None;
 }
 
-LauncherCommand LauncherNavigator::navigate(std::uint32_t bits, std::int32_t& focusPosition,
-                                            LauncherModel& model, LauncherPageState& page) {
-    const std::uint32_t pressed = bits & ~previous_;
-    previous_ = bits;
+LauncherCommand LauncherNavigator::navigate(NavigationSource source, std::uint32_t bits,
+                                            std::int32_t& focusPosition, LauncherModel& model,
+                                            LauncherPageState& page) {
+    std::uint32_t& previous = previous_[static_cast<std::size_t>(source)];
+    const std::uint32_t pressed = bits & ~previous;
+    previous = bits;
     if (pressed == 0) {
         return LauncherCommand::None;
     }
@@ -196,6 +199,12 @@ LauncherCommand LauncherNavigator::navigate(std::uint32_t bits, std::int32_t& fo
         return launcherCommand(focused, std::nullopt, model, page);
     }
     return LauncherCommand::None;
+}
+
+std::int32_t launcherAutoScaleFactor(const DisplaySettings& settings, AreaSize client,
+                                     std::optional<AreaSize> monitor) {
+    const AreaSize area = settings.fullscreen != 0 && monitor ? *monitor : client;
+    return presentationRect(area.width, area.height, settings, 0).height / 240;
 }
 
 std::wstring launcherRowLabel(std::size_t row, const DisplaySettings& settings) {

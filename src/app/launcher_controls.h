@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,18 +43,39 @@ struct LauncherPageState {
 LauncherCommand launcherCommand(std::uint32_t controlId, std::optional<std::uint32_t> selection,
                                 LauncherModel& model, LauncherPageState& page);
 
+// Where navigation bits come from: key messages (the bits of the key that went down, 0 when it
+// went up) or the pad's buttons read once per tick.
+enum class NavigationSource : std::uint8_t { Keys = 0, Pad = 1 };
+
 // Turns held menu buttons into presses and acts on the focused control. A button counts again
-// only after a reading without it; `holdAll` makes every button count as held (after a change
-// of context: the focus went away, a dialog closed, Play failed).
+// only after a reading of the same source without it: each source keeps its own previous bits,
+// so a pad button held through a key press is not pressed again by the next pad reading, nor a
+// key by the pad's. `holdPadButtons` makes every pad button count as held until the pad
+// releases it (at the start and after a change of context: the focus went away, a dialog
+// closed, Play failed). Keys need no such hold: a key held through a change of context sends
+// only auto-repeats, which never reach the navigator.
 class LauncherNavigator {
 public:
-    LauncherCommand navigate(std::uint32_t bits, std::int32_t& focusPosition, LauncherModel& model,
+    LauncherCommand navigate(NavigationSource source, std::uint32_t bits,
+                             std::int32_t& focusPosition, LauncherModel& model,
                              LauncherPageState& page);
-    void holdAll() { previous_ = ~0u; }
+    void holdPadButtons() { previous_[static_cast<std::size_t>(NavigationSource::Pad)] = ~0u; }
 
 private:
-    std::uint32_t previous_ = ~0u;
+    std::array<std::uint32_t, 2> previous_{0u, ~0u};  // keys, pad
 };
+
+// The width and height of an area in pixels.
+struct AreaSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// The integer factor the Auto scale gives the edited settings: the height of their picture
+// (at the shape of their aspect) over 240 lines, in the area the picture will have: the whole
+// monitor when the settings are fullscreen and the monitor could be read, else the client area.
+std::int32_t launcherAutoScaleFactor(const DisplaySettings& settings, AreaSize client,
+                                     std::optional<AreaSize> monitor);
 
 // The texts of display row `row` (0..7): its label and its explanation. `autoFactor` is the
 // integer factor the Auto scale gives now.

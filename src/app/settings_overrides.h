@@ -8,8 +8,9 @@
 namespace tvn::app {
 
 // The command line's "--fullscreen", "--windowed" and "--interpolate" change only this run's
-// settings. Every save writes the stored value of an overridden option unless the player has
-// changed that option since, so an override never becomes the player's saved choice.
+// settings. The launcher's save at Play writes the stored value of an overridden option unless
+// the player changed that option in the launcher, so an override does not become the player's
+// saved choice by pressing Play. (A save in the game writes the live settings as they are.)
 class SettingsOverrides {
 public:
     SettingsOverrides() = default;

@@ -65,6 +65,49 @@ void appendWide(std::wstring& out, char32_t value) {
     out += static_cast<wchar_t>(value);
 }
 
+bool isSurrogate(char32_t value) {
+    return value >= 0xD800 && value <= 0xDFFF;
+}
+
+void appendUtf8(std::string& out, char32_t value) {
+    const auto put = [&](char32_t bits) { out += static_cast<char>(bits); };
+    if (value < 0x80) {
+        put(value);
+    } else if (value < 0x800) {
+        put(0xC0 | (value >> 6));
+        put(0x80 | (value & 0x3F));
+    } else if (value < 0x10000) {
+        put(0xE0 | (value >> 12));
+        put(0x80 | ((value >> 6) & 0x3F));
+        put(0x80 | (value & 0x3F));
+    } else {
+        put(0xF0 | (value >> 18));
+        put(0x80 | ((value >> 12) & 0x3F));
+        put(0x80 | ((value >> 6) & 0x3F));
+        put(0x80 | (value & 0x3F));
+    }
+}
+
+// The code point at `text[position]` and `position` moved past it; none for an unpaired
+// surrogate or a value outside Unicode.
+std::optional<char32_t> wideCodePoint(std::wstring_view text, std::size_t& position) {
+    char32_t value = static_cast<char32_t>(text[position++]);
+    if constexpr (sizeof(wchar_t) == 2) {
+        value &= 0xFFFF;
+        if (value >= 0xD800 && value <= 0xDBFF && position < text.size()) {
+            const char32_t low = static_cast<char32_t>(text[position]) & 0xFFFF;
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                ++position;
+                return 0x10000 + ((value - 0xD800) << 10) + (low - 0xDC00);
+            }
+        }
+    }
+    if (isSurrogate(value) || value > 0x10FFFF) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 }  // namespace
 
 std::wstring wideFromUtf8(std::string_view text) {
@@ -87,6 +130,20 @@ std::optional<std::wstring> strictWideFromUtf8(std::string_view text) {
             return std::nullopt;
         }
         appendWide(out, *value);
+    }
+    return out;
+}
+
+std::optional<std::string> strictUtf8FromWide(std::wstring_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const std::optional<char32_t> value = wideCodePoint(text, position);
+        if (!value) {
+            return std::nullopt;
+        }
+        appendUtf8(out, *value);
     }
     return out;
 }

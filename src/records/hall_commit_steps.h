@@ -83,8 +83,10 @@ void collectGhosts(platform::FileSystem& fileSystem, const typename Category::Co
         if (item.kind != platform::PathKind::File || item.isLink) {
             continue;
         }
-        const std::string name = utf8FromPath(item.name);
-        if (!Category::isGhostFileName(name) || referenced.contains(name)) {
+        // A name without a UTF-8 form is not one of ours either: skipped, not a failure that
+        // would stop every commit of the category until the file is gone.
+        const std::optional<std::string> name = strictUtf8FromPath(item.name);
+        if (!name || !Category::isGhostFileName(*name) || referenced.contains(*name)) {
             continue;
         }
         const platform::SystemError error = fileSystem.removeFile(

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,10 @@ struct SavedGameEntry {
 // Windows and bytes elsewhere).
 std::filesystem::path pathFromUtf8(std::string_view text);
 std::string utf8FromPath(const std::filesystem::path& path);
+
+// The UTF-8 form of a path element found on disk; none when it has none (Windows: an unpaired
+// surrogate; elsewhere: bytes that are not well-formed UTF-8). Such a name is never one this
+// program made, so a listing skips it instead of failing over it.
+std::optional<std::string> strictUtf8FromPath(const std::filesystem::path& path);
 
 }  // namespace tvn::runtime

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,57 @@ TEST(GameMenu, AppliedChoicesStayAndTheGameMenuShowsSettingsSelected) {
     EXPECT_EQ(menu.state, State::GameMenu);
     EXPECT_EQ(menu.selectedRow, 1u);
     EXPECT_EQ(menu.live.fullscreen, 1);
+}
+
+// Where the cursor stands after a successful Apply: on Settings when the page returns to the
+// game menu, and on Resume once a page opened straight from the game (F10) has closed the menu
+// and the menu is opened again.
+TEST(GameMenu, TheCursorAfterApplyDependsOnWhereThePageReturns) {
+    struct Case {
+        const char* name;
+        std::function<void(GameMenuModel&)> openPage;
+        State state;
+        std::uint32_t row;
+    };
+    const Case cases[] = {
+        {"from the game menu's Settings row",
+         [](GameMenuModel& menu) {
+             menu.open(true, 0, CloseConfirmationKind::CareerSaved);
+             press(menu, D);
+             press(menu, C);
+         },
+         State::GameMenu, 1},
+        {"from F10 over the game menu's Resume row",
+         [](GameMenuModel& menu) {
+             menu.open(true, 0, CloseConfirmationKind::CareerSaved);
+             menu.openSettings(0);
+         },
+         State::GameMenu, 1},
+        {"from F10 in the race, then reopened", [](GameMenuModel& menu) { menu.openSettings(0); },
+         State::Closed, 0},
+        {"from F10 in the race, then the focus went away",
+         [](GameMenuModel& menu) {
+             menu.openSettings(0);
+             menu.pauseIntoMenu(0, true, CloseConfirmationKind::CareerSaved);
+         },
+         State::GameMenu, 1},
+    };
+    for (const Case& c : cases) {
+        GameMenuModel menu;
+        menu.reset(DisplaySettings{});
+        c.openPage(menu);
+        ASSERT_EQ(menu.state, State::Settings) << c.name;
+        press(menu, U);
+        press(menu, U);
+        ASSERT_TRUE(press(menu, C)) << c.name << ": Apply";
+        menu.leaveSettings();
+        EXPECT_EQ(menu.state, c.state) << c.name;
+        EXPECT_EQ(menu.selectedRow, c.row) << c.name;
+        if (menu.state == State::Closed) {
+            menu.open(true, 0, CloseConfirmationKind::CareerSaved);
+            EXPECT_EQ(menu.selectedRow, 0u) << c.name << ": reopened on Resume";
+        }
+    }
 }
 
 TEST(GameMenu, SettingsOpenedStraightAwayGoBackToWhereTheMenuWas) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/display_settings_file.h"
+#include "app/settings_overrides.h"
 #include "fixtures/file_bytes.h"
 #include "fixtures/temporary_folder.h"
 
@@ -28,16 +29,14 @@ protected:
 TEST_F(InGameSave, AnUnwritableFolderIsAFailureAndTheNextSaveRetries) {
     fixtures::writeFileText(folder_.path() / "blocker", "a file");
     const fs::path blocked = folder_.path() / "blocker" / "settings.ini";
-    GameMenuSettingsFile file(blocked, {}, DisplaySettings{}, DisplaySettings{});
+    GameMenuSettingsFile file(blocked);
     DisplaySettings live;
     live.scaling = ScalingMode::Fit;
     EXPECT_FALSE(file.save(live));
-    EXPECT_EQ(file.stored(), DisplaySettings{});
 
     fs::remove(folder_.path() / "blocker");
     EXPECT_TRUE(file.save(live));
     EXPECT_EQ(readDisplaySettings(blocked), live);
-    EXPECT_EQ(file.stored(), live);
 }
 
 TEST_F(InGameSave, AFileWhoseSelectionLinesCannotBeKeptIsAFailureNotAnException) {
@@ -45,7 +44,7 @@ TEST_F(InGameSave, AFileWhoseSelectionLinesCannotBeKeptIsAFailureNotAnException)
     // that keeps the selection lines refuses it.
     const std::string before = std::string(kFitWindowed) + "last-career-folder=../elsewhere\n";
     fixtures::writeFileText(settings_, before);
-    GameMenuSettingsFile file(settings_, {}, DisplaySettings{}, DisplaySettings{});
+    GameMenuSettingsFile file(settings_);
     DisplaySettings live;
     live.aspect = AspectMode::Widescreen;
     bool saved = true;
@@ -54,36 +53,22 @@ TEST_F(InGameSave, AFileWhoseSelectionLinesCannotBeKeptIsAFailureNotAnException)
     EXPECT_EQ(fixtures::readFileText(settings_), before) << "the file is left as it was";
 }
 
-TEST_F(InGameSave, AnOverrideIsSavedAsStoredUntilThePlayerMovesItInTheGame) {
-    DisplaySettings stored;  // windowed, no smoothing
+// The command line's overrides are this run's settings, and a save in the game writes the
+// settings in force: fullscreen and smoothing as the run has them.
+TEST_F(InGameSave, WritesTheLiveSettingsOverridesIncluded) {
+    fixtures::writeFileText(settings_, kFitWindowed);
     const SettingsOverrides overrides(true, true);
-    const DisplaySettings run = overrides.applied(stored);
-    GameMenuSettingsFile file(settings_, overrides, run, stored);
-
-    DisplaySettings live = run;
-    live.scaling = ScalingMode::Fit;
+    DisplaySettings live = overrides.applied(*readDisplaySettings(settings_));
+    GameMenuSettingsFile file(settings_);
     ASSERT_TRUE(file.save(live));
-    EXPECT_EQ(readDisplaySettings(settings_)->fullscreen, 0);
-    EXPECT_EQ(readDisplaySettings(settings_)->interpolate, 0);
-    EXPECT_EQ(readDisplaySettings(settings_)->scaling, ScalingMode::Fit);
+    EXPECT_EQ(readDisplaySettings(settings_), live);
+    EXPECT_EQ(readDisplaySettings(settings_)->fullscreen, 1);
+    EXPECT_EQ(readDisplaySettings(settings_)->interpolate, 1);
 
-    // Fullscreen turned off and on again (F11 twice): the player's choice from then on.
+    // F11 in the game: windowed is saved as well.
     live.fullscreen = 0;
     ASSERT_TRUE(file.save(live));
-    live.fullscreen = 1;
-    ASSERT_TRUE(file.save(live));
-    EXPECT_EQ(readDisplaySettings(settings_)->fullscreen, 1);
-    EXPECT_EQ(readDisplaySettings(settings_)->interpolate, 0) << "smoothing was never moved";
-}
-
-TEST_F(InGameSave, AnOptionChangedInTheLauncherIsSavedAsItIs) {
-    DisplaySettings stored;
-    SettingsOverrides overrides(true, std::nullopt);
-    overrides.markChanged(static_cast<std::uint32_t>(DisplayOption::Fullscreen));
-    DisplaySettings run = overrides.applied(stored);
-    GameMenuSettingsFile file(settings_, overrides, run, stored);
-    ASSERT_TRUE(file.save(run));
-    EXPECT_EQ(readDisplaySettings(settings_)->fullscreen, 1);
+    EXPECT_EQ(readDisplaySettings(settings_), live);
 }
 
 }  // namespace

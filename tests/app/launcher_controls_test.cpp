@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "app/launcher_controls.h"
 #include "app/launcher_layout.h"
 #include "app/launcher_model.h"
+#include "app/pad_poller.h"
 #include "fixtures/file_bytes.h"
 #include "fixtures/synthetic_disk.h"
 #include "fixtures/temporary_folder.h"
@@ -17,6 +20,9 @@ namespace tvn::app {
 namespace {
 
 namespace lc = launcher_control;
+
+constexpr NavigationSource Keys = NavigationSource::Keys;
+constexpr NavigationSource Pad = NavigationSource::Pad;
 
 TEST(LauncherScale, FitsThePageAndStopsShrinkingAt065) {
     // min(1, 960 / 820, 720 / 856) and 720 / 952 with details.
@@ -134,6 +140,41 @@ TEST(LauncherRows, ExplainTheCurrentChoice) {
               L"Hold gas to accelerate; release to coast. Controller RT / LT.");
 }
 
+// "Currently N×": the Auto factor of the area the picture will have, the whole monitor when the
+// edited settings are fullscreen. Factors worked out from the unit sizes: 320 x 240 at 4:3, a
+// third of 1280 at 16:9 and of 2560 at 32:9, 240 lines each.
+TEST(LauncherRows, TheAutoFactorIsTheMonitorsWhenFullscreen) {
+    struct Case {
+        const char* name;
+        bool fullscreen;
+        AspectMode aspect;
+        std::optional<AreaSize> monitor;
+        std::int32_t factor;
+    };
+    const AreaSize client{960, 720};
+    const Case cases[] = {
+        {"windowed: the client, 960 / 320 and 720 / 240", false, AspectMode::Original,
+         AreaSize{1920, 1080}, 3},
+        {"fullscreen: the monitor, 1080 / 240 = 4.5", true, AspectMode::Original,
+         AreaSize{1920, 1080}, 4},
+        {"fullscreen, monitor unread: the client", true, AspectMode::Original, std::nullopt, 3},
+        {"fullscreen 16:9: 3 x 2560 / 1280 = 6, 1440 / 240 = 6", true, AspectMode::Widescreen,
+         AreaSize{2560, 1440}, 6},
+        {"windowed 16:9: 3 x 960 / 1280 = 2.25", false, AspectMode::Widescreen,
+         AreaSize{2560, 1440}, 2},
+        {"fullscreen 32:9: 3 x 3440 / 2560 = 4.03", true, AspectMode::Ultrawide,
+         AreaSize{3440, 1440}, 4},
+    };
+    for (const Case& c : cases) {
+        DisplaySettings settings;
+        settings.scaling = ScalingMode::Integer;
+        settings.integerScale = 0;
+        settings.fullscreen = c.fullscreen ? 1 : 0;
+        settings.aspect = c.aspect;
+        EXPECT_EQ(launcherAutoScaleFactor(settings, client, c.monitor), c.factor) << c.name;
+    }
+}
+
 TEST(LauncherFocus, FollowsTheTabOrderAndSkipsPlayWithoutGameData) {
     const std::int32_t quit = launcherFocusPosition(lc::kQuit);
     EXPECT_EQ(quit, 11);
@@ -172,34 +213,40 @@ protected:
     LauncherNavigator navigator_;
 };
 
-TEST_F(LauncherInput, ButtonsHeldAtTheStartActOnlyAfterRelease) {
+TEST_F(LauncherInput, PadButtonsHeldAtTheStartActOnlyAfterRelease) {
     LauncherModel launcher = model(false);
     std::int32_t focus = launcherFocusPosition(lc::kQuit);
-    EXPECT_EQ(navigator_.navigate(kMenuConfirm, focus, launcher, page_), LauncherCommand::None);
-    EXPECT_EQ(navigator_.navigate(0, focus, launcher, page_), LauncherCommand::None);
-    EXPECT_EQ(navigator_.navigate(kMenuConfirm, focus, launcher, page_), LauncherCommand::Quit);
+    EXPECT_EQ(navigator_.navigate(Pad, kMenuConfirm, focus, launcher, page_),
+              LauncherCommand::None);
+    EXPECT_EQ(navigator_.navigate(Pad, 0, focus, launcher, page_), LauncherCommand::None);
+    EXPECT_EQ(navigator_.navigate(Pad, kMenuConfirm, focus, launcher, page_),
+              LauncherCommand::Quit);
     // Held: no repeat.
-    EXPECT_EQ(navigator_.navigate(kMenuConfirm, focus, launcher, page_), LauncherCommand::None);
-    navigator_.holdAll();
-    EXPECT_EQ(navigator_.navigate(kMenuBack, focus, launcher, page_), LauncherCommand::None);
+    EXPECT_EQ(navigator_.navigate(Pad, kMenuConfirm, focus, launcher, page_),
+              LauncherCommand::None);
+    navigator_.holdPadButtons();
+    EXPECT_EQ(navigator_.navigate(Pad, kMenuBack, focus, launcher, page_), LauncherCommand::None);
+    // A key is a press from the start: one held through a change of context sends only
+    // auto-repeats, which the window never hands on.
+    EXPECT_EQ(navigator_.navigate(Keys, kMenuBack, focus, launcher, page_), LauncherCommand::Quit);
 }
 
 TEST_F(LauncherInput, EscapeQuitsEnterAndRightStepAListForwardLeftBack) {
     LauncherModel launcher = model(false);
     std::int32_t focus = launcherFocusPosition(lc::kAspect);
-    navigator_.navigate(0, focus, launcher, page_);
+    navigator_.navigate(Keys, 0, focus, launcher, page_);
     const AspectMode before = launcher.editedSettings().aspect;
-    navigator_.navigate(kMenuConfirm, focus, launcher, page_);
+    navigator_.navigate(Keys, kMenuConfirm, focus, launcher, page_);
     EXPECT_EQ(launcher.editedSettings().aspect, AspectMode::Extended);
-    navigator_.navigate(0, focus, launcher, page_);
-    navigator_.navigate(kMenuLeft, focus, launcher, page_);
+    navigator_.navigate(Keys, 0, focus, launcher, page_);
+    navigator_.navigate(Keys, kMenuLeft, focus, launcher, page_);
     EXPECT_EQ(launcher.editedSettings().aspect, before);
-    navigator_.navigate(0, focus, launcher, page_);
+    navigator_.navigate(Keys, 0, focus, launcher, page_);
     // Down only moves the focus: the list it reaches keeps its value.
-    navigator_.navigate(kMenuDown, focus, launcher, page_);
+    navigator_.navigate(Keys, kMenuDown, focus, launcher, page_);
     EXPECT_EQ(launcherControlAtFocusPosition(focus), lc::kTiming);
-    navigator_.navigate(0, focus, launcher, page_);
-    EXPECT_EQ(navigator_.navigate(kMenuBack | kMenuDown, focus, launcher, page_),
+    navigator_.navigate(Keys, 0, focus, launcher, page_);
+    EXPECT_EQ(navigator_.navigate(Keys, kMenuBack | kMenuDown, focus, launcher, page_),
               LauncherCommand::Quit);
     EXPECT_EQ(launcherControlAtFocusPosition(focus), lc::kTiming);
 }
@@ -238,9 +285,130 @@ TEST_F(LauncherInput, PlayIsACommandOnlyWithGameData) {
     LauncherModel launcher = model(true);
     EXPECT_EQ(launcherCommand(lc::kPlay, std::nullopt, launcher, page_), LauncherCommand::Play);
     std::int32_t focus = launcherFocusPosition(lc::kPlay);
-    navigator_.navigate(0, focus, launcher, page_);
-    EXPECT_EQ(navigator_.navigate(kMenuConfirm, focus, launcher, page_), LauncherCommand::Play);
+    navigator_.navigate(Keys, 0, focus, launcher, page_);
+    EXPECT_EQ(navigator_.navigate(Keys, kMenuConfirm, focus, launcher, page_),
+              LauncherCommand::Play);
 }
+
+// One reading handed to the navigator: the bits of a key message, or the pad's menu buttons
+// of one tick worked out from its state (stick beyond 16000 for a direction).
+struct Reading {
+    NavigationSource source;
+    std::uint32_t bits;
+};
+
+Reading key(std::uint32_t bits) {
+    return {Keys, bits};
+}
+
+Reading pad(std::uint16_t buttons, std::int16_t stickY = 0) {
+    PadState state;
+    state.connected = 1;
+    state.buttons = buttons;
+    state.leftStickY = stickY;
+    return {Pad, padMenuButtons(state)};
+}
+
+struct InterleavedCase {
+    const char* name;
+    std::uint32_t startControl;
+    std::vector<Reading> readings;  // from a navigator as at start-up
+    std::uint32_t endControl;
+    std::vector<LauncherCommand> commands;         // every command other than None, in order
+    std::function<void(DisplaySettings&)> change;  // what the readings did to the settings
+};
+
+void PrintTo(const InterleavedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LauncherInterleavedInput : public LauncherInput,
+                                 public ::testing::WithParamInterface<InterleavedCase> {};
+
+// Keys and the pad each press a button on their own edges: a button one of them holds acts
+// once, whatever the other does meanwhile.
+TEST_P(LauncherInterleavedInput, EachSourcePressesOnItsOwnEdges) {
+    const InterleavedCase& c = GetParam();
+    LauncherModel launcher = model(false);
+    DisplaySettings expected = launcher.editedSettings();
+    if (c.change) {
+        c.change(expected);
+    }
+    std::int32_t focus = launcherFocusPosition(c.startControl);
+    std::vector<LauncherCommand> commands;
+    for (const Reading& reading : c.readings) {
+        const LauncherCommand command =
+            navigator_.navigate(reading.source, reading.bits, focus, launcher, page_);
+        if (command != LauncherCommand::None) {
+            commands.push_back(command);
+        }
+    }
+    EXPECT_EQ(launcherControlAtFocusPosition(focus), c.endControl);
+    EXPECT_EQ(commands, c.commands);
+    EXPECT_EQ(launcher.editedSettings(), expected);
+}
+
+constexpr std::uint16_t kA = kPadA;
+constexpr std::uint16_t kDown = kPadDpadDown;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LauncherInterleavedInput,
+    ::testing::Values(
+        // A on "Restore original defaults", then the Down key: Quit gets the focus, and the A
+        // still held must not confirm it.
+        InterleavedCase{"PadAHeldThroughTheDownKeyDoesNotQuit",
+                        lc::kRestoreDefaults,
+                        {pad(0), pad(kA), key(kMenuDown), pad(kA), key(0), pad(kA), pad(kA)},
+                        lc::kQuit,
+                        {},
+                        [](DisplaySettings& s) { s = originalDefaultDisplaySettings(); }},
+        InterleavedCase{
+            "PadAHeldOnAListStepsItOnceThroughKeyPresses",
+            lc::kAspect,
+            {pad(0), pad(kA), key(kMenuDown), key(0), pad(kA), key(kMenuUp), key(0), pad(kA)},
+            lc::kAspect,
+            {},
+            [](DisplaySettings& s) { s.aspect = AspectMode::Extended; }},
+        // A stick resting beyond the threshold holds Down: only the key presses move.
+        InterleavedCase{"StickRestingBeyondTheThresholdIsHeldThroughKeyPresses",
+                        lc::kDisplayMode,
+                        {key(0), pad(0, -16001), key(kMenuDown), key(0), pad(0, -16001),
+                         key(kMenuDown), key(0), pad(0, -20000), pad(0, -16001)},
+                        lc::kScaleOrFiltering,
+                        {},
+                        {}},
+        InterleavedCase{
+            "StickAtTheThresholdIsAtRestBeyondItDown",
+            lc::kDisplayMode,
+            {pad(0, -16000), pad(0, -16001), key(0), pad(0, -30000), key(0), pad(0, -16001)},
+            lc::kScaling,
+            {},
+            {}},
+        InterleavedCase{"ReleaseThenPressActsAgainForEachSource",
+                        lc::kDisplayMode,
+                        {pad(0), key(0), pad(kDown), pad(0), pad(kDown), key(kMenuDown), key(0),
+                         key(kMenuDown)},
+                        lc::kControls,
+                        {},
+                        {}},
+        // The Down key held (no key-up yet) and the d-pad pressed meanwhile: both move once,
+        // and the key pressed again while the d-pad stays down moves again.
+        InterleavedCase{"KeyHeldThroughAPadPressEachMovesOnce",
+                        lc::kDisplayMode,
+                        {pad(0), key(0), key(kMenuDown), pad(kDown), pad(kDown), key(0), pad(kDown),
+                         key(kMenuDown)},
+                        lc::kSmoothing,
+                        {},
+                        {}},
+        // The pad starts held, as after a change of context, and acts after its release;
+        // keys act at once.
+        InterleavedCase{"PadHeldAtTheStartWaitsForItsReleaseKeysDoNot",
+                        lc::kDisplayMode,
+                        {pad(kDown), key(kMenuDown), key(0), pad(kDown), pad(0), pad(kDown)},
+                        lc::kScaleOrFiltering,
+                        {},
+                        {}}),
+    [](const ::testing::TestParamInfo<InterleavedCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tvn::app

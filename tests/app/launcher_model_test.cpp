@@ -10,6 +10,7 @@
 
 #include "app/data_paths.h"
 #include "app/display_settings_file.h"
+#include "app/game_menu_settings_file.h"
 #include "fixtures/file_bytes.h"
 #include "fixtures/synthetic_disk.h"
 #include "fixtures/temporary_folder.h"
@@ -129,6 +130,28 @@ TEST_F(Launcher, AnOverrideRunsButIsSavedOnlyOnceThePlayerChangesThatOption) {
     EXPECT_EQ(launcher.storedSettings().fullscreen, 0);
 }
 
+// Started with "--fullscreen" over a windowed file: Play keeps the file windowed, but a save in
+// the game writes the live settings, fullscreen included.
+TEST_F(Launcher, AnInGameSaveAfterFullscreenWritesTheLiveSettings) {
+    writeSettings(DisplaySettings{});  // windowed
+    options_.fullscreenOverride = true;
+    LauncherModel launcher = model();
+    ASSERT_TRUE(launcher.importDiskImage(disk_));
+    ASSERT_EQ(launcher.saveForPlay(), PlaySave::Saved);
+    EXPECT_EQ(readDisplaySettings(options_.settingsPath)->fullscreen, 0);
+
+    // Play hands the edited settings to the game menu as its live copy; Apply of the aspect.
+    DisplaySettings live = launcher.editedSettings();
+    live.aspect = AspectMode::Widescreen;
+    GameMenuSettingsFile inGame(options_.settingsPath);
+    ASSERT_TRUE(inGame.save(live));
+    EXPECT_EQ(fixtures::readFileText(options_.settingsPath),
+              "TVN display 11\nfullscreen=1\nscaling=integer\ninterpolate=0\n"
+              "controls=original\nnavigation=responsive\nfiltering=nearest\ninteger-scale=0\n"
+              "aspect=widescreen\npractice-ghost=1\ntiming=enhanced\nlast-career-folder=\n"
+              "last-multiplayer-folder=\n");
+}
+
 TEST_F(Launcher, ADamagedSettingsFileIsSetAsideOnlyAfterRestoringDefaults) {
     fixtures::writeFileText(options_.settingsPath, "TVN display 99\nnonsense\n");
     LauncherModel launcher = model();
@@ -205,7 +228,7 @@ TEST(SettingsOverrides, ALaterSaveKeepsTheStoredValueOfAnUnchangedOverride) {
     EXPECT_EQ(live.fullscreen, 1);
     EXPECT_EQ(live.interpolate, 1);
 
-    // An Apply of another option later in the game.
+    // The launcher's next Play after another option changed.
     live.aspect = AspectMode::Widescreen;
     DisplaySettings saved = overrides.toSave(live, stored);
     EXPECT_EQ(saved.fullscreen, 0);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tvn::platform {
 namespace {
@@ -34,7 +36,34 @@ TEST_P(WideFromUtf8, DecodesOrReplacesEachIllFormedSequence) {
     EXPECT_EQ(strict.has_value(), GetParam().wellFormed);
     if (strict) {
         EXPECT_TRUE(*strict == GetParam().lenient);
+        // And back: the UTF-8 form of well-formed wide text is where it came from.
+        EXPECT_EQ(strictUtf8FromWide(*strict), GetParam().utf8);
     }
+}
+
+// Wide text with no UTF-8 form, such as a Windows file name may hold.
+TEST(Utf8FromWide, RefusesEveryUnpairedSurrogate) {
+    const auto unit = [](char32_t value) { return std::wstring(1, static_cast<wchar_t>(value)); };
+    const std::wstring pair = codePoint(0x1D11E);
+    struct Case {
+        const char* name;
+        std::wstring text;
+    };
+    std::vector<Case> cases = {
+        {"a lone high surrogate", L"ab" + unit(0xD834) + L"c"},
+        {"a lone low surrogate", unit(0xDD1E) + L"x"},
+        {"a high surrogate at the end", L"x" + unit(0xD834)},
+        {"two high surrogates", unit(0xD834) + unit(0xD834) + unit(0xDD1E)},
+    };
+    if constexpr (sizeof(wchar_t) == 2) {
+        cases.push_back({"a pair the wrong way round", std::wstring{pair[1], pair[0]}});
+    } else {
+        cases.push_back({"a value above U+10FFFF", unit(0x110000)});
+    }
+    for (const Case& c : cases) {
+        EXPECT_EQ(strictUtf8FromWide(c.text), std::nullopt) << c.name;
+    }
+    EXPECT_EQ(strictUtf8FromWide(L"a" + pair), "a\xF0\x9D\x84\x9E");
 }
 
 INSTANTIATE_TEST_SUITE_P(

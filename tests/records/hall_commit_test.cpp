@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/file_bytes.h"
 #include "fixtures/temporary_folder.h"
 #include "fixtures/thrown_message.h"
@@ -400,6 +401,25 @@ TEST(HallCommit, RefusesABatchBeforeTouchingTheCategory) {
               }),
               "Hall ghost digest mismatch");
     EXPECT_FALSE(fs::exists(root)) << "nothing was created";
+}
+
+// A file in the ghost folder whose name has no UTF-8 form is not the store's: the commit goes on
+// and leaves it alone (the file does not exist, so trying to delete it would fail the commit as
+// well).
+TEST(HallCommit, SkipsAGhostFolderNameWithoutAUtf8Form) {
+    const Category category;
+    category.writeGeneration(0, small(), 1);
+    fixtures::FaultInjectingFileSystem files(platform::systemFileSystem());
+    files.listExtraFile("ghosts",
+                        fixtures::nameWithoutUtf8Form(std::string(32, 'a') + ".tvn-hghost"));
+    std::uint64_t returned = 0;
+    EXPECT_NO_THROW(
+        returned = commitHallSubmissions(files, category.config(),
+                                         batchOf({capturedHallLap(0x24, kLap1, bcdTime(5900))})));
+    EXPECT_EQ(returned, 2u);
+    EXPECT_EQ(chosenTableText<OriginalHallCategory>(category.config()),
+              "board 4: 24 21\nboard 5: 22\nboard 8: 23\n");
+    EXPECT_EQ(ghostFolderNames(category.config().root), ghostFiles({0x21, 0x23, 0x24}));
 }
 
 // The Enhanced commit is the same transaction over its own files.

@@ -1,7 +1,6 @@
 #include "app/win32/desktop_app.h"
 
 #include <commdlg.h>
-#include <dwmapi.h>
 
 #include <chrono>
 #include <cmath>
@@ -10,7 +9,6 @@
 
 #include "app/amiga_raw_key.h"
 #include "app/display_settings_file.h"
-#include "app/exception_message.h"
 #include "app/virtual_keys.h"
 #include "app/window_title.h"
 #include "platform/game_pad.h"
@@ -18,13 +16,6 @@
 namespace tvn::app {
 
 namespace {
-
-#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
-constexpr DWORD CREATE_WAITABLE_TIMER_HIGH_RESOLUTION = 0x2;
-#endif
-constexpr DWORD kDarkTitleBarAttribute = 20;
-constexpr int kClientWidth = 960;
-constexpr int kClientHeight = 720;
 
 std::int64_t steadyNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -96,6 +87,8 @@ DesktopApp::DesktopApp(const GameOptions& options, std::wstring identity)
 }
 
 DesktopApp::~DesktopApp() {
+    // Only a failure before the loop ran leaves the window here.
+    detachAndDestroy(window_);
     session_.reset();
     if (timer_ != nullptr) {
         CloseHandle(timer_);
@@ -104,109 +97,6 @@ DesktopApp::~DesktopApp() {
 
 std::int64_t DesktopApp::now() const {
     return steadyNanoseconds();
-}
-
-int DesktopApp::run(HINSTANCE instance, int showCommand) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = windowProcedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = className_.c_str();
-    RegisterClassExW(&windowClass);
-
-    RECT outer{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CONTROLPARENT);
-    HWND window = CreateWindowExW(WS_EX_CONTROLPARENT, className_.c_str(), L"Torvane",
-                                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
-                                  nullptr, nullptr, instance, this);
-    if (window == nullptr) {
-        throw std::runtime_error("Cannot open native game window");
-    }
-    const BOOL dark = TRUE;
-    DwmSetWindowAttribute(window, kDarkTitleBarAttribute, &dark, sizeof dark);
-    launcherWindow_.createControls(window);
-    launcherWindow_.refresh(launcher_);
-
-    timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
-                                    SYNCHRONIZE | TIMER_MODIFY_STATE);
-    if (timer_ == nullptr) {
-        timer_ = CreateWaitableTimerExW(nullptr, nullptr, 0, SYNCHRONIZE | TIMER_MODIFY_STATE);
-    }
-    if (timer_ == nullptr) {
-        throw std::runtime_error("Cannot create native game timer");
-    }
-    ShowWindow(window, showCommand);
-    UpdateWindow(window);
-    launcherWindow_.focusDefault(launcher_);
-
-    pacer_ = FramePacer(now());
-    for (;;) {
-        LARGE_INTEGER due{};
-        due.QuadPart = -pacer_.nextWait(now());
-        if (!SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) {
-            throw std::runtime_error("Cannot arm native game timer");
-        }
-        for (;;) {
-            const DWORD woken =
-                MsgWaitForMultipleObjectsEx(1, &timer_, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-            if (woken == WAIT_FAILED) {
-                throw std::runtime_error("Native game presentation wait failed");
-            }
-            MSG message{};
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                if (message.message == WM_QUIT) {
-                    return static_cast<int>(message.wParam);
-                }
-                if (!session_ && message.message == WM_KEYDOWN && message.wParam == VK_TAB &&
-                    window_ != nullptr && IsDialogMessageW(window_, &message)) {
-                    continue;
-                }
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-            if (woken == WAIT_OBJECT_0) {
-                break;
-            }
-        }
-        tick(pacer_.frameElapsed(now()));
-    }
-}
-
-LRESULT CALLBACK DesktopApp::windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                             LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* app = reinterpret_cast<DesktopApp*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (app == nullptr) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    if (app->handlingFailure_) {
-        // After a failure nothing steps or paints again; the window only goes away.
-        if (message == WM_PAINT) {
-            ValidateRect(window, nullptr);
-            return 0;
-        }
-        if (message == WM_DESTROY) {
-            app->window_ = nullptr;
-            PostQuitMessage(1);
-            return 0;
-        }
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    try {
-        return app->handleMessage(window, message, wParam, lParam);
-    } catch (const std::exception& failure) {
-        // Recorded, not shown here: a box owned by this window would keep it painting and
-        // stepping underneath and could fail again inside its own message loop.
-        app->handlingFailure_ = exceptionMessageText(failure);
-        DestroyWindow(window);
-        return 0;
-    }
 }
 
 bool DesktopApp::isRacePhase() const {
@@ -342,7 +232,8 @@ LRESULT DesktopApp::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
                 launcherWindow_.controlColours(reinterpret_cast<HDC>(wParam)));
         case kLauncherNavigationMessage:
             if (!session_) {
-                launcherAction(window, launcherWindow_.navigate(static_cast<std::uint32_t>(wParam),
+                launcherAction(window, launcherWindow_.navigate(NavigationSource::Keys,
+                                                                static_cast<std::uint32_t>(wParam),
                                                                 launcher_));
             }
             return 0;
@@ -377,7 +268,8 @@ void DesktopApp::handleKeyDown(HWND window, WPARAM key, LPARAM flags) {
     const bool repeat = (flags & (1 << 30)) != 0;
     if (!session_) {
         if (!repeat) {
-            launcherAction(window, launcherWindow_.navigate(launcherKeyBits(key), launcher_));
+            launcherAction(window, launcherWindow_.navigate(NavigationSource::Keys,
+                                                            launcherKeyBits(key), launcher_));
         }
         return;
     }
@@ -443,7 +335,7 @@ void DesktopApp::handleKeyDown(HWND window, WPARAM key, LPARAM flags) {
 
 void DesktopApp::handleKeyUp(HWND window, WPARAM key, LPARAM flags) {
     if (!session_) {
-        launcherWindow_.navigate(0, launcher_);
+        launcherWindow_.navigate(NavigationSource::Keys, 0, launcher_);
         return;
     }
     const auto virtualKey = static_cast<std::uint32_t>(key);
@@ -473,8 +365,9 @@ void DesktopApp::tick(double elapsedSeconds) {
     pad_ = poll;
     if (!session_) {
         if (active_ && window_ != nullptr) {
-            launcherAction(window_,
-                           launcherWindow_.navigate(padMenuButtons(pad_.state), launcher_));
+            launcherAction(
+                window_, launcherWindow_.navigate(NavigationSource::Pad, padMenuButtons(pad_.state),
+                                                  launcher_));
         }
         return;
     }
@@ -503,6 +396,7 @@ void DesktopApp::tick(double elapsedSeconds) {
         return keyboard_.buildFrameInput(inputContext(), pad_.state).raceControls;
     };
     if (menuWasClosed && !probe_.holdsFrame(raceControls)) {
+        probe_.seeFrameStep();
         stepGame(probe_.stepSeconds(elapsedSeconds));
     }
     if (window_ != nullptr && !IsIconic(window_)) {
@@ -648,8 +542,7 @@ void DesktopApp::play(HWND window) {
         start.dataPaths = dataPaths_;
         start.settings = launcher_.editedSettings();
         gameMenu_.reset(launcher_.editedSettings());
-        settingsFile_.emplace(settingsPath_, launcher_.overrides(), launcher_.editedSettings(),
-                              launcher_.storedSettings());
+        settingsFile_.emplace(settingsPath_);
         leaveRaceRequest_ = false;
         reopenMenuAfterClose_ = false;
         session_ = startGameSession(start);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,16 +35,22 @@ public:
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
 
-    // Runs the window until it is destroyed; the code of the quit message.
+    // Runs the window until it is destroyed; the code of the quit message, or 1 after a
+    // failure of the running game (runFailure). A failure before the loop runs (the window, its
+    // controls, the timer) is thrown.
     int run(HINSTANCE instance, int showCommand);
 
-    // The message of a failure caught inside message handling; the window is gone by then.
-    const std::optional<std::wstring>& handlingFailure() const { return handlingFailure_; }
+    // The message of a failure that ended the running game, in message handling or in a frame
+    // step of the loop; the window is gone by then.
+    const std::optional<std::wstring>& runFailure() const { return runFailure_; }
 
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam);
 
 private:
+    int runLoop();
+    void endAfterFailure(HWND window, const std::exception& failure);
+    void detachAndDestroy(HWND window);
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void handleKeyDown(HWND window, WPARAM key, LPARAM flags);
     void handleKeyUp(HWND window, WPARAM key, LPARAM flags);
@@ -105,7 +112,7 @@ private:
     HWND window_ = nullptr;
     FramePacer pacer_;
     FrameRateCounter frameRate_;
-    std::optional<std::wstring> handlingFailure_;
+    std::optional<std::wstring> runFailure_;
     E2eProbe probe_;
 };
 

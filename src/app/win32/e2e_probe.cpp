@@ -81,7 +81,8 @@ void appendPng(void* context, void* data, int size) {
 
 E2eProbe::E2eProbe()
     : folder_(environmentText(L"TVN_E2E_PROBE_DIR")),
-      failPaint_(environmentText(L"TVN_E2E_FAIL_PAINT") == L"1") {}
+      failPaint_(environmentText(L"TVN_E2E_FAIL_PAINT") == L"1"),
+      failStep_(environmentText(L"TVN_E2E_FAIL_STEP") == L"1") {}
 
 bool E2eProbe::holdsFrame(const std::function<std::uint32_t()>& raceControls) {
     if (folder_.empty()) {
@@ -107,6 +108,13 @@ bool E2eProbe::holdsFrame(const std::function<std::uint32_t()>& raceControls) {
         published_ = line;
     }
     return held_ || reached;
+}
+
+void E2eProbe::seeFrameStep() {
+    if (failStep_) {
+        failStep_ = false;
+        throw std::runtime_error("The end-to-end test made this frame step fail.");
+    }
 }
 
 double E2eProbe::stepSeconds(double elapsedSeconds) const {
@@ -172,6 +180,8 @@ E2eProbe::E2eProbe() = default;
 bool E2eProbe::holdsFrame(const std::function<std::uint32_t()>&) {
     return false;
 }
+
+void E2eProbe::seeFrameStep() {}
 
 double E2eProbe::stepSeconds(double elapsedSeconds) const {
     return elapsedSeconds;

@@ -24,7 +24,9 @@ namespace tvn::app {
 //   controls the keyboard gives now), so that a script can change the keys between two ticks
 //   and see them arrive before it lets the race go on;
 // - TVN_E2E_FAIL_PAINT=1 makes the first paint of a session picture fail, the way any failure
-//   inside message handling would.
+//   inside message handling would;
+// - TVN_E2E_FAIL_STEP=1 makes the first timer-driven step of a session fail, the way any failure
+//   of a session step in the main loop would.
 class E2eProbe {
 public:
     E2eProbe();
@@ -32,6 +34,9 @@ public:
     // Polled once per loop round with a session: true while the frame is held. `raceControls`
     // gives the race controls the keyboard gives now; it is asked only while "run-to" exists.
     bool holdsFrame(const std::function<std::uint32_t()>& raceControls);
+
+    // Called before each timer-driven session step; throws for TVN_E2E_FAIL_STEP=1.
+    void seeFrameStep();
 
     // The time a step is given: under "run-to" short enough for one tick at most.
     double stepSeconds(double elapsedSeconds) const;
@@ -46,6 +51,7 @@ public:
 private:
     std::wstring folder_;
     bool failPaint_ = false;
+    bool failStep_ = false;
     bool held_ = false;
     bool written_ = false;
     bool lockstep_ = false;

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/frame_input.h"
-#include "app/presentation_layout.h"
 #include "gamedata/disk_variant.h"
 
 namespace tvn::app {
@@ -102,6 +102,18 @@ void drawListFrame(HWND control, HDC dc) {
     Polyline(dc, chevron, 3);
     SelectObject(dc, old);
     DeleteObject(pen);
+}
+
+// The whole rectangle of the monitor nearest to the window; none when it cannot be read.
+std::optional<AreaSize> monitorSize(HWND window) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (window == nullptr ||
+        !GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        return std::nullopt;
+    }
+    return AreaSize{monitor.rcMonitor.right - monitor.rcMonitor.left,
+                    monitor.rcMonitor.bottom - monitor.rcMonitor.top};
 }
 
 LRESULT CALLBACK launcherControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
@@ -273,7 +285,7 @@ void LauncherWindow::show(bool on) {
 
 void LauncherWindow::focusDefault(const LauncherModel& model) {
     SetFocus(control(model.gameDataReady() ? lc::kPlay : lc::kChooseDisk));
-    navigator_.holdAll();
+    navigator_.holdPadButtons();
 }
 
 std::int32_t LauncherWindow::focusedPosition() const {
@@ -286,11 +298,12 @@ std::int32_t LauncherWindow::focusedPosition() const {
     return -1;
 }
 
-LauncherCommand LauncherWindow::navigate(std::uint32_t bits, LauncherModel& model) {
+LauncherCommand LauncherWindow::navigate(NavigationSource source, std::uint32_t bits,
+                                         LauncherModel& model) {
     std::int32_t position = focusedPosition();
     const std::int32_t before = position;
     const DisplaySettings settings = model.editedSettings();
-    const LauncherCommand action = navigator_.navigate(bits, position, model, page_);
+    const LauncherCommand action = navigator_.navigate(source, bits, position, model, page_);
     if (position != before && position >= 0) {
         SetFocus(control(launcherControlAtFocusPosition(position)));
     }
@@ -415,7 +428,7 @@ void LauncherWindow::paint(HDC dc, int clientWidth, int clientHeight,
     }
     const DisplaySettings& settings = model.editedSettings();
     const std::int32_t autoFactor =
-        presentationRect(clientWidth, clientHeight, settings, 0).height / 240;
+        launcherAutoScaleFactor(settings, {clientWidth, clientHeight}, monitorSize(parent_));
     for (std::size_t row = 0; row < kLauncherRowLists.size(); ++row) {
         const int y = l.controlsTop + static_cast<int>(row) * l.rowPitch;
         if (row > 0) {

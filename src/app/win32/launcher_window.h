@@ -29,13 +29,13 @@ public:
     void refresh(const LauncherModel& model);
     void show(bool on);
     void focusDefault(const LauncherModel& model);
-    LauncherCommand navigate(std::uint32_t bits, LauncherModel& model);
+    LauncherCommand navigate(NavigationSource source, std::uint32_t bits, LauncherModel& model);
     LauncherCommand command(std::uint32_t controlId, LauncherModel& model);
     HBRUSH controlColours(HDC context) const;
     void drawItem(const DRAWITEMSTRUCT& item) const;
     void paint(HDC target, int clientWidth, int clientHeight, const LauncherModel& model) const;
-    // Buttons held now count as held until released.
-    void holdNavigation() { navigator_.holdAll(); }
+    // Pad buttons held now count as held until released.
+    void holdNavigation() { navigator_.holdPadButtons(); }
 
 private:
     HWND control(std::uint32_t id) const { return controls_[id - kFirstLauncherControl]; }

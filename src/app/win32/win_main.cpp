@@ -52,15 +52,18 @@ int runGame(HINSTANCE instance, int showCommand) {
         becomeDpiAware();
         app = std::make_unique<tvn::app::DesktopApp>(*options, reservation->identity());
         exitCode = app->run(instance, showCommand);
-        if (app->handlingFailure()) {
-            failure = *app->handlingFailure();
+        if (app->runFailure()) {
+            // The running game failed, in message handling or in a frame step: one caption
+            // for both.
+            failure = *app->runFailure();
             failureCaption = L"Native game failed";
         }
     } catch (const std::exception& error) {
         failure = tvn::app::exceptionMessageText(error);
     }
-    // The window is gone (destroyed, or never made) before any box is shown, so no message can
-    // reach a destroyed application object.
+    // The window is gone (detached from the application object and destroyed, or never made)
+    // before the application object goes and any box is shown, so no message can reach a
+    // destroyed application object.
     app.reset();
     reservation.reset();
     options.reset();

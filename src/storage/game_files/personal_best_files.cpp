@@ -213,10 +213,11 @@ bool clearPersonalBestFiles(SaveStore& store, const fs::path& path) {
         if (entry.kind == platform::PathKind::Folder) {
             continue;
         }
-        const std::string entryName = utf8FromPath(entry.name);
-        if (!startsWith(entryName, name + ".damaged-") &&
-            !startsWith(entryName, name + ".bak1.damaged-") &&
-            !startsWith(entryName, name + ".bak2.damaged-")) {
+        // A name without a UTF-8 form was not set aside by this program.
+        const std::optional<std::string> entryName = strictUtf8FromPath(entry.name);
+        if (!entryName || (!startsWith(*entryName, name + ".damaged-") &&
+                           !startsWith(*entryName, name + ".bak1.damaged-") &&
+                           !startsWith(*entryName, name + ".bak2.damaged-"))) {
             continue;
         }
         const platform::SystemError error =

@@ -263,6 +263,20 @@ TEST_F(PersonalBestFilesTest, ClearingRemovesTheGenerationsAndPreservedCopiesOnl
                                               "3-super.tvn-ghost.damaged-9", "4-super.tvn-ghost"}));
 }
 
+// A file beside the personal bests whose name has no UTF-8 form was not set aside by the store:
+// the clear goes on and leaves it alone.
+TEST_F(PersonalBestFilesTest, ClearingSkipsANameWithoutAUtf8Form) {
+    FaultInjectingFileSystem fileSystem(platform::systemFileSystem());
+    fileSystem.listExtraFile("original",
+                             fixtures::nameWithoutUtf8Form("?-normal.tvn-ghost.damaged-1-2"));
+    SaveStore& store = makeStoreWithCareer(fileSystem);
+    const fs::path path = ghostPath(store, key());
+    putGeneration(path, 0, kGhostFileKind, 1, writeGhostLap(test_records::ghostLap(3)));
+    EXPECT_TRUE(clearGhost(store, key()));
+    EXPECT_FALSE(store.hasFailures());
+    EXPECT_FALSE(fs::exists(path));
+}
+
 TEST_F(PersonalBestFilesTest, AFailedDeleteIsRecordedAndNotRetried) {
     FaultInjectingFileSystem fileSystem(platform::systemFileSystem());
     SaveStore& store = makeStoreWithCareer(fileSystem);
