@@ -1,0 +1,158 @@
+// Every generated payload imports from its disk, builds its image from the asset pack and plays
+// from Play to the main menu; seed 0 is the synthetic disk byte for byte.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/image_map/season_addresses.h"
+#include "common/image_map/track_addresses.h"
+#include "fixtures/file_bytes.h"
+#include "fixtures/payload_variants.h"
+#include "fixtures/scripted_game.h"
+#include "fixtures/synthetic_disk.h"
+#include "fixtures/synthetic_game_data.h"
+#include "fixtures/temporary_folder.h"
+#include "gamedata/adf_import.h"
+#include "gamedata/asset_pack.h"
+#include "race/live/lap_line_context_reader.h"
+#include "race/support/three_lap_drive.h"
+#include "race/track/original_track_loading.h"
+#include "race/track/track_records.h"
+
+namespace tvn {
+namespace {
+
+using fixtures::ScriptedGame;
+
+class PayloadVariants : public testing::TestWithParam<std::uint32_t> {};
+
+std::string seedName(const testing::TestParamInfo<std::uint32_t>& info) {
+    return "Seed" + std::to_string(info.param);
+}
+
+// The opening of a new run of play with one player named ANN, in the responsive mode, until the
+// main menu shows with no fade running.
+bool playToMainMenu(ScriptedGame& game) {
+    game.game().setNavigationMode(1);
+    game.hold(FrameInput{}, 0.5);
+    game.press(kMenuFire);  // one player
+    game.press(kMenuFire);
+    game.type("ANN\n");
+    game.hold(FrameInput{}, 0.5);
+    game.press(kMenuFire);  // the ladder page
+    return game.waitUntil(
+        [](const NativeGame& g) {
+            return !g.isOpeningActive() &&
+                   g.frontEndPhase() == static_cast<std::uint32_t>(NativeMenuPhase::MainMenu) &&
+                   g.transitionStep() == 0;
+        },
+        10.0);
+}
+
+TEST_P(PayloadVariants, ImportsBuildsItsImageAndReachesTheMainMenu) {
+    const std::uint32_t seed = GetParam();
+    SCOPED_TRACE(fixtures::describeVariant(seed));
+    const fixtures::TemporaryFolder folder;
+    const auto adf = folder / "variant.adf";
+    fixtures::writeFileBytes(adf, fixtures::buildVariantAdf(seed));
+    const auto pack = folder / "data" / "torvane.tvn-assets";
+    const auto variants = fixtures::variantDiskVariants(seed);
+    importAdfToAssetPack(adf, pack, variants);
+    EXPECT_EQ(readAssetPack(pack, variants), fixtures::buildVariantPayload(seed));
+
+    NativeGameData built = buildChipRamImage(pack, variants);
+    EXPECT_EQ(*built.image, *fixtures::variantGameData(seed).image)
+        << "the image built from the pack is the one the tests use";
+    ScriptedGame game(std::move(built), 60.0);
+    EXPECT_TRUE(playToMainMenu(game));
+}
+
+// What the game reads of a variant holds values a disk would hold: every track loads with the
+// segment count described, every driver's car block holds raw keys of the keyboard table, the
+// sound table names Paula's channels with the DMA bit of each, and the flat track's line, when
+// moved onto its straights, is one the Enhanced clock can place.
+TEST_P(PayloadVariants, HoldsTracksKeysAndSoundsADiskWouldHold) {
+    const std::uint32_t seed = GetParam();
+    SCOPED_TRACE(fixtures::describeVariant(seed));
+    const fixtures::PayloadVariant variant = fixtures::payloadVariant(seed);
+    NativeGameData data = fixtures::variantGameData(seed);
+    ChipRamImage& image = *data.image;
+    for (std::uint8_t t = 0; t < 8; ++t) {
+        SCOPED_TRACE("track " + std::to_string(t));
+        ASSERT_NO_THROW(loadOriginalTrack(image, t));
+        const TrackProgressData track = readTrackProgressData(image);
+        EXPECT_EQ(track.tables.segmentCount, variant.segmentCounts[t]);
+        const auto line =
+            readLapLineContext(track, image.readByte(track_address::kNextToStartSegment));
+        if (t == test::kFlatTrack && (variant.syntheticDisk || variant.flatTrackLineOnStraight)) {
+            EXPECT_EQ(line.usable, variant.flatTrackLineOnStraight)
+                << "the synthetic disk's line lies at a corner";
+        }
+    }
+    if (variant.syntheticDisk) {
+        return;
+    }
+    ASSERT_EQ(variant.carBlocks.size(), 12u);
+    for (std::uint32_t k = 0; k < 60; ++k) {
+        EXPECT_LT(image.readByte(season_address::kCarBlocks + k), 0x80) << "car block byte " << k;
+    }
+    const SoundEffectTable sounds = readSoundEffectTable(image);
+    EXPECT_EQ(sounds.entries[7].channel, variant.startSoundChannel);
+    EXPECT_EQ(sounds.entries[7].sampleAddress, 0x19DE6u) << "the start sound is the engine's";
+    for (std::uint32_t k = 0; k < 8; ++k) {
+        const SoundEffectEntry& entry = sounds.entries[k];
+        EXPECT_LE(entry.channel, 3u) << "sound " << k;
+        EXPECT_GE(entry.sampleAddress, 0xF4B8u) << "sound " << k;
+        EXPECT_LE(entry.sampleAddress + entry.sampleLength, 0x1AA4Au) << "sound " << k;
+        EXPECT_EQ(entry.sampleLength % 2, 0u) << "sound " << k;
+    }
+    for (std::uint32_t c = 0; c < 4; ++c) {
+        EXPECT_EQ(sounds.channelWords[c], 1u << c) << "channel " << c;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySeed, PayloadVariants,
+                         testing::ValuesIn(fixtures::payloadVariantSeeds()), seedName);
+
+TEST(PayloadVariantSeeds, SeedZeroIsTheSyntheticDisk) {
+    EXPECT_EQ(fixtures::buildVariantPayload(0), fixtures::buildSyntheticPayload());
+    EXPECT_EQ(fixtures::buildVariantAdf(0), fixtures::buildSyntheticAdf());
+    EXPECT_EQ(*fixtures::variantGameData(0).image, *fixtures::syntheticGameData().image);
+    const auto variants = fixtures::variantDiskVariants(0);
+    const auto synthetic = fixtures::syntheticDiskVariants();
+    ASSERT_EQ(variants.size(), synthetic.size());
+    for (std::size_t i = 0; i < variants.size(); ++i) {
+        EXPECT_EQ(variants[i].diskSha256, synthetic[i].diskSha256);
+        EXPECT_EQ(variants[i].payloadSha256, synthetic[i].payloadSha256);
+    }
+}
+
+// The CI set covers what the whole-game tests ask for by property.
+TEST(PayloadVariantSeeds, CoverBothCodingParitiesBothStartChannelsAndSeveralTrackShapes) {
+    using fixtures::PayloadVariant;
+    const auto seeds = fixtures::payloadVariantSeeds();
+    EXPECT_GE(seeds.size(), 8u);
+    EXPECT_EQ(seeds.front(), 0u);
+    const auto has = [](bool (*wanted)(const PayloadVariant&)) {
+        return testing::AssertionResult(fixtures::variantSeedWhere(wanted) != 0);
+    };
+    EXPECT_TRUE(
+        has([](const PayloadVariant& v) { return !v.syntheticDisk && v.codingSeedHighByteOdd(); }));
+    EXPECT_TRUE(has(
+        [](const PayloadVariant& v) { return !v.syntheticDisk && !v.codingSeedHighByteOdd(); }));
+    EXPECT_TRUE(has([](const PayloadVariant& v) { return v.startSoundChannel == 0; }));
+    EXPECT_TRUE(
+        has([](const PayloadVariant& v) { return !v.syntheticDisk && v.startSoundChannel == 3; }));
+    EXPECT_TRUE(has([](const PayloadVariant& v) { return v.flatTrackLineOnStraight; }));
+    EXPECT_TRUE(has([](const PayloadVariant& v) { return v.cornerPoints() == 12; }));
+    EXPECT_TRUE(has([](const PayloadVariant& v) { return v.cornerPoints() == 16; }));
+    EXPECT_TRUE(has([](const PayloadVariant& v) { return v.lowestSkillByte2() < 10; }));
+    EXPECT_TRUE(has([](const PayloadVariant& v) { return v.segmentCounts[6] == 60; }));
+    EXPECT_TRUE(has([](const PayloadVariant& v) { return v.segmentCounts[1] == 8; }));
+    EXPECT_THROW(fixtures::variantSeedWhere([](const PayloadVariant& v) { return v.seed > 1000; }),
+                 std::logic_error);
+}
+
+}  // namespace
+}  // namespace tvn
