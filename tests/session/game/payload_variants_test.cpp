@@ -2,9 +2,13 @@
 // from Play to the main menu; seed 0 is the synthetic disk byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "audio/sound_starts.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "fixtures/file_bytes.h"
@@ -12,13 +16,16 @@
 #include "fixtures/scripted_game.h"
 #include "fixtures/synthetic_disk.h"
 #include "fixtures/synthetic_game_data.h"
+#include "fixtures/synthetic_track_database.h"
 #include "fixtures/temporary_folder.h"
+#include "fixtures/thrown_message.h"
 #include "gamedata/adf_import.h"
 #include "gamedata/asset_pack.h"
 #include "race/live/lap_line_context_reader.h"
 #include "race/support/three_lap_drive.h"
 #include "race/track/original_track_loading.h"
 #include "race/track/track_records.h"
+#include "session/new_game_state.h"
 
 namespace tvn {
 namespace {
@@ -127,6 +134,92 @@ TEST(PayloadVariantSeeds, SeedZeroIsTheSyntheticDisk) {
         EXPECT_EQ(variants[i].payloadSha256, synthetic[i].payloadSha256);
     }
 }
+
+// A disk outside what the game data may hold is refused with the message of the step that meets
+// it, never by a crash: the import, the image build, the track loader, the sound start.
+struct Refusal {
+    const char* name;
+    void (*spoil)(std::vector<std::uint8_t>& payload);
+    std::function<void(std::span<const std::uint8_t>)> step;
+    const char* message;
+};
+
+std::uint32_t payloadOffset(std::uint32_t address) {
+    return address - 0xE700;
+}
+
+// Database image address of the header of track t in a payload.
+std::uint32_t trackHeaderAddress(const std::vector<std::uint8_t>& payload, std::uint8_t t) {
+    const std::uint32_t at = payloadOffset(0x1F0A2 + 2u * t);
+    const auto stored = static_cast<std::uint16_t>(payload[at] | payload[at + 1] << 8);
+    return 0x1EF82 + static_cast<std::uint16_t>(stored + 0x4F00);
+}
+
+void loadTrackOne(std::span<const std::uint8_t> payload) {
+    const auto image = loadPreparedImage(payload);
+    initialiseNewGameState(*image);
+    loadOriginalTrack(*image, 1);
+}
+
+void importPayload(std::span<const std::uint8_t> payload) {
+    const fixtures::TemporaryFolder folder;
+    fixtures::writeFileBytes(folder / "spoilt.adf",
+                             fixtures::adfAroundPayload({payload.begin(), payload.end()}));
+    importAdfToAssetPack(folder / "spoilt.adf", folder / "torvane.tvn-assets",
+                         fixtures::variantDiskVariants(0));
+}
+
+void startSoundSeven(std::span<const std::uint8_t> payload) {
+    const auto image = loadPreparedImage(payload);
+    SoundWords words{};
+    buildSampleStartWrites(7, readSoundEffectTable(*image), words);
+}
+
+const Refusal kRefusals[] = {
+    {"AlteredPayload", [](std::vector<std::uint8_t>& p) { p[payloadOffset(0x5F720)] ^= 1; },
+     importPayload,
+     "This ADF is not yet supported. Choose a verified Morvath (MRV) or Saltmire disk."},
+    {"ObjectWiderThanTheSheet",
+     [](std::vector<std::uint8_t>& p) { p[payloadOffset(0x6A16C + 16 * 20 + 5)] = 20; },
+     [](std::span<const std::uint8_t> p) { loadPreparedImage(p); },
+     "Native asset graphic extent outside original image"},
+    {"TrackOfNoSegments",
+     [](std::vector<std::uint8_t>& p) { p[payloadOffset(trackHeaderAddress(p, 1))] = 0; },
+     loadTrackOne, "Encoded track has invalid segment count"},
+    {"TrackOf101Segments",
+     [](std::vector<std::uint8_t>& p) { p[payloadOffset(trackHeaderAddress(p, 1))] = 101; },
+     loadTrackOne, "Encoded track has invalid segment count"},
+    {"TrackOf33SpeedPairs",
+     [](std::vector<std::uint8_t>& p) {
+         const auto lap = fixtures::synthetic_track::rectangleLap(
+             fixtures::SyntheticTrackChoices{}.rectangles[1], 1);
+         p[payloadOffset(trackHeaderAddress(p, 1) + 6 + lap.stream.bytes().size() + 4)] = 33;
+     },
+     loadTrackOne, "Encoded track metadata exceeds buffers"},
+    {"TrackOfSeventeenRepeatCodes",
+     [](std::vector<std::uint8_t>& p) {
+         std::fill_n(p.begin() + payloadOffset(trackHeaderAddress(p, 1) + 6), 17, 0x0F);
+     },
+     loadTrackOne, "Invalid encoded track repeat stream"},
+    {"StartSoundOnChannelFour",
+     [](std::vector<std::uint8_t>& p) { p[payloadOffset(0x1B6D6 + 16 * 7 + 1)] = 4; },
+     startSoundSeven, "Sample channel outside Paula's four channels"},
+};
+
+class PayloadRefusals : public testing::TestWithParam<Refusal> {};
+
+TEST_P(PayloadRefusals, AreRefusedWithTheirMessage) {
+    std::vector<std::uint8_t> payload = fixtures::buildVariantPayload(0);
+    ASSERT_NO_THROW(GetParam().step(payload)) << "the disk before it was spoilt";
+    GetParam().spoil(payload);
+    EXPECT_EQ(fixtures::thrownMessage<std::exception>([&] { GetParam().step(payload); }),
+              GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spoilt, PayloadRefusals, testing::ValuesIn(kRefusals),
+                         [](const testing::TestParamInfo<Refusal>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The CI set covers what the whole-game tests ask for by property.
 TEST(PayloadVariantSeeds, CoverBothCodingParitiesBothStartChannelsAndSeveralTrackShapes) {
