@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/sound_starts.h"
+#include "common/image_map/menu_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "fixtures/file_bytes.h"
@@ -116,6 +117,31 @@ TEST_P(PayloadVariants, HoldsTracksKeysAndSoundsADiskWouldHold) {
     }
     for (std::uint32_t c = 0; c < 4; ++c) {
         EXPECT_EQ(sounds.channelWords[c], 1u << c) << "channel " << c;
+    }
+    // Every row of the row menus reads a text of glyphs, without a position code.
+    const struct {
+        std::uint32_t identity;
+        std::uint32_t rows;
+        std::uint32_t block;
+    } menus[] = {{0, 4, menu_address::kRowMenuStrings},   {4, 4, menu_address::kRowMenuStrings},
+                 {16, 3, menu_address::kPracticeStrings}, {20, 2, menu_address::kPracticeStrings},
+                 {24, 4, menu_address::kPracticeStrings}, {28, 3, menu_address::kPracticeStrings}};
+    for (const auto& menu : menus) {
+        for (std::uint32_t row = 0; row < menu.rows; ++row) {
+            const std::uint8_t start =
+                image.readByte(menu_address::kRowTextStarts + menu.identity + row);
+            std::string text;
+            for (std::uint32_t i = 0; i < 256; ++i) {
+                const std::uint8_t code = image.readByte(menu.block + (start + i) % 256);
+                if (code == 255) {
+                    break;
+                }
+                text += static_cast<char>(code);
+            }
+            EXPECT_FALSE(text.empty()) << "menu " << menu.identity << " row " << row;
+            EXPECT_TRUE(std::ranges::all_of(text, [](char c) { return c >= 32 && c <= 126; }))
+                << "menu " << menu.identity << " row " << row << ": " << text;
+        }
     }
 }
 
