@@ -145,6 +145,33 @@ TEST_P(PayloadVariants, HoldsTracksKeysAndSoundsADiskWouldHold) {
     }
 }
 
+// The regions a game played from Play reads that the synthetic disk leaves to its filler: every
+// generated payload gives them values of its own.
+TEST_P(PayloadVariants, GiveValuesToTheRegionsTheSyntheticDiskLeavesToItsFiller) {
+    const std::uint32_t seed = GetParam();
+    const struct {
+        const char* name;
+        std::uint32_t address;
+        std::uint32_t bytes;
+    } read[] = {{"channel DMA-bit and sound words", 0xF350, 17},
+                {"sound effect 1", 0x1B6DA, 14},
+                {"sound effect 3", 0x1B6FA, 14},
+                {"sound effect 6", 0x1B72A, 14},
+                {"sound effect 7's period and volume", 0x1B742, 4},
+                {"per-skill flag bytes", 0x1ED8A, 32},
+                {"engine period bits", 0x5B646, 1},
+                {"driver car blocks", 0x5FB26, 60},
+                {"landing cue count-down", 0x620B6, 1}};
+    fixtures::PayloadBuilder builder(0);
+    fixtures::placeVariantRegions(builder, seed);
+    for (const auto& region : read) {
+        const bool placed = std::ranges::any_of(builder.regions(), [&](const auto& r) {
+            return r.begin <= region.address && region.address + region.bytes <= r.end;
+        });
+        EXPECT_EQ(placed, seed != 0) << region.name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EverySeed, PayloadVariants,
                          testing::ValuesIn(fixtures::payloadVariantSeeds()), seedName);
 
