@@ -16,6 +16,7 @@
 #include "common/image_map/track_addresses.h"
 #include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/file_bytes.h"
+#include "fixtures/payload_variants.h"
 #include "fixtures/rankable_flat_track_line.h"
 #include "fixtures/synthetic_game_data.h"
 #include "fixtures/temporary_folder.h"
@@ -75,9 +76,9 @@ std::string millisecondsText(std::int64_t microseconds) {
 class PersonalBestFlow : public testing::Test {
 protected:
     // A one-player career over the stores in the temporary folder, at its main menu.
-    std::unique_ptr<NativeGame> careerGame(platform::FileSystem& fileSystem) {
-        auto game =
-            std::make_unique<NativeGame>(fixtures::syntheticGameData(), L"", kStartWithOpening, "");
+    std::unique_ptr<NativeGame> careerGame(platform::FileSystem& fileSystem,
+                                           NativeGameData data = fixtures::syntheticGameData()) {
+        auto game = std::make_unique<NativeGame>(std::move(data), L"", kStartWithOpening, "");
         game->enterCareersMode(root_.path(), root_ / "hall", root_ / "enhanced-hall",
                                root_ / "settings.ini", fileSystem);
         runtime::NativeCheckpoint checkpoint;
@@ -225,6 +226,24 @@ TEST_F(PersonalBestFlow, AFasterLapReplacesASlowerSavedBest) {
     const runtime::SavedGameRead read = runtime::loadGhost(*game->saveStore(), key(*game), track);
     ASSERT_EQ(read.state, runtime::SavedGameFileState::Valid);
     EXPECT_EQ(runtime::readGhostLapFor(read.payload, key(*game), track).hundredths, lap);
+}
+
+// A disk whose flat track has its line between two straights ranks the laps of the same drive
+// as they are, with the race's own observer.
+TEST_F(PersonalBestFlow, AFlatTrackLineOnAStraightRanksAnEnhancedLapOfTheRaceItself) {
+    const std::uint32_t seed = fixtures::variantSeedWhere(
+        [](const fixtures::PayloadVariant& v) { return v.flatTrackLineOnStraight; });
+    auto game = careerGame(system_, fixtures::variantGameData(seed));
+    game->setTimingCategory(kEnhancedTiming);
+    startPracticeRace(*game);
+    runtime::EnhancedBestBook& book = *game->enhancedBestBook();
+    std::size_t next = 0;
+    ASSERT_TRUE(driveUntil(*game, next, [&](NativeGame& g) {
+        return book.find(*g.personalBestKey()) != nullptr;
+    })) << "no lap ranked";
+    const auto best = book.find(*game->personalBestKey());
+    EXPECT_TRUE(best->time.valid);
+    EXPECT_EQ(best->time.status, 0u);
 }
 
 TEST_F(PersonalBestFlow, AnEnhancedLapBecomesTheEnhancedBestAndItsOriginalGhostIsSavedToo) {
