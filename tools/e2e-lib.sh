@@ -295,6 +295,23 @@ e2eCompareHeldFrame() {
   "$E2E_CHECK" canvas "$E2E_PROBE/canvas.png" "$shot" $(cat "$E2E_PROBE/frame.txt")
 }
 
+# Counts the pictures the game presents over `seconds` (default 5; e2e build only) and prints
+# the probe's line "presented P distinct D seconds T": P frames presented in T seconds, D of
+# them showing a picture that differs from the frame presented before it. With `first` and
+# `end`, only the canvas rows first to end - 1 are compared.
+e2eCountPictures() {
+  local seconds="${1:-5}" rows="${2:+ $2 $3}"
+  rm -f "$E2E_PROBE/pictures.txt"
+  echo "$seconds$rows" >"$E2E_PROBE/count-pictures.tmp"
+  mv -f "$E2E_PROBE/count-pictures.tmp" "$E2E_PROBE/count-pictures"
+  local deadline=$((SECONDS + seconds + 15))
+  while [ ! -s "$E2E_PROBE/pictures.txt" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || e2eFail "the game counted no pictures within $((seconds + 15))s"
+    sleep 0.1
+  done
+  cat "$E2E_PROBE/pictures.txt"
+}
+
 # The launcher's Choose ADF with the focus on it (a fresh folder): the system's open-file
 # dialog, the synthetic disk's path typed, the dialog gone and the launcher settled.
 e2eChooseDisk() {
@@ -337,6 +354,36 @@ e2ePracticeRaceFromMainMenu() {
   e2eWaitSettled
   e2eKey "$window" Return   # the track preview: the race
   e2eWaitTitle "$window" 'Esc / Start Game menu  \|  F10 Settings$' 20 >/dev/null
+}
+
+# Starts the game on a fresh folder (any arguments go to e2eStartGame), chooses the disk and
+# goes from Play through a new career to a Practice race on the flat track (division 2's first
+# track), which stands at its first tick for e2eDriveRaceTicks: E2E_WINDOW is the game's
+# window, E2E_PLAN the tests' drive of that track (tvn_e2e_check drive-plan). The divisions
+# and the track preview are kept as E2E_WORK/divisions.png and E2E_WORK/preview.png.
+e2eStartHeldFlatTrackRace() {
+  e2eStartGame "$@"
+  E2E_WINDOW=$(e2eWaitWindow '^Torvane$')
+  e2eWaitSettled
+  e2eChooseDisk "$E2E_WINDOW"
+  E2E_PLAN="$E2E_WORK/drive-plan.txt"
+  "$E2E_CHECK" drive-plan >"$E2E_PLAN"
+  e2eHoldNextRace
+  e2ePlayToNewCareer "$E2E_WINDOW"
+  e2eKey "$E2E_WINDOW" Return   # the main menu's chosen row: Practice
+  e2eWaitSettled
+  e2eKey "$E2E_WINDOW" Up       # the divisions, from division 4 to division 2: the flat track's
+  e2eWaitSettled
+  e2eKey "$E2E_WINDOW" Up
+  e2eWaitSettled
+  e2eScreenshot "$E2E_WORK/divisions.png"
+  e2eKey "$E2E_WINDOW" Return
+  e2eWaitSettled
+  e2eKey "$E2E_WINDOW" Return   # its first track
+  e2eWaitSettled
+  e2eScreenshot "$E2E_WORK/preview.png"
+  e2eKey "$E2E_WINDOW" Return   # the track preview: the race
+  e2eWaitTitle "$E2E_WINDOW" 'Esc / Start Game menu  \|  F10 Settings$' 20 >/dev/null
 }
 
 # From the launcher with the game data ready (Play focused) to a running Practice race: a new
@@ -404,6 +451,16 @@ _e2eRunTo() {
 # before the race starts.
 e2eHoldNextRace() {
   _e2eRunTo 0
+}
+
+# Makes the running race stand at the tick it has reached (e2e build only) until
+# e2eLetRaceRun.
+e2eHoldRace() {
+  _e2eRunTo 0
+}
+
+e2eLetRaceRun() {
+  rm -f "$E2E_PROBE/run-to"
 }
 
 # Drives the race held by e2eHoldNextRace tick for tick by real keys (e2e build only), for its
