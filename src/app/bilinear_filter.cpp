@@ -12,9 +12,9 @@ namespace tvn::app {
 namespace {
 
 constexpr std::int32_t kCanvasRows = 200;
-// Outputs of at least 8 MiB (full-screen sizes) are larger than the caches could keep until
-// the picture is shown: they are written past them.
-constexpr std::size_t kStreamedPixels = std::size_t{1} << 21;
+// Outputs of at least 4 MiB (1920 x 1080 and larger) are more than the caches keep for one core
+// until the picture is shown: they are written past them.
+constexpr std::size_t kStreamedPixels = std::size_t{1} << 20;
 
 // The weight the vector passes use for a tap: a clamped tap mixes one pixel with itself, which
 // gives that pixel, as mixing it with its neighbour at weight 0 does; doubled for the 16-bit
