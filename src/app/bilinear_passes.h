@@ -27,8 +27,9 @@ void mixRecordsIntoRow(const std::int16_t* records, const std::int32_t* recordOf
 // The vertical pass for output rows that all mix `upper` with `lower`: row r of `rowCount`,
 // written at target + r x stride, takes the eight 16-bit lanes weights[8r..8r+7] (2 x weight
 // each). Whole groups of eight pixels only; `width` is a multiple of 8. The pixels' top bytes
-// must be 0. With `streaming` the rows are written past the caches, which needs `target` and
-// `stride` aligned to 16 bytes and finishStreaming before anything else reads them.
+// must be 0. With `streaming` the rows are written past the caches, which needs `target`
+// aligned to 16 bytes, `stride` a multiple of 4 and finishStreaming before anything else reads
+// them.
 void mixRowPair(const std::uint32_t* upper, const std::uint32_t* lower, std::size_t width,
                 const std::int16_t* weights, std::size_t rowCount, std::uint32_t* target,
                 std::size_t stride, bool streaming);
