@@ -295,18 +295,19 @@ e2eCompareHeldFrame() {
   "$E2E_CHECK" canvas "$E2E_PROBE/canvas.png" "$shot" $(cat "$E2E_PROBE/frame.txt")
 }
 
-# Counts the pictures the game presents over `seconds` (default 5; e2e build only) and prints
-# the probe's line "presented P distinct D seconds T": P frames presented in T seconds, D of
-# them showing a picture that differs from the frame presented before it. With `first` and
+# Counts the pictures the game presents over `milliseconds` (default 5000; e2e build only) and
+# prints the probe's line "presented P distinct D seconds T": P frames presented in T seconds,
+# D of them showing a picture that differs from the frame presented before it. With `first` and
 # `end`, only the canvas rows first to end - 1 are compared.
 e2eCountPictures() {
-  local seconds="${1:-5}" rows="${2:+ $2 $3}"
+  local milliseconds="${1:-5000}" rows="${2:+ $2 $3}"
   rm -f "$E2E_PROBE/pictures.txt"
-  echo "$seconds$rows" >"$E2E_PROBE/count-pictures.tmp"
+  echo "$milliseconds$rows" >"$E2E_PROBE/count-pictures.tmp"
   mv -f "$E2E_PROBE/count-pictures.tmp" "$E2E_PROBE/count-pictures"
-  local deadline=$((SECONDS + seconds + 15))
+  local timeout=$((milliseconds / 1000 + 15))
+  local deadline=$((SECONDS + timeout))
   while [ ! -s "$E2E_PROBE/pictures.txt" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || e2eFail "the game counted no pictures within $((seconds + 15))s"
+    [ "$SECONDS" -lt "$deadline" ] || e2eFail "the game counted no pictures within ${timeout}s"
     sleep 0.1
   done
   cat "$E2E_PROBE/pictures.txt"
@@ -471,12 +472,18 @@ e2eLetRaceRun() {
 # itself. Set up the screen with E2E_KEY_REPEAT=0: a key held through a hold would repeat, and
 # the game would count the repeat for the tick after the key's release. E2E_DRIVE_SHOTS="T ..."
 # keeps the canvas the race shows after T ticks as E2E_WORK/tick-T.png, to compare a drive
-# with the same drive played headless.
+# with the same drive played headless. With `from`, the drive goes on from a race that stands
+# at that tick with no key held, having had the plan's controls up to it (e2eHoldRace).
 e2eDriveRaceTicks() {
-  local window="$1" ticks="$2" target=0 mask count
+  local window="$1" ticks="$2" from="${3:-0}" target=0 mask count
   _e2eRaceMask=0
   while read -r mask count && [ "$target" -lt "$ticks" ]; do
     local end=$((target + count))
+    if [ "$end" -le "$from" ]; then
+      target="$end"   # a run the race has had already
+      continue
+    fi
+    [ "$target" -ge "$from" ] || target="$from"
     [ "$end" -le "$ticks" ] || end="$ticks"
     # The race stands at the run's first tick before the keys change.
     _e2eWaitRaceLine "ticks $target controls $_e2eRaceMask held 1" 30

@@ -193,7 +193,7 @@ void E2eProbe::seePresentedPicture(std::span<const std::uint32_t> canvas) {
         if (!numbers.empty()) {
             countingPictures_ = true;
             countStart_ = now;
-            countLength_ = static_cast<std::int64_t>(numbers[0]) * 1'000'000'000;
+            countLength_ = static_cast<std::int64_t>(numbers[0]) * 1'000'000;
             const bool rows = numbers.size() == 3;
             countedRows_[0] = rows ? std::min<std::uint32_t>(numbers[1], 200) : 0;
             countedRows_[1] =

@@ -25,12 +25,12 @@ namespace tvn::app {
 //   "race.txt" says "ticks T controls M held H" whenever one of them changes (M: the race
 //   controls the keyboard gives now), so that a script can change the keys between two ticks
 //   and see them arrive before it lets the race go on;
-// - when a file "count-pictures" holding a number of seconds S appears there, the frames
-//   presented over the next S seconds are counted, and how many of them show a picture that
-//   differs from the one presented before it (only in the canvas rows FIRST to END - 1 when the
-//   file holds "S FIRST END"); then "pictures.txt" says "presented P distinct D seconds T" (T
-//   from the frame presented before the first of them to the last) and the request file is
-//   removed;
+// - when a file "count-pictures" holding a number of milliseconds M appears there, the frames
+//   presented over the next M milliseconds are counted, and how many of them show a picture
+//   that differs from the one presented before it (only in the canvas rows FIRST to END - 1
+//   when the file holds "M FIRST END"); then "pictures.txt" says "presented P distinct D
+//   seconds T" (T from the frame presented before the first of them to the last) and the
+//   request file is removed;
 // - TVN_E2E_FAIL_PAINT=1 makes the first paint of a session picture fail, the way any failure
 //   inside message handling would.
 class E2eProbe {
