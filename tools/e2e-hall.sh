@@ -14,32 +14,12 @@ lapDriven=640
 E2E_KEY_REPEAT=0 e2eSetUp hall
 
 e2eStep "the disk, Play, a new career, a Practice race"
-e2eStartGame
+e2eStartHeldFlatTrackRace
 game=$E2E_GAME_PID
-window=$(e2eWaitWindow '^Torvane$')
-e2eWaitSettled
-e2eChooseDisk "$window"
-plan="$E2E_WORK/drive-plan.txt"
-"$E2E_CHECK" drive-plan >"$plan"
-e2eHoldNextRace
-e2ePlayToNewCareer "$window"
-e2eKey "$window" Return   # the main menu's chosen row: Practice
-e2eWaitSettled
-e2eKey "$window" Up       # the divisions, from division 4 to division 2: the flat track's
-e2eWaitSettled
-e2eKey "$window" Up
-e2eWaitSettled
-e2eScreenshot "$E2E_WORK/divisions.png"
-e2eKey "$window" Return
-e2eWaitSettled
-e2eKey "$window" Return   # its first track
-e2eWaitSettled
-e2eScreenshot "$E2E_WORK/preview.png"
-e2eKey "$window" Return   # the track preview: the race
-e2eWaitTitle "$window" 'Esc / Start Game menu  \|  F10 Settings$' 20 >/dev/null
+window=$E2E_WINDOW
 
 e2eStep "the first lap driven tick for tick"
-e2eDriveRaceTicks "$window" "$lapDriven" <"$plan"
+e2eDriveRaceTicks "$window" "$lapDriven" <"$E2E_PLAN"
 e2eScreenshot "$E2E_WORK/lap-driven.png"
 
 e2eStep "the race left, back to the career's main menu"

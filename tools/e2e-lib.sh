@@ -302,6 +302,24 @@ e2eCompareHeldFrame() {
   "$E2E_CHECK" canvas "$E2E_PROBE/canvas.png" "$shot" $(cat "$E2E_PROBE/frame.txt")
 }
 
+# Counts the pictures the game presents over `milliseconds` (default 5000; e2e build only) and
+# prints the probe's line "presented P distinct D seconds T": P frames presented in T seconds,
+# D of them showing a picture that differs from the frame presented before it. With `first` and
+# `end`, only the canvas rows first to end - 1 are compared.
+e2eCountPictures() {
+  local milliseconds="${1:-5000}" rows="${2:+ $2 $3}"
+  rm -f "$E2E_PROBE/pictures.txt"
+  echo "$milliseconds$rows" >"$E2E_PROBE/count-pictures.tmp"
+  mv -f "$E2E_PROBE/count-pictures.tmp" "$E2E_PROBE/count-pictures"
+  local timeout=$((milliseconds / 1000 + 15))
+  local deadline=$((SECONDS + timeout))
+  while [ ! -s "$E2E_PROBE/pictures.txt" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || e2eFail "the game counted no pictures within ${timeout}s"
+    sleep 0.1
+  done
+  cat "$E2E_PROBE/pictures.txt"
+}
+
 # The launcher's Choose ADF with the focus on it (a fresh folder): the system's open-file
 # dialog, the synthetic disk's path typed, the dialog gone and the launcher settled.
 e2eChooseDisk() {
@@ -344,6 +362,36 @@ e2ePracticeRaceFromMainMenu() {
   e2eWaitSettled
   e2eKey "$window" Return   # the track preview: the race
   e2eWaitTitle "$window" 'Esc / Start Game menu  \|  F10 Settings$' 20 >/dev/null
+}
+
+# Starts the game on a fresh folder (any arguments go to e2eStartGame), chooses the disk and
+# goes from Play through a new career to a Practice race on the flat track (division 2's first
+# track), which stands at its first tick for e2eDriveRaceTicks: E2E_WINDOW is the game's
+# window, E2E_PLAN the tests' drive of that track (tvn_e2e_check drive-plan). The divisions
+# and the track preview are kept as E2E_WORK/divisions.png and E2E_WORK/preview.png.
+e2eStartHeldFlatTrackRace() {
+  e2eStartGame "$@"
+  E2E_WINDOW=$(e2eWaitWindow '^Torvane$')
+  e2eWaitSettled
+  e2eChooseDisk "$E2E_WINDOW"
+  E2E_PLAN="$E2E_WORK/drive-plan.txt"
+  "$E2E_CHECK" drive-plan >"$E2E_PLAN"
+  e2eHoldNextRace
+  e2ePlayToNewCareer "$E2E_WINDOW"
+  e2eKey "$E2E_WINDOW" Return   # the main menu's chosen row: Practice
+  e2eWaitSettled
+  e2eKey "$E2E_WINDOW" Up       # the divisions, from division 4 to division 2: the flat track's
+  e2eWaitSettled
+  e2eKey "$E2E_WINDOW" Up
+  e2eWaitSettled
+  e2eScreenshot "$E2E_WORK/divisions.png"
+  e2eKey "$E2E_WINDOW" Return
+  e2eWaitSettled
+  e2eKey "$E2E_WINDOW" Return   # its first track
+  e2eWaitSettled
+  e2eScreenshot "$E2E_WORK/preview.png"
+  e2eKey "$E2E_WINDOW" Return   # the track preview: the race
+  e2eWaitTitle "$E2E_WINDOW" 'Esc / Start Game menu  \|  F10 Settings$' 20 >/dev/null
 }
 
 # From the launcher with the game data ready (Play focused) to a running Practice race: a new
@@ -413,6 +461,16 @@ e2eHoldNextRace() {
   _e2eRunTo 0
 }
 
+# Makes the running race stand at the tick it has reached (e2e build only) until
+# e2eLetRaceRun.
+e2eHoldRace() {
+  _e2eRunTo 0
+}
+
+e2eLetRaceRun() {
+  rm -f "$E2E_PROBE/run-to"
+}
+
 # Drives the race held by e2eHoldNextRace tick for tick by real keys (e2e build only), for its
 # first `ticks` ticks. The plan is runs of "MASK TICKS" on standard input (race controls held
 # for that many ticks, as tvn_e2e_check drive-plan prints them). The race stands at each run's
@@ -421,12 +479,18 @@ e2eHoldNextRace() {
 # itself. Set up the screen with E2E_KEY_REPEAT=0: a key held through a hold would repeat, and
 # the game would count the repeat for the tick after the key's release. E2E_DRIVE_SHOTS="T ..."
 # keeps the canvas the race shows after T ticks as E2E_WORK/tick-T.png, to compare a drive
-# with the same drive played headless.
+# with the same drive played headless. With `from`, the drive goes on from a race that stands
+# at that tick with no key held, having had the plan's controls up to it (e2eHoldRace).
 e2eDriveRaceTicks() {
-  local window="$1" ticks="$2" target=0 mask count
+  local window="$1" ticks="$2" from="${3:-0}" target=0 mask count
   _e2eRaceMask=0
   while read -r mask count && [ "$target" -lt "$ticks" ]; do
     local end=$((target + count))
+    if [ "$end" -le "$from" ]; then
+      target="$end"   # a run the race has had already
+      continue
+    fi
+    [ "$target" -ge "$from" ] || target="$from"
     [ "$end" -le "$ticks" ] || end="$ticks"
     # The race stands at the run's first tick before the keys change.
     _e2eWaitRaceLine "ticks $target controls $_e2eRaceMask held 1" 30

@@ -2,48 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
+#include <cstring>
 #include <stdexcept>
+
+#include "app/bilinear_passes.h"
 
 namespace tvn::app {
 
 namespace {
 
 constexpr std::int32_t kCanvasRows = 200;
+// Outputs of at least 4 MiB (1920 x 1080 and larger) are more than the caches keep for one core
+// until the picture is shown: they are written past them.
+constexpr std::size_t kStreamedPixels = std::size_t{1} << 20;
 
-// Two rows of the horizontal pass mixed into an output row, byte by byte: each channel's
-// (a x (256 - w) + b x w) >> 8 fits 16 bits, which is what mixPixels computes, and the rows'
-// top bytes are 0 and stay 0. Eight 16-bit lanes per vector instruction make this pass, which
-// writes every output pixel, several times faster than mixing whole pixels.
-void mixRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t* target,
-             std::size_t pixels, std::int32_t weight) {
-    const auto* a = reinterpret_cast<const std::uint8_t*>(upper);
-    const auto* b = reinterpret_cast<const std::uint8_t*>(lower);
-    auto* out = reinterpret_cast<std::uint8_t*>(target);
-    const auto w = static_cast<std::uint16_t>(weight);
-    const auto keep = static_cast<std::uint16_t>(256 - weight);
-    for (std::size_t i = 0; i < pixels * 4; ++i) {
-        out[i] = static_cast<std::uint8_t>(
-            static_cast<std::uint16_t>(static_cast<std::uint16_t>(a[i] * keep) +
-                                       static_cast<std::uint16_t>(b[i] * w)) >>
-            8);
-    }
-}
-
-// The same with a weight per byte (the column's weight four times), for the horizontal pass
-// once its samples are gathered into two rows.
-void mixRowsByColumn(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t* target,
-                     std::size_t pixels, const std::uint16_t* byteWeights) {
-    const auto* a = reinterpret_cast<const std::uint8_t*>(first);
-    const auto* b = reinterpret_cast<const std::uint8_t*>(second);
-    auto* out = reinterpret_cast<std::uint8_t*>(target);
-    for (std::size_t i = 0; i < pixels * 4; ++i) {
-        const std::uint16_t w = byteWeights[i];
-        out[i] = static_cast<std::uint8_t>(
-            static_cast<std::uint16_t>(static_cast<std::uint16_t>(a[i] * (256 - w)) +
-                                       static_cast<std::uint16_t>(b[i] * w)) >>
-            8);
-    }
+// The weight the vector passes use for a tap: a clamped tap mixes one pixel with itself, which
+// gives that pixel, as mixing it with its neighbour at weight 0 does; doubled for the 16-bit
+// product.
+std::int16_t laneWeight(const BilinearTap& tap) {
+    return static_cast<std::int16_t>(tap.first == tap.second ? 0 : 2 * tap.weight);
 }
 
 }  // namespace
@@ -92,42 +69,96 @@ const std::vector<std::uint32_t>& BilinearFilter::filter(std::span<const std::ui
     }
     lastCallReused_ = false;
     if (!sameSizes) {
-        lastSourceWidth_ = sourceWidth;
-        horizontalTaps_ = bilinearTaps(sourceWidth, destinationWidth);
-        verticalTaps_ = bilinearTaps(kCanvasRows, destinationHeight);
-        horizontalPass_.assign(static_cast<std::size_t>(destinationWidth) * kCanvasRows, 0);
-        firstSamples_.assign(static_cast<std::size_t>(destinationWidth), 0);
-        secondSamples_.assign(static_cast<std::size_t>(destinationWidth), 0);
-        horizontalByteWeights_.clear();
-        for (const BilinearTap& tap : horizontalTaps_) {
-            horizontalByteWeights_.insert(horizontalByteWeights_.end(), 4,
-                                          static_cast<std::uint16_t>(tap.weight));
-        }
-        output_.assign(static_cast<std::size_t>(destinationWidth) * destinationHeight, 0);
+        prepareTables(sourceWidth, destinationWidth, destinationHeight);
     }
-    const auto outWidth = static_cast<std::size_t>(destinationWidth);
-    for (std::size_t row = 0; row < static_cast<std::size_t>(kCanvasRows); ++row) {
-        const std::uint32_t* source = canvas.data() + row * static_cast<std::size_t>(sourceWidth);
-        for (std::size_t column = 0; column < outWidth; ++column) {
-            const BilinearTap& tap = horizontalTaps_[column];
-            // The top byte is no colour: dropped here, so it stays 0 through both passes.
-            firstSamples_[column] = source[tap.first] & 0xFFFFFF;
-            secondSamples_[column] = source[tap.second] & 0xFFFFFF;
-        }
-        mixRowsByColumn(firstSamples_.data(), secondSamples_.data(),
-                        horizontalPass_.data() + row * outWidth, outWidth,
-                        horizontalByteWeights_.data());
-    }
-    for (std::size_t row = 0; row < verticalTaps_.size(); ++row) {
-        const BilinearTap& tap = verticalTaps_[row];
-        const std::uint32_t* upper =
-            horizontalPass_.data() + static_cast<std::size_t>(tap.first) * outWidth;
-        const std::uint32_t* lower =
-            horizontalPass_.data() + static_cast<std::size_t>(tap.second) * outWidth;
-        mixRows(upper, lower, output_.data() + row * outWidth, outWidth, tap.weight);
-    }
+    filterColumns(canvas.data());
     lastSource_.assign(canvas.begin(), canvas.end());
     return output_;
+}
+
+void BilinearFilter::prepareTables(std::int32_t sourceWidth, std::int32_t destinationWidth,
+                                   std::int32_t destinationHeight) {
+    // Marked as no size until every table is whole, so a failed allocation is retried.
+    lastSourceWidth_ = 0;
+    horizontalTaps_ = bilinearTaps(sourceWidth, destinationWidth);
+    verticalTaps_ = bilinearTaps(kCanvasRows, destinationHeight);
+    columnRecordOffsets_.clear();
+    columnWeights_.clear();
+    for (const BilinearTap& tap : horizontalTaps_) {
+        columnRecordOffsets_.push_back(8 * tap.first);
+        columnWeights_.insert(columnWeights_.end(), 4, laneWeight(tap));
+    }
+    rowWeights_.clear();
+    for (const BilinearTap& tap : verticalTaps_) {
+        rowWeights_.insert(rowWeights_.end(), 8, laneWeight(tap));
+    }
+    sourceRecords_.assign(8 * static_cast<std::size_t>(sourceWidth), 0);
+    horizontalRows_.assign(2 * static_cast<std::size_t>(destinationWidth), 0);
+    output_.assign(static_cast<std::size_t>(destinationWidth) * destinationHeight, 0);
+    lastSourceWidth_ = sourceWidth;
+}
+
+const std::uint32_t* BilinearFilter::horizontalRow(const std::uint32_t* source, std::int32_t row) {
+    // Rows are asked for in order, each group of output rows wanting two neighbours, so two
+    // rows kept by the parity of their number always hold what the next group needs.
+    const std::size_t width = horizontalTaps_.size();
+    const auto slot = static_cast<std::size_t>(row & 1);
+    std::uint32_t* target = horizontalRows_.data() + slot * width;
+    if (rowInSlot_[slot] == row) {
+        return target;
+    }
+    rowInSlot_[slot] = row;
+    const auto sourceWidth = static_cast<std::size_t>(lastSourceWidth_);
+    const std::uint32_t* line = source + static_cast<std::size_t>(row) * sourceWidth;
+    const std::size_t vectorWidth = width & ~std::size_t{3};
+    prepareSourceRow(line, sourceWidth, sourceRecords_.data());
+    mixRecordsIntoRow(sourceRecords_.data(), columnRecordOffsets_.data(), columnWeights_.data(),
+                      target, vectorWidth);
+    for (std::size_t column = vectorWidth; column < width; ++column) {
+        const BilinearTap& tap = horizontalTaps_[column];
+        target[column] = mixPixels(line[tap.first], line[tap.second], tap.weight);
+    }
+    return target;
+}
+
+void BilinearFilter::filterColumns(const std::uint32_t* source) {
+    const std::size_t width = horizontalTaps_.size();
+    const std::size_t vectorWidth = width & ~std::size_t{7};
+    const std::size_t rows = verticalTaps_.size();
+    const bool streaming = output_.size() >= kStreamedPixels && width % 4 == 0 &&
+                           reinterpret_cast<std::uintptr_t>(output_.data()) % 16 == 0;
+    rowInSlot_ = {-1, -1};
+    for (std::size_t begin = 0; begin < rows;) {
+        // The run of output rows whose first source row is the same.
+        const std::int32_t first = verticalTaps_[begin].first;
+        std::size_t end = begin + 1;
+        while (end < rows && verticalTaps_[end].first == first) {
+            ++end;
+        }
+        const std::uint32_t* upper = horizontalRow(source, first);
+        std::uint32_t* target = output_.data() + begin * width;
+        if (first + 1 < kCanvasRows) {
+            const std::uint32_t* lower = horizontalRow(source, first + 1);
+            mixRowPair(upper, lower, vectorWidth, rowWeights_.data() + 8 * begin, end - begin,
+                       target, width, streaming);
+            for (std::size_t row = begin; row < end; ++row, target += width) {
+                const BilinearTap& tap = verticalTaps_[row];
+                const std::uint32_t* second = tap.second == first ? upper : lower;
+                for (std::size_t column = vectorWidth; column < width; ++column) {
+                    target[column] = mixPixels(upper[column], second[column], tap.weight);
+                }
+            }
+        } else {
+            // Only the last source row's clamped taps start there: each is that row unchanged.
+            for (std::size_t row = begin; row < end; ++row, target += width) {
+                std::memcpy(target, upper, width * sizeof(std::uint32_t));
+            }
+        }
+        begin = end;
+    }
+    if (streaming) {
+        finishStreaming();
+    }
 }
 
 }  // namespace tvn::app

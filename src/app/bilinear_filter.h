@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -22,7 +24,9 @@ std::vector<BilinearTap> bilinearTaps(std::int32_t sourceSize, std::int32_t dest
 // Each of the three 8-bit channels (a x (256 - w) + b x w) >> 8; the top byte of the result is 0.
 std::uint32_t mixPixels(std::uint32_t a, std::uint32_t b, std::int32_t weight);
 
-// Scales 200-row canvases in software with bilinear taps. The tap tables are kept while the
+// Scales 200-row canvases in software with bilinear taps: each source row mixed across by the
+// column taps (rounded), then those rows mixed down by the row taps, every output pixel exactly
+// as mixPixels gives it, computed many pixels at a time. The tap tables are kept while the
 // sizes stay the same, and a canvas equal to the previous one returns the previous output
 // without filtering again (menus and paused pictures cost one comparison per frame).
 class BilinearFilter {
@@ -38,12 +42,21 @@ public:
     bool lastCallReused() const { return lastCallReused_; }
 
 private:
+    void prepareTables(std::int32_t sourceWidth, std::int32_t destinationWidth,
+                       std::int32_t destinationHeight);
+    const std::uint32_t* horizontalRow(const std::uint32_t* source, std::int32_t row);
+    void filterColumns(const std::uint32_t* source);
+
     std::vector<BilinearTap> horizontalTaps_;
     std::vector<BilinearTap> verticalTaps_;
-    std::vector<std::uint16_t> horizontalByteWeights_;  // each column's weight, once per byte
-    std::vector<std::uint32_t> firstSamples_;           // one row's gathered samples
-    std::vector<std::uint32_t> secondSamples_;
-    std::vector<std::uint32_t> horizontalPass_;
+    // The taps as the vector passes take them (see bilinear_passes.h): each column's source
+    // record offset and weight lanes, each output row's weight lanes.
+    std::vector<std::int32_t> columnRecordOffsets_;
+    std::vector<std::int16_t> columnWeights_;
+    std::vector<std::int16_t> rowWeights_;
+    std::vector<std::int16_t> sourceRecords_;    // one source row prepared
+    std::vector<std::uint32_t> horizontalRows_;  // two rows of the horizontal pass
+    std::array<std::int32_t, 2> rowInSlot_{-1, -1};
     std::vector<std::uint32_t> output_;
     std::vector<std::uint32_t> lastSource_;
     std::int32_t lastSourceWidth_ = 0;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 namespace tvn::app {
@@ -72,47 +73,89 @@ TEST(BilinearFilter, FiltersHorizontallyThenVertically) {
     EXPECT_EQ(at(100, 399), 0u);
 }
 
-// The filter works on bytes in wide lanes; whatever the sizes and colours, every output pixel
-// is the two passes' taps mixed by mixPixels (both pinned by hand above), and a top byte in the
-// canvas never reaches the output.
-TEST(BilinearFilter, EveryPixelIsTheTapsMixedPassByPass) {
-    struct Case {
-        std::int32_t sourceWidth;
-        std::int32_t width;
-        std::int32_t height;
+// Random colours in all 32 bits, the top byte included.
+std::vector<std::uint32_t> randomCanvas(std::int32_t width, std::uint32_t seed) {
+    std::vector<std::uint32_t> canvas(static_cast<std::size_t>(width) * 200);
+    for (std::uint32_t& pixel : canvas) {
+        seed = seed * 1103515245u + 12345u;
+        pixel = seed ^ (seed >> 16);
+    }
+    return canvas;
+}
+
+// Every output pixel against the rule itself, pass by pass: the taps and mixPixels (both
+// pinned by hand above). Names the first differing pixel.
+void expectEveryPixelByTheRule(const std::vector<std::uint32_t>& canvas, std::int32_t sourceWidth,
+                               std::int32_t width, std::int32_t height,
+                               const std::vector<std::uint32_t>& out) {
+    ASSERT_EQ(out.size(), static_cast<std::size_t>(width) * height);
+    const std::vector<BilinearTap> across = bilinearTaps(sourceWidth, width);
+    const std::vector<BilinearTap> down = bilinearTaps(200, height);
+    const auto sample = [&](std::int32_t x, std::int32_t row) {
+        const std::uint32_t* line = canvas.data() + static_cast<std::size_t>(row) * sourceWidth;
+        return mixPixels(line[across[x].first], line[across[x].second], across[x].weight);
     };
-    for (const Case c : {Case{320, 1001, 333}, Case{864, 877, 199}, Case{432, 96, 60}}) {
-        std::vector<std::uint32_t> canvas(static_cast<std::size_t>(c.sourceWidth) * 200);
-        std::uint32_t seed = 12345;
-        for (std::uint32_t& pixel : canvas) {
-            seed = seed * 1103515245u + 12345u;
-            pixel = seed;  // all 32 bits, the top byte included
-        }
-        BilinearFilter filter;
-        const std::vector<std::uint32_t>& out =
-            filter.filter(canvas, c.sourceWidth, c.width, c.height);
-        const std::vector<BilinearTap> across = bilinearTaps(c.sourceWidth, c.width);
-        const std::vector<BilinearTap> down = bilinearTaps(200, c.height);
-        const auto sample = [&](std::int32_t x, std::int32_t row) {
-            const std::uint32_t* line =
-                canvas.data() + static_cast<std::size_t>(row) * c.sourceWidth;
-            return mixPixels(line[across[x].first], line[across[x].second], across[x].weight);
-        };
-        std::size_t differing = 0;
-        for (std::int32_t y = 0; y < c.height; ++y) {
-            for (std::int32_t x = 0; x < c.width; ++x) {
-                const std::uint32_t expected =
-                    mixPixels(sample(x, down[y].first), sample(x, down[y].second), down[y].weight);
-                if (out[static_cast<std::size_t>(y) * c.width + x] != expected &&
-                    differing++ == 0) {
-                    ADD_FAILURE() << c.sourceWidth << " -> " << c.width << " x " << c.height
-                                  << ": first difference at (" << x << ", " << y << ")";
-                }
+    std::size_t differing = 0;
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            const std::uint32_t expected =
+                mixPixels(sample(x, down[y].first), sample(x, down[y].second), down[y].weight);
+            const std::uint32_t actual = out[static_cast<std::size_t>(y) * width + x];
+            if (actual != expected && differing++ == 0) {
+                ADD_FAILURE() << sourceWidth << " -> " << width << " x " << height
+                              << ": first difference at (" << x << ", " << y << "): " << std::hex
+                              << actual << " instead of " << expected;
             }
         }
-        EXPECT_EQ(differing, 0u);
+    }
+    EXPECT_EQ(differing, 0u);
+}
+
+struct FilterSizes {
+    const char* name;
+    std::int32_t sourceWidth;
+    std::int32_t width;
+    std::int32_t height;
+};
+
+void PrintTo(const FilterSizes& sizes, std::ostream* os) {
+    *os << sizes.sourceWidth << " -> " << sizes.width << " x " << sizes.height;
+}
+
+class BilinearFilterSizes : public testing::TestWithParam<FilterSizes> {};
+
+// The filter mixes many pixels per instruction, a row pair at a time, with the columns that do
+// not fill a vector mixed one by one; whatever the sizes, each output pixel must be what the
+// rule gives, clamped edge taps included. Two different canvases in turn through one filter
+// show that nothing of the first picture is left in the second.
+TEST_P(BilinearFilterSizes, EveryPixelIsTheTapsMixedPassByPass) {
+    const FilterSizes& c = GetParam();
+    BilinearFilter filter;
+    for (const std::uint32_t seed : {12345u, 777u}) {
+        const std::vector<std::uint32_t> canvas = randomCanvas(c.sourceWidth, seed);
+        const std::vector<std::uint32_t>& out =
+            filter.filter(canvas, c.sourceWidth, c.width, c.height);
+        EXPECT_FALSE(filter.lastCallReused());
+        expectEveryPixelByTheRule(canvas, c.sourceWidth, c.width, c.height, out);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, BilinearFilterSizes,
+    testing::Values(
+        // The ultrawide canvas full screen at 32:9 (drawn 81/80 wide), past the caches.
+        FilterSizes{"UltrawideFullScreen", 864, 3888, 1080},
+        FilterSizes{"OriginalFullScreen", 320, 1440, 1080},
+        // Past the caches with four columns left over after the last group of eight.
+        FilterSizes{"StreamedWithShortTail", 864, 2052, 1080},
+        // As large, but rows that do not start on a 16-byte boundary.
+        FilterSizes{"LargeOddWidth", 432, 2053, 1080}, FilterSizes{"OddSizes", 320, 1001, 333},
+        FilterSizes{"NearlyOneToOne", 864, 877, 199}, FilterSizes{"Downscaled", 432, 96, 60},
+        // 200 -> 257 and 320 -> 257 both have taps of weight 256 between two samples.
+        FilterSizes{"WeightsOf256", 320, 257, 257}, FilterSizes{"TwoColumnSource", 2, 512, 7},
+        FilterSizes{"OneColumnSource", 1, 5, 3}, FilterSizes{"NarrowerThanAVector", 5, 7, 1},
+        FilterSizes{"OnePixel", 3, 1, 1}),
+    [](const testing::TestParamInfo<FilterSizes>& info) { return info.param.name; });
 
 TEST(BilinearFilter, AnUnchangedCanvasReusesTheLastOutput) {
     BilinearFilter filter;

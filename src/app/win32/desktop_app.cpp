@@ -488,6 +488,7 @@ void DesktopApp::paint(HWND window) {
         }
         if (canvas != nullptr && !IsIconic(window)) {
             frameRate_.countPresentedFrame();
+            probe_.seePresentedPicture(*canvas);
         }
     }
     EndPaint(window, &ps);

@@ -3,6 +3,7 @@
 #if TVN_E2E_HOOKS
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -53,22 +54,39 @@ void publish(const std::wstring& path, const void* data, std::size_t size) {
     }
 }
 
-// The decimal number a small file holds; none when there is no such file or number.
-std::optional<std::uint32_t> readTickCount(const std::wstring& path) {
+// The decimal numbers a small file holds, separated by spaces; none when there is no such file
+// or it does not start with a number.
+std::vector<std::uint32_t> readNumbers(const std::wstring& path) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        return std::nullopt;
+        return {};
     }
     char text[32] = {};
     DWORD read = 0;
     const BOOL ok = ReadFile(file, text, sizeof text - 1, &read, nullptr);
     CloseHandle(file);
-    if (!ok || read == 0 || text[0] < '0' || text[0] > '9') {
+    std::vector<std::uint32_t> numbers;
+    const char* next = text;
+    while (ok && *next >= '0' && *next <= '9') {
+        char* end = nullptr;
+        numbers.push_back(static_cast<std::uint32_t>(std::strtoul(next, &end, 10)));
+        next = end;
+        while (*next == ' ') {
+            ++next;
+        }
+    }
+    return numbers;
+}
+
+// The decimal number a small file holds; none when there is no such file or number.
+std::optional<std::uint32_t> readTickCount(const std::wstring& path) {
+    const std::vector<std::uint32_t> numbers = readNumbers(path);
+    if (numbers.empty()) {
         return std::nullopt;
     }
-    return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
+    return numbers.front();
 }
 
 void appendPng(void* context, void* data, int size) {
@@ -169,6 +187,51 @@ void E2eProbe::seeCanvas(HWND window, std::span<const std::uint32_t> canvas,
     publish(folder_ + L"\\frame.txt", text, static_cast<std::size_t>(length));
 }
 
+void E2eProbe::seePresentedPicture(std::span<const std::uint32_t> canvas) {
+    if (folder_.empty()) {
+        return;
+    }
+    const std::wstring request = folder_ + L"\\count-pictures";
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+    const std::size_t width = canvas.size() / 200;
+    if (!countingPictures_) {
+        const std::vector<std::uint32_t> numbers = readNumbers(request);
+        if (!numbers.empty()) {
+            countingPictures_ = true;
+            countStart_ = now;
+            countLength_ = static_cast<std::int64_t>(numbers[0]) * 1'000'000;
+            const bool rows = numbers.size() == 3;
+            countedRows_[0] = rows ? std::min<std::uint32_t>(numbers[1], 200) : 0;
+            countedRows_[1] =
+                rows ? std::clamp<std::uint32_t>(numbers[2], countedRows_[0], 200) : 200;
+            presentedPictures_ = 0;
+            distinctPictures_ = 0;
+            previousPicture_.assign(canvas.begin(), canvas.end());
+        }
+        return;
+    }
+    ++presentedPictures_;
+    const auto from = canvas.begin() + static_cast<std::ptrdiff_t>(countedRows_[0] * width);
+    const auto to = canvas.begin() + static_cast<std::ptrdiff_t>(countedRows_[1] * width);
+    if (previousPicture_.size() != canvas.size() ||
+        !std::equal(from, to, previousPicture_.begin() + (from - canvas.begin()))) {
+        ++distinctPictures_;
+        previousPicture_.assign(canvas.begin(), canvas.end());
+    }
+    if (now - countStart_ < countLength_) {
+        return;
+    }
+    countingPictures_ = false;
+    char text[96];
+    const int length = std::snprintf(text, sizeof text, "presented %u distinct %u seconds %.3f\n",
+                                     presentedPictures_, distinctPictures_,
+                                     static_cast<double>(now - countStart_) / 1e9);
+    publish(folder_ + L"\\pictures.txt", text, static_cast<std::size_t>(length));
+    DeleteFileW(request.c_str());
+}
+
 }  // namespace tvn::app
 
 #else
@@ -190,6 +253,8 @@ double E2eProbe::stepSeconds(double elapsedSeconds) const {
 void E2eProbe::seeStep(bool, bool, std::size_t) {}
 
 void E2eProbe::seeCanvas(HWND, std::span<const std::uint32_t>, const DisplaySettings&) {}
+
+void E2eProbe::seePresentedPicture(std::span<const std::uint32_t>) {}
 
 }  // namespace tvn::app
 

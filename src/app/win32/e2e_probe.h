@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/display_settings.h"
 
@@ -23,6 +25,12 @@ namespace tvn::app {
 //   "race.txt" says "ticks T controls M held H" whenever one of them changes (M: the race
 //   controls the keyboard gives now), so that a script can change the keys between two ticks
 //   and see them arrive before it lets the race go on;
+// - when a file "count-pictures" holding a number of milliseconds M appears there, the frames
+//   presented over the next M milliseconds are counted, and how many of them show a picture
+//   that differs from the one presented before it (only in the canvas rows FIRST to END - 1
+//   when the file holds "M FIRST END"); then "pictures.txt" says "presented P distinct D
+//   seconds T" (T from the frame presented before the first of them to the last) and the
+//   request file is removed;
 // - TVN_E2E_FAIL_PAINT=1 makes the first paint of a session picture fail, the way any failure
 //   inside message handling would;
 // - TVN_E2E_FAIL_STEP=1 makes the first timer-driven step of a session fail, the way any failure
@@ -48,6 +56,9 @@ public:
     void seeCanvas(HWND window, std::span<const std::uint32_t> canvas,
                    const DisplaySettings& settings);
 
+    // Called with the session's canvas after a paint presented it.
+    void seePresentedPicture(std::span<const std::uint32_t> canvas);
+
 private:
     std::wstring folder_;
     bool failPaint_ = false;
@@ -58,6 +69,13 @@ private:
     bool raceRunning_ = false;
     std::uint32_t raceTicks_ = 0;
     std::string published_;  // the last "race.txt" line
+    bool countingPictures_ = false;
+    std::int64_t countStart_ = 0;  // steady-clock nanoseconds of the picture before the first
+    std::int64_t countLength_ = 0;
+    std::array<std::uint32_t, 2> countedRows_{0, 200};
+    std::uint32_t presentedPictures_ = 0;
+    std::uint32_t distinctPictures_ = 0;
+    std::vector<std::uint32_t> previousPicture_;
 };
 
 }  // namespace tvn::app
