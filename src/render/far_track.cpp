@@ -59,6 +59,15 @@ bool outsideColumns(const NearVertex& vertex, std::int32_t padX) {
     return x < -padX || x > 255 + padX;
 }
 
+// A far point nearer than depth 1 (behind the observer) is out of sight, yet the painter joins
+// it to the point before it by a straight edge that can run across the whole picture. Clipped
+// at depth 1, as the mesh is, the piece shows nothing along most of that band, so the band must
+// hide nothing nearer than the piece's part in view: the widened views give such a point the
+// depth ratio of its side's point before it. The original view keeps the ratio 1 of the clip.
+double depthInViewBefore(const std::vector<NearVertex>& lower, std::int32_t g, int side) {
+    return lower[static_cast<std::size_t>(g / 2 - 2 + side)].depthRatio;
+}
+
 struct FarBuilder {
     const PolarTables& tables;
     FarTrackFrame& far;
@@ -187,6 +196,9 @@ FarTrackFrame buildFarTrack(const TrackMeshSource& source, const PolarTables& ta
             lower.horizontal = floorDiv(wrapSigned16(plan.angle - builder.yawWord()), 8);
             lower.depthRatio = depthClipRatio(W, A, builder.yawWord(), 8.0);
             lower.view = rotateRenderOffset(W, A, builder.yawWord(), 8.0);
+            if (wide && lower.view.z < 1.0) {
+                lower.depthRatio = depthInViewBefore(far.lowerVertices, g, s);
+            }
             lower.view.y = wrapSigned16(builder.eyeWord() - height) / 64.0;
             lower.vertical = builder.verticalOf(height, plan.distance);
 

@@ -136,6 +136,36 @@ TEST(FarTrack, FirstBlockJoinsTheNearTracksLastPoint) {
     EXPECT_GT(far.fillTotal, 400);
 }
 
+// The far track's first point lies 32 units behind the observer (its section in the observer's
+// own cell row, 512 short of the cell's start): the edges from the near track's last point reach
+// out of sight. The original view keeps the depth ratio the clip gives it, 1; the widened views
+// give each side the ratio of that side's last point in view, 0.5 and 0.25 here.
+TEST(FarTrack, APointBehindTheObserverTakesTheDepthOfItsSidesLastPointInTheWidenedViews) {
+    const render_test::LinearPolarTables tables;
+    TrackMeshSource source = straightRoad(25);
+    source.segmentCells[3] = 0x00;
+    for (TrackCrossSection& section : source.sections) {
+        if (section.segment == 3) {
+            section.z0 = -512;
+            section.z1 = -512;
+        }
+    }
+    for (const NearViewPadding& view : {kOriginal, kUltrawide}) {
+        FarScene scene = farScene(view);
+        scene.state.lowerVertices[1].depthRatio = 0.25;
+        const FarTrackFrame far = buildFarTrack(source, tables.view(), scene.state, scene.frame);
+        const bool wide = view.padX != 0;
+        EXPECT_LT(far.lowerVertices[2].view.z, 0.0);
+        EXPECT_EQ(far.lowerVertices[2].depthRatio, wide ? 0.5 : 1.0) << view.padX;
+        EXPECT_EQ(far.lowerVertices[3].depthRatio, wide ? 0.25 : 1.0) << view.padX;
+        // The edge back to the near track carries that depth at both ends.
+        const NearPolygonSlot& sideA = far.blocks[10].slots[0];
+        ASSERT_EQ(sideA.visible, 1) << view.padX;
+        EXPECT_EQ(sideA.endA.depthRatio, wide ? 0.5 : 1.0) << view.padX;
+        EXPECT_EQ(sideA.endB.depthRatio, 0.5) << view.padX;
+    }
+}
+
 // The straight road of `straightRoad` laid out for an observer heading into another quadrant:
 // turned into that quadrant's frame it is the same road, so every far vertex must come out the
 // same. Segment s sits s cells ahead; in-cell positions are turned back from the quadrant frame.
