@@ -79,9 +79,14 @@ void expectAllViews(LiveSession& session, const std::string& scene) {
 // left, the cockpit shows six damage holes, no lap yet and an empty speed bar.
 // straight_*: tick 101, on the straight of segment 10: the dark road narrows to the horizon
 // between green edge lines, three mountains stand behind it; the wide views add the road's
-// continuation, more mountains and the translucent frame at the sides.
+// continuation, more mountains and the translucent frame at the sides. Their first far piece
+// runs from beyond the corner to a point behind the observer and is drawn up to depth 1 only:
+// its grey road low on the left (widescreen and ultrawide) and a strip of its brown wall beside
+// the yellow one on the right (ultrawide); the horizon above them is plain ground.
 // curve_*: tick 129, turning right through the corner of segment 11: the road edge sweeps
-// from low left to the right and the mountains have moved across the sky.
+// from low left to the right and the mountains have moved across the sky. The first far piece
+// reaches behind the observer again: the ultrawide view shows its road up to depth 1 as a thin
+// dark line at the horizon on the far right.
 TEST(RacePictureGoldens, AStartChainAStraightAndACurveInTheFourViews) {
     ScriptedRace race(false);
     ASSERT_TRUE(race.runTo(6));
@@ -184,12 +189,15 @@ TEST(RaceDepthProbes, TheGhostIsHiddenExactlyWhereNearRoadIsInFront) {
 
 // The ghost standing on the road 30 units ahead, near the horizon, in the wide views. The first
 // far piece of their far track joins the near track's last point (beyond the corner, 190 units
-// right and 136 ahead) to a point of the next segment 915 units left and 650 behind the
-// observer, across the whole picture: the brown wall band at rows 81..83 over the ghost. That
-// piece meets depth 1 at 0.8 units right of the eye, so a camera sees its wall only from there
-// out to the right (columns 348..437 of the original view's axes), nothing of it where the
-// ghost stands: the ghost shows over the band as it does over the sky above it and the near road
-// below it, and as it does in the original view.
+// right and 136 to 160 ahead) to a point of the next segment 915 units left and 626 to 650
+// behind the observer. Queued as it stands, it ran as a brown wall band across the whole
+// picture at rows 81..83; cut where it meets depth 1 (side B 0.78 right of the eye, side A 33
+// left), a camera sees of it only its road surface low on the left, below the edge from side A's
+// cut (column -375 of the original view's axes, row 79) to the near point, and the strip of its
+// side B wall from the near point (column 437) down towards side B's cut (column 344, row 351,
+// below the picture): in the ultrawide canvas columns 735..741 from row 96 down, beside the near
+// track's yellow wall. At the band's rows there is ground, and the ghost shows over it as it
+// does over the sky above it and the near road below it, and as it does in the original view.
 TEST(RaceDepthProbes, AFarPieceReachingBehindTheObserverLeavesTheGhostInSight) {
     ScriptedRace race(false);
     ASSERT_TRUE(race.runTo(101));
@@ -199,31 +207,68 @@ TEST(RaceDepthProbes, AFarPieceReachingBehindTheObserverLeavesTheGhostInSight) {
         std::int32_t x;  // in the view's canvas
         std::int32_t y;
     };
-    const Probe probes[] = {
+    const Probe ghostProbes[] = {
         {"ultrawide: body over the sky", 3, 430, 72},
-        {"ultrawide: body over the far wall band", 3, 430, 82},
-        {"ultrawide: body over the far wall band, left", 3, 420, 82},
+        {"ultrawide: body over the ground at the band's rows", 3, 430, 82},
+        {"ultrawide: body over the ground at the band's rows, left", 3, 420, 82},
         {"ultrawide: lower body over the near road", 3, 430, 87},
-        {"widescreen: body over the far wall band", 2, 214, 82},
-        {"widescreen: body over the far wall band, left", 2, 204, 82},
+        {"widescreen: body over the ground at the band's rows", 2, 214, 82},
+        {"widescreen: body over the ground at the band's rows, left", 2, 204, 82},
         {"original: the same rows of the body", 0, 158, 66 + 16},
         {"original: the same rows of the body, left", 0, 148, 66 + 16},
     };
-    for (const Probe& p : probes) {
+    const runtime::GhostPose ghost = ghostAhead(race.session, 0.0);
+    for (const Probe& p : ghostProbes) {
         PresentationViewRequest request;
         request.view = p.view;
-        const runtime::GhostPose ghost = ghostAhead(race.session, 0.0);
         const PresentationCanvas plain = race.session.renderView(1.0, request);
         const PresentationCanvas with = race.session.renderView(1.0, request, ghost, kRaceGhost);
         const auto at = static_cast<std::size_t>(p.y * race.session.canvasWidth() + p.x);
         EXPECT_NE(with[at], plain[at]) << p.name;
     }
+
+    // The 3D picture alone, without the ghost: ground where the band ran, the piece's road and
+    // wall where a camera sees them.
+    const PaletteColours& palette = race.session.presentationPalette();
+    const std::uint32_t ground = palette[13];
+    const std::uint32_t road = palette[2];
+    const std::uint32_t wall = palette[10];
+    struct Colour {
+        const char* name;
+        std::int32_t view;
+        std::int32_t x;
+        std::int32_t y;
+        std::uint32_t colour;
+    };
+    const Colour colours[] = {
+        {"ultrawide: the band's rows, far left", 3, 100, 81, ground},
+        {"ultrawide: the band's rows, left", 3, 250, 82, ground},
+        {"ultrawide: the band's rows, under the ghost", 3, 430, 82, ground},
+        {"ultrawide: the band's rows, right", 3, 600, 81, ground},
+        {"widescreen: the band's rows, far left", 2, 30, 84, ground},
+        {"widescreen: the band's rows, left", 2, 150, 83, ground},
+        {"ultrawide: the piece's road, low on the left", 3, 100, 96, road},
+        {"widescreen: the piece's road, low on the left", 2, 30, 94, road},
+        {"ultrawide: the piece's side B wall in sight", 3, 738, 100, wall},
+    };
+    for (const std::int32_t view : {2, 3}) {
+        PresentationViewRequest request;
+        request.view = view;
+        request.cockpit = 0;
+        const PresentationCanvas picture = race.session.renderView(1.0, request);
+        for (const Colour& c : colours) {
+            if (c.view == view) {
+                const auto at = static_cast<std::size_t>(c.y * race.session.canvasWidth() + c.x);
+                EXPECT_EQ(picture[at], c.colour) << c.name;
+            }
+        }
+    }
 }
 
 // ghost_ahead_widescreen, ghost_ahead_ultrawide: the straight of tick 101 with the ghost on the
 // road 30 units ahead: the translucent pale blue box with its four dark wheels in the middle of
-// the picture, over the sky, the thin brown far band across the horizon and the road, the wide
-// frame translucent at the sides.
+// the picture, over the sky, the ground at the horizon and the road, the wide frame translucent
+// at the sides and the far piece's road low on the left as in straight_*.
 TEST(RacePictureGoldens, TheGhostAheadInTheWideViews) {
     ScriptedRace race(false);
     ASSERT_TRUE(race.runTo(101));
@@ -302,7 +347,7 @@ std::uint64_t canvasHash(const PresentationCanvas& canvas) {
 }
 
 // The colours of tick 600's ultrawide picture half way to tick 601, the same in every build.
-constexpr std::uint64_t kUltrawideTick600Hash = 0x9159CC7A6EE4C3AC;
+constexpr std::uint64_t kUltrawideTick600Hash = 0x1596F94CA7854088;
 
 // Two runs of the race draw the same pictures, byte for byte as PNG files, and the picture has
 // the frozen hash in every build. finished_race_palette: the widescreen palette picture of
