@@ -66,20 +66,20 @@ public:
         const std::size_t p = p_;
         FarClippedPiece piece;
         piece.offset = offset_;
-        const Corner lowerA{false, p};
-        const Corner lowerB{false, p + 1};
+        const Corner farA{false, p};
+        const Corner farB{false, p + 1};
         const Corner nearA{false, p - 2};
         const Corner nearB{false, p - 1};
         Outline sideA;
-        sideA.corners = {lowerA, Corner{true, p}, Corner{true, p - 2}, nearA};
+        sideA.corners = {farA, Corner{true, p}, Corner{true, p - 2}, nearA};
         sideA.edges = {QueuedEdge{b_, 4, false}, QueuedEdge{b_, 2, false}, QueuedEdge{d, 4, true},
                        QueuedEdge{b_, 0, true}};
         Outline sideB;
-        sideB.corners = {lowerB, Corner{true, p + 1}, Corner{true, p - 1}, nearB};
+        sideB.corners = {farB, Corner{true, p + 1}, Corner{true, p - 1}, nearB};
         sideB.edges = {QueuedEdge{b_, 5, true}, QueuedEdge{b_, 3, false}, QueuedEdge{d, 5, false},
                        QueuedEdge{b_, 1, true}};
         Outline road;
-        road.corners = {lowerA, lowerB, nearB, nearA};
+        road.corners = {farA, farB, nearB, nearA};
         road.edges = {QueuedEdge{b_, 6, true}, QueuedEdge{b_, 1, false}, QueuedEdge{d, 6, false},
                       QueuedEdge{b_, 0, true}};
         piece.outlines = {outline(sideA), outline(sideB), outline(road)};
