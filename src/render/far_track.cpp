@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "common/wrap.h"
+#include "render/far_track_clip.h"
 #include "render/track_mesh_side_visibility.h"
 
 namespace tvn {
@@ -71,9 +72,8 @@ struct FarBuilder {
     // Vertical angle of a vertex at the given height over plan distance d1, divided by 8.
     std::int32_t verticalOf(std::int16_t height, std::uint16_t d1) const {
         const std::int16_t e = wrapSigned16(eyeWord() - height);
-        const PolarResult polar = farPolar(static_cast<std::int16_t>(floorDiv(e, 8)),
-                                           static_cast<std::int16_t>(d1), tables);
-        return floorDiv(wrapSigned16(polar.angle - far.state.head.transform.pitchOffset), 8);
+        return farVerticalAngle(static_cast<std::int16_t>(floorDiv(e, 8)), d1,
+                                far.state.head.transform.pitchOffset, tables);
     }
 };
 
@@ -84,6 +84,23 @@ PolarResult farPolar(std::int16_t u, std::int16_t v, const PolarTables& tables) 
         throw std::out_of_range("Far track outside original angular magnitude domain");
     }
     return originalPolar(u, v, tables);
+}
+
+std::int32_t farHorizontalAngle(std::uint16_t planAngle, std::uint16_t yaw) {
+    return floorDiv(wrapSigned16(planAngle - yaw), 8);
+}
+
+std::int32_t farVerticalAngle(std::int16_t u, std::uint16_t distance, std::int16_t pitchOffset,
+                              const PolarTables& tables) {
+    const PolarResult polar = farPolar(u, static_cast<std::int16_t>(distance), tables);
+    return floorDiv(wrapSigned16(polar.angle - pitchOffset), 8);
+}
+
+const FarClippedPiece* FarTrackFrame::clippedPieceAt(std::uint32_t offset) const {
+    const auto found =
+        std::find_if(clippedPieces.begin(), clippedPieces.end(),
+                     [offset](const FarClippedPiece& piece) { return piece.offset == offset; });
+    return found == clippedPieces.end() ? nullptr : &*found;
 }
 
 NearPolygonSlot farEdgeSlot(FarTrackFrame& frame, const NearVertex& p, const NearVertex& q,
@@ -184,7 +201,7 @@ FarTrackFrame buildFarTrack(const TrackMeshSource& source, const PolarTables& ta
             NearVertex& lower = far.lowerVertices[static_cast<std::size_t>(g / 2 + s)];
             lower.height = height;
             const PolarResult plan = farPolar(W, A, tables);
-            lower.horizontal = floorDiv(wrapSigned16(plan.angle - builder.yawWord()), 8);
+            lower.horizontal = farHorizontalAngle(plan.angle, builder.yawWord());
             lower.depthRatio = depthClipRatio(W, A, builder.yawWord(), 8.0);
             lower.view = rotateRenderOffset(W, A, builder.yawWord(), 8.0);
             lower.view.y = wrapSigned16(builder.eyeWord() - height) / 64.0;
@@ -257,6 +274,9 @@ FarTrackFrame buildFarTrack(const TrackMeshSource& source, const PolarTables& ta
             opponentPlaced = true;
             const bool here = far.opponentWord < -256 || (point.sectionFlags & 0x20) != 0;
             far.opponentQueueOffset = static_cast<std::uint16_t>((here ? o : o - 32) & 0xFFE0);
+        }
+        if (wide && o >= 32 && farPieceReachesDepthLimit(far, p)) {
+            far.clippedPieces.push_back(clipFarPiece(far, tables, o, p));
         }
         o += 32;
     }

@@ -23,6 +23,19 @@ struct FarTrackPoint {
     friend bool operator==(const FarTrackPoint&, const FarTrackPoint&) = default;
 };
 
+// A far piece reaching nearer than depth 1 in a widened view, cut where it meets depth 1: the
+// outlines of its side A wall, side B wall and road as far as they lie in sight (empty: nothing
+// of it in sight), painted in place of the block's own edges, and its far end's cross edge as
+// far as it lies in sight. The queue keeps the block as built: the next piece reads its edges
+// at the point the two share.
+struct FarClippedPiece {
+    std::uint32_t offset = 0;  // queue offset of the piece's block
+    std::array<std::vector<NearPolygonSlot>, 3> outlines;
+    NearPolygonSlot crossLine;
+
+    friend bool operator==(const FarClippedPiece&, const FarClippedPiece&) = default;
+};
+
 struct FarTrackFrame {
     // The near state with its vertex arrays replaced by the first 60 far vertices of each.
     NearTrackGeometryState state;
@@ -46,10 +59,13 @@ struct FarTrackFrame {
     // j + 120 in the state's arrays) is entry j / 2 of the upper vector.
     std::vector<NearVertex> lowerVertices;
     std::vector<NearVertex> upperVertices;
-    std::uint16_t nearQueueEnd = 0;  // first far block
-    std::uint16_t farVertexEnd = 0;  // vertex offset after the last far point
+    std::uint16_t nearQueueEnd = 0;              // first far block
+    std::uint16_t farVertexEnd = 0;              // vertex offset after the last far point
+    std::vector<FarClippedPiece> clippedPieces;  // widened views only, in queue order
 
     NearViewPadding view() const { return NearViewPadding{padX, padTop, padBottom}; }
+    // The clipped piece of the block at `offset`, or null when that piece is drawn as queued.
+    const FarClippedPiece* clippedPieceAt(std::uint32_t offset) const;
 };
 
 // Builds the far points after the near track and appends their blocks to the queue.
@@ -59,6 +75,14 @@ FarTrackFrame buildFarTrack(const TrackMeshSource& source, const PolarTables& ta
 
 // `originalPolar` failing with "Far track outside original angular magnitude domain".
 PolarResult farPolar(std::int16_t u, std::int16_t v, const PolarTables& tables);
+
+// A far point's view angles, in eighths of the original's angle units (what `nearScreenPoint`
+// turns into the screen position): across from the polar angle of its plan offset and the
+// heading; down from the polar angle of (u, plan distance), u being the eye's height over the
+// point divided by 8, and the pitch.
+std::int32_t farHorizontalAngle(std::uint16_t planAngle, std::uint16_t yaw);
+std::int32_t farVerticalAngle(std::int16_t u, std::uint16_t distance, std::int16_t pitchOffset,
+                              const PolarTables& tables);
 
 // The edge between two far vertices, charged to the frame's fill budget; empty when either is
 // hidden or the budget is spent.

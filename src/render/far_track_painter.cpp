@@ -14,15 +14,20 @@ class FarSpanPainter {
 public:
     FarSpanPainter(std::vector<NearTrackDrawCommand>& commands, const FarTrackFrame& frame,
                    const NearPainterRecord& record, std::uint32_t b)
-        : commands_(commands), frame_(frame), record_(record), b_(b), d_(b - 32) {}
+        : commands_(commands),
+          frame_(frame),
+          record_(record),
+          b_(b),
+          d_(b - 32),
+          clipped_(frame.clippedPieceAt(b)) {}
 
-    void sideA() { quad(0, sideColour(), {{{b_, 2}, {b_, 4}, {b_, 0}, {d_, 4}}}); }
-    void sideB() { quad(1, sideColour(), {{{b_, 3}, {d_, 5}, {b_, 1}, {b_, 5}}}); }
+    void sideA() { piece(0, sideColour(), {{{b_, 2}, {b_, 4}, {b_, 0}, {d_, 4}}}); }
+    void sideB() { piece(1, sideColour(), {{{b_, 3}, {d_, 5}, {b_, 1}, {b_, 5}}}); }
     void road() {
         const NearQueueBlock& block = blockAt(b_);
-        quad(2, roadFaceColour(block.segment, block.pointFlags),
-             {{{b_, 6}, {b_, 1}, {b_, 0}, {d_, 6}}});
-        const NearPolygonSlot& cross = block.slots[6];
+        piece(2, roadFaceColour(block.segment, block.pointFlags),
+              {{{b_, 6}, {b_, 1}, {b_, 0}, {d_, 6}}});
+        const NearPolygonSlot& cross = clipped_ != nullptr ? clipped_->crossLine : block.slots[6];
         if ((block.pointFlags & 1) != 0 && cross.visible != 0) {
             NearTrackDrawCommand line;
             line.lineOnly = 1;
@@ -45,19 +50,34 @@ private:
         return sideFaceColour(blockAt(b_).segment, palette, false);
     }
 
-    void quad(std::uint8_t kind, std::uint8_t colour, const std::array<SlotRef, 4>& refs) {
+    // The quad of the four queued slots, or the piece's outline cut at depth 1.
+    void piece(std::uint8_t kind, std::uint8_t colour, const std::array<SlotRef, 4>& refs) {
+        if (clipped_ != nullptr) {
+            fill(kind, colour, clipped_->outlines[kind]);
+            return;
+        }
+        std::vector<NearPolygonSlot> slots;
+        for (const SlotRef& ref : refs) {
+            slots.push_back(blockAt(ref.block).slots[ref.slot]);
+        }
+        fill(kind, colour, slots);
+    }
+
+    void fill(std::uint8_t kind, std::uint8_t colour, const std::vector<NearPolygonSlot>& slots) {
         NearTrackDrawCommand command;
         std::uint8_t shared = 0x0F;
-        for (const SlotRef& ref : refs) {
-            const NearPolygonSlot& slot = blockAt(ref.block).slots[ref.slot];
+        for (const NearPolygonSlot& slot : slots) {
             if (slot.visible == 0) {
                 return;
             }
             shared &= slot.flags;
-            command.slots.push_back(slot);
         }
+        if (slots.empty()) {
+            return;  // nothing of the piece in sight
+        }
+        command.slots = slots;
         if ((shared & 0x0F) != 0) {
-            return;  // all four wholly beyond one border
+            return;  // every edge wholly beyond one border
         }
         command.kind = kind;
         command.colour = colour;
@@ -72,6 +92,7 @@ private:
     const NearPainterRecord& record_;
     std::uint32_t b_;
     std::uint32_t d_;
+    const FarClippedPiece* clipped_;
 };
 
 }  // namespace

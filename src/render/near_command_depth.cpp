@@ -108,43 +108,49 @@ float NearCommandDepth::pixelDepth(NearSpanCrossing a, NearSpanCrossing b, std::
         const double j = a.x == b.x ? 0.0 : (x + 0.5 - a.x) / (b.x - a.x);
         depth = a.depth + (b.depth - a.depth) * j;
     }
+    const double hit = planeDepth(x, row, padding, verticalOffset);
+    if (hit > 0.0) {
+        depth = hit;
+    }
+    return static_cast<float>(std::max(depth, 0.0));
+}
+
+double NearCommandDepth::planeDepth(std::int32_t x, std::int32_t row, double padding,
+                                    double verticalOffset) {
     if (!planes_.has_value()) {
         planes_ = buildNearDepthPlanes(command_, transform_);
     }
-    if (!planes_->empty()) {
-        const double cr = transform_.rollCosine / 32768.0;
-        const double sr = transform_.rollSine / 32768.0;
-        const double o = x + 0.5 - padding;
-        const double h = row + 0.5 - verticalOffset;
-        const double p = o - 128.0;
-        const double l = h - 64.0;
-        const double s2 = sr * sr + cr * cr;
-        constexpr double kRadiansPerUnit = 2.0 * std::numbers::pi / 65536.0;
-        const double u = ((p * cr - sr * l) / s2) * 32.0 * kRadiansPerUnit;
-        const double e =
-            (transform_.pitchOffset + ((p * sr + cr * l) / s2) * 32.0) * kRadiansPerUnit;
-        const double dx = std::tan(u);
-        const double dy = std::tan(e) / std::cos(u);
-        double nearest = 0.0;
-        for (const NearDepthPlane& plane : *planes_) {
-            if (o < plane.xMin || o > plane.xMax || h < plane.yMin || h > plane.yMax) {
-                continue;
-            }
-            const double inverse = along(plane.plane, dx, dy);
-            if (!(inverse > 0.0)) {
-                continue;
-            }
-            const double q1 = along(plane.firstEdge, dx, dy);
-            const double q2 = along(plane.secondEdge, dx, dy);
-            if (q1 >= -1e-8 && q2 >= -1e-8 && q1 + q2 <= inverse + 1e-8) {
-                nearest = std::max(nearest, inverse);
-            }
+    if (planes_->empty()) {
+        return 0.0;
+    }
+    const double cr = transform_.rollCosine / 32768.0;
+    const double sr = transform_.rollSine / 32768.0;
+    const double o = x + 0.5 - padding;
+    const double h = row + 0.5 - verticalOffset;
+    const double p = o - 128.0;
+    const double l = h - 64.0;
+    const double s2 = sr * sr + cr * cr;
+    constexpr double kRadiansPerUnit = 2.0 * std::numbers::pi / 65536.0;
+    const double u = ((p * cr - sr * l) / s2) * 32.0 * kRadiansPerUnit;
+    const double e = (transform_.pitchOffset + ((p * sr + cr * l) / s2) * 32.0) * kRadiansPerUnit;
+    const double dx = std::tan(u);
+    const double dy = std::tan(e) / std::cos(u);
+    double nearest = 0.0;
+    for (const NearDepthPlane& plane : *planes_) {
+        if (o < plane.xMin || o > plane.xMax || h < plane.yMin || h > plane.yMax) {
+            continue;
         }
-        if (nearest > 0.0) {
-            depth = nearest;
+        const double inverse = along(plane.plane, dx, dy);
+        if (!(inverse > 0.0)) {
+            continue;
+        }
+        const double q1 = along(plane.firstEdge, dx, dy);
+        const double q2 = along(plane.secondEdge, dx, dy);
+        if (q1 >= -1e-8 && q2 >= -1e-8 && q1 + q2 <= inverse + 1e-8) {
+            nearest = std::max(nearest, inverse);
         }
     }
-    return static_cast<float>(std::max(depth, 0.0));
+    return nearest;
 }
 
 }  // namespace tvn

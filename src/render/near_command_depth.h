@@ -51,6 +51,10 @@ public:
     float pixelDepth(NearSpanCrossing a, NearSpanCrossing b, std::int32_t x, std::int32_t row,
                      double padding, double verticalOffset);
 
+    // The largest inverse depth at which the ray of pixel (x, row) meets the command's depth
+    // quads, or 0 when it meets none of them.
+    double planeDepth(std::int32_t x, std::int32_t row, double padding, double verticalOffset);
+
     bool planesBuilt() const { return planes_.has_value(); }
 
 private:

@@ -18,11 +18,38 @@ SurfaceKind surfaceOf(std::uint8_t commandKind) {
     }
 }
 
+bool spanHoldsCar(const ViewportTarget& target, std::size_t first, std::size_t count) {
+    const auto mask = target.renderer.surfaceMask.begin() + static_cast<std::ptrdiff_t>(first);
+    return std::find(mask, mask + static_cast<std::ptrdiff_t>(count),
+                     static_cast<std::uint8_t>(SurfaceKind::car)) !=
+           mask + static_cast<std::ptrdiff_t>(count);
+}
+
+// A span over the opponent's pixels: each of them stays the car's unless the command's own
+// depth quads meet that pixel's ray nearer than the car's nearest corner.
+void fillBesideCar(const ViewportTarget& target, NearCommandDepth& depth, const SpanColumns& span,
+                   std::int32_t row, std::int32_t colour, SurfaceKind surface,
+                   double opponentDepth) {
+    const RenderViewport& viewport = target.viewport;
+    for (std::int32_t x = span.first; x <= span.last; ++x) {
+        const std::size_t at = target.bufferIndex(x, row);
+        if (target.renderer.surfaceMask[at] == static_cast<std::uint8_t>(SurfaceKind::car) &&
+            !(depth.planeDepth(x, row, viewport.padding, viewport.verticalOffset()) >
+              opponentDepth)) {
+            continue;
+        }
+        target.pixel(x, row) = static_cast<std::uint32_t>(colour);
+        target.renderer.surfaceMask[at] = static_cast<std::uint8_t>(surface);
+        target.renderer.lineMask[at] = 0;
+    }
+}
+
 }  // namespace
 
 void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& command,
                      std::int32_t colour, const ObserverTransform& observer,
-                     const TrackViewGhost& ghost, std::vector<NearFillCrossing>& scratch) {
+                     const TrackViewGhost& ghost, double opponentDepth,
+                     std::vector<NearFillCrossing>& scratch) {
     const RenderViewport& viewport = target.viewport;
     const std::int32_t v = viewport.verticalOffset();
     const double padding = viewport.padding;
@@ -47,6 +74,7 @@ void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& c
     const std::int32_t lastRow = std::min(viewport.height() - 1, bottom + v - 1);
     const SurfaceKind surface = surfaceOf(command.kind);
     NearCommandDepth depth(command, observer);
+    const bool guardsCar = opponentDepth > 0.0 && surface != SurfaceKind::car;
     const std::int32_t width = viewport.width();
     for (std::int32_t row = firstRow; row <= lastRow; ++row) {
         const double h = row + 0.5 - v;
@@ -79,11 +107,15 @@ void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& c
             }
             const std::size_t first = target.bufferIndex(span.first, row);
             const std::size_t count = static_cast<std::size_t>(span.last - span.first) + 1;
-            std::uint32_t* pixels = &target.pixel(span.first, row);
-            std::fill(pixels, pixels + count, static_cast<std::uint32_t>(colour));
-            std::fill_n(target.renderer.surfaceMask.begin() + first, count,
-                        static_cast<std::uint8_t>(surface));
-            std::fill_n(target.renderer.lineMask.begin() + first, count, std::uint8_t{0});
+            if (guardsCar && spanHoldsCar(target, first, count)) {
+                fillBesideCar(target, depth, span, row, colour, surface, opponentDepth);
+            } else {
+                std::uint32_t* pixels = &target.pixel(span.first, row);
+                std::fill(pixels, pixels + count, static_cast<std::uint32_t>(colour));
+                std::fill_n(target.renderer.surfaceMask.begin() + first, count,
+                            static_cast<std::uint8_t>(surface));
+                std::fill_n(target.renderer.lineMask.begin() + first, count, std::uint8_t{0});
+            }
             if (!ghost.present) {
                 continue;
             }
@@ -102,7 +134,8 @@ void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& c
                 const std::optional<double> covered =
                     ghost.coverage.has_value() ? std::optional<double>((*ghost.coverage)[at])
                                                : std::nullopt;
-                if (nearDepthStepRuns(true, covered)) {
+                if (nearDepthStepRuns(true, covered) &&
+                    target.renderer.surfaceMask[at] == static_cast<std::uint8_t>(surface)) {
                     target.renderer.depth[at] = depth.pixelDepth(
                         {left.x, left.depth}, {right.x, right.depth}, x, row, padding, v);
                 }

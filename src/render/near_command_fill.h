@@ -18,9 +18,12 @@ struct NearFillCrossing {
 
 // Fills an original-form near command at row centres between its outline crossings, with no
 // depth test (the painter order decides). Under a shown ghost the pixels it fills also get
-// the inverse depth of the road they show, so that the ghost can hide behind them.
+// the inverse depth of the road they show, so that the ghost can hide behind them. With an
+// opponent depth above 0 (the widened views' draw lists carry one) a road or wall command keeps
+// off the car's pixels except where its depth quads lie nearer than the car.
 void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& command,
                      std::int32_t colour, const ObserverTransform& observer,
-                     const TrackViewGhost& ghost, std::vector<NearFillCrossing>& scratch);
+                     const TrackViewGhost& ghost, double opponentDepth,
+                     std::vector<NearFillCrossing>& scratch);
 
 }  // namespace tvn

@@ -15,6 +15,10 @@ constexpr std::int32_t floorShift(std::int32_t value, int shift) {
     return value >> shift;
 }
 
+// The corner offsets count 2,048 to a cell, as the near track's plan points do: 16 to a unit
+// of view depth.
+constexpr double kPlanUnitsPerViewUnit = 16.0;
+
 NearEdgePoint at(std::int32_t x, std::int32_t y) {
     NearEdgePoint p;
     p.x = wrapSigned16(x);
@@ -139,6 +143,17 @@ void opponentFace(OpponentCarModel& model, std::uint8_t colour, std::array<int, 
     command.fromOffset = kOpponentCommandOffset;
     command.toOffset = kOpponentCommandOffset;
     model.commands.push_back(std::move(command));
+}
+
+double opponentNearestDepth(const OpponentViewRecord& record) {
+    double nearest = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        nearest = std::max(
+            nearest, depthClipRatio(cornerX(record, k), cornerZ(record, k),
+                                    static_cast<std::uint16_t>(record.cameraSlot.yawInQuadrant),
+                                    kPlanUnitsPerViewUnit));
+    }
+    return nearest;
 }
 
 OpponentCarModel buildOpponentCar(const OpponentCarInput& input, const PolarTables& tables) {

@@ -48,6 +48,10 @@ OpponentCarModel buildOpponentCar(const OpponentCarInput& input, const PolarTabl
 NearEdgePoint projectOpponentCorner(const OpponentCarInput& input, const PolarTables& tables,
                                     int corner, std::int16_t height);
 
+// The inverse view depth (1 / depth, at most 1) of the car's nearest ground corner, from the
+// corner offsets and the yaw of the record's camera slot.
+double opponentNearestDepth(const OpponentViewRecord& record);
+
 // `originalPolar` failing with "Opponent coordinate outside original magnitude domain".
 PolarResult opponentPolar(std::int16_t u, std::int16_t v, const PolarTables& tables);
 

@@ -86,6 +86,9 @@ TrackDrawList paintTrackFrame(const NearTrackFrame& nearFrame, const NearPainter
             OpponentCarModel model = buildOpponentCar(input, tables);
             list.opponentPassRan = 1;
             list.opponentDrawn = model.drawn;
+            if (pass.widened && model.drawn != 0) {
+                list.opponentDepth = opponentNearestDepth(input.record);
+            }
             pass.counter = model.fillCounter;
             commands.insert(commands.end(), std::make_move_iterator(model.commands.begin()),
                             std::make_move_iterator(model.commands.end()));

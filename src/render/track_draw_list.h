@@ -31,6 +31,11 @@ struct TrackDrawList {
     std::uint8_t horizonFlagCopy = 0;
     std::uint8_t opponentPassRan = 0;
     std::uint8_t opponentDrawn = 0;
+    // Widened views only (0 in the original view and without a car drawn): the inverse depth of
+    // the car's nearest ground corner. A later filled command covers the car's pixels only where
+    // its depth quads lie nearer than that, since the straight far edge of a wide road piece can
+    // reach up over a car that stands beyond it.
+    double opponentDepth = 0.0;
 
     friend bool operator==(const TrackDrawList&, const TrackDrawList&) = default;
 };

@@ -153,7 +153,8 @@ void paintDrawList(const ViewportTarget& target, const TrackViewScene& scene,
         }
         const std::int32_t colour = scene.palette[command.colour];
         if (command.lineOnly == 0) {
-            fillNearCommand(target, command, colour, scene.observer, ghost, scratch);
+            fillNearCommand(target, command, colour, scene.observer, ghost,
+                            scene.drawList->opponentDepth, scratch);
             continue;
         }
         for (const NearPolygonSlot& slot : command.slots) {

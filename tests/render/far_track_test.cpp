@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "far_track_scene.h"
 #include "fixtures/thrown_message.h"
 #include "hand_polar_tables.h"
 #include "near_track_frame_scene.h"
@@ -16,59 +17,11 @@ namespace {
 
 using fixtures::invalidArgumentOf;
 using fixtures::thrownMessage;
-
-// A straight road running away along +z: segment s fills cell (0, s), four sections per
-// segment at z 0, 512, 1,024 and 1,536 of the cell, road edges at x 896 and 1,152, flat. The
-// first section of every segment carries a cross line (flag bit 0).
-TrackMeshSource straightRoad(std::uint8_t segments, std::uint8_t sectionsPerSegment = 4,
-                             std::uint8_t farLimit = 0x78) {
-    TrackMeshSource source;
-    source.segmentCount = segments;
-    for (std::uint8_t s = 0; s < segments; ++s) {
-        source.segmentCells[s] = static_cast<std::uint8_t>((s % 16) << 4);
-        source.farLimits[s] = farLimit;
-        for (std::uint8_t k = 0; k < sectionsPerSegment; ++k) {
-            const auto z = static_cast<std::int16_t>(512 * (k % 4));
-            source.sections.push_back(
-                {s, static_cast<std::uint8_t>(k == 0 ? 0x01 : 0x00), 896, z, 0, 1152, z, 0});
-        }
-    }
-    return source;
-}
-
-// The observer at the middle of the road in cell (0, 0), eye word 1,024, heading straight
-// along +z, level; the near track has covered segments 0..2 and queued blocks 1..9. Its last
-// point sits at the bottom of the view, walls not raised.
-struct FarScene {
-    NearTrackGeometryState state;
-    NearTrackFrame frame;
-};
-
-FarScene farScene(const NearViewPadding& view, std::uint16_t queueEnd = 320) {
-    FarScene scene;
-    TrackProgressState& head = scene.state.head.block;
-    head.fineX = 0xFC;  // the cell origin lies 1,024 to the left
-    head.eyeHeight = 1024;
-    head.examinedSegment = 3;
-    scene.state.head.transform.rollCosine = 0x7FFF;
-    scene.state.padX = view.padX;
-    scene.state.padTop = view.padTop;
-    scene.state.padBottom = view.padBottom;
-    scene.state.lowerVertices[0] = NearVertex{0, 110, 100, 0.5, {}};
-    scene.state.lowerVertices[1] = NearVertex{0, 146, 100, 0.5, {}};
-    const bool wide = view.padX != 0 || view.padTop != 0 || view.padBottom != 0;
-    scene.frame.blocks.resize(wide ? 92 : 48);
-    scene.frame.queueEnd = queueEnd;
-    scene.frame.fillTotal = 400;
-    scene.frame.padX = view.padX;
-    scene.frame.padTop = view.padTop;
-    scene.frame.padBottom = view.padBottom;
-    scene.frame.opponentSegment = 99;
-    return scene;
-}
-
-const NearViewPadding kOriginal{};
-const NearViewPadding kUltrawide{304, 16, 56};
+using render_test::FarScene;
+using render_test::farScene;
+using render_test::kOriginal;
+using render_test::kUltrawide;
+using render_test::straightRoad;
 
 TEST(FarTrack, FirstFarPointWorkedByHand) {
     const render_test::LinearPolarTables tables;

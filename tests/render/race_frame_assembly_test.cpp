@@ -195,6 +195,28 @@ TEST(PaintTrackFrame, TheOpponentIsInsertedOnceAtItsDepth) {
     EXPECT_GT(list.fillTotal, list.horizonFillTotal) << "the car's edges are charged";
 }
 
+// The car's corners of `opponentAhead` lie 1,500 and 1,800 plan units ahead, heading 0: its
+// nearest corner is 1,500 / 16 = 93.75 units deep. Only the widened views' lists carry that
+// depth, for the commands painted after the car to be tested against.
+TEST(PaintTrackFrame, TheWidenedViewsCarryTheCarsNearestDepth) {
+    for (const render_test::NamedView& view : render_test::kViews) {
+        NearScene scene =
+            render_test::nearSceneAt(world(2, 1024), world(4, 512), 0, 0, view.padding);
+        scene.inputs.opponentSegment = 2;
+        scene.inputs.opponentPoint = 2;
+        scene.inputs.opponentWord = -300;
+        const bool widened = view.padding.padX != 0;
+        EXPECT_DOUBLE_EQ(paint(scene, true).opponentDepth, widened ? 1.0 / 93.75 : 0.0)
+            << view.name;
+    }
+    NearScene hidden = render_test::nearSceneAt(world(2, 1024), world(4, 512), 0, 0, {88, 16, 56});
+    hidden.inputs.opponentSegment = 2;
+    hidden.inputs.opponentPoint = 2;
+    OpponentViewRecord away = render_test::opponentAhead();
+    away.leadByte = 0x80;  // not drawn
+    EXPECT_EQ(paint(hidden, true, away).opponentDepth, 0.0);
+}
+
 TEST(PaintTrackFrame, AnOpponentJustBehindIsReachedOnlyByASpanEndingAtZero) {
     for (const std::uint16_t minQueueOffset : {0, 32}) {
         NearScene scene = render_test::nearSceneAt(world(2, 1024), world(4, 512), 0, 0, {});

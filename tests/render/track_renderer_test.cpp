@@ -315,7 +315,7 @@ TEST(FillNearCommand, FillsBetweenCrossingsPlacedByTheViewport) {
         Picture picture(viewport);
         std::vector<NearFillCrossing> scratch;
         picture.renderer.lineMask.assign(viewport.pixelCount(), 1);
-        fillNearCommand(picture.target(), rectangleCommand(2, 0.0), 5, levelObserver(), {},
+        fillNearCommand(picture.target(), rectangleCommand(2, 0.0), 5, levelObserver(), {}, 0.0,
                         scratch);
         const int p = viewport.padding;
         const int v = viewport.verticalOffset();
@@ -338,7 +338,7 @@ TEST(FillNearCommand, SurfaceKindFollowsTheCommandKind) {
     for (const auto& [kind, surface] : kinds) {
         Picture picture({0, false, 0});
         std::vector<NearFillCrossing> scratch;
-        fillNearCommand(picture.target(), rectangleCommand(kind, 0.0), 5, levelObserver(), {},
+        fillNearCommand(picture.target(), rectangleCommand(kind, 0.0), 5, levelObserver(), {}, 0.0,
                         scratch);
         EXPECT_EQ(picture.mask(15, 15), surface) << int{kind};
     }
@@ -351,7 +351,7 @@ TEST(FillNearCommand, WritesSpanDepthOnlyUnderAShownGhost) {
     {
         Picture picture({0, false, 0});
         fillNearCommand(picture.target(), rectangleCommand(2, 0.25), 5, unrolled, {true, {}, {}},
-                        scratch);
+                        0.0, scratch);
         EXPECT_FLOAT_EQ(picture.depth(15, 15), 0.25F);
     }
     {
@@ -359,7 +359,7 @@ TEST(FillNearCommand, WritesSpanDepthOnlyUnderAShownGhost) {
         Picture picture({0, false, 0});
         picture.renderer.depth.assign(picture.viewport.pixelCount(), 0.75F);
         fillNearCommand(picture.target(), rectangleCommand(2, 0.0), 5, unrolled, {true, {}, {}},
-                        scratch);
+                        0.0, scratch);
         EXPECT_FLOAT_EQ(picture.depth(15, 15), 0.0F);
         EXPECT_FLOAT_EQ(picture.depth(5, 5), 0.75F);
     }
@@ -369,10 +369,63 @@ TEST(FillNearCommand, WritesSpanDepthOnlyUnderAShownGhost) {
         std::vector<float> coverage(picture.viewport.pixelCount(), 0.0F);
         coverage[picture.index(12, 12)] = 0.5F;
         fillNearCommand(picture.target(), rectangleCommand(2, 0.25), 5, unrolled,
-                        {true, std::span<const float>(coverage), {}}, scratch);
+                        {true, std::span<const float>(coverage), {}}, 0.0, scratch);
         EXPECT_FLOAT_EQ(picture.depth(12, 12), 0.25F);
         EXPECT_FLOAT_EQ(picture.depth(13, 12), 0.0F);
         EXPECT_EQ(picture.at(13, 12), 5u);
+    }
+}
+
+// The box (x0, y0)-(x1, y1) of the original view as the outline of a filled command.
+NearTrackDrawCommand boxCommand(std::uint8_t kind, int x0, int y0, int x1, int y1) {
+    NearTrackDrawCommand command;
+    command.kind = kind;
+    command.slots = {edge(x0, y0, x1, y0), edge(x1, y0, x1, y1), edge(x1, y1, x0, y1),
+                     edge(x0, y1, x0, y0)};
+    return command;
+}
+
+// The opponent's pixels under a road command painted after them. The car fills rows 80..89,
+// columns 120..139 of the original view; the road covers rows 75..94, columns 110..149, and its
+// quad is the ground one unit below the eye from 5 to 50 ahead, which the rays of rows 80..89
+// meet 19.7 to 12.8 ahead (inverse depths 0.0507 to 0.0784).
+TEST(FillNearCommand, ARoadPaintedAfterTheCarCoversItOnlyWhereItsQuadsAreNearer) {
+    struct Case {
+        const char* name;
+        double opponentDepth;
+        bool quads;
+        bool carStays;
+    };
+    const Case cases[] = {
+        {"no opponent depth (the original view): the painter's order", 0.0, true, false},
+        {"the car at depth 10, nearer than the road", 0.1, true, true},
+        {"the car at depth 100, beyond the road", 0.01, true, false},
+        {"no quads to tell where the road lies", 0.01, false, true},
+    };
+    constexpr std::uint32_t kCar = 0x105;
+    constexpr std::uint32_t kRoad = 0x101;
+    for (const Case& c : cases) {
+        const RenderViewport viewport{32, true, 0};
+        Picture picture(viewport);
+        std::vector<NearFillCrossing> scratch;
+        fillNearCommand(picture.target(), boxCommand(3, 120, 80, 140, 90), kCar, levelObserver(),
+                        {}, c.opponentDepth, scratch);
+        NearTrackDrawCommand road = boxCommand(2, 110, 75, 150, 95);
+        if (c.quads) {
+            road.depthQuads.push_back(DepthQuad{RenderPoint{-10, 1, 5}, RenderPoint{10, 1, 5},
+                                                RenderPoint{10, 1, 50}, RenderPoint{-10, 1, 50}});
+        }
+        fillNearCommand(picture.target(), road, kRoad, levelObserver(), {}, c.opponentDepth,
+                        scratch);
+        const int p = viewport.padding;
+        const int v = viewport.verticalOffset();
+        for (const auto& [x, y] : {std::pair{120, 80}, std::pair{139, 89}, std::pair{130, 85}}) {
+            EXPECT_EQ(picture.at(x + p, y + v), c.carStays ? kCar : kRoad) << c.name;
+            EXPECT_EQ(picture.mask(x + p, y + v), c.carStays ? 4u : 1u) << c.name;
+        }
+        // Beside the car the road is painted whatever its depth.
+        EXPECT_EQ(picture.at(115 + p, 85 + v), kRoad) << c.name;
+        EXPECT_EQ(picture.at(130 + p, 92 + v), kRoad) << c.name;
     }
 }
 

@@ -79,9 +79,14 @@ void expectAllViews(LiveSession& session, const std::string& scene) {
 // left, the cockpit shows six damage holes, no lap yet and an empty speed bar.
 // straight_*: tick 101, on the straight of segment 10: the dark road narrows to the horizon
 // between green edge lines, three mountains stand behind it; the wide views add the road's
-// continuation, more mountains and the translucent frame at the sides.
+// continuation, more mountains and the translucent frame at the sides. Their first far piece
+// runs from beyond the corner to a point behind the observer and is drawn up to depth 1 only:
+// its grey road low on the left (widescreen and ultrawide) and a strip of its brown wall beside
+// the yellow one on the right (ultrawide); the horizon above them is plain ground.
 // curve_*: tick 129, turning right through the corner of segment 11: the road edge sweeps
-// from low left to the right and the mountains have moved across the sky.
+// from low left to the right and the mountains have moved across the sky. The first far piece
+// reaches behind the observer again: the ultrawide view shows its road up to depth 1 as a thin
+// dark line at the horizon on the far right.
 TEST(RacePictureGoldens, AStartChainAStraightAndACurveInTheFourViews) {
     ScriptedRace race(false);
     ASSERT_TRUE(race.runTo(6));
@@ -104,8 +109,7 @@ TEST(RacePictureGoldens, AStartChainAStraightAndACurveInTheFourViews) {
 
 // opponent_ahead_*: tick 138 of the race with the computer opponent, which stopped on the corner
 // of segment 11 and is being caught up: its car is the light grey wedge across the right of the
-// road above the near road. In the wide views the nearest road piece reaches up over the car's
-// lower half, since its far edge is no longer pushed down (see the depth probes below).
+// road above the near road, whole in every view (see the depth probes below).
 TEST(RacePictureGoldens, TheOpponentAheadInTheFourViews) {
     ScriptedRace race(true);
     ASSERT_TRUE(race.runTo(138));
@@ -183,15 +187,18 @@ TEST(RaceDepthProbes, TheGhostIsHiddenExactlyWhereNearRoadIsInFront) {
     }
 }
 
-// The ghost standing on the road 30 units ahead, near the horizon in the ultrawide view. The
-// first far piece of the wide view's far track joins the near track's last point (beyond the
-// corner, at view depth 136) to a point of the next segment that lies behind the observer; that
-// end carries the depth ratio 1, so the brown wall band the piece paints across the horizon
-// has a span depth far nearer than the ghost's, and its depth quads (the wall itself, off to
-// the right) do not cover these columns. The ghost is so hidden in the band's rows and shown
-// above it (sky and mountain) and below it (the near road's own depth, behind the ghost). The
-// original view has no such band at those rows: there the ghost shows throughout.
-TEST(RaceDepthProbes, AFarPieceReachingBehindTheObserverHidesTheGhostInItsBand) {
+// The ghost standing on the road 30 units ahead, near the horizon, in the wide views. The first
+// far piece of their far track joins the near track's last point (beyond the corner, 190 units
+// right and 136 to 160 ahead) to a point of the next segment 915 units left and 626 to 650
+// behind the observer. Queued as it stands, it ran as a brown wall band across the whole
+// picture at rows 81..83; cut where it meets depth 1 (side B 0.78 right of the eye, side A 33
+// left), a camera sees of it only its road surface low on the left, below the edge from side A's
+// cut (column -375 of the original view's axes, row 79) to the near point, and the strip of its
+// side B wall from the near point (column 437) down towards side B's cut (column 344, row 351,
+// below the picture): in the ultrawide canvas columns 735..741 from row 96 down, beside the near
+// track's yellow wall. At the band's rows there is ground, and the ghost shows over it as it
+// does over the sky above it and the near road below it, and as it does in the original view.
+TEST(RaceDepthProbes, AFarPieceReachingBehindTheObserverLeavesTheGhostInSight) {
     ScriptedRace race(false);
     ASSERT_TRUE(race.runTo(101));
     struct Probe {
@@ -199,36 +206,92 @@ TEST(RaceDepthProbes, AFarPieceReachingBehindTheObserverHidesTheGhostInItsBand) 
         std::int32_t view;
         std::int32_t x;  // in the view's canvas
         std::int32_t y;
-        bool shown;
     };
-    const Probe probes[] = {
-        {"ultrawide: body over the sky", 3, 430, 72, true},
-        {"ultrawide: body over the far wall band", 3, 430, 82, false},
-        {"ultrawide: body over the far wall band, left", 3, 420, 82, false},
-        {"ultrawide: lower body over the near road", 3, 430, 87, true},
-        {"original: the same rows of the body", 0, 158, 66 + 16, true},
-        {"original: the same rows of the body, left", 0, 148, 66 + 16, true},
+    const Probe ghostProbes[] = {
+        {"ultrawide: body over the sky", 3, 430, 72},
+        {"ultrawide: body over the ground at the band's rows", 3, 430, 82},
+        {"ultrawide: body over the ground at the band's rows, left", 3, 420, 82},
+        {"ultrawide: lower body over the near road", 3, 430, 87},
+        {"widescreen: body over the ground at the band's rows", 2, 214, 82},
+        {"widescreen: body over the ground at the band's rows, left", 2, 204, 82},
+        {"original: the same rows of the body", 0, 158, 66 + 16},
+        {"original: the same rows of the body, left", 0, 148, 66 + 16},
     };
-    for (const Probe& p : probes) {
+    const runtime::GhostPose ghost = ghostAhead(race.session, 0.0);
+    for (const Probe& p : ghostProbes) {
         PresentationViewRequest request;
         request.view = p.view;
-        const runtime::GhostPose ghost = ghostAhead(race.session, 0.0);
         const PresentationCanvas plain = race.session.renderView(1.0, request);
         const PresentationCanvas with = race.session.renderView(1.0, request, ghost, kRaceGhost);
         const auto at = static_cast<std::size_t>(p.y * race.session.canvasWidth() + p.x);
-        EXPECT_EQ(with[at] != plain[at], p.shown) << p.name;
+        EXPECT_NE(with[at], plain[at]) << p.name;
+    }
+
+    // The 3D picture alone, without the ghost: ground where the band ran, the piece's road and
+    // wall where a camera sees them.
+    const PaletteColours& palette = race.session.presentationPalette();
+    const std::uint32_t ground = palette[13];
+    const std::uint32_t road = palette[2];
+    const std::uint32_t wall = palette[10];
+    struct Colour {
+        const char* name;
+        std::int32_t view;
+        std::int32_t x;
+        std::int32_t y;
+        std::uint32_t colour;
+    };
+    const Colour colours[] = {
+        {"ultrawide: the band's rows, far left", 3, 100, 81, ground},
+        {"ultrawide: the band's rows, left", 3, 250, 82, ground},
+        {"ultrawide: the band's rows, under the ghost", 3, 430, 82, ground},
+        {"ultrawide: the band's rows, right", 3, 600, 81, ground},
+        {"widescreen: the band's rows, far left", 2, 30, 84, ground},
+        {"widescreen: the band's rows, left", 2, 150, 83, ground},
+        {"ultrawide: the piece's road, low on the left", 3, 100, 96, road},
+        {"widescreen: the piece's road, low on the left", 2, 30, 94, road},
+        {"ultrawide: the piece's side B wall in sight", 3, 738, 100, wall},
+    };
+    for (const std::int32_t view : {2, 3}) {
+        PresentationViewRequest request;
+        request.view = view;
+        request.cockpit = 0;
+        const PresentationCanvas picture = race.session.renderView(1.0, request);
+        for (const Colour& c : colours) {
+            if (c.view == view) {
+                const auto at = static_cast<std::size_t>(c.y * race.session.canvasWidth() + c.x);
+                EXPECT_EQ(picture[at], c.colour) << c.name;
+            }
+        }
     }
 }
 
-// The opponent of tick 138 in the original and the ultrawide view. Its four ground corners lie
-// at view depths 34 to 79, well beyond the nearest road piece (the span from the first drawn
-// point, at depth 9.2 to 9.4, back to the view border), so the painter draws the car before that
-// piece; but its ground heights place the car's lower half below the piece's far edge on the
-// screen. In the original view the far edge is pushed down to row 112 of the 3D window (its ends
-// lie more than 160 columns outside the window), so only the car's last row is covered; the
-// wide views leave the edge where it projects (rows 92 to 99), and the road covers the car's
-// lower half there.
-TEST(RaceDepthProbes, TheNearestRoadPieceIsPaintedOverTheOpponentsLowerHalfInTheWideViews) {
+// ghost_ahead_widescreen, ghost_ahead_ultrawide: the straight of tick 101 with the ghost on the
+// road 30 units ahead: the translucent pale blue box with its four dark wheels in the middle of
+// the picture, over the sky, the ground at the horizon and the road, the wide frame translucent
+// at the sides and the far piece's road low on the left as in straight_*.
+TEST(RacePictureGoldens, TheGhostAheadInTheWideViews) {
+    ScriptedRace race(false);
+    ASSERT_TRUE(race.runTo(101));
+    for (const std::int32_t view : {2, 3}) {
+        PresentationViewRequest request;
+        request.view = view;
+        const PresentationCanvas& canvas =
+            race.session.renderView(1.0, request, ghostAhead(race.session, 0.0), kRaceGhost);
+        EXPECT_EQ(compareWithGolden(std::string("ghost_ahead_") + kViewNames[view], canvas,
+                                    race.session.canvasWidth()),
+                  "");
+    }
+}
+
+// The opponent of tick 138. Its four ground corners lie at view depths 34 to 79, well beyond the
+// nearest road piece, which reaches from the observer out to its far edge at depth 9.2 to 9.4:
+// side A 14.0 units left, side B 10.0 right, 1.55 below the eye. A camera sees that edge, at
+// column 200 of the 3D window (12.7 degrees right, where the edge is 9.3 ahead and 9.6 away),
+// 9.2 degrees below the horizon, row 116.4; the car above it, rows 90..113, is in sight. The
+// original view pushes the far edge down to row 112 (its ends lie more than 160 columns outside
+// the window); the wider views draw it straight between its ends, rows 92 to 99, over the car,
+// unless the road is nearer than the car where it covers it.
+TEST(RaceDepthProbes, TheOpponentBeyondTheNearestRoadPieceShowsWholeInEveryView) {
     ScriptedRace race(true);
     ASSERT_TRUE(race.runTo(138));
     const PaletteColours& palette = race.session.presentationPalette();
@@ -236,26 +299,23 @@ TEST(RaceDepthProbes, TheNearestRoadPieceIsPaintedOverTheOpponentsLowerHalfInThe
     const std::uint32_t roof = palette[5];
     struct Probe {
         const char* name;
-        std::int32_t view;
-        std::int32_t x;  // in the original 3D window
-        std::int32_t y;
+        std::int32_t y;  // in the original 3D window, at column 200
         std::uint32_t colour;
     };
     const Probe probes[] = {
-        {"original: the car's upper half", 0, 200, 92, roof},
-        {"original: the car's lower half", 0, 200, 108, roof},
-        {"original: the nearest road under the car", 0, 200, 120, road},
-        {"ultrawide: the car's upper half", 3, 200, 92, roof},
-        {"ultrawide: the car's lower half under the road", 3, 200, 108, road},
-        {"ultrawide: the nearest road under the car", 3, 200, 120, road},
+        {"the car's upper half", 92, roof},
+        {"the car's lower half", 108, roof},
+        {"the nearest road under the car", 120, road},
     };
-    for (const Probe& p : probes) {
-        const PresentationCanvas& canvas = race.session.renderLiveFrame(1.0, true, p.view);
-        // The 3D window sits at (32, 16) of the original view, and the ultrawide one is widened
-        // by 304 columns each side with 16 rows on top.
-        const std::int32_t x = p.x + (p.view == 0 ? 32 : 304);
-        const auto at = static_cast<std::size_t>((p.y + 16) * race.session.canvasWidth() + x);
-        EXPECT_EQ(canvas[at], p.colour) << p.name;
+    for (std::int32_t view = 0; view < 4; ++view) {
+        const PresentationCanvas& canvas = race.session.renderLiveFrame(1.0, true, view);
+        // The 3D window sits at (32, 16) of the original view; the wider views widen it by
+        // their padding each side and add 16 rows on top.
+        const std::int32_t x = 200 + (view == 0 ? 32 : (race.session.canvasWidth() - 256) / 2);
+        for (const Probe& p : probes) {
+            const auto at = static_cast<std::size_t>((p.y + 16) * race.session.canvasWidth() + x);
+            EXPECT_EQ(canvas[at], p.colour) << kViewNames[view] << ": " << p.name;
+        }
     }
 }
 
@@ -287,7 +347,7 @@ std::uint64_t canvasHash(const PresentationCanvas& canvas) {
 }
 
 // The colours of tick 600's ultrawide picture half way to tick 601, the same in every build.
-constexpr std::uint64_t kUltrawideTick600Hash = 0x9159CC7A6EE4C3AC;
+constexpr std::uint64_t kUltrawideTick600Hash = 0x1596F94CA7854088;
 
 // Two runs of the race draw the same pictures, byte for byte as PNG files, and the picture has
 // the frozen hash in every build. finished_race_palette: the widescreen palette picture of
