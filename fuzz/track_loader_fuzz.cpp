@@ -44,12 +44,9 @@ bool isOwnRefusal(std::string_view message) {
              "Track progress geometry read outside database",
              "Track segment outside loaded track",
              "Track segment count must be in [1,100]",
-             "Track segment points exceed the point tables",
              "Track polar coordinate outside valid signed magnitude domain",
              "Curved geometry type outside perspective table",
              "Track geometry continuation did not terminate",
-             "Track display pairs run past their table",
-             "Track display pair references an unloaded segment",
          }) {
         if (message == own) {
             return true;

@@ -21,7 +21,8 @@
 E2E_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 E2E_BUILD="${TVN_E2E_BUILD_DIR:-$E2E_ROOT/build/windows-e2e}"
 E2E_EXE="$E2E_BUILD/src/app/torvane.exe"
-E2E_DISK="$E2E_BUILD/synthetic.adf"
+# TVN_E2E_BUILD_DIR and TVN_E2E_DISK pick another e2e build and its disk (tools/e2e-build.sh).
+E2E_DISK="${TVN_E2E_DISK:-$E2E_BUILD/synthetic.adf}"
 E2E_CHECK="${TVN_E2E_CHECK:-$E2E_ROOT/build/native/tools/tvn_e2e_check}"
 
 _e2eXPid=""

@@ -7,6 +7,8 @@
 //   tvn_e2e_check pcm SOUND.raw [FROM]
 //     prints "bytes B peak P nonzero N" for raw 16-bit little-endian samples: the file's size,
 //     and the largest magnitude and the count of non-zero samples from byte FROM (default 0) on.
+//   tvn_e2e_check pcm-seconds SOUND.raw FROM
+//     prints "K PEAK" for each whole second of the sound from byte FROM on, a line each.
 //   tvn_e2e_check page-text CANVAS.png
 //     prints the text runs drawn on a page in the synthetic game's font, "Y X TEXT" a line.
 //   tvn_e2e_check drive-plan
@@ -94,26 +96,55 @@ int compareCanvas(int argc, char** argv) {
     return compared > 0 ? 0 : 1;
 }
 
+std::vector<char> fileBytes(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(file)),
+                             std::istreambuf_iterator<char>());
+}
+
+long magnitudeAt(const std::vector<char>& bytes, std::size_t i) {
+    const auto sample = static_cast<std::int16_t>(
+        static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[i])) |
+        static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[i + 1]) << 8));
+    return sample < 0 ? -static_cast<long>(sample) : sample;
+}
+
 int summarisePcm(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
         std::fprintf(stderr, "usage: tvn_e2e_check pcm SOUND.raw [FROM]\n");
         return 2;
     }
     const std::size_t from = argc == 4 ? std::strtoul(argv[3], nullptr, 10) & ~std::size_t{1} : 0;
-    std::ifstream file(argv[2], std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
+    const std::vector<char> bytes = fileBytes(argv[2]);
     long peak = 0;
     long nonzero = 0;
     for (std::size_t i = from; i + 1 < bytes.size(); i += 2) {
-        const auto sample = static_cast<std::int16_t>(
-            static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[i])) |
-            static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[i + 1]) << 8));
-        const long magnitude = sample < 0 ? -static_cast<long>(sample) : sample;
+        const long magnitude = magnitudeAt(bytes, i);
         peak = magnitude > peak ? magnitude : peak;
-        nonzero += sample != 0 ? 1 : 0;
+        nonzero += magnitude != 0 ? 1 : 0;
     }
     std::printf("bytes %zu peak %ld nonzero %ld\n", bytes.size(), peak, nonzero);
+    return 0;
+}
+
+// One line "K PEAK" for each whole second of sound (192,000 bytes of 48 kHz 16-bit stereo) from
+// byte FROM on: a silent stretch shows as a second whose peak is 0.
+int printPcmSeconds(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: tvn_e2e_check pcm-seconds SOUND.raw FROM\n");
+        return 2;
+    }
+    constexpr std::size_t kSecondBytes = 192'000;
+    const std::size_t from = std::strtoul(argv[3], nullptr, 10) & ~std::size_t{1};
+    const std::vector<char> bytes = fileBytes(argv[2]);
+    for (std::size_t k = 0; from + (k + 1) * kSecondBytes <= bytes.size(); ++k) {
+        long peak = 0;
+        for (std::size_t i = from + k * kSecondBytes; i < from + (k + 1) * kSecondBytes; i += 2) {
+            const long magnitude = magnitudeAt(bytes, i);
+            peak = magnitude > peak ? magnitude : peak;
+        }
+        std::printf("%zu %ld\n", k, peak);
+    }
     return 0;
 }
 
@@ -160,6 +191,9 @@ int main(int argc, char** argv) {
     if (command == "pcm") {
         return summarisePcm(argc, argv);
     }
+    if (command == "pcm-seconds") {
+        return printPcmSeconds(argc, argv);
+    }
     if (command == "page-text") {
         return printPageText(argc, argv);
     }
@@ -167,7 +201,7 @@ int main(int argc, char** argv) {
         return printDrivePlan(argc);
     }
     std::fprintf(stderr,
-                 "usage: tvn_e2e_check canvas ... | pcm SOUND.raw [FROM] | page-text CANVAS.png "
-                 "| drive-plan\n");
+                 "usage: tvn_e2e_check canvas ... | pcm SOUND.raw [FROM] | pcm-seconds SOUND.raw "
+                 "FROM | page-text CANVAS.png | drive-plan\n");
     return 2;
 }

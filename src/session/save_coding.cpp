@@ -1,6 +1,5 @@
 #include "session/save_coding.h"
 
-#include <array>
 #include <stdexcept>
 
 #include "common/image_map/input_addresses.h"
@@ -21,18 +20,11 @@ constexpr std::uint32_t kTableEntries = 256;
 
 void buildSaveCodingTable(ChipRamImage& image) {
     const std::uint16_t seed = image.readWord(sm::kCodingSeed);
-    const std::uint32_t multiplier = seed >> 8;
+    // An even multiplier would repeat values and leave others out: no walk could then code them.
+    const std::uint32_t multiplier = (seed >> 8) | 1;
     const std::uint32_t offset = seed & 0xFF;
-    std::array<bool, kTableEntries> seen{};
-    bool permutation = true;
     for (std::uint32_t i = 0; i < kTableEntries; ++i) {
-        const std::uint8_t value = wrap8(multiplier * i + offset);
-        image.writeByte(sm::kCodingTable + i, value);
-        permutation = permutation && !seen[value];
-        seen[value] = true;
-    }
-    if (!permutation) {
-        throw std::runtime_error("Original save coding table is not a permutation");
+        image.writeByte(sm::kCodingTable + i, wrap8(multiplier * i + offset));
     }
 }
 

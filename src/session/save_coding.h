@@ -9,10 +9,10 @@
 namespace tvn {
 
 // Builds the coding table at 0x7A81A from the seed word at 0x5F720: entry i is
-// (high seed byte x i + low seed byte) mod 256. The walk only ends on every byte value when the
-// table is a permutation of 0..255, which holds exactly for an odd high byte; any other table
-// is refused with std::runtime_error "Original save coding table is not a permutation" (the
-// table is then left in the image as built).
+// (m x i + low seed byte) mod 256 with m the high seed byte with its bit 0 set. An odd
+// multiplier makes the table a permutation of 0..255 for every seed, so the walk ends on every
+// byte value; for an odd high byte m is the high byte itself, which is the table every save
+// written so far was coded with.
 void buildSaveCodingTable(ChipRamImage& image);
 
 // Codes the half whose address is the long at 0x1BCC0 (at most 0x7FF00, else

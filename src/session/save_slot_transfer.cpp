@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 
 #include "common/image_map/save_menu_addresses.h"
 #include "session/league_record.h"
@@ -30,6 +31,16 @@ SlotTransferResult diskError(std::uint8_t code) {
     return SlotTransferResult{SlotTransferOutcome::DiskError, code};
 }
 
+// A slot the coder cannot decode is refused like any slot that fails its checks; the image is
+// only replaced once a slot passed them.
+bool loadedSlotApplies(ChipRamImage& image, std::uint8_t kind, const Block& block) {
+    try {
+        return applyLoadedSlot(image, kind, block);
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 std::uint8_t readSaveDirectory(ChipRamImage& image, runtime::NativeSaveFile& disk) {
@@ -52,7 +63,13 @@ SlotTransferResult transferChosenSlot(ChipRamImage& image, runtime::NativeSaveFi
 
     if (saving) {
         if (state.slotPayloadValid == 0) {
-            state.slotPayload = encodeSavePayload(image, request.kind);
+            // A coder that cannot code the block is the menu's failed transfer, not the game's
+            // end: nothing has been written yet.
+            try {
+                state.slotPayload = encodeSavePayload(image, request.kind);
+            } catch (const std::runtime_error&) {
+                return diskError(runtime::kNativeSaveFailed);
+            }
             state.slotPayloadValid = 1;
         }
         const std::uint8_t code =
@@ -73,7 +90,7 @@ SlotTransferResult transferChosenSlot(ChipRamImage& image, runtime::NativeSaveFi
         return diskError(code);
     }
     image.copyIn(sm::kDirectory, directory);
-    if (applyLoadedSlot(image, request.kind, block)) {
+    if (loadedSlotApplies(image, request.kind, block)) {
         state.leagueLoaded = 1;
         takeDirectory(image, directory, *copy);
         return SlotTransferResult{SlotTransferOutcome::Loaded};

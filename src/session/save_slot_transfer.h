@@ -47,7 +47,8 @@ std::uint8_t readSaveDirectory(ChipRamImage& image, runtime::NativeSaveFile& dis
 // the directory and the slot together. A load reads the slot and writes the updated directory
 // only after that read succeeded, so a failed read leaves the disk as it was; a loaded league
 // sets leagueLoaded. A refused slot restores a league save's area and marks the load as failed
-// (0x1BB94).
+// (0x1BB94). A coder failure (std::runtime_error) is a DiskError with code 128 when saving and
+// a refused slot when loading.
 SlotTransferResult transferChosenSlot(ChipRamImage& image, runtime::NativeSaveFile& disk,
                                       const NativeSaveMenuRequest& request,
                                       SaveMenuBridgeState& state);

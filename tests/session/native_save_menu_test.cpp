@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "common/image_map/save_menu_addresses.h"
 #include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/file_bytes.h"
+#include "fixtures/payload_variants.h"
 #include "fixtures/synthetic_front_end.h"
 #include "fixtures/temporary_folder.h"
 #include "fixtures/thrown_message.h"
@@ -21,6 +23,7 @@
 #include "session/league_record.h"
 #include "session/original_keyboard.h"
 #include "session/page_golden.h"
+#include "session/record_tracks.h"
 #include "session/save_disk_bytes.h"
 #include "session/save_slot_transfer.h"
 #include "session/save_transfer.h"
@@ -460,6 +463,45 @@ TEST(SaveMenuSession, LocalChampionshipAndHallSavesComeBack) {
     hallLoader.frame(kReturn);
     ASSERT_TRUE(hallLoader.closed());
     EXPECT_EQ(hallLoader.image().readByte(0x7A61A + 16 * 2), 'Q') << "the faster record is kept";
+}
+
+// The coding table is built from the disk's seed word: a Hall save written and read back in the
+// menu works whether the word's high byte is odd or even.
+TEST(SaveMenuSession, HallSavesComeBackWithEitherKindOfCodingSeed) {
+    for (const bool odd : {true, false}) {
+        const std::uint32_t seed = odd ? fixtures::variantSeedWhere([](const auto& v) {
+            return !v.syntheticDisk && v.codingSeedHighByteOdd();
+        })
+                                       : fixtures::variantSeedWhere([](const auto& v) {
+                                             return !v.codingSeedHighByteOdd();
+                                         });
+        SCOPED_TRACE(fixtures::describeVariant(seed));
+        // The records as a game holds them: the disk's default entry in every slot.
+        ChipRamImage records = *fixtures::variantGameData(seed).image;
+        startSeason(records);
+        resetRecordTables(records);
+        records.copyIn(0x7A61A + 16 * 6, Bytes{'S', 'W', 'I', 'F', 'T', ' ', ' ', ' ', ' ', ' ',
+                                               ' ', ' ', 0, 0x21, 0x37});
+        SaveMenuBench hall(records);
+        openAndRead(hall, true, true);
+        hall.type("hall");
+        EXPECT_EQ(hall.frame(kReturn).kind, kHallSave);
+        ASSERT_TRUE(hall.closed()) << "the save went through";
+        std::array<std::uint8_t, runtime::kNativeSaveDiskBytes> disk{};
+        ASSERT_EQ(hall.disk().readImage(disk), 0);
+
+        ChipRamImage fresh = *fixtures::variantGameData(seed).image;
+        startSeason(fresh);
+        resetRecordTables(fresh);
+        SaveMenuBench loader(fresh);
+        ASSERT_EQ(loader.disk().writeImage(disk), 0);
+        openAndRead(loader, false, false);
+        loader.frame(kReturn);
+        ASSERT_TRUE(loader.closed()) << "the load went through";
+        EXPECT_TRUE(std::ranges::equal(loader.image().view(0x7A61A + 16 * 6, 16),
+                                       records.view(0x7A61A + 16 * 6, 16)))
+            << "the faster record came back";
+    }
 }
 
 #ifdef _WIN32

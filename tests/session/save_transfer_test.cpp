@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 #include "common/image_map/input_addresses.h"
@@ -47,20 +49,33 @@ ChipRamImage identityCoderImage(std::uint8_t runningIndex) {
     return image;
 }
 
-TEST(SaveCodingTable, IsBuiltFromTheSeedAndMustBeAPermutation) {
-    ChipRamImage image;
-    image.writeWord(sm::kCodingSeed, 0x0305);  // entry i = 3i + 5
-    buildSaveCodingTable(image);
-    EXPECT_EQ(image.readByte(sm::kCodingTable + 0), 5);
-    EXPECT_EQ(image.readByte(sm::kCodingTable + 1), 8);
-    EXPECT_EQ(image.readByte(sm::kCodingTable + 100), 49);  // 305 mod 256
-    EXPECT_EQ(image.readByte(sm::kCodingTable + 255), 2);   // 770 mod 256
-
-    for (const std::uint16_t seed : {0x0000, 0x0205, 0x8000, 0xFEFF}) {
-        image.writeWord(sm::kCodingSeed, seed);
-        EXPECT_EQ(fixtures::runtimeErrorOf([&] { buildSaveCodingTable(image); }),
-                  "Original save coding table is not a permutation")
-            << seed;
+// Entry i is (m x i + low) mod 256 with m the high byte with bit 0 set: an odd high byte keeps
+// its own table, an even one takes the next odd multiplier, so every seed gives a permutation.
+TEST(SaveCodingTable, IsAPermutationBuiltFromTheSeedForEverySeed) {
+    const struct {
+        std::uint16_t seed;
+        std::uint8_t entry0, entry1, entry100, entry255;
+    } cases[] = {
+        {0x0305, 5, 8, 49, 2},             // 3i + 5: 305 and 770 mod 256
+        {0x0205, 5, 8, 49, 2},             // even: as 0x0305
+        {0x0000, 0, 1, 100, 255},          // even: the identity
+        {0x8000, 0x00, 0x81, 0x64, 0x7F},  // 0x81i: 12,900 and 32,895 mod 256
+        {0xFEFF, 255, 254, 155, 0},        // 255i + 255 = -(i + 1)
+    };
+    for (const auto& c : cases) {
+        ChipRamImage image;
+        image.writeWord(sm::kCodingSeed, c.seed);
+        ASSERT_NO_THROW(buildSaveCodingTable(image)) << std::hex << c.seed;
+        EXPECT_EQ(image.readByte(sm::kCodingTable + 0), c.entry0) << std::hex << c.seed;
+        EXPECT_EQ(image.readByte(sm::kCodingTable + 1), c.entry1) << std::hex << c.seed;
+        EXPECT_EQ(image.readByte(sm::kCodingTable + 100), c.entry100) << std::hex << c.seed;
+        EXPECT_EQ(image.readByte(sm::kCodingTable + 255), c.entry255) << std::hex << c.seed;
+        std::array<bool, 256> seen{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            seen[image.readByte(sm::kCodingTable + i)] = true;
+        }
+        EXPECT_TRUE(std::ranges::all_of(seen, [](bool b) { return b; }))
+            << "every byte value is in the table of " << std::hex << c.seed;
     }
 }
 
@@ -320,9 +335,19 @@ TEST(SavePayload, NeedsASaveMenuThatSavesAndAKnownKind) {
                   "Save payload requires an active write transaction")
             << int(kind);
     }
-    image->writeWord(sm::kCodingSeed, 0x0200);
-    EXPECT_EQ(fixtures::runtimeErrorOf([&] { encodeSavePayload(*image, kHallSave); }),
-              "Original save coding table is not a permutation");
+}
+
+// A disk whose seed word has an even high byte codes and loads its saves like any other.
+TEST(SavePayload, ASeedWithAnEvenHighByteSavesAndLoads) {
+    auto saved = gameImage();
+    saved->writeWord(sm::kCodingSeed, 0x0200);
+    setRecord(*saved, sa::kLapRecordTable, 5, "EVEN SEED", 0, 0x30, 0x00);
+    const SaveSlotBlock block = saveOf(*saved, kHallSave);
+    auto loaded = gameImage();
+    loaded->writeWord(sm::kCodingSeed, 0x0200);
+    ASSERT_TRUE(applyLoadedSlot(*loaded, kHallSave, block));
+    EXPECT_EQ(bytesAt(*loaded, sa::kLapRecordTable + 16 * 5, 15),
+              bytesAt(*saved, sa::kLapRecordTable + 16 * 5, 15));
 }
 
 // Every refusal leaves the game image exactly as it was.

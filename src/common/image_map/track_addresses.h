@@ -87,7 +87,6 @@ inline constexpr std::uint32_t kAdditionalLocalPlayers = 0x5EB76;
 inline constexpr std::uint32_t kPointFlags = 0x1BDD0;
 inline constexpr std::uint32_t kPointHeightsA = 0x1BE70;
 inline constexpr std::uint32_t kPointHeightsB = 0x1BE72;
-inline constexpr std::uint32_t kMaxPointCount = 39;
 inline constexpr std::uint32_t kUpperVertexHeights = 0x1BEE8;
 inline constexpr std::uint32_t kPointCountWord = 0x1BC26;
 inline constexpr std::uint32_t kPreviousHeightTest = 0x1BB7F;  // byte

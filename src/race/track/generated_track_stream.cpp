@@ -17,25 +17,19 @@ constexpr int kFlatPoint = 80;           // height difference below which a poin
 constexpr std::uint8_t kKeptPiece = 37;  // the piece whose seventh point is always kept
 constexpr std::uint32_t kKeptPointOffset = 24;
 
-// Sets the display byte of every loaded segment to 120, then applies the track's (segment,
-// value) pairs until a segment byte with bit 7 set. The pairs may run on into the next tracks'
-// entries as on the original, but never past the pair table, and each must name a loaded
-// segment: the display table has one byte per segment and no more.
+// Sets the display byte of every loaded segment to 120, then applies the track's own (segment,
+// value) pairs until a segment byte with bit 7 set. A track has four pairs: a fifth would be the
+// next track's first. A pair may name a segment the track does not have; its byte is written
+// all the same (below 128 segments it stays well inside the image) and no segment reads it.
 void setDisplayBytes(ChipRamImage& image, std::uint32_t trackId, std::uint8_t count) {
     for (std::uint32_t s = 0; s < count; ++s) {
         image.writeByte(ta::kDisplayBytes + s, ta::kDefaultDisplayByte);
     }
-    for (std::uint32_t pair = ta::kDisplayPairs + ta::kDisplayPairBytesPerTrack * trackId;;
-         pair += 2) {
-        if (pair >= ta::kDisplayPairs + ta::kDisplayPairTableBytes) {
-            throw std::out_of_range("Track display pairs run past their table");
-        }
+    const std::uint32_t first = ta::kDisplayPairs + ta::kDisplayPairBytesPerTrack * trackId;
+    for (std::uint32_t pair = first; pair < first + ta::kDisplayPairBytesPerTrack; pair += 2) {
         const std::uint8_t segment = image.readByte(pair);
         if ((segment & kNoSegmentBit) != 0) {
             return;
-        }
-        if (segment >= count) {
-            throw std::out_of_range("Track display pair references an unloaded segment");
         }
         image.writeByte(ta::kDisplayBytes + segment, image.readByte(pair + 1));
     }

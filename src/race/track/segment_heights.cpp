@@ -54,10 +54,7 @@ void storeSegmentGeometry(ChipRamImage& image, const SegmentGeometry& geometry) 
 
 void writeSegmentHeights(ChipRamImage& image, const SegmentGeometry& g, std::uint8_t segment) {
     // The flag bytes lie four apart and run into the side-A heights after 40 points: a longer
-    // segment taken from the database would overwrite its own heights.
-    if (g.pointCount > ta::kMaxPointCount) {
-        throw std::out_of_range("Track segment points exceed the point tables");
-    }
+    // segment's later flags share bytes with its first heights, written in the order below.
     image.writeWord(ta::kPointCountWord, g.pointCount);
     const std::uint32_t last = ta::kPointFlags + g.lastPointOffset;
     image.writeByte(last, segment == image.readByte(ta::kStartLineSegment) ? 1 : 0);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <stdexcept>
 
 #include "common/image_map/season_addresses.h"
@@ -19,6 +20,7 @@ constexpr std::uint8_t kFirstFixedType = 12;
 constexpr std::uint8_t kInitialSpeed = 124;
 constexpr std::uint8_t kSpeedStep = 10;
 constexpr std::uint8_t kSpeedHold = 3;
+constexpr std::uint32_t kMaxRunningSpeed = 127;
 constexpr int kSkillWarmUpSteps = 256;
 
 // Reads the encoded stream byte by byte from the database in the image.
@@ -138,6 +140,16 @@ void copyTrailerAndLists(ChipRamImage& image, StreamReader& stream) {
     }
 }
 
+// The running value after a segment driven at the skill speed: ten below it, kept in 0..127
+// like every running value. A skill byte below 10 would otherwise wrap to 246..255 and the
+// segments before such a curve would get no speed of their own.
+std::uint32_t skillRunningSpeed(std::uint8_t skillSpeed) {
+    if (skillSpeed < kSpeedStep) {
+        return 0;
+    }
+    return std::min<std::uint32_t>(skillSpeed - kSpeedStep, kMaxRunningSpeed);
+}
+
 // The opponent's target speed per segment, worked backwards from the last segment, so that a
 // segment's speed rises towards what follows it.
 void setOpponentSpeeds(ChipRamImage& image, std::uint8_t count) {
@@ -164,9 +176,9 @@ void setOpponentSpeeds(ChipRamImage& image, std::uint8_t count) {
             const std::uint8_t curve = image.readByte(ta::kSegmentType + segment) & 0x0F;
             if ((image.readByte(ta::kTypeFlags + curve) & 0x80) != 0) {
                 speed = skillSpeed;
-                v = wrap8(skillSpeed - kSpeedStep);
+                v = skillRunningSpeed(skillSpeed);
             } else {
-                if (v + kSpeedStep <= 127) {
+                if (v + kSpeedStep <= kMaxRunningSpeed) {
                     v += kSpeedStep;
                 }
                 speed = static_cast<std::uint8_t>(v);

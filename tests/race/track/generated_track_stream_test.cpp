@@ -207,33 +207,33 @@ protected:
     test::MiniTrackDatabase db_;
 };
 
-// As on the original, the pairs may run on into the next track's entry.
-TEST_F(DisplayPairs, RunOnIntoTheNextTracksEntryUntilBit7) {
+// A track has four pairs: a fifth is the next track's first and is not applied, even without a
+// pair with bit 7 set among the four.
+TEST_F(DisplayPairs, AreAtMostTheTracksOwnFour) {
     ChipRamImage image = loaded(6, {0, 1, 1, 2, 2, 3, 0, 4, 1, 9, 0x80}, 0x65E30 + 48);
     buildGeneratedTrackStream(image, 6);
-    EXPECT_EQ(image.readByte(0x65E70), 4);
-    EXPECT_EQ(image.readByte(0x65E71), 9);
-    EXPECT_EQ(image.readByte(0x65E72), 3);
+    EXPECT_EQ(bytesAt(image, 0x65E70, 3), (std::vector<std::uint8_t>{4, 2, 3}));
+
+    // The last track's four pairs end at the display bytes themselves: they are not read as
+    // pairs.
+    image = loaded(7, {0, 1, 1, 2, 2, 3, 0, 4}, 0x65E30 + 56);
+    ASSERT_NO_THROW(buildGeneratedTrackStream(image, 7));
+    EXPECT_EQ(bytesAt(image, 0x65E70, 3), (std::vector<std::uint8_t>{4, 2, 3}));
 }
 
-// Mended: the original applies pairs with no bound on their number and no check of their
-// segment, so image content could write past the display table. A pair must name a loaded
-// segment, and the pairs must end inside the pair table.
-TEST_F(DisplayPairs, RefuseASegmentThatIsNotLoaded) {
-    ChipRamImage image = loaded(2, {1, 5, 3, 6, 0x80}, 0x65E30 + 16);
-    EXPECT_EQ(
-        fixtures::thrownMessage<std::out_of_range>([&] { buildGeneratedTrackStream(image, 2); }),
-        "Track display pair references an unloaded segment")
-        << "expected a refusal";
-    EXPECT_EQ(image.readByte(0x65E73), 0) << "nothing written for segment 3";
+TEST_F(DisplayPairs, StopAtAPairWithBit7) {
+    ChipRamImage image = loaded(3, {2, 50, 0x80, 0, 0, 60}, 0x65E30 + 24);
+    buildGeneratedTrackStream(image, 3);
+    EXPECT_EQ(bytesAt(image, 0x65E70, 3), (std::vector<std::uint8_t>{120, 120, 50}));
 }
 
-TEST_F(DisplayPairs, RefuseToRunPastTheirTable) {
-    ChipRamImage image = loaded(7, {0, 1, 1, 2, 2, 3, 0, 4}, 0x65E30 + 56);
-    EXPECT_EQ(
-        fixtures::thrownMessage<std::out_of_range>([&] { buildGeneratedTrackStream(image, 7); }),
-        "Track display pairs run past their table")
-        << "expected a refusal";
+// A pair naming a segment the track does not have writes that segment's byte, as any pair does;
+// no loaded segment reads it.
+TEST_F(DisplayPairs, NamingASegmentNotLoadedWriteItsByteAndGoOn) {
+    ChipRamImage image = loaded(2, {1, 5, 3, 6, 110, 7, 0, 8}, 0x65E30 + 16);
+    ASSERT_NO_THROW(buildGeneratedTrackStream(image, 2));
+    EXPECT_EQ(bytesAt(image, 0x65E70, 4), (std::vector<std::uint8_t>{8, 5, 120, 6}));
+    EXPECT_EQ(image.readByte(0x65E70 + 110), 7);
 }
 
 TEST_F(DisplayPairs, NeedALoadedSegmentCountFirst) {
@@ -296,20 +296,24 @@ TEST_F(SegmentHeights, CountsTwoBytePoints) {
     EXPECT_EQ(image_.readWord(0x1BE74), 0x0200);  // the flag bit is no part of the height
 }
 
-// Mended: the point flags lie four bytes apart and run into the side-A heights after 40
-// points; a longer segment from the database would overwrite its own heights.
-TEST_F(SegmentHeights, RefusesMorePointsThanThePointTablesHold) {
-    SegmentGeometry g = geometryOf(37, 0);
-    g.pointCount = 39;
-    g.lastPointOffset = 156;
-    EXPECT_NO_THROW(writeSegmentHeights(image_, g, 0));
+// The point flags lie four bytes apart and meet the side-A heights after 40 points: the flag
+// of point 40 is the high byte of point 0's height. Piece 40 stands at 512 for points 0..39 and
+// 1,536 at point 40; point 0's height 0x0200 then reads as point 40's flag, and the step of
+// 1,024 to point 40 sets bit 5 in it, so point 0's height becomes 0x2200.
+TEST_F(SegmentHeights, AFortyPointSegmentSharesItsLastFlagWithItsFirstHeight) {
+    std::vector<std::uint8_t> profile(41, 0x02);
+    profile[40] = 0x06;
+    db_.builder().setPiece(40, profile);
+    image_ = db_.image();
+    image_.writeByte(0x1CA1C, 5);  // not the start line
+    SegmentGeometry g = geometryOf(40, 0);
     g.pointCount = 40;
-    const ChipRamImage before = image_;
-    EXPECT_EQ(
-        fixtures::thrownMessage<std::out_of_range>([&] { writeSegmentHeights(image_, g, 0); }),
-        "Track segment points exceed the point tables")
-        << "expected a refusal";
-    EXPECT_TRUE(image_ == before);
+    g.lastPointOffset = 160;
+    ASSERT_NO_THROW(writeSegmentHeights(image_, g, 0));
+    EXPECT_EQ(image_.readWord(0x1BE70), 0x2200);
+    EXPECT_EQ(image_.readWord(0x1BE70 + 4 * 39), 512);
+    EXPECT_EQ(image_.readWord(0x1BE70 + 4 * 40), 1536);
+    EXPECT_EQ(image_.readWord(0x1BC26), 40);
 }
 
 }  // namespace

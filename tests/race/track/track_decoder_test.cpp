@@ -287,12 +287,14 @@ TEST(TrackLoaderIds, RefuseTracksAboveSevenBeforeWritingAnything) {
 }
 
 // Opponent speeds, worked backwards from the last segment with v starting at 124. Skill byte 2
-// is fixed at 40 by a zero mask and a base of 40.
+// is fixed (40 unless the case says otherwise) by a zero mask and the byte as the base; type 2
+// is the flagged curve type driven at that speed.
 struct SpeedCase {
     const char* name;
     std::vector<std::uint8_t> types;
     std::vector<fixtures::SpeedPair> pairs;
     std::vector<std::uint8_t> speeds;
+    std::uint8_t skillByte2 = 40;
 };
 
 class OpponentSpeeds : public testing::TestWithParam<SpeedCase> {};
@@ -310,9 +312,9 @@ TEST_P(OpponentSpeeds, RunBackwardsFromTheLastSegment) {
     db.builder().setTrack(0, track);
     ChipRamImage image = db.image();
     image.writeByte(0x1FE3C, 0);
-    image.writeByte(0x1FE44, 40);
+    image.writeByte(0x1FE44, c.skillByte2);
     decodeEncodedTrack(image, 0);
-    EXPECT_EQ(image.readByte(0x63CE1), 40);
+    EXPECT_EQ(image.readByte(0x63CE1), c.skillByte2);
     for (std::size_t i = 0; i < c.speeds.size(); ++i) {
         EXPECT_EQ(image.readByte(0x1C952 + i), c.speeds[i]) << "segment " << i;
     }
@@ -330,7 +332,14 @@ INSTANTIATE_TEST_SUITE_P(
         // v never goes past 127: 120 + 10 is refused.
         SpeedCase{"CappedAt127", {0x00, 0x00, 0x00}, {{2, 120}}, {120, 120, 120}},
         // The list is searched from its last entry down; 124 + 10 is refused at once.
-        SpeedCase{"LastListEntryWins", {0x00, 0x00}, {{0, 50}, {0, 60}}, {60, 124}}),
+        SpeedCase{"LastListEntryWins", {0x00, 0x00}, {{0, 50}, {0, 60}}, {60, 124}},
+        // A skill byte below 10 leaves v at 0, never wrapped to 246..255: the segments before
+        // the curve rise from it by 10 each.
+        SpeedCase{"SkillByteBelowTenStartsTheRiseAtZero", {0x00, 0x00, 0x02}, {}, {20, 10, 6}, 6},
+        SpeedCase{"SkillByteOfTenStartsTheRiseAtZero", {0x00, 0x02}, {}, {10, 10}, 10},
+        // A skill byte above 137 leaves v at 127, not above it: the byte before keeps 127, with
+        // bit 7 clear.
+        SpeedCase{"SkillByteAbove137KeepsVAt127", {0x00, 0x00, 0x02}, {}, {127, 127, 200}, 200}),
     [](const testing::TestParamInfo<SpeedCase>& info) { return info.param.name; });
 
 // Skill bytes from the 257th and 258th draws: from state 0 their outputs are 0xE8 and 0xC5.
