@@ -3,11 +3,27 @@
 # channel 0: from the launcher on a fresh folder, the disk chosen, Play, a new career and the
 # menus to a Practice race, then ten seconds of driving. The sound device must receive the
 # engine note in every whole second after the first one, not the start burst alone.
-# Needs the variant e2e build: bash tools/e2e-build.sh variant.
+# Builds (or brings up to date) the variants' e2e build that the championship script uses too
+# (tools/e2e-build.sh, e2eBuildVariants); the disk is the first of its seeds whose description
+# says its start sound is on channel 0.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export TVN_E2E_BUILD_DIR="${TVN_E2E_BUILD_DIR:-$PWD/build/windows-e2e-variant}"
-export TVN_E2E_DISK="${TVN_E2E_DISK:-$TVN_E2E_BUILD_DIR/variant.adf}"
+source tools/e2e-build.sh
+read -r -a seeds <<<"${TVN_E2E_CHAMPIONSHIP_SEEDS:-1 2}"
+TVN_E2E_BUILD_DIR=$(e2eBuildVariants "${seeds[@]}")
+export TVN_E2E_BUILD_DIR
+TVN_E2E_DISK=""
+for seed in "${seeds[@]}"; do
+  if grep -q 'start sound on channel 0,' "$TVN_E2E_BUILD_DIR/variant-$seed.txt"; then
+    TVN_E2E_DISK="$TVN_E2E_BUILD_DIR/variant-$seed.adf"
+    break
+  fi
+done
+[ -n "$TVN_E2E_DISK" ] || {
+  echo "none of the payload variants ${seeds[*]} has its start sound on channel 0" >&2
+  exit 1
+}
+export TVN_E2E_DISK
 source tools/e2e-lib.sh
 
 e2eSetUp sound

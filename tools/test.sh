@@ -59,9 +59,9 @@ startWine
 ctest --preset windows -j"$jobs"
 
 # The program played end to end under Wine, each tools/e2e-<name>.sh on the e2e build (which
-# accepts the synthetic disk; e2e-sound.sh on the variant build, which accepts a generated disk).
+# accepts the synthetic disk; the championship and sound scripts build and use the variants'
+# build, which accepts two generated disks).
 bash tools/e2e-build.sh
-bash tools/e2e-build.sh variant
 for script in tools/e2e-*.sh; do
   case "$script" in tools/e2e-lib.sh | tools/e2e-build.sh) continue ;; esac
   bash "$script"
