@@ -17,7 +17,7 @@ _e2eBuildRoot="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # The native tools that write the test disks and check the e2e results.
 _e2eBuildNativeTools() {
   cmake --preset native >/dev/null
-  cmake --build --preset native -j"${TVN_JOBS:-4}" --target tvn_synthetic_disk tvn_e2e_check \
+  cmake --build --preset native -j"${TVN_JOBS:-$(nproc)}" --target tvn_synthetic_disk tvn_e2e_check \
     >&2
 }
 
@@ -27,7 +27,7 @@ _e2eBuildWindows() {
   shift
   cmake -S . -B "$folder" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DTVN_BUILD_TESTS=OFF -DTVN_E2E_HOOKS=ON "$@" >/dev/null
-  cmake --build "$folder" -j"${TVN_JOBS:-4}" >&2
+  cmake --build "$folder" -j"${TVN_JOBS:-$(nproc)}" >&2
 }
 
 # The build of build/windows-e2e, accepting the synthetic disk.
