@@ -89,13 +89,22 @@ struct ScriptFailure {
     std::string message;
 };
 
+// The whole of a script file. A folder opens as a stream on some systems and reads as nothing,
+// which would pass for an empty script: only a regular file is taken.
 std::string readText(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) {
+        throw UsageError{"cannot read " + path.string() + ": not a file"};
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         throw UsageError{"cannot read " + path.string()};
     }
     std::ostringstream text;
     text << file.rdbuf();
+    if (file.bad()) {
+        throw UsageError{"cannot read " + path.string()};
+    }
     return text.str();
 }
 

@@ -16,11 +16,12 @@ cmake --preset native >/dev/null
 cmake --build --preset native -j"$jobs"
 ctest --preset native -j"$jobs"
 
-# The threads of the save store and of the Hall stores, with their callers, under
-# ThreadSanitizer: the storage tests and the Hall store tests only.
+# The threads of the save store, the multiplayer store and the Hall stores, with their callers,
+# under ThreadSanitizer: the storage tests, the game file tests (the multiplayer store) and the
+# Hall store tests only.
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j"$jobs" --target tvn_storage_tests tvn_hall_store_tests
-ctest --preset tsan -R '^(tvn_storage_tests|tvn_hall_store_tests)$'
+cmake --build --preset tsan -j"$jobs" --target tvn_storage_tests tvn_game_files_tests tvn_hall_store_tests
+ctest --preset tsan -R '^(tvn_storage_tests|tvn_game_files_tests|tvn_hall_store_tests)$'
 
 # The fuzz targets (clang's libFuzzer): a short fixed number of seeded runs each, so that a
 # failure repeats.

@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/folder_creation.h"
 #include "storage/saved_game_selections.h"
 
 namespace tvn::app {
@@ -313,15 +312,20 @@ DisplaySettings loadDisplaySettings(const std::filesystem::path& path) {
 }
 
 bool writeDisplaySettings(const std::filesystem::path& path, const DisplaySettings& settings) {
+    return writeDisplaySettings(platform::systemFileSystem(), path, settings);
+}
+
+bool writeDisplaySettings(platform::FileSystem& fileSystem, const std::filesystem::path& path,
+                          const DisplaySettings& settings) {
     requireIniExtension(path);
-    if (path.has_parent_path() && platform::createFolderAndParents(path.parent_path()) != 0) {
+    if (path.has_parent_path() && fileSystem.createFolders(path.parent_path()) != 0) {
         return false;
     }
     const std::optional<std::string> text = displaySettingsText(settings);
     if (!text) {
         return false;
     }
-    return runtime::preserveSavedGameSelections(path, *text);
+    return runtime::preserveSavedGameSelections(fileSystem, path, *text);
 }
 
 }  // namespace tvn::app

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/display_settings.h"
+#include "platform/file_system.h"
 
 namespace tvn::app {
 
@@ -47,5 +48,8 @@ DisplaySettings loadDisplaySettings(const std::filesystem::path& path);
 // ("Settings file exceeds its limit", "Cannot read settings", "Invalid saved-game preference",
 // "Duplicate saved-game preference") are thrown.
 bool writeDisplaySettings(const std::filesystem::path& path, const DisplaySettings& settings);
+// The same with the folder made and the file replaced through `fileSystem`.
+bool writeDisplaySettings(platform::FileSystem& fileSystem, const std::filesystem::path& path,
+                          const DisplaySettings& settings);
 
 }  // namespace tvn::app

@@ -4,7 +4,9 @@ namespace tvn::platform {
 
 std::string withSystemErrorCode(std::string_view message, std::uint32_t code) {
     std::string text(message);
-    text += " (Windows error ";
+    text += " (";
+    text += systemErrorCodeName();
+    text += ' ';
     text += std::to_string(code);
     text += ")";
     return text;

@@ -119,6 +119,9 @@ SystemError linkRefusedError();
 // POSIX EINVAL); a caller that finds such a name by its own rules reports the same code.
 SystemError invalidNameError();
 
+// The error a wait that ran out of time reports (Windows WAIT_TIMEOUT, 258; POSIX ETIMEDOUT).
+SystemError timedOutError();
+
 // True for the system errors that mean the medium or the system refuses writing there: on
 // Windows 5 (access denied) and 19 (write protected); on POSIX EACCES, EPERM and EROFS.
 bool isWriteRefusedError(SystemError error);

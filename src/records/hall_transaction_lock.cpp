@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/file_system.h"
 #include "platform/path_forms.h"
 #include "records/hall_errors.h"
 
@@ -11,7 +12,6 @@ namespace tvn::runtime {
 
 namespace {
 
-constexpr std::uint32_t kWaitTimeout = 258;  // the system's own code for a wait that timed out
 constexpr auto kRetryInterval = std::chrono::milliseconds(5);
 
 }  // namespace
@@ -44,7 +44,7 @@ HallTransactionLock::HallTransactionLock(const std::filesystem::path& folder,
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - start);
         if (waited.count() >= timeoutMilliseconds) {
-            throwWindowsError("Shared Hall transaction lock timed out", kWaitTimeout);
+            throwWindowsError("Shared Hall transaction lock timed out", platform::timedOutError());
         }
         std::this_thread::sleep_for(kRetryInterval);
     }

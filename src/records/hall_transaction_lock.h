@@ -23,7 +23,8 @@ public:
     // time-out of 0 tries once. Failures: a negative time-out is std::invalid_argument
     // "Negative Hall lock timeout"; the others are throwWindowsError with "Open shared Hall
     // transaction lock", "Lock shared Hall transaction" (a refusal other than the lock being held)
-    // or "Shared Hall transaction lock timed out" (code 258), and leave nothing locked.
+    // or "Shared Hall transaction lock timed out" (platform::timedOutError), and leave nothing
+    // locked.
     HallTransactionLock(const std::filesystem::path& folder, std::int64_t timeoutMilliseconds);
 
     HallTransactionLock(const HallTransactionLock&) = delete;

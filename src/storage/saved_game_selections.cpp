@@ -25,14 +25,16 @@ bool isForbiddenNameByte(unsigned char byte) {
     return byte < 0x20 || platform::isReservedWindowsNameCharacter(static_cast<char>(byte));
 }
 
-bool writeSettingsText(const std::filesystem::path& path, std::string_view text) {
+bool writeSettingsText(platform::FileSystem& fileSystem, const std::filesystem::path& path,
+                       std::string_view text) {
     // Every reader refuses a larger file, and then every later rewrite too: refusing this one
     // write is what keeps the player's settings readable.
     if (text.size() > kSettingsFileLimit) {
         throw std::runtime_error("Settings file would exceed its limit");
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    return platform::writeFileAtomically(path, std::span(bytes, text.size())).succeeded();
+    return platform::writeFileAtomically(fileSystem, path, std::span(bytes, text.size()))
+        .succeeded();
 }
 
 // isValidSavedGameFolderName, with a name that is not UTF-8 refused like any other bad name.
@@ -136,6 +138,11 @@ SavedGameSelections readSavedGameSelections(const std::filesystem::path& path) {
 
 bool updateSavedGameSelection(const std::filesystem::path& path, std::string_view name,
                               SelectionSlot slot) {
+    return updateSavedGameSelection(platform::systemFileSystem(), path, name, slot);
+}
+
+bool updateSavedGameSelection(platform::FileSystem& fileSystem, const std::filesystem::path& path,
+                              std::string_view name, SelectionSlot slot) {
     if (slot != SelectionSlot::Career && slot != SelectionSlot::Multiplayer) {
         throw std::invalid_argument("Invalid saved-game selection slot");
     }
@@ -154,13 +161,19 @@ bool updateSavedGameSelection(const std::filesystem::path& path, std::string_vie
         // Not a file of this program: it is left as it is.
         return false;
     }
-    return writeSettingsText(path, appendSelectionLines(removeSelectionLines(text), selections));
+    return writeSettingsText(fileSystem, path,
+                             appendSelectionLines(removeSelectionLines(text), selections));
 }
 
 bool preserveSavedGameSelections(const std::filesystem::path& path, std::string_view displayText) {
+    return preserveSavedGameSelections(platform::systemFileSystem(), path, displayText);
+}
+
+bool preserveSavedGameSelections(platform::FileSystem& fileSystem,
+                                 const std::filesystem::path& path, std::string_view displayText) {
     const std::lock_guard lock(settingsFileMutex());
     const SavedGameSelections selections = parseSavedGameSelections(readSettingsFileText(path));
-    return writeSettingsText(path, appendSelectionLines(displayText, selections));
+    return writeSettingsText(fileSystem, path, appendSelectionLines(displayText, selections));
 }
 
 bool isSavedGameSelectionLine(std::string_view line) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace tvn::runtime {
 
 // The folder names of the last career and the last multiplayer game the player used, kept in
@@ -91,11 +93,16 @@ SavedGameSelections readSavedGameSelections(const std::filesystem::path& path);
 // true when the file now holds the new selection.
 bool updateSavedGameSelection(const std::filesystem::path& path, std::string_view name,
                               SelectionSlot slot);
+// The same with the file replaced through `fileSystem` (the reads go to the system).
+bool updateSavedGameSelection(platform::FileSystem& fileSystem, const std::filesystem::path& path,
+                              std::string_view name, SelectionSlot slot);
 
 // Replaces the file by `displayText` followed by the selection lines it held before (any other
 // old line is dropped), under settingsFileMutex. Read and parse failures are thrown, and so is
 // the limit error of updateSavedGameSelection; true when the file now holds the new text.
 bool preserveSavedGameSelections(const std::filesystem::path& path, std::string_view displayText);
+bool preserveSavedGameSelections(platform::FileSystem& fileSystem,
+                                 const std::filesystem::path& path, std::string_view displayText);
 
 // A line that begins with one of the two keys and whose name is empty or valid (a name that is
 // not UTF-8 is not valid here). An empty line is not one.

@@ -164,7 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string(kChangedBlock) +
                         "\nlast-career-folder=Ann-0123abcd\n\nlast-multiplayer-folder=\n\n",
                     kChanged},
-        // A file of this program's own that has no display lines yet.
+        // A file of this program's own that has no display lines yet (the selection writer
+        // makes it before any display settings are saved). It reads as the defaults, not as
+        // damaged: a damaged file may be set aside by Restore original defaults, which would
+        // throw away the player's last career and multiplayer game along with it.
         VersionCase{"SelectionsOnly",
                     "TVN selections 1\nlast-career-folder=Ann-0123abcd\n"
                     "last-multiplayer-folder=Cup-89abcdef\n",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fixtures/system_error_name.h"
+
 namespace tvn::platform {
 namespace {
 
@@ -12,13 +14,14 @@ TEST(WithSystemErrorCode, AppendsCodeInUnsignedDecimal) {
         const char* expected;
     };
     const Case cases[] = {
-        {"Cannot x", 5, "Cannot x (Windows error 5)"},
-        {"Lock shared Hall transaction", 258, "Lock shared Hall transaction (Windows error 258)"},
-        {"Cannot read", 0, "Cannot read (Windows error 0)"},
+        {"Cannot x", 5, "Cannot x (" TVN_SYSTEM_ERROR_NAME " 5)"},
+        {"Lock shared Hall transaction", 258,
+         "Lock shared Hall transaction (" TVN_SYSTEM_ERROR_NAME " 258)"},
+        {"Cannot read", 0, "Cannot read (" TVN_SYSTEM_ERROR_NAME " 0)"},
         // The top bit set must not turn the code negative.
-        {"Cannot open", 0x80070005u, "Cannot open (Windows error 2147942405)"},
-        {"Cannot open", 0xFFFFFFFFu, "Cannot open (Windows error 4294967295)"},
-        {"", 2, " (Windows error 2)"},
+        {"Cannot open", 0x80070005u, "Cannot open (" TVN_SYSTEM_ERROR_NAME " 2147942405)"},
+        {"Cannot open", 0xFFFFFFFFu, "Cannot open (" TVN_SYSTEM_ERROR_NAME " 4294967295)"},
+        {"", 2, " (" TVN_SYSTEM_ERROR_NAME " 2)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(withSystemErrorCode(c.message, c.code), c.expected) << "code " << c.code;

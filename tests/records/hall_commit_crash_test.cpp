@@ -2,9 +2,11 @@
 // the ghost files, ".bak2" and ".bak1", the index, the second collection's deletions. After each
 // interruption the next read finds the old table or the new one, every ghost a readable
 // generation refers to is on disk with its digest (nothing referenced was collected), and the
-// same commit done again leaves the new table and no temporary file.
+// same commit done again leaves the new table and no temporary file. Each enumeration prints
+// the calls it interrupted.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "fixtures/fault_injecting_file_system.h"
@@ -24,11 +26,13 @@ using archive_detail::EnhancedHallCategory;
 using archive_detail::OriginalHallCategory;
 using fixtures::FaultInjectingFileSystem;
 
-// One category, one starting state and one batch, committed and interrupted at every call.
+// One category, one starting state and one batch, committed and interrupted at every call. A
+// batch that ranks nothing leaves the table as it was (its commit may still collect ghosts).
 template <class Category>
 void enumerateInterruptions(
     const typename Category::Config& config, const std::function<void()>& setUp,
-    const std::vector<std::shared_ptr<const typename Category::Submission>>& batch) {
+    const std::vector<std::shared_ptr<const typename Category::Submission>>& batch,
+    bool changesTable = true) {
     const auto commit = [&](platform::FileSystem& fileSystem) {
         Category::commit(fileSystem, config, batch);
     };
@@ -37,9 +41,16 @@ void enumerateInterruptions(
     FaultInjectingFileSystem counting(platform::systemFileSystem());
     commit(counting);
     const std::string after = chosenTableText<Category>(config);
-    ASSERT_NE(before, after) << "the batch changes the table";
+    ASSERT_EQ(before != after, changesTable) << "the batch changes the table";
     const std::uint32_t mutatingCalls = counting.mutatingCalls();
-    ASSERT_GE(mutatingCalls, 8u) << "folders, ghosts, backups and the index";
+    if (changesTable) {
+        ASSERT_GE(mutatingCalls, 8u) << "folders, ghosts, backups and the index";
+    }
+    const std::string start = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::printf("%s: interrupted at each of %u calls:\n", start.c_str(), mutatingCalls);
+    for (const std::string& call : counting.mutatingCallTexts(config.root)) {
+        std::printf("  %s\n", call.c_str());
+    }
 
     for (std::uint32_t k = 1; k <= mutatingCalls; ++k) {
         SCOPED_TRACE("interrupted at mutating call " + std::to_string(k));
@@ -132,24 +143,74 @@ INSTANTIATE_TEST_SUITE_P(
                     Start{"OnlyBak2", {0, 0, 3}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(EnhancedHallCommitCrash, EveryInterruptionLeavesTheOldOrTheNewTable) {
+// Starting states of the Enhanced category, each with the batch committed into it.
+struct EnhancedStart {
+    const char* name;
+    // The table's laps before the commit: attempt byte and microseconds, in submission order.
+    std::vector<std::pair<std::uint8_t, std::int64_t>> held;
+    std::vector<std::pair<std::uint8_t, std::int64_t>> batch;  // laps with a captured ghost
+    bool changesTable = true;
+    friend void PrintTo(const EnhancedStart& start, std::ostream* out) { *out << start.name; }
+};
+
+// 20 laps 40 .. 53 from 70 s, 10 ms apart: a full board.
+std::vector<std::pair<std::uint8_t, std::int64_t>> fullBoard() {
+    std::vector<std::pair<std::uint8_t, std::int64_t>> laps;
+    for (std::uint8_t k = 0; k < 20; ++k) {
+        laps.emplace_back(0x40 + k, 70'000'000 + 10'000 * k);
+    }
+    return laps;
+}
+
+class EnhancedHallCommitCrash : public testing::TestWithParam<EnhancedStart> {};
+
+TEST_P(EnhancedHallCommitCrash, EveryInterruptionLeavesTheOldOrTheNewTable) {
+    const EnhancedStart& start = GetParam();
     const fixtures::TemporaryFolder folder;
     const EnhancedHallStoreConfig config(folder / "hall-of-fame" / "enhanced",
                                          kEnhancedTestCompatibility);
-    const auto held = shared(encodedEnhancedLap(0x41, kLap, 70'000'000));
-    const std::vector<std::shared_ptr<const EnhancedSubmission>> batch = {
-        shared(capturedEnhancedLap(0x61, kLap, 69'500'000)),
-        shared(enhancedWithoutGhost(0x63, raceBoard(3), 210'000'000)), held};
+    std::vector<std::shared_ptr<const EnhancedSubmission>> batch;
+    for (const auto& [attempt, total] : start.batch) {
+        batch.push_back(shared(capturedEnhancedLap(attempt, kLap, total)));
+    }
+    // The race of every batch has no ghost: it adds an entry on a board of its own.
+    batch.push_back(shared(enhancedWithoutGhost(0x63, raceBoard(3), 210'000'000)));
     const auto setUp = [&] {
         fs::remove_all(config.root);
-        commitEnhancedSubmissions(platform::systemFileSystem(), config, {held});
-        commitEnhancedSubmissions(platform::systemFileSystem(), config,
-                                  {shared(encodedEnhancedLap(0x42, kLap, 71'000'000))});
+        // One commit per held lap, so that the category has three generations and ties keep
+        // their insertion order.
+        for (const auto& [attempt, total] : start.held) {
+            commitEnhancedSubmissions(platform::systemFileSystem(), config,
+                                      {shared(encodedEnhancedLap(attempt, kLap, total))});
+        }
+        if (!start.held.empty()) {
+            commitEnhancedSubmissions(platform::systemFileSystem(), config, {batch.back()});
+        }
+        // A ghost nothing refers to, left by an earlier crash, for the collections.
+        fs::create_directories(config.root / "ghosts");
         fixtures::writeFileBytes(config.root / "ghosts" / (std::string(32, 'c') + ".tvn-eghost"),
                                  Bytes(9, 1));
     };
-    enumerateInterruptions<EnhancedHallCategory>(config, setUp, batch);
+    enumerateInterruptions<EnhancedHallCategory>(config, setUp, batch, start.changesTable);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Categories, EnhancedHallCommitCrash,
+    testing::Values(
+        EnhancedStart{"Empty", {}, {{0x61, 69'500'000}, {0x62, 71'000'000}}},
+        // A faster lap pushes lap 53 off the board; the backups still refer to its ghost.
+        EnhancedStart{"FullBoards", fullBoard(), {{0x61, 69'500'000}}},
+        // Equal in whole milliseconds: the new laps rank after the held one.
+        EnhancedStart{"Ties",
+                      {{0x41, 70'000'000}, {0x42, 71'000'000}},
+                      {{0x61, 70'000'000}, {0x62, 70'000'400}}},
+        // The held attempt again, beside a new lap.
+        EnhancedStart{"DuplicateAttempt",
+                      {{0x41, 70'000'000}, {0x42, 71'000'000}},
+                      {{0x41, 70'000'000}, {0x61, 69'000'000}}},
+        // Slower than all 20 laps of a full board: nothing ranks, and the table stays.
+        EnhancedStart{"SubmissionThatDoesNotRank", fullBoard(), {{0x64, 90'000'000}}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tvn::runtime

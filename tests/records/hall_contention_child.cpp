@@ -1,9 +1,9 @@
-// The writer program of the Hall contention test: it commits the 200 contention submissions of
-// its writer number into the Original category folder given, one commit pass each, through a
-// HallStore of its own. Arguments: the category folder, the writer number and a go file; it
-// starts once the go file exists, so that both writers run at the same time. Exit codes: 0 all
-// committed, 2 bad arguments, 3 a pass failed (its message on the error output), 4 no go file
-// within a minute.
+// The writer program of the Hall contention test: it commits the first N contention
+// submissions of its writer number into the category folder given, one commit pass each,
+// through a store of its own. Arguments: the category ("original" or "enhanced"), the category
+// folder, the writer number, N and a go file; it starts once the go file exists, so that all
+// writers run at the same time. Exit codes: 0 all committed, 2 bad arguments, 3 a pass failed
+// (its message on the error output), 4 no go file within a minute.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -13,29 +13,21 @@
 #include "hall_contention_batch.h"
 #include "hall_submission_fixtures.h"
 #include "platform/process_info.h"
+#include "records/enhanced_hall_store.h"
 #include "records/hall_store.h"
 
-int main() {
-    using namespace tvn;
-    using namespace tvn::runtime::testing_support;
-    const auto arguments = platform::processArguments();
-    if (!arguments || arguments->size() != 4) {
-        return 2;
-    }
-    const std::filesystem::path root((*arguments)[1]);
-    const std::uint32_t writer = static_cast<std::uint32_t>(std::stoul((*arguments)[2]));
-    const std::filesystem::path go((*arguments)[3]);
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!std::filesystem::exists(go)) {
-        if (std::chrono::steady_clock::now() > giveUp) {
-            return 4;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+namespace {
+
+using namespace tvn;
+using namespace tvn::runtime::testing_support;
+
+template <class Store, class Submit>
+int commitAll(const std::filesystem::path& root, typename Store::Compatibility compatibility,
+              std::uint64_t limit, std::uint32_t writer, std::uint32_t count, Submit submission) {
     try {
-        runtime::HallStore store(root, kTestCompatibility, runtime::kMaxHallPendingBytes);
-        for (std::uint32_t k = 0; k < kContentionSubmissions; ++k) {
-            store.submit(contentionSubmission(writer, k));
+        Store store(root, compatibility, limit);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            store.submit(submission(writer, k));
             if (!store.waitUntilIdle()) {
                 std::fprintf(stderr, "writer %u, submission %u: %s\n", writer, k,
                              store.failureText().c_str());
@@ -47,4 +39,39 @@ int main() {
         return 3;
     }
     return 0;
+}
+
+}  // namespace
+
+int main() {
+    const auto arguments = platform::processArguments();
+    if (!arguments || arguments->size() != 6) {
+        return 2;
+    }
+    const std::string category = std::filesystem::path((*arguments)[1]).string();
+    const std::filesystem::path root((*arguments)[2]);
+    const auto writer =
+        static_cast<std::uint32_t>(std::stoul(std::filesystem::path((*arguments)[3]).string()));
+    const auto count =
+        static_cast<std::uint32_t>(std::stoul(std::filesystem::path((*arguments)[4]).string()));
+    const std::filesystem::path go((*arguments)[5]);
+    if ((category != "original" && category != "enhanced") || writer < 1 ||
+        writer > kMaxContentionWriters || count > kMaxContentionSubmissions) {
+        return 2;
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!std::filesystem::exists(go)) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            return 4;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (category == "original") {
+        return commitAll<runtime::HallStore>(root, kTestCompatibility,
+                                             runtime::kMaxHallPendingBytes, writer, count,
+                                             contentionSubmission);
+    }
+    return commitAll<runtime::EnhancedHallStore>(root, kEnhancedTestCompatibility,
+                                                 runtime::kMaxEnhancedHallPendingBytes, writer,
+                                                 count, enhancedContentionSubmission);
 }

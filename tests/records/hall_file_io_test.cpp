@@ -4,6 +4,7 @@
 
 #include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/file_bytes.h"
+#include "fixtures/system_error_name.h"
 #include "fixtures/temporary_folder.h"
 #include "fixtures/thrown_message.h"
 #include "platform/paths.h"
@@ -26,8 +27,8 @@ std::string ioErrorOf(const std::function<void()>& call) {
 }
 
 std::string linkRefused(const char* step) {
-    return std::string(step) + " (Windows error " + std::to_string(platform::linkRefusedError()) +
-           ")";
+    return std::string(step) + " (" TVN_SYSTEM_ERROR_NAME " " +
+           std::to_string(platform::linkRefusedError()) + ")";
 }
 
 TEST(ReadBoundedHallFile, ReadsAWholeFileOrNothing) {
@@ -52,13 +53,13 @@ TEST(ReadBoundedHallFile, OtherFailuresAreIoErrorsOfTheirStep) {
         FaultInjectingFileSystem denied(platform::systemFileSystem());
         denied.failCall(FileCall::ReadFile, 1, 5);
         EXPECT_EQ(ioErrorOf([&] { readBoundedHallFile(denied, path, 100); }),
-                  "Cannot read shared Hall (Windows error 5)");
+                  "Cannot read shared Hall (" TVN_SYSTEM_ERROR_NAME " 5)");
     }
     {
         FaultInjectingFileSystem denied(platform::systemFileSystem());
         denied.failCall(FileCall::Status, 1, 5);
         EXPECT_EQ(ioErrorOf([&] { readBoundedHallFile(denied, path, 100); }),
-                  "Cannot read shared Hall (Windows error 5)");
+                  "Cannot read shared Hall (" TVN_SYSTEM_ERROR_NAME " 5)");
         EXPECT_EQ(denied.calls(FileCall::ReadFile), 0u);
     }
     {
@@ -71,7 +72,7 @@ TEST(ReadBoundedHallFile, OtherFailuresAreIoErrorsOfTheirStep) {
     fs::create_directories(root / "folder");
     EXPECT_TRUE(ioErrorOf([&] {
                     readBoundedHallFile(platform::systemFileSystem(), root / "folder", 100);
-                }).starts_with("Cannot read shared Hall (Windows error "));
+                }).starts_with("Cannot read shared Hall (" TVN_SYSTEM_ERROR_NAME " "));
 }
 
 TEST(PublishHallFile, ReplacesTheTargetAndLeavesNoTemporary) {
@@ -107,32 +108,32 @@ TEST_P(PublishHallFileFailure, KeepsTheTargetAndReportsItsStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, PublishHallFileFailure,
-    testing::Values(PublishFailure{"CreateTemporary",
-                                   [](FaultInjectingFileSystem& files, const fs::path&) {
-                                       files.failCall(FileCall::WriteNewFile, 1, 5);
-                                   },
-                                   "Cannot create shared Hall temporary (Windows error 5)", false},
-                    PublishFailure{"TornWrite",
-                                   [](FaultInjectingFileSystem& files, const fs::path&) {
-                                       files.tearWrite(1, 112);
-                                   },
-                                   "Cannot flush shared Hall temporary (Windows error 112)", true},
-                    PublishFailure{"Move",
-                                   [](FaultInjectingFileSystem& files, const fs::path&) {
-                                       files.failCall(FileCall::MoveReplacing, 1, 5);
-                                   },
-                                   "Cannot publish shared Hall (Windows error 5)", true},
-                    PublishFailure{"LinkAtTheTarget",
-                                   [](FaultInjectingFileSystem& files, const fs::path& target) {
-                                       files.reportAsLink(platform::toExtendedLengthPath(target));
-                                   },
-                                   linkRefused("Cannot publish shared Hall"), false},
-                    PublishFailure{"LinkAtTheTemporary",
-                                   [](FaultInjectingFileSystem& files, const fs::path& target) {
-                                       files.reportAsLink(platform::toExtendedLengthPath(
-                                           fs::path(target) += ".tmp"));
-                                   },
-                                   linkRefused("Cannot create shared Hall temporary"), false}),
+    testing::Values(
+        PublishFailure{"CreateTemporary",
+                       [](FaultInjectingFileSystem& files, const fs::path&) {
+                           files.failCall(FileCall::WriteNewFile, 1, 5);
+                       },
+                       "Cannot create shared Hall temporary (" TVN_SYSTEM_ERROR_NAME " 5)", false},
+        PublishFailure{
+            "TornWrite",
+            [](FaultInjectingFileSystem& files, const fs::path&) { files.tearWrite(1, 112); },
+            "Cannot flush shared Hall temporary (" TVN_SYSTEM_ERROR_NAME " 112)", true},
+        PublishFailure{"Move",
+                       [](FaultInjectingFileSystem& files, const fs::path&) {
+                           files.failCall(FileCall::MoveReplacing, 1, 5);
+                       },
+                       "Cannot publish shared Hall (" TVN_SYSTEM_ERROR_NAME " 5)", true},
+        PublishFailure{"LinkAtTheTarget",
+                       [](FaultInjectingFileSystem& files, const fs::path& target) {
+                           files.reportAsLink(platform::toExtendedLengthPath(target));
+                       },
+                       linkRefused("Cannot publish shared Hall"), false},
+        PublishFailure{"LinkAtTheTemporary",
+                       [](FaultInjectingFileSystem& files, const fs::path& target) {
+                           files.reportAsLink(
+                               platform::toExtendedLengthPath(fs::path(target) += ".tmp"));
+                       },
+                       linkRefused("Cannot create shared Hall temporary"), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PublishHallFile, NeedsItsFolderAndCreatesNone) {
@@ -140,7 +141,7 @@ TEST(PublishHallFile, NeedsItsFolderAndCreatesNone) {
     FaultInjectingFileSystem fileSystem(platform::systemFileSystem());
     EXPECT_TRUE(ioErrorOf([&] {
                     publishHallFile(fileSystem, root / "ghosts" / "x", kNew);
-                }).starts_with("Cannot create shared Hall temporary (Windows error "));
+                }).starts_with("Cannot create shared Hall temporary (" TVN_SYSTEM_ERROR_NAME " "));
     EXPECT_EQ(fileSystem.calls(FileCall::CreateFolders), 0u);
     EXPECT_FALSE(fs::exists(root / "ghosts"));
 }

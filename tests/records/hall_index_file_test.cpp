@@ -4,6 +4,7 @@
 
 #include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/file_bytes.h"
+#include "fixtures/system_error_name.h"
 #include "fixtures/temporary_folder.h"
 #include "fixtures/thrown_message.h"
 #include "hall_test_support.h"
@@ -160,7 +161,7 @@ TEST(HallIndexFile, AnIoFailureEndsTheRead) {
     denied.failCall(fixtures::FileCall::ReadFile, 1, 5);
     EXPECT_EQ(fixtures::thrownMessage<archive_detail::HallIoError>(
                   [&] { readHallGenerations(denied, config); }),
-              "Cannot read shared Hall (Windows error 5)");
+              "Cannot read shared Hall (" TVN_SYSTEM_ERROR_NAME " 5)");
 }
 
 TEST(HallIndexFile, ALinkedGenerationIsUnsupportedAndNotRead) {

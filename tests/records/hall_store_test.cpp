@@ -10,6 +10,7 @@
 
 #include "fixtures/file_bytes.h"
 #include "fixtures/gated_file_system.h"
+#include "fixtures/system_error_name.h"
 #include "fixtures/temporary_folder.h"
 #include "fixtures/thrown_message.h"
 #include "hall_category_files.h"
@@ -32,7 +33,8 @@ using fixtures::FileCall;
 using fixtures::invalidArgumentOf;
 using Result = HallSubmitResult;
 
-constexpr const char* kTimedOut = "Shared Hall transaction lock timed out (Windows error 258)";
+constexpr const char* kTimedOut =
+    "Shared Hall transaction lock timed out (" TVN_SYSTEM_ERROR_NAME " " TVN_TIMED_OUT_ERROR ")";
 constexpr HallBoardKey kLap = lapBoard(1);    // board 4
 constexpr HallBoardKey kRace = raceBoard(1);  // board 5
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "fixtures/system_error_name.h"
 #include "fixtures/temporary_folder.h"
 #include "fixtures/thrown_message.h"
 #include "platform/child_process.h"
@@ -18,7 +19,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using fixtures::runtimeErrorOf;
 
-constexpr const char* kTimedOut = "Shared Hall transaction lock timed out (Windows error 258)";
+constexpr const char* kTimedOut =
+    "Shared Hall transaction lock timed out (" TVN_SYSTEM_ERROR_NAME " " TVN_TIMED_OUT_ERROR ")";
 
 struct Category {
     fixtures::TemporaryFolder root;
@@ -82,7 +84,8 @@ TEST(HallTransactionLock, RefusesANegativeTimeOutAndAMissingFolder) {
     EXPECT_FALSE(fs::exists(category.original() / "hall.lock"));
     const std::string missing =
         runtimeErrorOf([&] { HallTransactionLock lock(category.root / "missing", 0); });
-    EXPECT_TRUE(missing.starts_with("Open shared Hall transaction lock (Windows error "))
+    EXPECT_TRUE(
+        missing.starts_with("Open shared Hall transaction lock (" TVN_SYSTEM_ERROR_NAME " "))
         << missing;
 }
 

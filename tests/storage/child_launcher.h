@@ -47,8 +47,12 @@ inline bool waitForFile(const fs::path& path, std::chrono::seconds limit) {
 // new process is up), and the children wait for their go file anyway.
 class ChildLauncher {
 public:
-    ChildLauncher(fs::path program, fs::path file, int runs, int ahead)
-        : program_(std::move(program)), file_(std::move(file)), runs_(runs), ahead_(ahead) {
+    // Each child gets `arguments` followed by its run number.
+    ChildLauncher(fs::path program, std::vector<std::string> arguments, int runs, int ahead)
+        : program_(std::move(program)),
+          arguments_(std::move(arguments)),
+          runs_(runs),
+          ahead_(ahead) {
         for (int i = 0; i < 2; ++i) {
             threads_.emplace_back([this] { startChildren(); });
         }
@@ -103,8 +107,9 @@ private:
     std::optional<platform::ChildProcess> startWithRetries(int run) const {
         constexpr int kTries = 5;
         for (int attempt = 1;; ++attempt) {
-            auto child =
-                platform::ChildProcess::start(program_, {utf8FromPath(file_), std::to_string(run)});
+            std::vector<std::string> arguments = arguments_;
+            arguments.push_back(std::to_string(run));
+            auto child = platform::ChildProcess::start(program_, arguments);
             if (child || attempt == kTries) {
                 return child;
             }
@@ -113,7 +118,7 @@ private:
     }
 
     const fs::path program_;
-    const fs::path file_;
+    const std::vector<std::string> arguments_;
     const int runs_;
     const int ahead_;
     std::mutex mutex_;

@@ -64,7 +64,7 @@ TEST(SaveCommitKill, AKilledCommitLeavesAWrittenGeneration) {
     std::mt19937 random(20240607);
     std::uint64_t lastGeneration = 0;
     constexpr int kRuns = 50;
-    testing_support::ChildLauncher launcher(program, path, kRuns, 4);
+    testing_support::ChildLauncher launcher(program, {utf8FromPath(path)}, kRuns, 4);
 
     for (int run = 1; run <= kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));

@@ -4,6 +4,7 @@
 
 #include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/file_bytes.h"
+#include "fixtures/system_error_name.h"
 #include "fixtures/temporary_folder.h"
 #include "platform/error_text.h"
 
@@ -89,8 +90,8 @@ TEST(WriteSaveFileAtomically, RealFailuresOfTheSystemAreReported) {
     fs::create_directories(folder / "taken" / "inside");
     EXPECT_FALSE(
         writeSaveFileAtomically(platform::systemFileSystem(), folder / "taken", kNew, failure));
-    EXPECT_TRUE(failure.starts_with("Cannot commit save (Windows error ")) << failure;
-    EXPECT_NE(failure, "Cannot commit save (Windows error 0)");
+    EXPECT_TRUE(failure.starts_with("Cannot commit save (" TVN_SYSTEM_ERROR_NAME " ")) << failure;
+    EXPECT_NE(failure, "Cannot commit save (" TVN_SYSTEM_ERROR_NAME " 0)");
     EXPECT_TRUE(fs::is_directory(folder / "taken" / "inside"));
     EXPECT_FALSE(fs::exists(folder / "taken.tmp"));
 }

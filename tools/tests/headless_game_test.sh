@@ -61,6 +61,9 @@ script() { printf '%s\n' "$@" >"$work/script.txt"; echo "$work/script.txt"; }
 refused 2 "give either --synthetic or --assets" --play practice
 refused 2 "no built-in script \"laps\"" --synthetic --play laps
 refused 2 "unknown view \"square\"" --synthetic --play practice --view square
+refused 2 "cannot read $work: not a file" --synthetic --script "$work"
+refused 2 "cannot read $work/none.txt: not a file" --synthetic --script "$work/none.txt"
+refused 2 "--script needs a value" --synthetic --script
 refused 2 "script line 2: unknown command \"jump\"" --synthetic --script "$(script "wait 1" "jump")"
 refused 2 "script line 1: not a menu button: \"middle\"" --synthetic --script "$(script "press fire+middle")"
 refused 2 "script line 3: not a time in seconds: \"-1\"" --synthetic --script "$(script "" "# x" "wait -1")"

@@ -4,6 +4,10 @@
 
 namespace tvn::platform {
 
+std::string_view systemErrorCodeName() {
+    return "POSIX error";
+}
+
 std::string systemErrorDescription(std::uint32_t code) {
     return std::strerror(static_cast<int>(code));
 }

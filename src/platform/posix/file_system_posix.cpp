@@ -127,6 +127,10 @@ SystemError linkRefusedError() {
     return ELOOP;
 }
 
+SystemError timedOutError() {
+    return ETIMEDOUT;
+}
+
 bool isNotFoundError(SystemError error) {
     return error == ENOENT || error == ENOTDIR;
 }

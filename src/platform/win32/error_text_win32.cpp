@@ -23,6 +23,10 @@ std::string utf8FromWide(const wchar_t* text, int length) {
 
 }  // namespace
 
+std::string_view systemErrorCodeName() {
+    return "Windows error";
+}
+
 std::string systemErrorDescription(std::uint32_t code) {
     // System messages are a line or two; a fixed buffer avoids a LocalFree'd allocation.
     std::array<wchar_t, 2048> buffer{};

@@ -108,6 +108,10 @@ SystemError linkRefusedError() {
     return ERROR_CANT_ACCESS_FILE;
 }
 
+SystemError timedOutError() {
+    return WAIT_TIMEOUT;
+}
+
 bool isNotFoundError(SystemError error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:   // 2
