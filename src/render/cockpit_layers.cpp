@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "render/cockpit_exterior.h"
+#include "render/layer_pixel_spans.h"
 
 namespace tvn {
 
@@ -179,12 +180,8 @@ void compositeCentredForeground(const PresentationCanvas& layer, PresentationCan
     const std::size_t width = canvas.size() / kHeight;
     const std::size_t margin = (width - kWidth) / 2;
     for (std::uint32_t y = 0; y < kHeight; ++y) {
-        for (std::uint32_t x = 0; x < kWidth; ++x) {
-            const std::uint32_t pixel = layer[y * kWidth + x];
-            if (pixel != kTransparentPixel) {
-                canvas[y * width + margin + x] = pixel;
-            }
-        }
+        const std::uint32_t* row = &layer[y * kWidth];
+        copyLayerSpan(row, row, &canvas[y * width + margin], kWidth);
     }
 }
 

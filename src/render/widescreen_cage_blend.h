@@ -44,6 +44,13 @@ private:
     };
     std::vector<CageRun> runs_;
     std::vector<std::uint32_t> rowRuns_;  // row y's runs are runs_[rowRuns_[y]..rowRuns_[y + 1])
+    // The longest run of opaque columns in each row's centred 320, [first, end) from the
+    // centre's left edge: there the layer is copied, on either side of it blended.
+    struct OpaqueCentre {
+        std::uint32_t first = 0;
+        std::uint32_t end = 0;
+    };
+    std::vector<OpaqueCentre> opaqueCentres_;
 };
 
 }  // namespace tvn
