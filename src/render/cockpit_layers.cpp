@@ -172,7 +172,11 @@ void fillWidescreenFrame(const PresentationAssets& assets, PresentationCanvas& c
     }
 }
 
-void compositeCentredForeground(const PresentationCanvas& layer, PresentationCanvas& canvas) {
+namespace {
+
+template <typename EachRow>
+void centreForeground(const PresentationCanvas& layer, PresentationCanvas& canvas,
+                      EachRow&& eachRow) {
     requireOriginalCanvas(layer);
     if (!wideCanvas(canvas.size())) {
         throw std::invalid_argument("Invalid centred foreground canvas");
@@ -182,7 +186,19 @@ void compositeCentredForeground(const PresentationCanvas& layer, PresentationCan
     for (std::uint32_t y = 0; y < kHeight; ++y) {
         const std::uint32_t* row = &layer[y * kWidth];
         copyLayerSpan(row, row, &canvas[y * width + margin], kWidth);
+        eachRow(y);
     }
+}
+
+}  // namespace
+
+void compositeCentredForeground(const PresentationCanvas& layer, PresentationCanvas& canvas) {
+    centreForeground(layer, canvas, [](std::uint32_t) {});
+}
+
+void moveCentredForeground(PresentationCanvas& layer, PresentationCanvas& canvas) {
+    centreForeground(layer, canvas,
+                     [&](std::uint32_t y) { clearLayerSpan(&layer[y * kWidth], kWidth); });
 }
 
 void blendTranslucentCage(const PresentationAssets& assets, const PresentationCanvas& layer,

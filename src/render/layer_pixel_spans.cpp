@@ -39,6 +39,35 @@ inline __m128i blendLanes(__m128i c, __m128i b, __m128i alpha, __m128i rest) {
     return _mm_srli_epi16(_mm_mulhi_epu16(sum, _mm_set1_epi16(static_cast<short>(52429))), 6);
 }
 
+// Four alphas as the four 32-bit lanes.
+inline __m128i alphaOfFour(const std::uint8_t* alpha) {
+    std::int32_t bytes = 0;
+    std::memcpy(&bytes, alpha, 4);
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero);
+}
+
+// blendColour(c, b, alpha, 80) for four pixels, alpha in the 32-bit lanes. The top byte takes
+// part as a fourth channel of zeros and so comes out zero.
+inline __m128i blendFour(__m128i c, __m128i b, __m128i alpha32) {
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i zero = _mm_setzero_si128();
+    // Each pixel's alpha in the four 16-bit lanes of its channels.
+    const __m128i lanes = _mm_or_si128(alpha32, _mm_slli_epi32(alpha32, 16));
+    const __m128i alphaLow = _mm_unpacklo_epi32(lanes, lanes);
+    const __m128i alphaHigh = _mm_unpackhi_epi32(lanes, lanes);
+    const __m128i whole = _mm_set1_epi16(static_cast<short>(kOpaque));
+    const __m128i cColour = _mm_and_si128(c, colour);
+    const __m128i bColour = _mm_and_si128(b, colour);
+    const __m128i low =
+        blendLanes(_mm_unpacklo_epi8(cColour, zero), _mm_unpacklo_epi8(bColour, zero), alphaLow,
+                   _mm_sub_epi16(whole, alphaLow));
+    const __m128i high =
+        blendLanes(_mm_unpackhi_epi8(cColour, zero), _mm_unpackhi_epi8(bColour, zero), alphaHigh,
+                   _mm_sub_epi16(whole, alphaHigh));
+    return _mm_packus_epi16(low, high);
+}
+
 std::uint32_t blendOne(std::uint32_t layer, std::uint32_t frame, std::uint32_t alpha,
                        std::uint32_t out) {
     const std::uint32_t c = layer != kTransparentPixel ? layer : frame;
@@ -53,37 +82,29 @@ std::uint32_t blendOne(std::uint32_t layer, std::uint32_t frame, std::uint32_t a
 void blendLayerSpan(const std::uint32_t* layer, const std::uint32_t* frame,
                     const std::uint8_t* alpha, std::uint32_t* out, std::size_t count) {
     const __m128i transparent = _mm_set1_epi32(static_cast<int>(kTransparentPixel));
-    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
-    const __m128i zero = _mm_setzero_si128();
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4) {
         const __m128i c = layerOrFrame(layer + i, frame + i, transparent);
         const __m128i below = load(out + i);
-        std::int32_t alphaBytes = 0;
-        std::memcpy(&alphaBytes, alpha + i, 4);
-        const __m128i alpha16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(alphaBytes), zero);
-        const __m128i alpha32 = _mm_unpacklo_epi16(alpha16, zero);
-        // Each pixel's alpha in the four lanes of its channels.
-        const __m128i pairs = _mm_unpacklo_epi16(alpha16, alpha16);
-        const __m128i alphaLow = _mm_unpacklo_epi32(pairs, pairs);
-        const __m128i alphaHigh = _mm_unpackhi_epi32(pairs, pairs);
-        const __m128i rest = _mm_set1_epi16(static_cast<short>(kOpaque));
-        // The top byte takes part as a fourth channel of zeros and so comes out zero.
-        const __m128i cColour = _mm_and_si128(c, colour);
-        const __m128i bColour = _mm_and_si128(below, colour);
-        const __m128i low =
-            blendLanes(_mm_unpacklo_epi8(cColour, zero), _mm_unpacklo_epi8(bColour, zero), alphaLow,
-                       _mm_sub_epi16(rest, alphaLow));
-        const __m128i high =
-            blendLanes(_mm_unpackhi_epi8(cColour, zero), _mm_unpackhi_epi8(bColour, zero),
-                       alphaHigh, _mm_sub_epi16(rest, alphaHigh));
-        const __m128i blended = _mm_packus_epi16(low, high);
-        const __m128i laid = select(_mm_cmpeq_epi32(alpha32, opaque), c, blended);
+        const __m128i alpha32 = alphaOfFour(alpha + i);
+        const __m128i laid =
+            select(_mm_cmpeq_epi32(alpha32, opaque), c, blendFour(c, below, alpha32));
         store(out + i, select(_mm_cmpeq_epi32(c, transparent), below, laid));
     }
     for (; i < count; ++i) {
         out[i] = blendOne(layer[i], frame[i], alpha[i], out[i]);
+    }
+}
+
+void blendFrameSpan(const std::uint32_t* frame, const std::uint8_t* alpha, std::uint32_t* out,
+                    std::size_t count) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        store(out + i, blendFour(load(frame + i), load(out + i), alphaOfFour(alpha + i)));
+    }
+    for (; i < count; ++i) {
+        out[i] = blendColour(frame[i], out[i], alpha[i], kOpaque);
     }
 }
 
@@ -97,6 +118,17 @@ void copyLayerSpan(const std::uint32_t* layer, const std::uint32_t* frame, std::
     }
     for (; i < count; ++i) {
         out[i] = blendOne(layer[i], frame[i], kOpaque, out[i]);
+    }
+}
+
+void clearLayerSpan(std::uint32_t* layer, std::size_t count) {
+    const __m128i transparent = _mm_set1_epi32(static_cast<int>(kTransparentPixel));
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        store(layer + i, transparent);
+    }
+    for (; i < count; ++i) {
+        layer[i] = kTransparentPixel;
     }
 }
 

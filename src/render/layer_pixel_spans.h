@@ -14,8 +14,16 @@ namespace tvn {
 void blendLayerSpan(const std::uint32_t* layer, const std::uint32_t* frame,
                     const std::uint8_t* alpha, std::uint32_t* out, std::size_t count);
 
+// For each i: out[i] becomes blendColour(frame[i], out[i], alpha[i], 80), for a run of frame
+// pixels (none transparent) that are all translucent.
+void blendFrameSpan(const std::uint32_t* frame, const std::uint8_t* alpha, std::uint32_t* out,
+                    std::size_t count);
+
 // For each i: c as above; out[i] becomes c unless c is transparent.
 void copyLayerSpan(const std::uint32_t* layer, const std::uint32_t* frame, std::uint32_t* out,
                    std::size_t count);
+
+// Makes the span transparent, so that a layer can be drawn on again.
+void clearLayerSpan(std::uint32_t* layer, std::size_t count);
 
 }  // namespace tvn

@@ -1,10 +1,10 @@
 #include "render/widescreen_cage_blend.h"
 
-#include "render/layer_pixel_spans.h"
-
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
+
+#include "render/layer_pixel_spans.h"
 
 namespace tvn {
 namespace {
@@ -96,8 +96,7 @@ void WidescreenCagePlan::rebuild(const WidescreenFrame& frame, const PaletteColo
     colours_ = std::move(colours);
 }
 
-void WidescreenCagePlan::blend(const PresentationCanvas& foreground,
-                               PresentationCanvas& canvas) const {
+void WidescreenCagePlan::blend(PresentationCanvas& foreground, PresentationCanvas& canvas) const {
     if (colours_.empty() || canvas.size() != colours_.size() ||
         foreground.size() != kOriginalCanvasPixels) {
         throw std::invalid_argument("Invalid translucent cage canvas");
@@ -115,10 +114,10 @@ void WidescreenCagePlan::blend(const PresentationCanvas& foreground,
                 continue;
             }
             const std::uint32_t x = run.start;
-            blendLayerSpan(frame + x, frame + x, alpha + x, out + x, run.length);
+            blendFrameSpan(frame + x, alpha + x, out + x, run.length);
         }
         // The centred foreground covers the frame wherever it is not transparent.
-        const std::uint32_t* layer = &foreground[std::size_t{y} * kLayerWidth];
+        std::uint32_t* layer = &foreground[std::size_t{y} * kLayerWidth];
         const OpaqueCentre& opaque = opaqueCentres_[y];
         frame += margin;
         alpha += margin;
@@ -128,6 +127,7 @@ void WidescreenCagePlan::blend(const PresentationCanvas& foreground,
                       opaque.end - opaque.first);
         blendLayerSpan(layer + opaque.end, frame + opaque.end, alpha + opaque.end, out + opaque.end,
                        kLayerWidth - opaque.end);
+        clearLayerSpan(layer, kLayerWidth);
     }
 }
 

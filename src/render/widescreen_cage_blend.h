@@ -26,9 +26,11 @@ public:
 
     // The canvas as fillWidescreenFrame into a transparent wide layer, the 320 x 200
     // foreground centred over it (compositeCentredForeground) and blendTranslucentCage in
-    // colour mode leave it. Fails with std::invalid_argument "Invalid translucent cage canvas"
-    // for a canvas or foreground of another size.
-    void blend(const PresentationCanvas& foreground, PresentationCanvas& canvas) const;
+    // colour mode leave it, and leaves the foreground transparent for the layers drawn after
+    // it (each row cleared as it is blended, while it is in the cache). Fails with
+    // std::invalid_argument "Invalid translucent cage canvas" for a canvas or foreground of
+    // another size, before anything is written.
+    void blend(PresentationCanvas& foreground, PresentationCanvas& canvas) const;
 
 private:
     std::uint32_t width_ = 0;
