@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "render/cockpit_exterior.h"
+#include "render/layer_pixel_spans.h"
 
 namespace tvn {
 
@@ -171,7 +172,11 @@ void fillWidescreenFrame(const PresentationAssets& assets, PresentationCanvas& c
     }
 }
 
-void compositeCentredForeground(const PresentationCanvas& layer, PresentationCanvas& canvas) {
+namespace {
+
+template <typename EachRow>
+void centreForeground(const PresentationCanvas& layer, PresentationCanvas& canvas,
+                      EachRow&& eachRow) {
     requireOriginalCanvas(layer);
     if (!wideCanvas(canvas.size())) {
         throw std::invalid_argument("Invalid centred foreground canvas");
@@ -179,13 +184,21 @@ void compositeCentredForeground(const PresentationCanvas& layer, PresentationCan
     const std::size_t width = canvas.size() / kHeight;
     const std::size_t margin = (width - kWidth) / 2;
     for (std::uint32_t y = 0; y < kHeight; ++y) {
-        for (std::uint32_t x = 0; x < kWidth; ++x) {
-            const std::uint32_t pixel = layer[y * kWidth + x];
-            if (pixel != kTransparentPixel) {
-                canvas[y * width + margin + x] = pixel;
-            }
-        }
+        const std::uint32_t* row = &layer[y * kWidth];
+        copyLayerSpan(row, row, &canvas[y * width + margin], kWidth);
+        eachRow(y);
     }
+}
+
+}  // namespace
+
+void compositeCentredForeground(const PresentationCanvas& layer, PresentationCanvas& canvas) {
+    centreForeground(layer, canvas, [](std::uint32_t) {});
+}
+
+void moveCentredForeground(PresentationCanvas& layer, PresentationCanvas& canvas) {
+    centreForeground(layer, canvas,
+                     [&](std::uint32_t y) { clearLayerSpan(&layer[y * kWidth], kWidth); });
 }
 
 void blendTranslucentCage(const PresentationAssets& assets, const PresentationCanvas& layer,

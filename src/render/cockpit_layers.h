@@ -44,6 +44,10 @@ void fillWidescreenFrame(const PresentationAssets& assets, PresentationCanvas& c
 // A 320-wide layer centred into a 432- or 864-wide canvas, transparent pixels skipped.
 void compositeCentredForeground(const PresentationCanvas& layer, PresentationCanvas& canvas);
 
+// As compositeCentredForeground, and leaves the layer transparent for the next picture's layers:
+// each row is cleared while it is still in the cache, which spares a pass over the whole layer.
+void moveCentredForeground(PresentationCanvas& layer, PresentationCanvas& canvas);
+
 // The wide layer over the canvas: the upper cage and the side frame translucent. In palette
 // mode the canvas receives packed pairs (256 + lo + 16 hi for the cage, 512 + ... for the side
 // frame) where the layer is not opaque.

@@ -12,6 +12,16 @@
 namespace tvn {
 namespace {
 
+// std::lround of a channel mix, 0..255, without the library call the blend made per channel:
+// the truncation is exact and so is the fraction it leaves, so halves round up as lround's do.
+std::uint32_t roundedChannel(double value) {
+    auto whole = static_cast<std::uint32_t>(value);
+    if (value - static_cast<double>(whole) >= 0.5) {
+        ++whole;
+    }
+    return whole;
+}
+
 // Model coordinates: x to the side, y up in height units, z along the car. Tall at the -z end.
 constexpr std::array<RenderPoint, 8> kModelVertices = {{
     {-1.265625, 2.515625, -3.78125},
@@ -310,8 +320,7 @@ void compositeGhost(const GhostRenderBuffers& buffers, const GhostRenderResult& 
             for (int shift = 0; shift <= 16; shift += 8) {
                 const double g8 = (ghost >> shift) & 0xFF;
                 const double c8 = (pixel >> shift) & 0xFF;
-                const auto channel =
-                    static_cast<std::uint32_t>(std::lround(g8 * alpha + c8 * (1.0 - alpha)));
+                const auto channel = roundedChannel(g8 * alpha + c8 * (1.0 - alpha));
                 blended |= (channel & 0xFF) << shift;
             }
             pixel = blended;

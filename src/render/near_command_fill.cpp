@@ -138,6 +138,7 @@ void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& c
                     target.renderer.surfaceMask[at] == static_cast<std::uint8_t>(surface)) {
                     target.renderer.depth[at] = depth.pixelDepth(
                         {left.x, left.depth}, {right.x, right.depth}, x, row, padding, v);
+                    target.renderer.depthWritten.include(x, row);
                 }
             }
         }

@@ -43,6 +43,17 @@ struct ViewportBox {
     std::int32_t y1 = std::numeric_limits<std::int32_t>::max();
 
     bool empty() const { return x1 < x0 || y1 < y0; }
+    // Grows the box to hold pixel (x, y).
+    void include(std::int32_t x, std::int32_t y) {
+        if (empty()) {
+            *this = ViewportBox{x, y, x, y};
+            return;
+        }
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
     // The box cut to a width x height viewport.
     ViewportBox within(std::int32_t width, std::int32_t height) const {
         return ViewportBox{std::max(x0, 0), std::max(y0, 0), std::min(x1, width - 1),

@@ -183,9 +183,20 @@ void renderTrackView(TrackRenderer& renderer, const TrackViewScene& scene,
     if (ghost.coverage.has_value() && ghost.coverage->size() != viewport.pixelCount()) {
         throw std::invalid_argument("Track depth mask does not match viewport");
     }
+    if (renderer.depth.size() == viewport.pixelCount() && renderer.width == viewport.width()) {
+        const ViewportBox box = renderer.depthWritten.within(renderer.width, viewport.height());
+        for (std::int32_t y = box.y0; y <= box.y1 && box.x0 <= box.x1; ++y) {
+            float* row =
+                &renderer
+                     .depth[static_cast<std::size_t>(y) * static_cast<std::size_t>(renderer.width)];
+            std::fill(row + box.x0, row + box.x1 + 1, 0.0F);
+        }
+    } else {
+        renderer.depth.assign(viewport.pixelCount(), 0.0F);
+    }
+    renderer.depthWritten = ViewportBox{0, 0, -1, -1};
     renderer.width = viewport.width();
     renderer.height = viewport.height();
-    renderer.depth.assign(viewport.pixelCount(), 0.0F);
     renderer.surfaceMask.assign(viewport.pixelCount(), 0);
     renderer.lineMask.assign(viewport.pixelCount(), 0);
 

@@ -102,6 +102,7 @@ void rasterDepthTriangle(const ViewportTarget& target, const ViewportVertex& t0,
                              const std::size_t at = target.bufferIndex(x, y);
                              if (z > static_cast<double>(target.renderer.depth[at])) {
                                  target.renderer.depth[at] = static_cast<float>(z);
+                                 target.renderer.depthWritten.include(x, y);
                                  target.renderer.surfaceMask[at] = static_cast<std::uint8_t>(kind);
                                  target.pixel(x, y) = static_cast<std::uint32_t>(colour);
                              }

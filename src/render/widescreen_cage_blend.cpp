@@ -4,21 +4,14 @@
 #include <stdexcept>
 #include <utility>
 
+#include "render/layer_pixel_spans.h"
+
 namespace tvn {
 namespace {
 
 constexpr std::uint32_t kLayerWidth = 320;
 constexpr std::uint8_t kNoFramePixel = 255;
 constexpr std::uint32_t kOpaque = 80;
-
-// The layer pixel c over the canvas pixel: nothing where c is transparent, c itself where
-// opaque, else blended.
-void blendPixel(std::uint32_t c, std::uint32_t alpha, std::uint32_t& canvas) {
-    if (c == kTransparentPixel) {
-        return;
-    }
-    canvas = alpha == kOpaque ? c : blendColour(c, canvas, alpha, kOpaque);
-}
 
 }  // namespace
 
@@ -82,11 +75,28 @@ void WidescreenCagePlan::rebuild(const WidescreenFrame& frame, const PaletteColo
         }
     }
     rowRuns_[kCanvasHeight] = static_cast<std::uint32_t>(runs_.size());
+    opaqueCentres_.assign(kCanvasHeight, OpaqueCentre{});
+    for (std::uint32_t y = 0; y < kCanvasHeight; ++y) {
+        const std::uint8_t* alpha = &alpha_[std::size_t{y} * width_ + margin];
+        OpaqueCentre& longest = opaqueCentres_[y];
+        for (std::uint32_t x = 0; x < kLayerWidth;) {
+            if (alpha[x] != kOpaque) {
+                ++x;
+                continue;
+            }
+            const std::uint32_t first = x;
+            while (x < kLayerWidth && alpha[x] == kOpaque) {
+                ++x;
+            }
+            if (x - first > longest.end - longest.first) {
+                longest = OpaqueCentre{first, x};
+            }
+        }
+    }
     colours_ = std::move(colours);
 }
 
-void WidescreenCagePlan::blend(const PresentationCanvas& foreground,
-                               PresentationCanvas& canvas) const {
+void WidescreenCagePlan::blend(PresentationCanvas& foreground, PresentationCanvas& canvas) const {
     if (colours_.empty() || canvas.size() != colours_.size() ||
         foreground.size() != kOriginalCanvasPixels) {
         throw std::invalid_argument("Invalid translucent cage canvas");
@@ -103,16 +113,21 @@ void WidescreenCagePlan::blend(const PresentationCanvas& foreground,
                 std::copy_n(frame + run.start, run.length, out + run.start);
                 continue;
             }
-            for (std::uint32_t x = run.start; x < run.start + run.length; ++x) {
-                out[x] = blendColour(frame[x], out[x], alpha[x], kOpaque);
-            }
+            const std::uint32_t x = run.start;
+            blendFrameSpan(frame + x, alpha + x, out + x, run.length);
         }
         // The centred foreground covers the frame wherever it is not transparent.
-        const std::uint32_t* layer = &foreground[std::size_t{y} * kLayerWidth];
-        for (std::uint32_t x = 0; x < kLayerWidth; ++x) {
-            const std::uint32_t at = margin + x;
-            blendPixel(layer[x] != kTransparentPixel ? layer[x] : frame[at], alpha[at], out[at]);
-        }
+        std::uint32_t* layer = &foreground[std::size_t{y} * kLayerWidth];
+        const OpaqueCentre& opaque = opaqueCentres_[y];
+        frame += margin;
+        alpha += margin;
+        out += margin;
+        blendLayerSpan(layer, frame, alpha, out, opaque.first);
+        copyLayerSpan(layer + opaque.first, frame + opaque.first, out + opaque.first,
+                      opaque.end - opaque.first);
+        blendLayerSpan(layer + opaque.end, frame + opaque.end, alpha + opaque.end, out + opaque.end,
+                       kLayerWidth - opaque.end);
+        clearLayerSpan(layer, kLayerWidth);
     }
 }
 

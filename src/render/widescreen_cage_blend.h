@@ -26,9 +26,11 @@ public:
 
     // The canvas as fillWidescreenFrame into a transparent wide layer, the 320 x 200
     // foreground centred over it (compositeCentredForeground) and blendTranslucentCage in
-    // colour mode leave it. Fails with std::invalid_argument "Invalid translucent cage canvas"
-    // for a canvas or foreground of another size.
-    void blend(const PresentationCanvas& foreground, PresentationCanvas& canvas) const;
+    // colour mode leave it, and leaves the foreground transparent for the layers drawn after
+    // it (each row cleared as it is blended, while it is in the cache). Fails with
+    // std::invalid_argument "Invalid translucent cage canvas" for a canvas or foreground of
+    // another size, before anything is written.
+    void blend(PresentationCanvas& foreground, PresentationCanvas& canvas) const;
 
 private:
     std::uint32_t width_ = 0;
@@ -44,6 +46,13 @@ private:
     };
     std::vector<CageRun> runs_;
     std::vector<std::uint32_t> rowRuns_;  // row y's runs are runs_[rowRuns_[y]..rowRuns_[y + 1])
+    // The longest run of opaque columns in each row's centred 320, [first, end) from the
+    // centre's left edge: there the layer is copied, on either side of it blended.
+    struct OpaqueCentre {
+        std::uint32_t first = 0;
+        std::uint32_t end = 0;
+    };
+    std::vector<OpaqueCentre> opaqueCentres_;
 };
 
 }  // namespace tvn

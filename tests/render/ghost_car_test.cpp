@@ -222,6 +222,28 @@ TEST(CompositeGhost, BlendsChannelByChannel) {
     EXPECT_EQ(g.canvas[g.view.canvasIndex(6, 5)], 0xFF0000u);
 }
 
+// Half-way mixes round up, as lround rounds halves away from zero: at alpha 0.5 the channels
+// 1, 3, 5 over 0 mix to 0.5, 1.5, 2.5 and show 1, 2, 3; 255 over 0 and 0 over 255 mix to 127.5
+// and show 128; alpha 1 shows the ghost, alpha 0 the canvas.
+TEST(CompositeGhost, HalfWayMixesRoundUp) {
+    struct Case {
+        double alpha;
+        std::uint32_t ghost;
+        std::uint32_t below;
+        std::uint32_t shown;
+    };
+    for (const Case& c :
+         {Case{0.5, 0x010305, 0x000000, 0x010203}, Case{0.5, 0xFF00FF, 0x00FF00, 0x808080},
+          Case{1.0, 0x55D9EF, 0xFF0000, 0x55D9EF}, Case{0.0, 0x55D9EF, 0xFF0000, 0xFF0000}}) {
+        GhostOverCanvas g;
+        g.result.alpha = c.alpha;
+        g.buffers.colour[g.at] = c.ghost;
+        g.canvas[g.view.canvasIndex(5, 5)] = c.below;
+        compositeGhost(g.buffers, g.result, g.canvas, g.mask, std::nullopt);
+        EXPECT_EQ(g.shown(), c.shown) << "alpha " << c.alpha << " ghost " << std::hex << c.ghost;
+    }
+}
+
 TEST(CompositeGhost, PaintedRoadInFrontHidesTheGhost) {
     struct Probe {
         const char* name;

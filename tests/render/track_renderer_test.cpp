@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "fixtures/thrown_message.h"
@@ -123,6 +124,25 @@ TEST(RenderTrackView, RefusesACoverageOfAnotherSize) {
                                   {true, std::span<const float>(coverage), {}});
               }),
               "Track depth mask does not match viewport");
+}
+
+// A reused renderer keeps no depth of earlier drawing: a renderer's first call clears the whole
+// buffer, later calls the box the drawing wrote, grown by each depth write of the primitives.
+TEST(RenderTrackView, AReusedRendererKeepsNoDepthOfEarlierDrawing) {
+    const EmptyScene empty;
+    Picture picture({304, true, 56});
+    picture.renderer.depth[picture.index(3, 3)] = 0.5F;
+    renderTrackView(picture.renderer, empty.scene(), picture.canvas, picture.viewport);
+    EXPECT_FLOAT_EQ(picture.depth(3, 3), 0.0F) << "the first call clears everything";
+    for (const auto& [x, y] : {std::pair{10, 10}, std::pair{850, 190}, std::pair{400, 100}}) {
+        rasterDepthTriangle(picture.target(), {x - 4.0, y - 4.0, 0.5}, {x + 4.0, y - 4.0, 0.5},
+                            {x + 0.0, y + 4.0, 0.5}, 1, SurfaceKind::road);
+        ASSERT_FLOAT_EQ(picture.depth(x, y), 0.5F) << x << "," << y;
+        renderTrackView(picture.renderer, empty.scene(), picture.canvas, picture.viewport);
+        EXPECT_TRUE(std::all_of(picture.renderer.depth.begin(), picture.renderer.depth.end(),
+                                [](float d) { return d == 0.0F; }))
+            << "depth left of the triangle at " << x << "," << y;
+    }
 }
 
 TEST(RenderTrackView, TheOriginalWindowPaintsOnlyItsOwnRectangle) {

@@ -132,7 +132,12 @@ void RacePictureComposer::compose(const LiveSession& session, const RacePictureR
     // the wide views draw them on a layer that is centred at the end.
     PresentationCanvas& target = layout.wide ? layer_ : canvas_;
     if (layout.wide) {
-        layer_.assign(std::size_t{320} * kCanvasHeight, kTransparentPixel);
+        // Each wide picture leaves the layer transparent as it centres it; from here on it is
+        // drawn on, and only centring it clears it again (a throw leaves it to be cleared).
+        if (!layerClear_) {
+            layer_.assign(std::size_t{320} * kCanvasHeight, kTransparentPixel);
+        }
+        layerClear_ = false;
     }
     if (request.cockpit) {
         if (request.view == 1) {
@@ -154,7 +159,6 @@ void RacePictureComposer::compose(const LiveSession& session, const RacePictureR
             }
             drawCockpitBody(assets, objects, layer_, true);
             plan.blend(layer_, canvas_);
-            layer_.assign(std::size_t{320} * kCanvasHeight, kTransparentPixel);
         }
     }
 
@@ -206,7 +210,8 @@ void RacePictureComposer::compose(const LiveSession& session, const RacePictureR
         drawRaceMessageOverlay(session.scene()->startImage, assets, base->message, target, false);
     }
     if (layout.wide) {
-        compositeCentredForeground(layer_, canvas_);
+        moveCentredForeground(layer_, canvas_);
+        layerClear_ = true;
     }
 }
 

@@ -51,7 +51,11 @@ public:
     const PresentationCanvas& canvas() const { return canvas_; }
     std::int32_t canvasWidth() const { return canvasWidth_; }
     // The 320-wide layer the 2D layers of a wide picture are drawn on before they are centred.
-    PresentationCanvas& layer() { return layer_; }
+    // Whoever takes it may draw on it, so the next picture clears it again.
+    PresentationCanvas& layer() {
+        layerClear_ = false;
+        return layer_;
+    }
     const TrackRenderer& renderer() const { return renderer_; }
 
     // Palette indices instead of colours while set (the palette picture of a finished race):
@@ -62,6 +66,7 @@ public:
 private:
     PresentationCanvas canvas_;
     PresentationCanvas layer_;
+    bool layerClear_ = false;                      // the layer is 320 x 200 and wholly transparent
     PresentationCanvas wideLayer_;                 // the palette picture's frame and cockpit layer
     std::array<WidescreenCagePlan, 2> cagePlans_;  // the 432- and the 864-wide canvas
     std::int32_t canvasWidth_ = 0;

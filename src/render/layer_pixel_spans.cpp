@@ -1,0 +1,135 @@
+#include "render/layer_pixel_spans.h"
+
+#include <emmintrin.h>
+
+#include <cstring>
+
+#include "render/presentation_canvas.h"
+
+namespace tvn {
+namespace {
+
+constexpr std::uint32_t kOpaque = 80;
+
+inline __m128i load(const std::uint32_t* from) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+}
+
+inline void store(std::uint32_t* to, __m128i value) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), value);
+}
+
+// Where mask is set, a; elsewhere b.
+inline __m128i select(__m128i mask, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+// The layer's four pixels, or the frame's where the layer's are transparent.
+inline __m128i layerOrFrame(const std::uint32_t* layer, const std::uint32_t* frame,
+                            __m128i transparent) {
+    const __m128i fromLayer = load(layer);
+    return select(_mm_cmpeq_epi32(fromLayer, transparent), load(frame), fromLayer);
+}
+
+// (alpha x c + (80 - alpha) x b + 40) / 80 per 16-bit lane. The sum stays below 20,480, where
+// the high half of x 52,429 shifted right by 6 is x / 80 exactly (its error is below 0.001).
+inline __m128i blendLanes(__m128i c, __m128i b, __m128i alpha, __m128i rest) {
+    const __m128i sum = _mm_add_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(c, alpha), _mm_mullo_epi16(b, rest)), _mm_set1_epi16(40));
+    return _mm_srli_epi16(_mm_mulhi_epu16(sum, _mm_set1_epi16(static_cast<short>(52429))), 6);
+}
+
+// Four alphas as the four 32-bit lanes.
+inline __m128i alphaOfFour(const std::uint8_t* alpha) {
+    std::int32_t bytes = 0;
+    std::memcpy(&bytes, alpha, 4);
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero);
+}
+
+// blendColour(c, b, alpha, 80) for four pixels, alpha in the 32-bit lanes. The top byte takes
+// part as a fourth channel of zeros and so comes out zero.
+inline __m128i blendFour(__m128i c, __m128i b, __m128i alpha32) {
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i zero = _mm_setzero_si128();
+    // Each pixel's alpha in the four 16-bit lanes of its channels.
+    const __m128i lanes = _mm_or_si128(alpha32, _mm_slli_epi32(alpha32, 16));
+    const __m128i alphaLow = _mm_unpacklo_epi32(lanes, lanes);
+    const __m128i alphaHigh = _mm_unpackhi_epi32(lanes, lanes);
+    const __m128i whole = _mm_set1_epi16(static_cast<short>(kOpaque));
+    const __m128i cColour = _mm_and_si128(c, colour);
+    const __m128i bColour = _mm_and_si128(b, colour);
+    const __m128i low =
+        blendLanes(_mm_unpacklo_epi8(cColour, zero), _mm_unpacklo_epi8(bColour, zero), alphaLow,
+                   _mm_sub_epi16(whole, alphaLow));
+    const __m128i high =
+        blendLanes(_mm_unpackhi_epi8(cColour, zero), _mm_unpackhi_epi8(bColour, zero), alphaHigh,
+                   _mm_sub_epi16(whole, alphaHigh));
+    return _mm_packus_epi16(low, high);
+}
+
+std::uint32_t blendOne(std::uint32_t layer, std::uint32_t frame, std::uint32_t alpha,
+                       std::uint32_t out) {
+    const std::uint32_t c = layer != kTransparentPixel ? layer : frame;
+    if (c == kTransparentPixel) {
+        return out;
+    }
+    return alpha == kOpaque ? c : blendColour(c, out, alpha, kOpaque);
+}
+
+}  // namespace
+
+void blendLayerSpan(const std::uint32_t* layer, const std::uint32_t* frame,
+                    const std::uint8_t* alpha, std::uint32_t* out, std::size_t count) {
+    const __m128i transparent = _mm_set1_epi32(static_cast<int>(kTransparentPixel));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i c = layerOrFrame(layer + i, frame + i, transparent);
+        const __m128i below = load(out + i);
+        const __m128i alpha32 = alphaOfFour(alpha + i);
+        const __m128i laid =
+            select(_mm_cmpeq_epi32(alpha32, opaque), c, blendFour(c, below, alpha32));
+        store(out + i, select(_mm_cmpeq_epi32(c, transparent), below, laid));
+    }
+    for (; i < count; ++i) {
+        out[i] = blendOne(layer[i], frame[i], alpha[i], out[i]);
+    }
+}
+
+void blendFrameSpan(const std::uint32_t* frame, const std::uint8_t* alpha, std::uint32_t* out,
+                    std::size_t count) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        store(out + i, blendFour(load(frame + i), load(out + i), alphaOfFour(alpha + i)));
+    }
+    for (; i < count; ++i) {
+        out[i] = blendColour(frame[i], out[i], alpha[i], kOpaque);
+    }
+}
+
+void copyLayerSpan(const std::uint32_t* layer, const std::uint32_t* frame, std::uint32_t* out,
+                   std::size_t count) {
+    const __m128i transparent = _mm_set1_epi32(static_cast<int>(kTransparentPixel));
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i c = layerOrFrame(layer + i, frame + i, transparent);
+        store(out + i, select(_mm_cmpeq_epi32(c, transparent), load(out + i), c));
+    }
+    for (; i < count; ++i) {
+        out[i] = blendOne(layer[i], frame[i], kOpaque, out[i]);
+    }
+}
+
+void clearLayerSpan(std::uint32_t* layer, std::size_t count) {
+    const __m128i transparent = _mm_set1_epi32(static_cast<int>(kTransparentPixel));
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        store(layer + i, transparent);
+    }
+    for (; i < count; ++i) {
+        layer[i] = kTransparentPixel;
+    }
+}
+
+}  // namespace tvn

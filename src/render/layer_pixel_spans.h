@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The per-pixel rules that lay a 2D layer over a race picture, four pixels at a time: the
+// picture's translucent wide views apply them to every pixel of the centred layer and the
+// widescreen frame on every frame.
+namespace tvn {
+
+// For each i: c is layer[i] unless that is transparent, then frame[i]; a transparent c leaves
+// out[i]; otherwise out[i] becomes c where alpha[i] is 80 and blendColour(c, out[i], alpha[i],
+// 80) elsewhere. Passing the frame as the layer blends the frame alone. alpha[i] is at most 80.
+void blendLayerSpan(const std::uint32_t* layer, const std::uint32_t* frame,
+                    const std::uint8_t* alpha, std::uint32_t* out, std::size_t count);
+
+// For each i: out[i] becomes blendColour(frame[i], out[i], alpha[i], 80), for a run of frame
+// pixels (none transparent) that are all translucent.
+void blendFrameSpan(const std::uint32_t* frame, const std::uint8_t* alpha, std::uint32_t* out,
+                    std::size_t count);
+
+// For each i: c as above; out[i] becomes c unless c is transparent.
+void copyLayerSpan(const std::uint32_t* layer, const std::uint32_t* frame, std::uint32_t* out,
+                   std::size_t count);
+
+// Makes the span transparent, so that a layer can be drawn on again.
+void clearLayerSpan(std::uint32_t* layer, std::size_t count);
+
+}  // namespace tvn

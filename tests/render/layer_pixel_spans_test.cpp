@@ -1,0 +1,96 @@
+#include "render/layer_pixel_spans.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "render/presentation_canvas.h"
+
+namespace tvn {
+namespace {
+
+constexpr std::uint32_t kT = kTransparentPixel;
+
+struct HandPixel {
+    const char* name;
+    std::uint32_t layer;
+    std::uint32_t frame;
+    std::uint8_t alpha;
+    std::uint32_t below;
+    std::uint32_t blended;  // what blendLayerSpan leaves
+    std::uint32_t copied;   // what copyLayerSpan leaves
+};
+
+// Worked by hand from (alpha x c + (80 - alpha) x b + 40) / 80 per channel, truncated:
+// 20 of 0xFF, 0x80, 0x40 over black: 5140 / 80 = 64, 2600 / 80 = 32, 1320 / 80 = 16;
+// 52 of 0x12, 0x34, 0x56 over white: 8116 / 80 = 101, 9884 / 80 = 123, 11652 / 80 = 145;
+// 79 of white over black: 20185 / 80 = 252; 1 of white over black: 295 / 80 = 3;
+// 0 of white over 0x010203 keeps it: (80 x 1 + 40) / 80 = 1 and so on.
+const HandPixel kHandPixels[] = {
+    {"layerOverBlack", 0xFF8040, 0x123456, 20, 0x000000, 0x402010, 0xFF8040},
+    {"frameUnderTransparentLayer", kT, 0x123456, 52, 0xFFFFFF, 0x657B91, 0x123456},
+    {"nearlyOpaque", 0xFFFFFF, kT, 79, 0x000000, 0xFCFCFC, 0xFFFFFF},
+    {"nearlyClear", 0xFFFFFF, kT, 1, 0x000000, 0x030303, 0xFFFFFF},
+    {"clear", 0xFFFFFF, kT, 0, 0x010203, 0x010203, 0xFFFFFF},
+    {"bothTransparentKeepWhatIsBelow", kT, kT, 20, 0xABCDEF, 0xABCDEF, 0xABCDEF},
+    // Opaque pixels are copied as they are, a palette pair's high bits included.
+    {"opaqueCopiesEveryBit", 0x2F3, kT, 80, 0x000000, 0x2F3, 0x2F3},
+    // The blend is of colour channels only: a stray top byte below does not reach the result.
+    {"blendIgnoresTopByte", 0x000000, kT, 40, 0x02FFFFFF, 0x808080, 0x000000},
+};
+
+// Each hand pixel alone and at every place of a span of nine, so that both the four-wide steps
+// and the one-at-a-time tail are held to it; the other pixels of the span stay as they were
+// under a transparent layer and frame.
+TEST(LayerPixelSpans, HandWorkedPixelsAtEveryPlaceOfASpan) {
+    for (const HandPixel& pixel : kHandPixels) {
+        for (std::size_t place = 0; place < 9; ++place) {
+            std::vector<std::uint32_t> layer(9, kT);
+            std::vector<std::uint32_t> frame(9, kT);
+            std::vector<std::uint8_t> alpha(9, 33);
+            std::vector<std::uint32_t> below(9, 0x5A5A5A);
+            layer[place] = pixel.layer;
+            frame[place] = pixel.frame;
+            alpha[place] = pixel.alpha;
+            below[place] = pixel.below;
+            std::vector<std::uint32_t> blended = below;
+            blendLayerSpan(layer.data(), frame.data(), alpha.data(), blended.data(), 9);
+            std::vector<std::uint32_t> copied = below;
+            copyLayerSpan(layer.data(), frame.data(), copied.data(), 9);
+            for (std::size_t i = 0; i < 9; ++i) {
+                EXPECT_EQ(blended[i], i == place ? pixel.blended : 0x5A5A5Au)
+                    << pixel.name << " at " << place << ", pixel " << i;
+                EXPECT_EQ(copied[i], i == place ? pixel.copied : 0x5A5A5Au)
+                    << pixel.name << " at " << place << ", pixel " << i;
+            }
+        }
+    }
+}
+
+// Every alpha against every pair of channel values, each pixel's three channels carrying
+// different pairs: the four-wide division by 80 agrees with the integer rule everywhere.
+TEST(LayerPixelSpans, BlendAgreesWithTheIntegerRuleForEveryAlphaAndChannelPair) {
+    std::vector<std::uint32_t> layer(65536);
+    std::vector<std::uint32_t> below(65536);
+    for (std::uint32_t i = 0; i < 65536; ++i) {
+        const std::uint32_t c = i >> 8;
+        const std::uint32_t b = i & 0xFF;
+        layer[i] = (c << 16) | ((255 - c) << 8) | (c ^ 0x5A);
+        below[i] = (b << 16) | ((b ^ 0xA5) << 8) | (255 - b);
+    }
+    for (std::uint32_t a = 0; a <= 80; ++a) {
+        const std::vector<std::uint8_t> alpha(65536, static_cast<std::uint8_t>(a));
+        std::vector<std::uint32_t> out = below;
+        blendLayerSpan(layer.data(), layer.data(), alpha.data(), out.data(), out.size());
+        for (std::uint32_t i = 0; i < 65536; ++i) {
+            const std::uint32_t expected =
+                a == 80 ? layer[i] : blendColour(layer[i], below[i], a, 80);
+            ASSERT_EQ(out[i], expected)
+                << "alpha " << a << " layer " << std::hex << layer[i] << " below " << below[i];
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tvn
