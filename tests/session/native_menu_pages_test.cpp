@@ -42,7 +42,7 @@ std::string compareWithGolden(const std::string& name, const runtime::NativeMenu
 NativeMenuView mainMenu() {
     NativeMenuView view;
     view.menuIdentity = syn::kMainMenu;
-    view.lastRow = 4;
+    view.lastRow = 3;  // four rows: the fifth entry of the starts is the disk menu's first
     view.selectedRow = 2;
     view.division = 1;
     view.disabledRows = 1;  // the Hall of Fame row's case: row 0 cannot be chosen
@@ -56,8 +56,7 @@ NativeMenuView practiceTrackMenu() {
     view.selectedRow = 1;
     view.division = 2;
     view.practiceDivision = 1;
-    view.alternateStrings = 1;
-    view.chosen = 1;
+    view.chosen = 1;  // the track menu's style (64) leaves the alternate-strings bit clear
     return view;
 }
 

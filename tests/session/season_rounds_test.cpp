@@ -42,6 +42,18 @@ ChipRamImage startedSeason() {
     return image;
 }
 
+// The same with fixture tables in which round 0 pairs ladder offsets 0 and 1, so that a player
+// at offset 2 (a new one) sits round 0 out: rounds (0, 1), (1, 2), (0, 2), (1, 0), (2, 1),
+// (2, 0).
+ChipRamImage startedSeasonWithoutThePlayerInRoundZero() {
+    ChipRamImage image = startedSeason();
+    const std::uint8_t first[6] = {0, 1, 0, 1, 2, 2};
+    const std::uint8_t second[6] = {1, 2, 2, 0, 1, 0};
+    image.copyIn(0x5ABC8, first);
+    image.copyIn(0x5ABCE, second);
+    return image;
+}
+
 TEST(StartSeason, SetsUpSixRoundsAndTheRoundClocks) {
     ChipRamImage image = frontEndImage();
     image.writeByte(0x1CA23, 5);
@@ -113,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 //   Sorting 0, 1, 2: 1 and 2 are level, 138 is even, no swap.
 // That is 22 draws; the generator ends at state 0x8AAD3456.
 TEST(RunSeasonRound, DecidesRoundZeroAsWorkedByHand) {
-    ChipRamImage image = startedSeason();
+    ChipRamImage image = startedSeasonWithoutThePlayerInRoundZero();
     seedGenerator(image, 0);
     runSeasonRound(image);
 
@@ -190,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlayerRaces,
 
 // Round 0 of division 0 pairs drivers 9 and 10; round 1 pairs 10 and the player.
 TEST(FindPlayerFixture, RunsTheRoundsThePlayerSitsOutThenSetsUpTheRace) {
-    ChipRamImage image = startedSeason();
+    ChipRamImage image = startedSeasonWithoutThePlayerInRoundZero();
     ASSERT_TRUE(findPlayerFixture(image));
     EXPECT_EQ(image.readByte(0x1CA35), 1);
     EXPECT_EQ(image.readByte(0x5EB7B), 1);
@@ -213,7 +225,7 @@ TEST(FindPlayerFixture, RunsTheRoundsThePlayerSitsOutThenSetsUpTheRace) {
 }
 
 TEST(FindPlayerFixture, SuperLeagueTakesTheOtherVariant) {
-    ChipRamImage image = startedSeason();
+    ChipRamImage image = startedSeasonWithoutThePlayerInRoundZero();
     image.writeByte(0x1C9D0, 11);
     ASSERT_TRUE(findPlayerFixture(image));
     EXPECT_EQ(image.readByte(0x1CA21), 0x30) << "entry 1 XOR 1";

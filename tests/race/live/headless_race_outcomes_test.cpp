@@ -105,8 +105,8 @@ std::uint32_t bcdHundredths(const ChipRamImage& image, std::uint32_t clock) {
 using test::FrozenHashes;
 
 // Frozen image hashes of the scripted races below.
-constexpr FrozenHashes kThreeLapRace = {0x506FB18C502450BE, 0xCB0488A96AE93BE9};
-constexpr FrozenHashes kLastLapRace = {0xFE91A84A25DCE2A6, 0x22E449E61C5FC291};
+constexpr FrozenHashes kThreeLapRace = {0xCCCE273977B4C36F, 0x548F3DF2F4AD2CEC};
+constexpr FrozenHashes kLastLapRace = {0x681C1468B060855F, 0x8F8A6B58321D522C};
 
 using test::imageHash;
 

@@ -126,9 +126,9 @@ using test::FrozenHashes;
 // Frozen image hashes of the scripted races below. The race-ready image starts with a collision
 // pending (b 0x1BB46 = 0xA3) and an opponent speed of 0xA77B: the first tick's collision keeps
 // that speed (no impulse), and every hash depends on it.
-constexpr FrozenHashes kOriginalSchemeRace = {0x8CAD1E5660D7B00E, 0xC176FE905A1022FA};
-constexpr FrozenHashes kModernSchemeRace = {0x83CE9E7F7BC5CA41, 0x5E3FF5D0643F2A51};
-constexpr FrozenHashes kOpponentRace = {0xADE9C4C8EF8A7519, 0xFD835A5786E4AA23};
+constexpr FrozenHashes kOriginalSchemeRace = {0x8CB55292E0A67F23, 0x9C4F8444737FD613};
+constexpr FrozenHashes kModernSchemeRace = {0x09B772D9AFE55980, 0xB79571E9BD1B8E70};
+constexpr FrozenHashes kOpponentRace = {0x60978E0898A08140, 0x44E09843B19BC21A};
 
 // Bit for bit, with the image hashes compared every 50 ticks as a second witness.
 bool sameImage(const HeadlessRace& a, const HeadlessRace& b) {

@@ -27,6 +27,7 @@
 #include "race/track/original_track_loading.h"
 #include "race/track/track_records.h"
 #include "session/new_game_state.h"
+#include "session/season_rounds.h"
 
 namespace tvn {
 namespace {
@@ -118,14 +119,26 @@ TEST_P(PayloadVariants, HoldsTracksKeysAndSoundsADiskWouldHold) {
     for (std::uint32_t c = 0; c < 4; ++c) {
         EXPECT_EQ(sounds.channelWords[c], 1u << c) << "channel " << c;
     }
-    // Every row of the row menus reads a text of glyphs, without a position code.
+}
+
+// What a player reads on the pages every payload gives: the row menus, the in-race messages and
+// the round line of a new season.
+TEST_P(PayloadVariants, HoldsTextsThatReadAsAPlayerExpects) {
+    const std::uint32_t seed = GetParam();
+    SCOPED_TRACE(fixtures::describeVariant(seed));
+    NativeGameData data = fixtures::variantGameData(seed);
+    ChipRamImage& image = *data.image;
+    // Every row of the row menus reads a text of glyphs, without a position code (a row left at
+    // the start of its block would draw the block's heading a second time, over the first), in
+    // the block its menu draws from: the alternate block for the menus whose style sets bit 7
+    // (the Practice division menu, the opening's), the ordinary block for the others.
     const struct {
         std::uint32_t identity;
         std::uint32_t rows;
         std::uint32_t block;
     } menus[] = {{0, 4, menu_address::kRowMenuStrings},   {4, 4, menu_address::kRowMenuStrings},
                  {16, 3, menu_address::kPracticeStrings}, {20, 2, menu_address::kPracticeStrings},
-                 {24, 4, menu_address::kPracticeStrings}, {28, 3, menu_address::kPracticeStrings}};
+                 {24, 4, menu_address::kPracticeStrings}, {28, 3, menu_address::kRowMenuStrings}};
     for (const auto& menu : menus) {
         for (std::uint32_t row = 0; row < menu.rows; ++row) {
             const std::uint8_t start =
@@ -143,6 +156,40 @@ TEST_P(PayloadVariants, HoldsTracksKeysAndSoundsADiskWouldHold) {
                 << "menu " << menu.identity << " row " << row << ": " << text;
         }
     }
+    // Each in-race message breaks its line only where a word ends: its lines, read entry by
+    // entry as the race draws them ('!' as an entry's marker starts the second line, a '<'
+    // glyph is a narrow space), are whole words.
+    const struct {
+        std::uint32_t offset;
+        std::uint32_t entries;
+        const char* lines;
+    } messages[] = {{0, 2, "WRECK!"},    {8, 4, "RACE/WON"},   {28, 4, "RACE/LOST"},
+                    {44, 4, "OFF/ROAD"}, {60, 4, "RACE/OVER"}, {76, 2, "PAUSED"},
+                    {84, 4, "WELL/DONE"}};
+    for (const auto& message : messages) {
+        std::string lines;
+        for (std::uint32_t e = 0; e < message.entries; ++e) {
+            const std::uint32_t entry = menu_address::kGameMessages + message.offset + 4 * e;
+            if (image.readByte(entry) == '!') {
+                lines += '/';
+            }
+            for (std::uint32_t k = 1; k < 4; ++k) {
+                const char glyph = static_cast<char>(image.readByte(entry + k));
+                if (glyph != ' ' && glyph != '<') {
+                    lines += glyph;
+                }
+            }
+        }
+        EXPECT_EQ(lines, message.lines) << "message at " << message.offset;
+    }
+    // A new season opens with the player's own race: a new player stands at ladder offset 2 of
+    // division 0, and the first round's fixture holds that offset, so no round is run before
+    // the player's and the page reads "ROUND 1".
+    initialiseNewGameState(image);
+    startSeason(image);
+    ASSERT_TRUE(findPlayerFixture(image));
+    EXPECT_EQ(image.readByte(season_address::kRoundsPlayed), 0);
+    EXPECT_EQ(image.readByte(season_address::kRound), 0);
 }
 
 // The regions a game played from Play reads that the synthetic disk leaves to its filler: every

@@ -29,7 +29,7 @@ struct FrozenGame {
     std::uint64_t finalImage;
     std::uint64_t frameLog;
 };
-constexpr FrozenGame kWholeGame = {0x94812C370A3869D5, 0x0C5A09B7CBA82792};
+constexpr FrozenGame kWholeGame = {0xFCFD35FA1D9760D4, 0xCF71D3247DB1315D};
 
 // The menus at `phase` with no fade running (the opening over).
 bool settleAt(ScriptedGame& game, Phase phase, double seconds = 10.0) {
@@ -197,9 +197,10 @@ void playWholeGame(ScriptedGame& game) {
     pressAfterPause(game, kMenuFire, 0.2);
     ASSERT_TRUE(settleAt(game, Phase::MainMenu));
 
-    // The season's first round, on track 1, quit after 80 ticks: the round's first result page.
+    // The season's first round, the player's own race on division 0's first track (track 0),
+    // quit after 80 ticks: the round's first result page.
     startSeasonRace(game);
-    EXPECT_EQ(game.game().image().readByte(track_address::kTrackId), 1);
+    EXPECT_EQ(game.game().image().readByte(track_address::kTrackId), 0);
     const std::size_t racing = game.frames().size();
     driveThenLeave(game, 80);
     ASSERT_TRUE(raceLeftSince(game, racing, 5.0));
