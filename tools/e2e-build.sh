@@ -10,7 +10,10 @@ cmake --preset native >/dev/null
 cmake --build --preset native -j"${TVN_JOBS:-$(nproc)}" --target tvn_synthetic_disk tvn_e2e_check
 mkdir -p build/windows-e2e
 read -r -a digests <<<"$(build/native/tools/tvn_synthetic_disk build/windows-e2e/synthetic.adf)"
+# The same compiler flags as the windows preset, so that every object the two builds share comes
+# from the compiler cache instead of being compiled twice.
 cmake -S . -B build/windows-e2e -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DTVN_BUILD_TESTS=OFF -DTVN_E2E_HOOKS=ON "${digests[@]}" >/dev/null
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DTVN_BUILD_TESTS=OFF \
+  -DTVN_E2E_HOOKS=ON "${digests[@]}" >/dev/null
 cmake --build build/windows-e2e -j"${TVN_JOBS:-$(nproc)}"
 echo "Built build/windows-e2e accepting build/windows-e2e/synthetic.adf"
