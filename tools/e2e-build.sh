@@ -25,8 +25,11 @@ _e2eBuildNativeTools() {
 _e2eBuildWindows() {
   local folder="$1"
   shift
+  # The same compiler flags as the windows preset, so that every object the builds share comes
+  # from the compiler cache instead of being compiled again.
   cmake -S . -B "$folder" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DTVN_BUILD_TESTS=OFF -DTVN_E2E_HOOKS=ON "$@" >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DTVN_BUILD_TESTS=OFF \
+    -DTVN_E2E_HOOKS=ON "$@" >/dev/null
   cmake --build "$folder" -j"${TVN_JOBS:-$(nproc)}" >&2
 }
 

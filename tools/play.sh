@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the Windows program and starts it under Wine.
+# Installs what is needed, builds the Windows program and starts it under Wine. Only the program
+# and the libraries it links are built (no tests, no developer tools), so a first start on a cold
+# compiler cache takes minutes; the build prints its progress as it goes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/setup.sh
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+echo "play: configuring the Windows build (build/windows)"
 cmake --preset windows >/dev/null
-cmake --build --preset windows -j"$(nproc)"
+echo "play: building torvane.exe and the libraries it links ($(nproc) jobs)"
+cmake --build --preset windows -j"$(nproc)" --target torvane
 
-if [ ! -f build/windows/src/app/torvane.exe ]; then
-  echo "Built the game's core libraries and tests. The program has no window yet: the"
-  echo "desktop shell (torvane.exe) is not part of this build, so there is nothing to start."
-  exit 0
-fi
 TVN_WINE_BUILD_DIR="$PWD/build/windows"
 source tools/wine-env.sh
+echo "play: starting build/windows/src/app/torvane.exe under Wine"
 exec wine build/windows/src/app/torvane.exe "$@"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the native (sanitized) and the Windows configurations and
-# runs every test: natively, then the Windows binaries under Wine.
+# runs every test: natively, then the Windows binaries under Wine. Each configuration is built
+# only as far as what it runs needs; ctest runs as many tests at once as the machine has cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,10 +22,10 @@ ctest --preset native -j"$jobs"
 # Hall store tests only.
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j"$jobs" --target tvn_storage_tests tvn_game_files_tests tvn_hall_store_tests
-ctest --preset tsan -R '^(tvn_storage_tests|tvn_game_files_tests|tvn_hall_store_tests)$'
+ctest --preset tsan -j"$jobs" -R '^(tvn_storage_tests|tvn_game_files_tests|tvn_hall_store_tests)$'
 
 # The fuzz targets (clang's libFuzzer): a short fixed number of seeded runs each, so that a
-# failure repeats.
+# failure repeats. The build holds the targets and the libraries they link, nothing else.
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$jobs"
 # The checkpoint and multiplayer readers copy a whole 512 KiB image per input, which the
@@ -45,6 +46,7 @@ for target in build/fuzz/fuzz/tvn_*_fuzz; do
 done
 echo "fuzz: every target ran its inputs without a failure"
 
+# The benchmarks and the libraries they link.
 cmake --preset native-release >/dev/null
 cmake --build --preset native-release -j"$jobs"
 for benchmark in build/native-release/bench/tvn_*_bench; do
