@@ -99,12 +99,15 @@ TEST_P(PayloadVariants, HoldsTracksKeysAndSoundsADiskWouldHold) {
                 << "the synthetic disk's line lies at a corner";
         }
     }
-    if (variant.syntheticDisk) {
-        return;
-    }
+    // A local championship copies these into the live control keys: keys of the keyboard table.
     ASSERT_EQ(variant.carBlocks.size(), 12u);
     for (std::uint32_t k = 0; k < 60; ++k) {
         EXPECT_LT(image.readByte(season_address::kCarBlocks + k), 0x80) << "car block byte " << k;
+        EXPECT_EQ(image.readByte(season_address::kCarBlocks + k), variant.carBlocks[k / 5][k % 5])
+            << "car block byte " << k;
+    }
+    if (variant.syntheticDisk) {
+        return;
     }
     const SoundEffectTable sounds = readSoundEffectTable(image);
     EXPECT_EQ(sounds.entries[7].channel, variant.startSoundChannel);
@@ -207,7 +210,6 @@ TEST_P(PayloadVariants, GiveValuesToTheRegionsTheSyntheticDiskLeavesToItsFiller)
                 {"sound effect 7's period and volume", 0x1B742, 4},
                 {"per-skill flag bytes", 0x1ED8A, 32},
                 {"engine period bits", 0x5B646, 1},
-                {"driver car blocks", 0x5FB26, 60},
                 {"landing cue count-down", 0x620B6, 1}};
     fixtures::PayloadBuilder builder(0);
     fixtures::placeVariantRegions(builder, seed);
