@@ -72,7 +72,7 @@ std::string InputChooser::menuLine() {
     if (roll < 845) {
         return settingLine();
     }
-    if (roll < 847) {
+    if (roll < 846) {
         return "quit";
     }
     if (roll < 860) {
@@ -135,16 +135,16 @@ std::string InputChooser::raceLine() {
     if (roll < 800) {
         return "wait " + seconds(1, 30);
     }
-    if (roll < 840) {
+    if (roll < 860) {
         return "leave";
     }
-    if (roll < 880) {
+    if (roll < 890) {
         return "pause " + seconds(1, 30);
     }
-    if (roll < 900) {
+    if (roll < 905) {
         return settingLine();
     }
-    if (roll < 903) {
+    if (roll < 907) {
         return "quit";
     }
     if (roll < 950) {
