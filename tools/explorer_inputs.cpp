@@ -166,6 +166,10 @@ std::string InputChooser::next(const PageKind& page) {
         case InputKind::Menus:
             break;
     }
+    // Half of the games get several players, and with them the local championship's pages.
+    if (page.name == "opening: player count menu" && below(3) == 0) {
+        return "press down";
+    }
     return menuLine();
 }
 

@@ -327,6 +327,7 @@ private:
                             : "FAULT",
                     spec.payloadSeed, static_cast<unsigned long long>(spec.inputSeed),
                     result.frames, result.failure->c_str());
+        std::fflush(stdout);
         if (!known) {
             ++newFaults_;
         }
