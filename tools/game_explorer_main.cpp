@@ -31,7 +31,7 @@ constexpr const char* kUsage =
     "usage: tvn_game_explorer [--minutes M | --runs N] [--run-seconds S] [--seed N]\n"
     "                         [--variants all|SEED,SEED...] [--known MESSAGE]...\n"
     "                         [--known-file FILE] [--reduce-seconds S] [--work DIR]\n"
-    "                         [--goal PAGE]\n"
+    "                         [--goal PAGE] [--shorten FILE]\n"
     "  --minutes M        explore for M minutes of wall time, over the variants in turn (1)\n"
     "  --runs N           instead: N runs of each variant, whatever the time\n"
     "  --run-seconds S    game seconds of one run from Play (180)\n"
@@ -45,6 +45,8 @@ constexpr const char* kUsage =
     "  --goal PAGE        a page kind as the report names it (\"opening: name entry\"): a run\n"
     "                     that reaches it stops there and the shortest script that reaches it\n"
     "                     is printed as a fault's would be\n"
+    "  --shorten FILE     instead of exploring: the script FILE (a trace this tool printed)\n"
+    "                     replayed on the first of --variants and shortened further\n"
     "Exit status: 0 nothing new found, 1 a new fault found, 2 a usage mistake.\n";
 
 struct UsageError {
@@ -61,6 +63,7 @@ struct Options {
     double reduceSeconds = 120.0;
     fs::path work;
     std::string goal;
+    fs::path shorten;
 };
 
 double number(std::string_view text, double least, double most, std::string_view what) {
@@ -129,6 +132,8 @@ Options parseOptions(int argc, char** argv) {
             options.known.insert(options.known.end(), more.begin(), more.end());
         } else if (argument == "--reduce-seconds") {
             options.reduceSeconds = number(value(), 0.0, 36000.0, "a number of seconds");
+        } else if (argument == "--shorten") {
+            options.shorten = std::string(value());
         } else if (argument == "--goal") {
             options.goal = std::string(value());
         } else if (argument == "--work") {
@@ -251,7 +256,35 @@ public:
         }
     }
 
+    // A printed trace shortened further: its failure again, then the shortest script.
+    int shorten() {
+        std::ifstream file(options_.shorten);
+        if (!file) {
+            throw UsageError{"cannot read " + options_.shorten.string()};
+        }
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(file, line);) {
+            if (!line.empty() && line[0] != '#' && line != "start opening") {
+                lines.push_back(line);
+            }
+        }
+        RunSpec spec;
+        spec.payloadSeed = options_.variants.front();
+        spec.dataFolder = options_.work / "data";
+        spec.goal = options_.goal;
+        const RunResult result = tvn::explorer::replay(spec, lines);
+        if (!result.failure) {
+            std::printf("the script replays without a failure\n");
+            return 0;
+        }
+        fault(spec, result);
+        return 0;
+    }
+
     int run() {
+        if (!options_.shorten.empty()) {
+            return shorten();
+        }
         const Clock::time_point start = Clock::now();
         std::printf("exploring %zu payload variants:\n", options_.variants.size());
         for (const std::uint32_t variant : options_.variants) {

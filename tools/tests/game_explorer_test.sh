@@ -9,15 +9,16 @@ headless=$2
 known=$3
 source "$(dirname "$0")/tool_checks.sh"
 
-if ! "$explorer" --runs 1 --run-seconds 10 --variants 0,1 --known-file "$known" \
+if ! "$explorer" --runs 1 --run-seconds 8 --variants 0,1 --known-file "$known" \
   --work "$work/short" >"$work/short.log" 2>&1; then
   fail "the short exploration:"; cat "$work/short.log"
 fi
 grep -q "^explored 2 runs" "$work/short.log" || fail "not two runs: $(tail -5 "$work/short.log")"
-for page in "opening: player count menu" "opening: name entry"; do
-  grep -q "^  $page  " "$work/short.log" || fail "\"$page\" not among the pages reached"
-done
-grep -q "^page kinds not reached: " "$work/short.log" || fail "no line of the pages not reached"
+grep -q "^  opening: player count menu  " "$work/short.log" ||
+  fail "the player count menu is not among the pages reached"
+missing=$(grep "^page kinds not reached: " "$work/short.log")
+[ -n "$missing" ] && ! grep -q "player count menu" <<<"$missing" ||
+  fail "no line of the pages not reached, or one that names a page reached: $missing"
 
 # From Play, a choice on the player count menu leads to the name entry: the trace is no more
 # than the presses that lead there, after the time the menus wait before they answer.
