@@ -14,10 +14,8 @@
 #include <vector>
 
 #include "audio/audio_engine.h"
-#include "fixtures/png_golden.h"
-#include "fixtures/synthetic_game_data.h"
+#include "headless_player.h"
 #include "headless_script.h"
-#include "race/support/three_lap_drive.h"
 #include "session/game/native_game.h"
 #include "wav_file.h"
 
@@ -26,20 +24,22 @@ namespace {
 namespace fs = std::filesystem;
 using tvn::headless::Command;
 using tvn::headless::CommandKind;
+using tvn::headless::HeadlessPlayer;
+using tvn::headless::ScriptFailure;
 
 constexpr const char* kViewNames[] = {"original", "extended", "widescreen", "ultrawide"};
-constexpr std::uint32_t kRacePhase = 4;
-constexpr double kPressReleaseSeconds = 0.2;
-constexpr double kTypedKeyGapSeconds = 0.05;
-constexpr double kDriveLapsExtraSeconds = 10.0;
 
 constexpr const char* kUsage =
-    "usage: tvn_headless_game (--synthetic | --assets PACK) (--play NAME | --script FILE)\n"
+    "usage: tvn_headless_game (--synthetic | --variant SEED | --assets PACK)\n"
+    "                         (--play NAME | --script FILE) [--data DIR]\n"
     "                         [--out DIR] [--wav FILE] [--rate HZ] [--view VIEW]\n"
     "                         [--start menus|opening] [--navigation original|responsive]\n"
     "                         [--trace]\n"
     "  --synthetic        the tests' synthetic game data (this is a developer build)\n"
+    "  --variant SEED     the tests' generated payload of SEED (0 is the synthetic disk)\n"
     "  --assets PACK      a game asset pack (torvane.tvn-assets) made from a disk image\n"
+    "  --data DIR         careers, multiplayer games and the Hall of Fame kept in DIR, as the\n"
+    "                     window keeps them in its data folder (else none)\n"
     "  --play NAME        a built-in script: practice (from the menus into a Practice race on\n"
     "                     the flat track, three laps, back), short-race (a few seconds of it),\n"
     "                     from-play (the opening with a typed name, the Practice race, a few\n"
@@ -53,6 +53,10 @@ constexpr const char* kUsage =
     "      drive CONTROLS S    race controls held for S seconds\n"
     "      drive-laps          the three-lap drive of the flat track to the race's end\n"
     "      leave               asks to leave the race\n"
+    "      pause S             the game menu open for S seconds\n"
+    "      quit                asks to quit, as closing the window does\n"
+    "      timing MODE         original or enhanced\n"
+    "      navigation MODE     original or responsive\n"
     "      until STATE [S]     wait until race, stopped, idle or menus, at most S s (30)\n"
     "      shot NAME           the frame's picture as DIR/NAME.png\n"
     "      start MODE          first line only: opening or menus (--start wins)\n"
@@ -69,7 +73,9 @@ constexpr const char* kUsage =
 
 struct Arguments {
     bool synthetic = false;
+    std::optional<std::uint32_t> variant;
     fs::path assets;
+    fs::path data;
     std::string scriptText;
     fs::path out = ".";
     fs::path wav;
@@ -81,11 +87,6 @@ struct Arguments {
 };
 
 struct UsageError {
-    std::string message;
-};
-
-// A script that stopped before its end: which line and why.
-struct ScriptFailure {
     std::string message;
 };
 
@@ -123,6 +124,16 @@ Arguments parseArguments(int argc, char** argv) {
             arguments.synthetic = true;
         } else if (argument == "--trace") {
             arguments.trace = true;
+        } else if (argument == "--variant") {
+            const std::string text(value());
+            char* end = nullptr;
+            const unsigned long seed = std::strtoul(text.c_str(), &end, 10);
+            if (text.empty() || end != text.c_str() + text.size() || seed > 0xFFFFFFFFul) {
+                throw UsageError{"not a payload seed: \"" + text + "\""};
+            }
+            arguments.variant = static_cast<std::uint32_t>(seed);
+        } else if (argument == "--data") {
+            arguments.data = std::string(value());
         } else if (argument == "--assets") {
             arguments.assets = std::string(value());
         } else if (argument == "--play") {
@@ -175,7 +186,7 @@ Arguments parseArguments(int argc, char** argv) {
             throw UsageError{"unknown argument " + std::string(argument)};
         }
     }
-    if (arguments.synthetic == !arguments.assets.empty()) {
+    if (arguments.synthetic + arguments.variant.has_value() + !arguments.assets.empty() != 1) {
         throw UsageError{"give either --synthetic or --assets"};
     }
     if (!haveScript) {
@@ -183,201 +194,6 @@ Arguments parseArguments(int argc, char** argv) {
     }
     return arguments;
 }
-
-// The session played frame by frame, its sound mixed as the shell's audio output mixes it.
-class HeadlessPlayer {
-public:
-    HeadlessPlayer(const Arguments& arguments, std::uint32_t startMode)
-        : arguments_(arguments),
-          game_(arguments.synthetic
-                    ? std::make_unique<tvn::NativeGame>(tvn::fixtures::syntheticGameData(), L"",
-                                                        startMode, "")
-                    : std::make_unique<tvn::NativeGame>(arguments.assets, L"", startMode, "")) {
-        game_->setNavigationMode(arguments.navigation);
-    }
-
-    void run(const std::vector<Command>& commands) {
-        for (const Command& command : commands) {
-            line_ = command.line;
-            play(command);
-            if (arguments_.trace) {
-                std::printf("line %zu: frame %zu, phase %u, transition step %u%s\n", line_, frames_,
-                            game_->frontEndPhase(), game_->transitionStep(),
-                            game_->isRaceStopped() ? ", race stopped" : "");
-            }
-        }
-    }
-
-    std::size_t frames() const { return frames_; }
-    double hostSeconds() const { return frames_ == 0 ? 0.0 : (frames_ - 1) / arguments_.rate; }
-    const std::vector<std::int16_t>& sound() const { return sound_; }
-
-private:
-    void play(const Command& command) {
-        switch (command.kind) {
-            case CommandKind::Wait:
-                hold(tvn::FrameInput{}, command.seconds);
-                break;
-            case CommandKind::Press:
-            case CommandKind::Hold: {
-                tvn::FrameInput down;
-                down.menuFlags = command.buttons.flags;
-                down.directChoices = command.buttons.direct;
-                down.back = command.buttons.back;
-                hold(down, command.seconds);
-                if (command.kind == CommandKind::Press) {
-                    hold(tvn::FrameInput{}, kPressReleaseSeconds);
-                }
-                break;
-            }
-            case CommandKind::Type:
-            case CommandKind::Key:
-                for (const std::uint8_t key : command.rawKeys) {
-                    tvn::FrameInput down;
-                    down.typedKeys.push_back(tvn::TypedKey{key, 1});
-                    frame(down);
-                    tvn::FrameInput up;
-                    up.typedKeys.push_back(tvn::TypedKey{key, 0});
-                    frame(up);
-                    hold(tvn::FrameInput{}, kTypedKeyGapSeconds);
-                }
-                break;
-            case CommandKind::Drive: {
-                tvn::FrameInput input;
-                input.raceControls = command.controls;
-                hold(input, command.seconds);
-                break;
-            }
-            case CommandKind::DriveLaps:
-                driveLaps();
-                break;
-            case CommandKind::Leave: {
-                tvn::FrameInput input;
-                input.leaveRace = 1;
-                frame(input);
-                break;
-            }
-            case CommandKind::Until:
-                waitUntil(command.awaited, command.seconds);
-                break;
-            case CommandKind::Shot:
-                shot(command.name);
-                break;
-            case CommandKind::Start:
-                break;  // read before the session was built
-        }
-    }
-
-    [[noreturn]] void fail(const std::string& message) const {
-        throw ScriptFailure{"line " + std::to_string(line_) + ": " + message};
-    }
-
-    bool raceShown() const {
-        return game_->frontEndPhase() == kRacePhase && game_->transitionStep() == 0;
-    }
-
-    bool holds(tvn::headless::Awaited awaited) const {
-        using tvn::headless::Awaited;
-        switch (awaited) {
-            case Awaited::Race:
-                return raceShown() && !game_->isRaceStopped();
-            case Awaited::Stopped:
-                return game_->frontEndPhase() == kRacePhase && game_->isRaceStopped();
-            case Awaited::Idle:
-                return game_->transitionStep() == 0;
-            case Awaited::Menus:
-                return game_->transitionStep() == 0 && game_->frontEndPhase() != kRacePhase;
-        }
-        return false;
-    }
-
-    void waitUntil(tvn::headless::Awaited awaited, double seconds) {
-        const auto count = static_cast<long>(seconds * arguments_.rate + 0.5);
-        for (long n = 0; n <= count; ++n) {
-            if (holds(awaited)) {
-                return;
-            }
-            frame(tvn::FrameInput{});
-        }
-        fail("still waiting after " + std::to_string(seconds) + " seconds");
-    }
-
-    // Each frame holds the controls of the tick it runs next, so that every tick sees exactly
-    // its own at any host rate.
-    void driveLaps() {
-        static const std::vector<std::uint32_t> controls = tvn::test::threeLapDriveControls();
-        const auto limit =
-            static_cast<long>((controls.size() * 0.12 + kDriveLapsExtraSeconds) * arguments_.rate);
-        for (long n = 0; n < limit; ++n) {
-            if (game_->isRaceStopped()) {
-                return;
-            }
-            if (!raceShown()) {
-                fail("no race to drive");
-            }
-            const std::size_t tick = game_->liveSession().tickCount();
-            tvn::FrameInput input;
-            input.raceControls = tick < controls.size() ? controls[tick] : 0;
-            frame(input);
-        }
-        fail("the race did not end");
-    }
-
-    void hold(const tvn::FrameInput& input, double seconds) {
-        const long count = std::max(1L, static_cast<long>(seconds * arguments_.rate + 0.5));
-        for (long n = 0; n < count; ++n) {
-            frame(input);
-        }
-    }
-
-    void frame(const tvn::FrameInput& input) {
-        const double elapsed = frames_ == 0 ? 0.0 : 1.0 / arguments_.rate;
-        const tvn::FrameResult result = game_->tick(elapsed, input);
-        ++frames_;
-        if (result.raceStarted != 0) {
-            audio_ = std::make_unique<tvn::AudioEngine>(game_->liveSession().audioSampleImage());
-        }
-        if (audio_) {
-            for (const tvn::AudioTickEvent& event : result.events) {
-                audio_->applyTickEvent(event);
-            }
-        }
-        // The sound of the host time up to this frame; the race plays only while it is shown
-        // and running, as the window's audio output does.
-        const auto due =
-            static_cast<std::uint64_t>(hostSeconds() * tvn::AudioEngine::kOutputRate + 0.5);
-        if (due > mixedFrames_) {
-            const std::uint64_t count = due - mixedFrames_;
-            if (audio_ && raceShown() && !game_->isRaceStopped()) {
-                const std::vector<std::int16_t> pcm = audio_->render(count);
-                sound_.insert(sound_.end(), pcm.begin(), pcm.end());
-            } else {
-                sound_.insert(sound_.end(), 2 * count, 0);
-            }
-            mixedFrames_ = due;
-        }
-    }
-
-    void shot(const std::string& name) {
-        const tvn::PresentationCanvas& canvas = game_->displayCanvas(true, false, arguments_.view);
-        const fs::path path = arguments_.out / (name + ".png");
-        const std::string error = tvn::fixtures::writePng(
-            path.string(), canvas, static_cast<std::uint32_t>(canvas.size() / tvn::kCanvasHeight),
-            tvn::kCanvasHeight);
-        if (!error.empty()) {
-            fail(error);
-        }
-        std::printf("%s (frame %zu)\n", path.string().c_str(), frames_);
-    }
-
-    const Arguments& arguments_;
-    std::unique_ptr<tvn::NativeGame> game_;
-    std::unique_ptr<tvn::AudioEngine> audio_;
-    std::vector<std::int16_t> sound_;
-    std::uint64_t mixedFrames_ = 0;
-    std::size_t frames_ = 0;
-    std::size_t line_ = 0;
-};
 
 int run(const Arguments& arguments) {
     const std::vector<Command> commands = tvn::headless::parseScript(arguments.scriptText);
@@ -388,10 +204,34 @@ int run(const Arguments& arguments) {
     } else if (!commands.empty() && commands[0].kind == CommandKind::Start) {
         startMode = commands[0].opening ? tvn::kStartWithOpening : tvn::kStartAtMenus;
     }
-    HeadlessPlayer player(arguments, startMode);
+    tvn::headless::GameSetup setup;
+    setup.synthetic = arguments.synthetic;
+    setup.variant = arguments.variant;
+    setup.assets = arguments.assets;
+    setup.dataFolder = arguments.data;
+    setup.startMode = startMode;
+    setup.navigation = arguments.navigation;
+    const std::unique_ptr<tvn::NativeGame> game = tvn::headless::startHeadlessGame(setup);
+    tvn::headless::PlayerSettings settings;
+    settings.rate = arguments.rate;
+    settings.view = arguments.view;
+    settings.out = arguments.out;
+    settings.mixSound = !arguments.wav.empty();
+    HeadlessPlayer player(*game, settings);
     int status = 0;
     try {
-        player.run(commands);
+        for (const Command& command : commands) {
+            if (player.closed()) {
+                std::printf("line %zu: the session let the window close\n", command.line);
+                break;
+            }
+            player.play(command);
+            if (arguments.trace) {
+                std::printf("line %zu: frame %zu, phase %u, transition step %u%s\n", command.line,
+                            player.frames(), game->frontEndPhase(), game->transitionStep(),
+                            game->isRaceStopped() ? ", race stopped" : "");
+            }
+        }
     } catch (const ScriptFailure& failure) {
         std::fprintf(stderr, "tvn_headless_game: %s\n", failure.message.c_str());
         status = 1;

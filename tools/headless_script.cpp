@@ -291,6 +291,23 @@ Command parseLine(std::string_view text, std::size_t line) {
     } else if (verb == "leave") {
         expectCount(w, 1, 1, line);
         command.kind = CommandKind::Leave;
+    } else if (verb == "pause") {
+        expectCount(w, 2, 2, line);
+        command.kind = CommandKind::Pause;
+        command.seconds = seconds(w[1], line);
+    } else if (verb == "quit") {
+        expectCount(w, 1, 1, line);
+        command.kind = CommandKind::Quit;
+    } else if (verb == "timing" || verb == "navigation") {
+        expectCount(w, 2, 2, line);
+        const bool timing = verb == "timing";
+        command.kind = timing ? CommandKind::Timing : CommandKind::Navigation;
+        const std::string_view other = timing ? "enhanced" : "responsive";
+        if (w[1] != "original" && w[1] != other) {
+            throw ScriptError(line, std::string(verb) + " is original or " + std::string(other) +
+                                        ", not \"" + std::string(w[1]) + "\"");
+        }
+        command.mode = w[1] == "original" ? 0 : 1;
     } else if (verb == "until") {
         expectCount(w, 2, 3, line);
         command.kind = CommandKind::Until;

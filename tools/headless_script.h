@@ -18,6 +18,11 @@
 //   drive-laps          the three-lap drive of the flat track, each tick its own controls, to
 //                       the end of the race
 //   leave               asks to leave the race (one frame)
+//   pause S             the game menu open for S seconds: the session does not step, and the
+//                       buttons held when it closes must be released before they act
+//   quit                asks the session to quit, as closing the window does
+//   timing MODE         the timing setting: original or enhanced
+//   navigation MODE     the navigation setting: original or responsive
 //   until STATE [S]     no input until STATE (race, stopped, idle, menus) holds, for at most S
 //                       seconds (30); past that the script fails
 //   shot NAME           the picture of the frame as NAME.png
@@ -36,6 +41,10 @@ enum class CommandKind {
     Drive,
     DriveLaps,
     Leave,
+    Pause,
+    Quit,
+    Timing,
+    Navigation,
     Until,
     Shot,
     Start
@@ -59,8 +68,9 @@ struct Command {
     std::uint32_t controls = 0;
     std::vector<std::uint8_t> rawKeys;  // Type and Key: the Amiga raw keys in order
     Awaited awaited = Awaited::Idle;
-    std::string name;      // Shot
-    bool opening = false;  // Start: in the opening (else at the menus)
+    std::string name;        // Shot
+    bool opening = false;    // Start: in the opening (else at the menus)
+    std::uint32_t mode = 0;  // Timing: 0 original, 1 enhanced; Navigation: 0 original, 1 responsive
 };
 
 // A script that cannot be read: the line (1 the first) and what is wrong with it.

@@ -47,6 +47,15 @@ else
   fi
 fi
 
+# A payload variant over a data folder, as the window plays it: the game menu's pause and
+# settings, then a quit with nothing unsaved lets the window close before the script's end.
+printf '%s\n' "start opening" "wait 1" "pause 1" "timing enhanced" "navigation responsive" \
+  "press fire" "quit" "wait 1" >"$work/quit.txt"
+if ! "$tool" --variant 1 --data "$work/data" --script "$work/quit.txt" >"$work/quit.log" 2>&1 ||
+  ! grep -q "^line 8: the session let the window close" "$work/quit.log"; then
+  fail "the quit script:"; cat "$work/quit.log"
+fi
+
 refused() {  # refused STATUS PATTERN ARGUMENTS...
   local expected=$1 pattern=$2
   shift 2
@@ -60,6 +69,8 @@ refused() {  # refused STATUS PATTERN ARGUMENTS...
 script() { printf '%s\n' "$@" >"$work/script.txt"; echo "$work/script.txt"; }
 refused 2 "give either --synthetic or --assets" --play practice
 refused 2 "no built-in script \"laps\"" --synthetic --play laps
+refused 2 "not a payload seed: \"one\"" --variant one --play practice
+refused 2 "script line 1: timing is original or enhanced, not \"fast\"" --synthetic --script "$(script "timing fast")"
 refused 2 "unknown view \"square\"" --synthetic --play practice --view square
 refused 2 "cannot read $work: not a file" --synthetic --script "$work"
 refused 2 "cannot read $work/none.txt: not a file" --synthetic --script "$work/none.txt"

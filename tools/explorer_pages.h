@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "session/game/native_game.h"
+
+// Where the explorer finds the session: the page kind it shows, as one name, and the broad
+// kind of input that page takes.
+namespace tvn::explorer {
+
+enum class InputKind {
+    Menus,        // menu buttons, Esc and the keys 1 to 4
+    Typing,       // a name being typed
+    Race,         // a race running
+    RaceStopped,  // a finished or quit race waiting for fire
+    Transition,   // a fade or a page change running
+};
+
+struct PageKind {
+    std::string name;  // e.g. "menu: main menu", "opening: name entry", "careers: chooser"
+    InputKind input = InputKind::Menus;
+};
+
+PageKind pageKindOf(const NativeGame& game);
+
+// Every page kind of the front end and of the overlays the explorer means to reach, for the
+// report of those it did not.
+std::vector<std::string> expectedPageKinds();
+
+}  // namespace tvn::explorer

@@ -1,0 +1,211 @@
+#include "explorer_run.h"
+
+#include <exception>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+
+#include "common/chip_ram_image.h"
+#include "common/fnv1a64.h"
+#include "explorer_inputs.h"
+#include "explorer_pages.h"
+#include "fixtures/scripted_game.h"
+#include "headless_player.h"
+#include "records/enhanced_best_payload_reader.h"
+#include "records/ghost_lap_payload_reader.h"
+#include "storage/career_record.h"
+#include "storage/saved_file_envelope.h"
+
+namespace tvn::explorer {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kImageBytes = 512 * 1024;
+
+// A check that failed; thrown from the frame observer so that the run stops at that frame.
+struct CheckFailure {
+    std::string message;
+};
+
+// Every file the run's stores wrote must read back whole: the saved-file envelopes through
+// their kinds' readers, every other file at least as bytes. Only files that changed since the
+// last look are read again; a store's ".tmp" file is a write in flight.
+class SavedFileCheck {
+public:
+    explicit SavedFileCheck(fs::path folder) : folder_(std::move(folder)) {
+        readers_.set(runtime::kCareerFileKind, runtime::careerRecordPayloadReader());
+        runtime::registerRecordPayloadReaders(readers_);
+    }
+
+    void look() {
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(folder_, error), end; !error && it != end;
+             it.increment(error)) {
+            if (!it->is_regular_file(error) || it->path().extension() == ".tmp") {
+                continue;
+            }
+            const auto size = it->file_size(error);
+            const auto time = it->last_write_time(error);
+            if (error) {
+                continue;  // replaced while we looked
+            }
+            auto& seen = seen_[it->path().string()];
+            if (seen.first == size && seen.second == time) {
+                continue;
+            }
+            seen = {size, time};
+            check(it->path());
+        }
+    }
+
+private:
+    void check(const fs::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        if (!file) {
+            return;  // moved away since the listing
+        }
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file),
+                                              std::istreambuf_iterator<char>()};
+        if (bytes.size() < runtime::kSavedFileHeaderSize || bytes[0] != 'T' || bytes[1] != 'V' ||
+            bytes[2] != 'N' || bytes[3] != 'C') {
+            return;
+        }
+        const std::uint32_t kind = bytes[8] | bytes[9] << 8 | bytes[10] << 16 |
+                                   static_cast<std::uint32_t>(bytes[11]) << 24;
+        if (kind != runtime::kCareerFileKind && kind != runtime::kGhostFileKind &&
+            kind != runtime::kEnhancedBestFileKind) {
+            throw CheckFailure{"saved file " + relative(path) + " has the unknown kind " +
+                               std::to_string(kind)};
+        }
+        const runtime::SavedGameRead read = runtime::classifySavedFileBytes(bytes, kind, readers_);
+        if (read.state != runtime::SavedGameFileState::Valid) {
+            throw CheckFailure{"saved file " + relative(path) + " does not read back (state " +
+                               std::to_string(static_cast<std::uint32_t>(read.state)) + ")"};
+        }
+    }
+
+    std::string relative(const fs::path& path) const {
+        return path.lexically_relative(folder_).generic_string();
+    }
+
+    fs::path folder_;
+    runtime::SavedPayloadReaders readers_;
+    std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> seen_;
+};
+
+// Plays lines from `next` (empty: the end) with the checks, filling `result`.
+void play(const RunSpec& spec, const std::function<std::string(const PageKind&)>& next,
+          RunResult& result) {
+    std::error_code ignored;
+    fs::remove_all(spec.dataFolder, ignored);
+    fs::create_directories(spec.dataFolder);
+    std::vector<fixtures::ScriptedFrame> log;
+    std::string lastPage;
+    try {
+        headless::GameSetup setup;
+        setup.variant = spec.payloadSeed;
+        setup.dataFolder = spec.dataFolder;
+        setup.startMode = kStartWithOpening;
+        const std::unique_ptr<NativeGame> game = headless::startHeadlessGame(setup);
+        headless::PlayerSettings settings;
+        settings.mixSound = false;
+        headless::HeadlessPlayer player(*game, settings);
+        const auto notePage = [&](const std::string& name) {
+            if (name != lastPage) {
+                ++result.pageVisits[name];
+                lastPage = name;
+                if (name == spec.goal) {
+                    throw CheckFailure{"reached the page " + name};
+                }
+            }
+        };
+        player.setFrameObserver([&](const FrameResult& frame) {
+            if (game->image().bytes().size() != kImageBytes) {
+                throw CheckFailure{"the image holds " +
+                                   std::to_string(game->image().bytes().size()) + " bytes"};
+            }
+            fixtures::ScriptedFrame logged;
+            logged.imageHash = fnv1a64(game->image().bytes());
+            logged.audioHash = fixtures::audioEventsHash(frame.events);
+            logged.ticks = static_cast<std::uint32_t>(frame.events.size());
+            logged.raceStarted = frame.raceStarted;
+            logged.raceEnded = frame.raceEnded;
+            log.push_back(logged);
+            if (!result.lineFrames.empty()) {
+                ++result.lineFrames.back();
+            }
+            notePage(pageKindOf(*game).name);
+        });
+        SavedFileCheck files(spec.dataFolder);
+        notePage(pageKindOf(*game).name);
+        while (player.frames() < spec.frameBudget && !player.closed()) {
+            const PageKind page = pageKindOf(*game);
+            const std::string line = next(page);
+            if (line.empty()) {
+                break;
+            }
+            result.lines.push_back(line);
+            result.lineFrames.push_back(0);
+            const std::vector<headless::Command> commands = headless::parseScript(line);
+            for (const headless::Command& command : commands) {
+                if (command.kind == headless::CommandKind::Pause) {
+                    ++result.pageVisits["game menu (pause)"];
+                }
+                player.play(command);
+            }
+            files.look();
+        }
+        result.closed = player.closed();
+        result.frames = player.frames();
+    } catch (const CheckFailure& failure) {
+        result.failure = failure.message;
+    } catch (const headless::ScriptFailure& failure) {
+        result.failure = "the script stopped: " + failure.message;
+    } catch (const headless::ScriptError& error) {
+        result.failure = std::string("the explorer wrote a bad line: ") + error.what();
+    } catch (const std::exception& error) {
+        result.failure = std::string("a failure left the frame: ") + error.what();
+    }
+    if (result.frames == 0) {
+        result.frames = log.size();
+    }
+    // The files the stores wrote while the session closed must read back too.
+    if (!result.failure) {
+        try {
+            SavedFileCheck(spec.dataFolder).look();
+        } catch (const CheckFailure& failure) {
+            result.failure = failure.message;
+        }
+    }
+    result.frameLogHash = fixtures::frameLogHash(log);
+}
+
+}  // namespace
+
+RunResult explore(const RunSpec& spec) {
+    RunResult result;
+    InputChooser chooser(spec.inputSeed * 0x100000001B3ull + spec.payloadSeed);
+    play(
+        spec, [&](const PageKind& page) { return chooser.next(page); }, result);
+    return result;
+}
+
+RunResult replay(const RunSpec& spec, const std::vector<std::string>& lines) {
+    RunResult result;
+    std::size_t at = 0;
+    RunSpec unbounded = spec;
+    unbounded.frameBudget = static_cast<std::size_t>(-1);
+    play(
+        unbounded, [&](const PageKind&) { return at < lines.size() ? lines[at++] : std::string(); },
+        result);
+    return result;
+}
+
+std::string failureKey(const std::string& failure) {
+    return failure.substr(0, failure.find('\n'));
+}
+
+}  // namespace tvn::explorer

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One explorer run: a session over a payload variant and a fresh data folder, played from Play
+// by seeded input (or by a given script), checked after every frame.
+namespace tvn::explorer {
+
+struct RunSpec {
+    std::uint32_t payloadSeed = 0;
+    std::uint64_t inputSeed = 0;
+    std::size_t frameBudget = 0;       // the run stops at the first command that reaches it
+    std::filesystem::path dataFolder;  // made empty first
+    std::string goal;  // a page kind whose arrival counts as the run's failure (none: empty)
+};
+
+struct RunResult {
+    std::vector<std::string> lines;       // the script played, one command a line
+    std::vector<std::size_t> lineFrames;  // the frames each line took
+    std::optional<std::string> failure;   // the first check that failed
+    std::uint64_t frameLogHash = 0;
+    std::size_t frames = 0;
+    bool closed = false;                              // the session let the window close
+    std::map<std::string, std::uint64_t> pageVisits;  // page kind: times it was arrived at
+};
+
+// Seeded input from Play until the budget, a failure or the window's close.
+RunResult explore(const RunSpec& spec);
+// `lines` played from Play with the same checks, up to the first failure.
+RunResult replay(const RunSpec& spec, const std::vector<std::string>& lines);
+
+// The first line of a failure: what a reduced trace must still give.
+std::string failureKey(const std::string& failure);
+
+}  // namespace tvn::explorer

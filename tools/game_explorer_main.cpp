@@ -1,0 +1,433 @@
+// Explores the whole game headless: from Play, over every payload variant of the tests, many
+// seeded runs of input that knows the pages, each checked after every frame (nothing escapes
+// the frame, the image stays 512 KiB, every saved file reads back) and played a second time
+// for the same frame log. A failure is reduced to the shortest script that still shows it and
+// printed as a script tvn_headless_game replays. Run with --help for the options.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "explorer_pages.h"
+#include "explorer_run.h"
+#include "fixtures/payload_variants.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using tvn::explorer::RunResult;
+using tvn::explorer::RunSpec;
+
+constexpr const char* kUsage =
+    "usage: tvn_game_explorer [--minutes M | --runs N] [--run-seconds S] [--seed N]\n"
+    "                         [--variants all|SEED,SEED...] [--known MESSAGE]...\n"
+    "                         [--known-file FILE] [--reduce-seconds S] [--work DIR]\n"
+    "                         [--goal PAGE] [--shorten FILE]\n"
+    "  --minutes M        explore for M minutes of wall time, over the variants in turn (1)\n"
+    "  --runs N           instead: N runs of each variant, whatever the time\n"
+    "  --run-seconds S    game seconds of one run from Play (180)\n"
+    "  --seed N           the first run's input seed; each later run takes the next (1)\n"
+    "  --variants         the payload variants (all: the tests' whole set)\n"
+    "  --known MESSAGE    a fault already known: a failure whose message holds MESSAGE is\n"
+    "                     printed with its trace once and exploring goes on\n"
+    "  --known-file FILE  known faults, one message a line (# starts a comment)\n"
+    "  --reduce-seconds S the longest time spent shortening one failure's trace (120)\n"
+    "  --work DIR         the runs' data folders and the failures' scripts (a temporary folder)\n"
+    "  --goal PAGE        a page kind as the report names it (\"opening: name entry\"): a run\n"
+    "                     that reaches it stops there and the shortest script that reaches it\n"
+    "                     is printed as a fault's would be\n"
+    "  --shorten FILE     instead of exploring: the script FILE (a trace this tool printed)\n"
+    "                     replayed on the first of --variants and shortened further\n"
+    "Exit status: 0 nothing new found, 1 a new fault found, 2 a usage mistake.\n";
+
+struct UsageError {
+    std::string message;
+};
+
+struct Options {
+    double minutes = 1.0;
+    std::size_t runs = 0;
+    double runSeconds = 180.0;
+    std::uint64_t seed = 1;
+    std::vector<std::uint32_t> variants;
+    std::vector<std::string> known;
+    double reduceSeconds = 120.0;
+    fs::path work;
+    std::string goal;
+    fs::path shorten;
+};
+
+double number(std::string_view text, double least, double most, std::string_view what) {
+    const std::string copy(text);
+    char* end = nullptr;
+    const double value = std::strtod(copy.c_str(), &end);
+    if (copy.empty() || end != copy.c_str() + copy.size() || !(value >= least) ||
+        !(value <= most)) {
+        throw UsageError{"not " + std::string(what) + ": \"" + copy + "\""};
+    }
+    return value;
+}
+
+std::vector<std::string> knownFromFile(const fs::path& path) {
+    std::ifstream file(path);
+    if (!file) {
+        throw UsageError{"cannot read " + path.string()};
+    }
+    std::vector<std::string> known;
+    for (std::string line; std::getline(file, line);) {
+        if (const auto hash = line.find('#'); hash != std::string::npos) {
+            line.erase(hash);
+        }
+        const auto first = line.find_first_not_of(" \t\r");
+        const auto last = line.find_last_not_of(" \t\r");
+        if (first != std::string::npos) {
+            known.push_back(line.substr(first, last - first + 1));
+        }
+    }
+    return known;
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    options.variants = tvn::fixtures::payloadVariantSeeds();
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        const auto value = [&]() -> std::string_view {
+            if (i + 1 >= argc) {
+                throw UsageError{std::string(argument) + " needs a value"};
+            }
+            return argv[++i];
+        };
+        if (argument == "--minutes") {
+            options.minutes = number(value(), 0.0, 100000.0, "a number of minutes");
+        } else if (argument == "--runs") {
+            options.runs = static_cast<std::size_t>(number(value(), 1.0, 1e9, "a number of runs"));
+        } else if (argument == "--run-seconds") {
+            options.runSeconds = number(value(), 1.0, 36000.0, "a number of seconds");
+        } else if (argument == "--seed") {
+            options.seed = static_cast<std::uint64_t>(number(value(), 0.0, 4e18, "a seed"));
+        } else if (argument == "--variants") {
+            const std::string_view list = value();
+            if (list != "all") {
+                options.variants.clear();
+                std::stringstream parts{std::string(list)};
+                for (std::string part; std::getline(parts, part, ',');) {
+                    options.variants.push_back(static_cast<std::uint32_t>(
+                        number(part, 0.0, 4294967295.0, "a payload seed")));
+                }
+            }
+        } else if (argument == "--known") {
+            options.known.emplace_back(value());
+        } else if (argument == "--known-file") {
+            const std::vector<std::string> more = knownFromFile(std::string(value()));
+            options.known.insert(options.known.end(), more.begin(), more.end());
+        } else if (argument == "--reduce-seconds") {
+            options.reduceSeconds = number(value(), 0.0, 36000.0, "a number of seconds");
+        } else if (argument == "--shorten") {
+            options.shorten = std::string(value());
+        } else if (argument == "--goal") {
+            options.goal = std::string(value());
+        } else if (argument == "--work") {
+            options.work = std::string(value());
+        } else {
+            throw UsageError{"unknown argument " + std::string(argument)};
+        }
+    }
+    if (options.variants.empty()) {
+        throw UsageError{"no payload variants"};
+    }
+    return options;
+}
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string waitLine(std::size_t frames) {
+    char text[32];
+    std::snprintf(text, sizeof text, "wait %.3f", static_cast<double>(frames) / 60.0);
+    return text;
+}
+
+bool isWait(const std::string& line) {
+    return line.rfind("wait ", 0) == 0;
+}
+
+// Shortens a failing script while it still fails with the same first line, within the time
+// given: chunks of lines taken out, halving the chunk down to single lines; then each line that
+// is left put as a wait of the frames it took (the menus answer only after their own waits, so
+// a press that did nothing still held the time), and neighbouring waits joined.
+std::vector<std::string> reduce(const RunSpec& spec, const RunResult& failed,
+                                const std::string& key, double seconds) {
+    const Clock::time_point start = Clock::now();
+    std::vector<std::string> lines = failed.lines;
+    std::vector<std::size_t> frames = failed.lineFrames;
+    const auto stillFails = [&](const std::vector<std::string>& candidate) {
+        const RunResult result = tvn::explorer::replay(spec, candidate);
+        if (result.failure && tvn::explorer::failureKey(*result.failure) == key) {
+            lines = result.lines;  // up to the failing command
+            frames = result.lineFrames;
+            return true;
+        }
+        return false;
+    };
+    const auto inTime = [&] { return secondsSince(start) < seconds; };
+    std::size_t parts = 2;
+    while (lines.size() >= 2 && inTime()) {
+        const std::size_t chunk = (lines.size() + parts - 1) / parts;
+        bool shortened = false;
+        for (std::size_t first = 0; first < lines.size() && inTime(); first += chunk) {
+            std::vector<std::string> candidate(lines.begin(), lines.begin() + first);
+            candidate.insert(candidate.end(), lines.begin() + std::min(lines.size(), first + chunk),
+                             lines.end());
+            if (!candidate.empty() && stillFails(candidate)) {
+                shortened = true;
+                parts = std::max<std::size_t>(parts - 1, 2);
+                break;
+            }
+        }
+        if (!shortened) {
+            if (chunk <= 1) {
+                break;
+            }
+            parts = std::min(lines.size(), parts * 2);
+        }
+    }
+    for (std::size_t at = 0; at < lines.size() && inTime(); ++at) {
+        if (!isWait(lines[at]) && at < frames.size() && frames[at] > 0) {
+            std::vector<std::string> candidate = lines;
+            candidate[at] = waitLine(frames[at]);
+            stillFails(candidate);
+        }
+    }
+    for (std::size_t at = 0; at + 1 < lines.size() && inTime();) {
+        if (isWait(lines[at]) && isWait(lines[at + 1]) && at + 1 < frames.size()) {
+            std::vector<std::string> candidate = lines;
+            candidate[at] = waitLine(frames[at] + frames[at + 1]);
+            candidate.erase(candidate.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+            if (stillFails(candidate)) {
+                continue;
+            }
+        }
+        ++at;
+    }
+    return lines;
+}
+
+std::string scriptText(const RunSpec& spec, const std::vector<std::string>& lines,
+                       const std::string& failure) {
+    std::string text = "# " + failure + "\n";
+    text += "# payload seed " + std::to_string(spec.payloadSeed) + ", input seed " +
+            std::to_string(spec.inputSeed) + "; replay over a fresh data folder:\n";
+    text += "#   tvn_headless_game --variant " + std::to_string(spec.payloadSeed) +
+            " --data DIR --script THIS_FILE\n";
+    text += "start opening\n";
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+class Explorer {
+public:
+    explicit Explorer(Options options) : options_(std::move(options)) {
+        if (options_.work.empty()) {
+            options_.work =
+                fs::temp_directory_path() /
+                ("tvn-explorer-" + std::to_string(Clock::now().time_since_epoch().count()));
+            removeWork_ = true;
+        }
+        fs::create_directories(options_.work);
+    }
+
+    ~Explorer() {
+        if (removeWork_) {
+            std::error_code ignored;
+            fs::remove_all(options_.work, ignored);
+        }
+    }
+
+    // A printed trace shortened further: its failure again, then the shortest script.
+    int shorten() {
+        std::ifstream file(options_.shorten);
+        if (!file) {
+            throw UsageError{"cannot read " + options_.shorten.string()};
+        }
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(file, line);) {
+            if (!line.empty() && line[0] != '#' && line != "start opening") {
+                lines.push_back(line);
+            }
+        }
+        RunSpec spec;
+        spec.payloadSeed = options_.variants.front();
+        spec.dataFolder = options_.work / "data";
+        spec.goal = options_.goal;
+        const RunResult result = tvn::explorer::replay(spec, lines);
+        if (!result.failure) {
+            std::printf("the script replays without a failure\n");
+            return 0;
+        }
+        fault(spec, result);
+        return 0;
+    }
+
+    int run() {
+        if (!options_.shorten.empty()) {
+            return shorten();
+        }
+        const Clock::time_point start = Clock::now();
+        std::printf("exploring %zu payload variants:\n", options_.variants.size());
+        for (const std::uint32_t variant : options_.variants) {
+            std::printf("  %s\n", tvn::fixtures::describeVariant(variant).c_str());
+        }
+        std::fflush(stdout);
+        std::uint64_t seed = options_.seed;
+        for (std::size_t round = 0;; ++round) {
+            if (options_.runs != 0 ? round >= options_.runs
+                                   : secondsSince(start) >= options_.minutes * 60.0) {
+                break;
+            }
+            for (const std::uint32_t variant : options_.variants) {
+                if (options_.runs == 0 && round > 0 &&
+                    secondsSince(start) >= options_.minutes * 60.0) {
+                    break;
+                }
+                runOne(variant, seed, start);
+            }
+            ++seed;
+        }
+        report(start);
+        return newFaults_ == 0 ? 0 : 1;
+    }
+
+private:
+    void runOne(std::uint32_t variant, std::uint64_t seed, Clock::time_point start) {
+        RunSpec spec;
+        spec.payloadSeed = variant;
+        spec.inputSeed = seed;
+        spec.frameBudget = static_cast<std::size_t>(options_.runSeconds * 60.0);
+        spec.dataFolder = options_.work / "data";
+        spec.goal = options_.goal;
+        RunResult result = tvn::explorer::explore(spec);
+        if (!result.failure) {
+            // The same script again over a fresh folder gives the same frames.
+            const RunResult again = tvn::explorer::replay(spec, result.lines);
+            if (again.failure) {
+                result.failure = "a second run of the same script failed: " + *again.failure;
+            } else if (again.frameLogHash != result.frameLogHash || again.frames != result.frames) {
+                result.failure = "a second run of the same script gave another frame log";
+            }
+        }
+        ++runs_;
+        frames_ += result.frames;
+        for (const auto& [name, count] : result.pageVisits) {
+            visits_[name] += count;
+        }
+        if (result.failure) {
+            fault(spec, result);
+        }
+        std::printf(
+            "[%6.1f s] variant %u seed %llu: %zu frames%s, %zu lines; %zu runs, %llu "
+            "frames, %zu page kinds, %zu new faults\n",
+            secondsSince(start), variant, static_cast<unsigned long long>(seed), result.frames,
+            result.closed ? " (closed)" : "", result.lines.size(), runs_,
+            static_cast<unsigned long long>(frames_), visits_.size(), newFaults_);
+        std::fflush(stdout);
+    }
+
+    void fault(const RunSpec& spec, const RunResult& result) {
+        const std::string key = tvn::explorer::failureKey(*result.failure);
+        const bool goal = !options_.goal.empty() && key == "reached the page " + options_.goal;
+        const bool known = goal || std::any_of(options_.known.begin(), options_.known.end(),
+                                               [&](const std::string& message) {
+                                                   return key.find(message) != key.npos;
+                                               });
+        const bool first = seenFaults_.insert(key).second;
+        ++faultCounts_[key];
+        std::printf("%s: payload seed %u, input seed %llu, frame %zu: %s\n",
+                    goal    ? "GOAL"
+                    : known ? "KNOWN FAULT"
+                            : "FAULT",
+                    spec.payloadSeed, static_cast<unsigned long long>(spec.inputSeed),
+                    result.frames, result.failure->c_str());
+        std::fflush(stdout);
+        if (!known) {
+            ++newFaults_;
+        }
+        if (!first) {
+            std::printf("  (seen before; its trace was printed then)\n");
+            return;
+        }
+        std::vector<std::string> lines = result.lines;
+        if (result.failure->rfind("a second run", 0) != 0) {
+            lines = reduce(spec, result, key, options_.reduceSeconds);
+        }
+        const std::string text = scriptText(spec, lines, key);
+        const fs::path path = options_.work / ("fault-" + std::to_string(spec.payloadSeed) + "-" +
+                                               std::to_string(spec.inputSeed) + ".txt");
+        std::ofstream(path) << text;
+        std::printf("  the shortest trace found (%zu lines), as a script:\n", lines.size());
+        std::printf("----8<----\n%s----8<----\n", text.c_str());
+        if (!removeWork_) {
+            std::printf("  written to %s\n", path.string().c_str());
+        }
+    }
+
+    void report(Clock::time_point start) {
+        std::printf("explored %zu runs, %llu frames (%.0f game seconds) in %.1f s\n", runs_,
+                    static_cast<unsigned long long>(frames_), frames_ / 60.0, secondsSince(start));
+        std::printf("page kinds reached (arrivals):\n");
+        for (const auto& [name, count] : visits_) {
+            std::printf("  %-40s %llu\n", name.c_str(), static_cast<unsigned long long>(count));
+        }
+        std::string missing;
+        for (const std::string& name : tvn::explorer::expectedPageKinds()) {
+            if (visits_.count(name) == 0) {
+                missing += (missing.empty() ? "" : ", ") + name;
+            }
+        }
+        std::printf("page kinds not reached: %s\n", missing.empty() ? "none" : missing.c_str());
+        for (const auto& [key, count] : faultCounts_) {
+            std::printf("fault seen %zu times: %s\n", count, key.c_str());
+        }
+        std::printf("%zu new faults\n", newFaults_);
+    }
+
+    Options options_;
+    bool removeWork_ = false;
+    std::size_t runs_ = 0;
+    std::uint64_t frames_ = 0;
+    std::size_t newFaults_ = 0;
+    std::map<std::string, std::uint64_t> visits_;
+    std::set<std::string> seenFaults_;
+    std::map<std::string, std::size_t> faultCounts_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    try {
+        Explorer explorer(parseOptions(argc, argv));
+        return explorer.run();
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "tvn_game_explorer: %s\n%s", error.message.c_str(), kUsage);
+        return 2;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tvn_game_explorer: %s\n", error.what());
+        return 1;
+    }
+}

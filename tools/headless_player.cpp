@@ -1,0 +1,223 @@
+#include "headless_player.h"
+
+#include <algorithm>
+
+#include "fixtures/payload_variants.h"
+#include "fixtures/png_golden.h"
+#include "fixtures/synthetic_game_data.h"
+#include "race/support/three_lap_drive.h"
+
+namespace tvn::headless {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kRacePhase = 4;
+constexpr double kPressReleaseSeconds = 0.2;
+constexpr double kTypedKeyGapSeconds = 0.05;
+constexpr double kDriveLapsExtraSeconds = 10.0;
+
+NativeGameData gameDataOf(const GameSetup& setup) {
+    if (setup.variant) {
+        return fixtures::variantGameData(*setup.variant);
+    }
+    return fixtures::syntheticGameData();
+}
+
+}  // namespace
+
+std::unique_ptr<NativeGame> startHeadlessGame(const GameSetup& setup) {
+    auto game = setup.synthetic || setup.variant
+                    ? std::make_unique<NativeGame>(gameDataOf(setup), L"", setup.startMode, "")
+                    : std::make_unique<NativeGame>(setup.assets, L"", setup.startMode, "");
+    if (!setup.dataFolder.empty()) {
+        const fs::path& root = setup.dataFolder;
+        fs::create_directories(root);
+        game->enterCareersMode(root, root / "hall-of-fame" / "original",
+                               root / "hall-of-fame" / "enhanced", root / "settings.ini");
+        game->enterMultiplayerMode(root / "settings.ini");
+    }
+    game->setNavigationMode(setup.navigation);
+    return game;
+}
+
+HeadlessPlayer::HeadlessPlayer(NativeGame& game, PlayerSettings settings)
+    : game_(game), settings_(std::move(settings)) {}
+
+void HeadlessPlayer::play(const Command& command) {
+    line_ = command.line;
+    switch (command.kind) {
+        case CommandKind::Wait:
+            hold(FrameInput{}, command.seconds);
+            break;
+        case CommandKind::Press:
+        case CommandKind::Hold: {
+            FrameInput down;
+            down.menuFlags = command.buttons.flags;
+            down.directChoices = command.buttons.direct;
+            down.back = command.buttons.back;
+            hold(down, command.seconds);
+            if (command.kind == CommandKind::Press) {
+                hold(FrameInput{}, kPressReleaseSeconds);
+            }
+            break;
+        }
+        case CommandKind::Type:
+        case CommandKind::Key:
+            for (const std::uint8_t key : command.rawKeys) {
+                FrameInput down;
+                down.typedKeys.push_back(TypedKey{key, 1});
+                frame(down);
+                FrameInput up;
+                up.typedKeys.push_back(TypedKey{key, 0});
+                frame(up);
+                hold(FrameInput{}, kTypedKeyGapSeconds);
+            }
+            break;
+        case CommandKind::Drive: {
+            FrameInput input;
+            input.raceControls = command.controls;
+            hold(input, command.seconds);
+            break;
+        }
+        case CommandKind::DriveLaps:
+            driveLaps();
+            break;
+        case CommandKind::Leave: {
+            FrameInput input;
+            input.leaveRace = 1;
+            frame(input);
+            break;
+        }
+        case CommandKind::Pause:
+            // The shell does not step the session while its game menu is open; closing the
+            // menu releases every key, so nothing held before acts again until let go.
+            game_.resetNavigationInput(FrameInput{});
+            break;
+        case CommandKind::Quit:
+            game_.requestQuit();
+            break;
+        case CommandKind::Timing:
+            game_.setTimingCategory(command.mode);
+            break;
+        case CommandKind::Navigation:
+            game_.setNavigationMode(command.mode);
+            break;
+        case CommandKind::Until:
+            waitUntil(command.awaited, command.seconds);
+            break;
+        case CommandKind::Shot:
+            shot(command.name);
+            break;
+        case CommandKind::Start:
+            break;  // read before the session was built
+    }
+}
+
+void HeadlessPlayer::fail(const std::string& message) const {
+    throw ScriptFailure{"line " + std::to_string(line_) + ": " + message};
+}
+
+bool HeadlessPlayer::raceShown() const {
+    return game_.frontEndPhase() == kRacePhase && game_.transitionStep() == 0;
+}
+
+bool HeadlessPlayer::holds(Awaited awaited) const {
+    switch (awaited) {
+        case Awaited::Race:
+            return raceShown() && !game_.isRaceStopped();
+        case Awaited::Stopped:
+            return game_.frontEndPhase() == kRacePhase && game_.isRaceStopped();
+        case Awaited::Idle:
+            return game_.transitionStep() == 0;
+        case Awaited::Menus:
+            return game_.transitionStep() == 0 && game_.frontEndPhase() != kRacePhase;
+    }
+    return false;
+}
+
+void HeadlessPlayer::waitUntil(Awaited awaited, double seconds) {
+    const auto count = static_cast<long>(seconds * settings_.rate + 0.5);
+    for (long n = 0; n <= count; ++n) {
+        if (holds(awaited)) {
+            return;
+        }
+        frame(FrameInput{});
+    }
+    fail("still waiting after " + std::to_string(seconds) + " seconds");
+}
+
+// Each frame holds the controls of the tick it runs next, so that every tick sees exactly its
+// own at any host rate.
+void HeadlessPlayer::driveLaps() {
+    static const std::vector<std::uint32_t> controls = test::threeLapDriveControls();
+    const auto limit =
+        static_cast<long>((controls.size() * 0.12 + kDriveLapsExtraSeconds) * settings_.rate);
+    for (long n = 0; n < limit; ++n) {
+        if (game_.isRaceStopped()) {
+            return;
+        }
+        if (!raceShown()) {
+            fail("no race to drive");
+        }
+        const std::size_t tick = game_.liveSession().tickCount();
+        FrameInput input;
+        input.raceControls = tick < controls.size() ? controls[tick] : 0;
+        frame(input);
+    }
+    fail("the race did not end");
+}
+
+void HeadlessPlayer::hold(const FrameInput& input, double seconds) {
+    const long count = std::max(1L, static_cast<long>(seconds * settings_.rate + 0.5));
+    for (long n = 0; n < count; ++n) {
+        frame(input);
+    }
+}
+
+void HeadlessPlayer::frame(const FrameInput& input) {
+    const double elapsed = frames_ == 0 ? 0.0 : 1.0 / settings_.rate;
+    const FrameResult result = game_.tick(elapsed, input);
+    ++frames_;
+    if (settings_.mixSound) {
+        if (result.raceStarted != 0) {
+            audio_ = std::make_unique<AudioEngine>(game_.liveSession().audioSampleImage());
+        }
+        if (audio_) {
+            for (const AudioTickEvent& event : result.events) {
+                audio_->applyTickEvent(event);
+            }
+        }
+        // The sound of the host time up to this frame; the race plays only while it is shown
+        // and running, as the window's audio output does.
+        const auto due = static_cast<std::uint64_t>(hostSeconds() * AudioEngine::kOutputRate + 0.5);
+        if (due > mixedFrames_) {
+            const std::uint64_t count = due - mixedFrames_;
+            if (audio_ && raceShown() && !game_.isRaceStopped()) {
+                const std::vector<std::int16_t> pcm = audio_->render(count);
+                sound_.insert(sound_.end(), pcm.begin(), pcm.end());
+            } else {
+                sound_.insert(sound_.end(), 2 * count, 0);
+            }
+            mixedFrames_ = due;
+        }
+    }
+    if (observer_) {
+        observer_(result);
+    }
+}
+
+void HeadlessPlayer::shot(const std::string& name) {
+    const PresentationCanvas& canvas = game_.displayCanvas(true, false, settings_.view);
+    const fs::path path = settings_.out / (name + ".png");
+    const std::string error = fixtures::writePng(
+        path.string(), canvas, static_cast<std::uint32_t>(canvas.size() / kCanvasHeight),
+        kCanvasHeight);
+    if (!error.empty()) {
+        fail(error);
+    }
+    std::printf("%s (frame %zu)\n", path.string().c_str(), frames_);
+}
+
+}  // namespace tvn::headless
