@@ -49,9 +49,12 @@ void LocalPlayerNames::startEntry(std::uint8_t typedLength) {
     state_ = kTyping;
 }
 
+std::uint32_t localPlayerNameStart(std::uint8_t additionalPlayers) {
+    return race_address::kPlayerNames + (((11 - additionalPlayers) * 16) & 0xFF);
+}
+
 std::uint32_t LocalPlayerNames::firstNameByte() const {
-    const std::uint8_t players = image_.readByte(track_address::kAdditionalLocalPlayers);
-    return race_address::kPlayerNames + (((11 - players) * 16) & 0xFF);
+    return localPlayerNameStart(image_.readByte(track_address::kAdditionalLocalPlayers));
 }
 
 NameEntryStep LocalPlayerNames::step(std::uint8_t menuFlags) {

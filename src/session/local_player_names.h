@@ -18,6 +18,10 @@ struct NameEntryStep {
     friend bool operator==(const NameEntryStep&, const NameEntryStep&) = default;
 };
 
+// The first byte of the name the player typing now types (`additionalPlayers` being the image's
+// count of additional local players): a space there means the name holds nothing yet.
+std::uint32_t localPlayerNameStart(std::uint8_t additionalPlayers);
+
 // The name entry of each local player in the opening: the first player types the name of
 // driver 11, the second that of driver 10, and so on (the player's number being the image's
 // count of additional local players). An entry starts once every key is up; a name of spaces

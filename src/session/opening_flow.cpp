@@ -11,6 +11,7 @@
 #include "common/image_map/sound_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "session/image_preparation.h"
+#include "session/local_player_names.h"
 #include "session/local_standings_sort.h"
 
 namespace tvn {
@@ -226,9 +227,13 @@ OpeningStepResult OpeningFlow::goBack() {
                 enterPlayerCountMenu();
                 return Result::PageChanged;
             }
-            if (players >= highestPlayerCount_) {
+            // A name finished before is kept, unless its text was erased while it was typed
+            // again: a driver without a name would be taken into the game as one.
+            const bool erased = image_.readByte(localPlayerNameStart(players)) == ' ';
+            if (players >= highestPlayerCount_ || erased) {
                 image_.writeByte(track_address::kAdditionalLocalPlayers,
                                  static_cast<std::uint8_t>(players - 1));
+                highestPlayerCount_ = std::min<std::uint32_t>(highestPlayerCount_, players);
             }
             enterAnotherPlayerMenu(rowOr(anotherPlayerRow_, true, 0));
             return Result::PageChanged;

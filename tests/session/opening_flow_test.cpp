@@ -195,6 +195,28 @@ TEST_F(Opening, BackFromANameDropsOnlyANewPlayer) {
     EXPECT_EQ(image_.readByte(0x5EB76), 2) << "a finished name is kept";
 }
 
+// A finished name typed again and erased before going back is not kept: the players would
+// otherwise go on with a driver without a name, which no game can be saved with.
+TEST_F(Opening, BackFromANameErasedWhileTypedAgainDropsThatPlayer) {
+    OpeningFlow opening(image_, NavigationMode::Responsive);
+    enterPlayers(opening, 1);  // two players, the second typing
+    ASSERT_EQ(opening.finishNameEntry(), Result::PageChanged);
+    ASSERT_EQ(opening.highestPlayerCount(), 2u);
+    ASSERT_EQ(press(opening, kBack), Result::StartNameEntry) << "back into the second name";
+    for (std::uint32_t k = 0; k < 12; ++k) {
+        image_.writeByte(0x1ECAB + 16 * 10 + k, ' ');  // driver 10's name, erased key by key
+    }
+    EXPECT_EQ(press(opening, kBack), Result::PageChanged);
+    EXPECT_EQ(image_.readByte(0x5EB76), 0) << "the second player is dropped";
+    EXPECT_EQ(opening.highestPlayerCount(), 1u);
+    EXPECT_EQ(opening.phase(), Phase::AnotherPlayerMenu);
+
+    ASSERT_EQ(press(opening, kFire), Result::StartNameEntry) << "another driver, typed anew";
+    EXPECT_EQ(image_.readByte(0x5EB76), 1);
+    EXPECT_EQ(press(opening, kBack), Result::PageChanged);
+    EXPECT_EQ(image_.readByte(0x5EB76), 0) << "a name never finished is dropped as before";
+}
+
 TEST_F(Opening, BackFromTheFirstNameReturnsToThePlayerCount) {
     OpeningFlow opening(image_, NavigationMode::Responsive);
     ASSERT_EQ(press(opening, kDown), Result::PageChanged);
