@@ -87,25 +87,12 @@ void forEachTrianglePixel(const ViewportVertex& t0, const ViewportVertex& t1,
         std::max(0, clampedViewportInt(std::floor(std::min({t0.y, t1.y, t2.y}))));
     const std::int32_t y1 =
         std::min(clampedViewportInt(std::ceil(std::max({t0.y, t1.y, t2.y}))), height - 1);
-    // Most of the box lies outside the triangle: a numerator of the sign opposite to e's and
-    // more than 2e-6 |e| in size gives a weight below -2e-6 whatever the division rounds to,
-    // so those pixels are left without dividing. Every other pixel is weighed as before.
-    const double outside = std::abs(e) * 2e-6;
-    const bool negative = e < 0.0;
     for (std::int32_t y = y0; y <= y1; ++y) {
         const double py = y + 0.5;
         for (std::int32_t x = x0; x <= x1; ++x) {
             const double px = x + 0.5;
-            const double n0 = (t2.y - t1.y) * (px - t1.x) - (t2.x - t1.x) * (py - t1.y);
-            if ((negative ? -n0 : n0) < -outside) {
-                continue;
-            }
-            const double n1 = (t0.y - t2.y) * (px - t2.x) - (t0.x - t2.x) * (py - t2.y);
-            if ((negative ? -n1 : n1) < -outside) {
-                continue;
-            }
-            const double w0 = n0 / e;
-            const double w1 = n1 / e;
+            const double w0 = ((t2.y - t1.y) * (px - t1.x) - (t2.x - t1.x) * (py - t1.y)) / e;
+            const double w1 = ((t0.y - t2.y) * (px - t2.x) - (t0.x - t2.x) * (py - t2.y)) / e;
             const double w2 = 1.0 - w0 - w1;
             if (w0 < -1e-6 || w1 < -1e-6 || w2 < -1e-6) {
                 continue;
