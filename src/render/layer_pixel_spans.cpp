@@ -112,6 +112,13 @@ void copyLayerSpan(const std::uint32_t* layer, const std::uint32_t* frame, std::
                    std::size_t count) {
     const __m128i transparent = _mm_set1_epi32(static_cast<int>(kTransparentPixel));
     std::size_t i = 0;
+    if (layer == frame) {
+        // The layer alone: its own transparent pixels have nothing below to fall back to.
+        for (; i + 4 <= count; i += 4) {
+            const __m128i c = load(layer + i);
+            store(out + i, select(_mm_cmpeq_epi32(c, transparent), load(out + i), c));
+        }
+    }
     for (; i + 4 <= count; i += 4) {
         const __m128i c = layerOrFrame(layer + i, frame + i, transparent);
         store(out + i, select(_mm_cmpeq_epi32(c, transparent), load(out + i), c));

@@ -133,12 +133,20 @@ double NearCommandDepth::planeDepth(std::int32_t x, std::int32_t row, double pad
     constexpr double kRadiansPerUnit = 2.0 * std::numbers::pi / 65536.0;
     const double u = ((p * cr - sr * l) / s2) * 32.0 * kRadiansPerUnit;
     const double e = (transform_.pitchOffset + ((p * sr + cr * l) / s2) * 32.0) * kRadiansPerUnit;
-    const double dx = std::tan(u);
-    const double dy = std::tan(e) / std::cos(u);
+    // The ray is worked out only once a plane's box holds the pixel: most pixels under the
+    // ghost lie in no box, and the three calls cost more than the whole scan.
+    bool rayKnown = false;
+    double dx = 0.0;
+    double dy = 0.0;
     double nearest = 0.0;
     for (const NearDepthPlane& plane : *planes_) {
         if (o < plane.xMin || o > plane.xMax || h < plane.yMin || h > plane.yMax) {
             continue;
+        }
+        if (!rayKnown) {
+            dx = std::tan(u);
+            dy = std::tan(e) / std::cos(u);
+            rayKnown = true;
         }
         const double inverse = along(plane.plane, dx, dy);
         if (!(inverse > 0.0)) {

@@ -107,6 +107,8 @@ void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& c
             }
             const std::size_t first = target.bufferIndex(span.first, row);
             const std::size_t count = static_cast<std::size_t>(span.last - span.first) + 1;
+            target.renderer.surfaceWritten.include(span.first, row);
+            target.renderer.surfaceWritten.include(span.last, row);
             if (guardsCar && spanHoldsCar(target, first, count)) {
                 fillBesideCar(target, depth, span, row, colour, surface, opponentDepth);
             } else {

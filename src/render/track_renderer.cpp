@@ -170,6 +170,24 @@ void paintDrawList(const ViewportTarget& target, const TrackViewScene& scene,
     }
 }
 
+// Resets one per-pixel buffer to `empty`: only the box the last drawing wrote when the buffer
+// already has this viewport's size, the whole buffer otherwise. The box starts empty again.
+template <typename T>
+void clearWritten(std::vector<T>& buffer, ViewportBox& written, bool sameSize,
+                  const RenderViewport& viewport, T empty) {
+    if (sameSize && buffer.size() == viewport.pixelCount()) {
+        const std::int32_t width = viewport.width();
+        const ViewportBox box = written.within(width, viewport.height());
+        for (std::int32_t y = box.y0; y <= box.y1 && box.x0 <= box.x1; ++y) {
+            T* row = &buffer[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
+            std::fill(row + box.x0, row + box.x1 + 1, empty);
+        }
+    } else {
+        buffer.assign(viewport.pixelCount(), empty);
+    }
+    written = ViewportBox{0, 0, -1, -1};
+}
+
 }  // namespace
 
 void renderTrackView(TrackRenderer& renderer, const TrackViewScene& scene,
@@ -183,22 +201,14 @@ void renderTrackView(TrackRenderer& renderer, const TrackViewScene& scene,
     if (ghost.coverage.has_value() && ghost.coverage->size() != viewport.pixelCount()) {
         throw std::invalid_argument("Track depth mask does not match viewport");
     }
-    if (renderer.depth.size() == viewport.pixelCount() && renderer.width == viewport.width()) {
-        const ViewportBox box = renderer.depthWritten.within(renderer.width, viewport.height());
-        for (std::int32_t y = box.y0; y <= box.y1 && box.x0 <= box.x1; ++y) {
-            float* row =
-                &renderer
-                     .depth[static_cast<std::size_t>(y) * static_cast<std::size_t>(renderer.width)];
-            std::fill(row + box.x0, row + box.x1 + 1, 0.0F);
-        }
-    } else {
-        renderer.depth.assign(viewport.pixelCount(), 0.0F);
-    }
-    renderer.depthWritten = ViewportBox{0, 0, -1, -1};
+    const bool sameSize =
+        renderer.width == viewport.width() && renderer.height == viewport.height();
+    clearWritten(renderer.depth, renderer.depthWritten, sameSize, viewport, 0.0F);
+    clearWritten(renderer.surfaceMask, renderer.surfaceWritten, sameSize, viewport,
+                 std::uint8_t{0});
+    clearWritten(renderer.lineMask, renderer.lineWritten, sameSize, viewport, std::uint8_t{0});
     renderer.width = viewport.width();
     renderer.height = viewport.height();
-    renderer.surfaceMask.assign(viewport.pixelCount(), 0);
-    renderer.lineMask.assign(viewport.pixelCount(), 0);
 
     const ViewportTarget target{viewport, canvas, renderer};
     paintSkyAndGround(target, scene);

@@ -29,10 +29,13 @@ struct TrackRenderer {
     std::vector<float> depth;               // inverse view depth, larger is nearer, 0 empty
     std::vector<std::uint8_t> surfaceMask;  // SurfaceKind
     std::vector<std::uint8_t> lineMask;     // 1 where a line-only command painted last
-    // Holds every depth above 0 the drawing left: only the road mesh and the ghost's depth step
-    // write depth, in a small part of the picture, so the next call clears only this box. The
-    // whole buffer until a call has drawn.
+    // Each box holds every value other than 0 the drawing left in its buffer: depth comes only
+    // from the road mesh and the ghost's depth step, surfaces from the mountains and the
+    // track's fills, line marks from a few line commands, each in a part of the picture, so the
+    // next call clears only these boxes. The whole buffer until a call has drawn.
     ViewportBox depthWritten;
+    ViewportBox surfaceWritten;
+    ViewportBox lineWritten;
 };
 
 // The 16 values every pixel is painted with: colours 0xRRGGBB, or the indices themselves when

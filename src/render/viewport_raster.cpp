@@ -104,6 +104,7 @@ void rasterDepthTriangle(const ViewportTarget& target, const ViewportVertex& t0,
                                  target.renderer.depth[at] = static_cast<float>(z);
                                  target.renderer.depthWritten.include(x, y);
                                  target.renderer.surfaceMask[at] = static_cast<std::uint8_t>(kind);
+                                 target.renderer.surfaceWritten.include(x, y);
                                  target.pixel(x, y) = static_cast<std::uint32_t>(colour);
                              }
                          });
@@ -171,6 +172,7 @@ void drawViewportLine(const ViewportTarget& target, ViewportVertex a, ViewportVe
         target.pixel(x, y) = static_cast<std::uint32_t>(colour);
         if (markLine) {
             target.renderer.lineMask[at] = 1;
+            target.renderer.lineWritten.include(x, y);
         }
     }
 }
@@ -214,6 +216,10 @@ void fillMountainPolygon(const ViewportTarget& target, std::span<const ViewportV
         }
         for (std::size_t k = 0; k + 1 < count; k += 2) {
             const SpanColumns span = spanColumns(crossings[k], crossings[k + 1], w);
+            if (span.first <= span.last) {
+                target.renderer.surfaceWritten.include(span.first, row);
+                target.renderer.surfaceWritten.include(span.last, row);
+            }
             for (std::int32_t x = span.first; x <= span.last; ++x) {
                 target.pixel(x, row) = static_cast<std::uint32_t>(colour);
                 target.renderer.surfaceMask[target.bufferIndex(x, row)] =

@@ -58,7 +58,13 @@ TEST(LayerPixelSpans, HandWorkedPixelsAtEveryPlaceOfASpan) {
             blendLayerSpan(layer.data(), frame.data(), alpha.data(), blended.data(), 9);
             std::vector<std::uint32_t> copied = below;
             copyLayerSpan(layer.data(), frame.data(), copied.data(), 9);
+            // The layer passed as its own frame copies its opaque pixels and nothing else.
+            std::vector<std::uint32_t> alone = below;
+            copyLayerSpan(layer.data(), layer.data(), alone.data(), 9);
+            const std::uint32_t aloneCopied = pixel.layer != kT ? pixel.layer : pixel.below;
             for (std::size_t i = 0; i < 9; ++i) {
+                EXPECT_EQ(alone[i], i == place ? aloneCopied : 0x5A5A5Au)
+                    << pixel.name << " alone at " << place << ", pixel " << i;
                 EXPECT_EQ(blended[i], i == place ? pixel.blended : 0x5A5A5Au)
                     << pixel.name << " at " << place << ", pixel " << i;
                 EXPECT_EQ(copied[i], i == place ? pixel.copied : 0x5A5A5Au)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -124,25 +125,6 @@ TEST(RenderTrackView, RefusesACoverageOfAnotherSize) {
                                   {true, std::span<const float>(coverage), {}});
               }),
               "Track depth mask does not match viewport");
-}
-
-// A reused renderer keeps no depth of earlier drawing: a renderer's first call clears the whole
-// buffer, later calls the box the drawing wrote, grown by each depth write of the primitives.
-TEST(RenderTrackView, AReusedRendererKeepsNoDepthOfEarlierDrawing) {
-    const EmptyScene empty;
-    Picture picture({304, true, 56});
-    picture.renderer.depth[picture.index(3, 3)] = 0.5F;
-    renderTrackView(picture.renderer, empty.scene(), picture.canvas, picture.viewport);
-    EXPECT_FLOAT_EQ(picture.depth(3, 3), 0.0F) << "the first call clears everything";
-    for (const auto& [x, y] : {std::pair{10, 10}, std::pair{850, 190}, std::pair{400, 100}}) {
-        rasterDepthTriangle(picture.target(), {x - 4.0, y - 4.0, 0.5}, {x + 4.0, y - 4.0, 0.5},
-                            {x + 0.0, y + 4.0, 0.5}, 1, SurfaceKind::road);
-        ASSERT_FLOAT_EQ(picture.depth(x, y), 0.5F) << x << "," << y;
-        renderTrackView(picture.renderer, empty.scene(), picture.canvas, picture.viewport);
-        EXPECT_TRUE(std::all_of(picture.renderer.depth.begin(), picture.renderer.depth.end(),
-                                [](float d) { return d == 0.0F; }))
-            << "depth left of the triangle at " << x << "," << y;
-    }
 }
 
 TEST(RenderTrackView, TheOriginalWindowPaintsOnlyItsOwnRectangle) {
@@ -327,6 +309,51 @@ NearTrackDrawCommand rectangleCommand(std::uint8_t kind, double depth) {
     hidden.visible = 0;
     command.slots.push_back(hidden);
     return command;
+}
+
+// A reused renderer keeps nothing of earlier drawing: a renderer's first call clears every
+// buffer whole, later calls the boxes the drawing wrote, grown by each primitive that leaves
+// depth, a surface or a line mark.
+TEST(RenderTrackView, AReusedRendererKeepsNothingOfEarlierDrawing) {
+    const EmptyScene empty;
+    Picture picture({304, true, 56});
+    picture.renderer.depth[picture.index(3, 3)] = 0.5F;
+    picture.renderer.surfaceMask[picture.index(4, 3)] = 2;
+    picture.renderer.lineMask[picture.index(5, 3)] = 1;
+    const auto allClear = [&picture] {
+        const TrackRenderer& r = picture.renderer;
+        return std::all_of(r.depth.begin(), r.depth.end(), [](float d) { return d == 0.0F; }) &&
+               std::all_of(r.surfaceMask.begin(), r.surfaceMask.end(),
+                           [](std::uint8_t m) { return m == 0; }) &&
+               std::all_of(r.lineMask.begin(), r.lineMask.end(),
+                           [](std::uint8_t m) { return m == 0; });
+    };
+    renderTrackView(picture.renderer, empty.scene(), picture.canvas, picture.viewport);
+    EXPECT_TRUE(allClear()) << "the first call clears everything";
+
+    std::vector<NearFillCrossing> scratch;
+    fillNearCommand(picture.target(), rectangleCommand(2, 0.0), 5, levelObserver(), {}, 0.0,
+                    scratch);
+    ASSERT_EQ(picture.mask(15 + 304, 15 + 16), 1u);
+    renderTrackView(picture.renderer, empty.scene(), picture.canvas, picture.viewport);
+    EXPECT_TRUE(allClear()) << "a surface left by a near fill";
+
+    for (const auto& [x, y] : {std::pair{10, 10}, std::pair{850, 190}, std::pair{400, 100}}) {
+        // Each primitive lies apart from the others, so that each box has to grow on its own.
+        rasterDepthTriangle(picture.target(), {x - 4.0, y - 4.0, 0.5}, {x + 4.0, y - 4.0, 0.5},
+                            {x + 0.0, y + 4.0, 0.5}, 1, SurfaceKind::road);
+        const double mx = x < 430 ? x + 20.0 : x - 20.0;
+        const std::array<ViewportVertex, 3> mountain = {
+            {{mx, y - 6.0, 0}, {mx + 6, y - 6.0, 0}, {mx, y + 0.0, 0}}};
+        fillMountainPolygon(picture.target(), mountain, 9);
+        const double lx = x < 430 ? x + 40.0 : x - 40.0;
+        drawViewportLine(picture.target(), {lx, y - 3.0, 0}, {lx, y + 3.0, 0}, 4, false, true);
+        ASSERT_FLOAT_EQ(picture.depth(x, y), 0.5F) << x << "," << y;
+        ASSERT_EQ(picture.mask(static_cast<int>(mx) + 1, y - 5), 3u) << x << "," << y;
+        ASSERT_EQ(picture.renderer.lineMask[picture.index(static_cast<int>(lx), y)], 1u);
+        renderTrackView(picture.renderer, empty.scene(), picture.canvas, picture.viewport);
+        EXPECT_TRUE(allClear()) << "drawing left around " << x << "," << y;
+    }
 }
 
 TEST(FillNearCommand, FillsBetweenCrossingsPlacedByTheViewport) {
