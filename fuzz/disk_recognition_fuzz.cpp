@@ -60,6 +60,22 @@ Fixture& fixture() {
     return instance;
 }
 
+// The import's file steps without the flushes: the same files in the same order, so that the
+// read-back and the cleanup after a refusal work on real files.
+class UnflushedFiles : public ImportFileOperations {
+public:
+    void writeFile(const fs::path& path, std::span<const std::uint8_t> bytes) override {
+        fs::remove(path);
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) {
+            throw std::runtime_error("Fuzz fixture cannot write a file");
+        }
+    }
+    void replaceFile(const fs::path& from, const fs::path& to) override { fs::rename(from, to); }
+};
+
 std::vector<std::uint8_t> fileBytes(const fs::path& path) {
     std::vector<std::uint8_t> bytes(fs::file_size(path));
     std::ifstream(path, std::ios::binary)
@@ -135,7 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string refusal;
     try {
-        importAdfToAssetPack(f.diskPath, f.packPath, variants);
+        UnflushedFiles files;
+        importAdfToAssetPack(f.diskPath, f.packPath, variants, files);
     } catch (const std::runtime_error& error) {
         refusal = error.what();
     }
