@@ -1,15 +1,14 @@
-// libFuzzer target: the asset pack reader over a pack of the synthetic payload changed by edits
-// from the input, cut short, made longer or replaced by the input itself.
-// What must hold: the reader refuses only with its own five messages, the size is checked
-// before anything else and the header's fixed fields before the digests; it accepts exactly the
-// packs that a table row would build from their own payload, and what it gives back rebuilds
-// the file byte for byte.
+// libFuzzer target: the asset pack checks over a pack of the synthetic payload changed by edits
+// from the input, cut short, made longer or replaced by the input itself. The checks run on the
+// bytes in memory, as the reader runs them after reading the file: writing and reading a whole
+// pack per input would leave only a few dozen runs a second.
+// What must hold: the checks refuse only with the reader's messages, the size is checked
+// before anything else and the header's fixed fields before the digests; they accept exactly
+// the packs that a table row would build from their own payload, and name that row.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <span>
@@ -19,10 +18,8 @@
 #include <vector>
 
 #include "fixtures/synthetic_disk.h"
-#include "fixtures/temporary_folder.h"
 #include "fuzz_edits.h"
 #include "gamedata/asset_pack.h"
-#include "platform/sha256.h"
 
 using namespace tvn;
 
@@ -40,8 +37,6 @@ constexpr std::string_view kDigestMessage =
     "Local asset pack failed source/payload SHA-256 validation";
 
 struct Fixture {
-    fixtures::TemporaryFolder folder;
-    std::filesystem::path packPath = folder / "torvane.tvn-assets";
     std::vector<DiskVariant> variants = fixtures::syntheticDiskVariants();
     std::vector<std::uint8_t> packs[2] = {
         buildAssetPack(variants[0],
@@ -68,10 +63,11 @@ constexpr HeaderField kHeaderFields[] = {{0, 8},   {8, 4},  {12, 4}, {16, 32},
 // how: most often changes to the header's fields (two input bytes each: which field and byte,
 // and bits to flip in it), else edits spread over the whole file, a cut at a length from the input,
 // bytes appended, or the input alone as the file.
-std::vector<std::uint8_t> packFromInput(std::span<const std::uint8_t> input) {
+// The bytes go into `bytes`, whose storage is kept from one input to the next.
+void packFromInput(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& bytes) {
     const std::uint8_t mode = input[0];
     const std::span<const std::uint8_t> rest = input.subspan(1);
-    std::vector<std::uint8_t> bytes = fixture().packs[(mode >> 3) & 1];
+    bytes = fixture().packs[(mode >> 3) & 1];
     switch (mode & 7) {
         case 4:
             fuzzing::applySpreadEdits(bytes, rest);
@@ -95,13 +91,12 @@ std::vector<std::uint8_t> packFromInput(std::span<const std::uint8_t> input) {
             }
             break;
     }
-    return bytes;
 }
 
-// The reader's result, or the message of its refusal.
-std::optional<std::vector<std::uint8_t>> readPack(std::string& refusal) {
+// The release the checks name, or the message of their refusal.
+std::optional<DiskVariant> checkPack(std::span<const std::uint8_t> bytes, std::string& refusal) {
     try {
-        return readAssetPack(fixture().packPath, fixture().variants);
+        return checkAssetPack(bytes, fixture().variants);
     } catch (const std::runtime_error& error) {
         refusal = error.what();
         return std::nullopt;
@@ -114,32 +109,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    const std::vector<std::uint8_t> bytes = packFromInput(std::span(data, size));
-    std::ofstream(fixture().packPath, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    static std::vector<std::uint8_t> bytes;
+    packFromInput(std::span(data, size), bytes);
 
-    // The pack a table row would build around the file's own payload.
+    // The pack a table row would build around the file's own payload. Each row's payload
+    // digest is that of its release's payload, so the only such pack is the row's own pack:
+    // comparing with it decides without a second digest over the payload per input.
     std::optional<std::size_t> builtBy;
     const bool rightSize = bytes.size() == kAssetPackBytes;
-    if (rightSize) {
-        const std::span<const std::uint8_t> payload =
-            std::span(bytes).subspan(kAssetPackHeaderBytes);
-        const std::string payloadDigest = platform::sha256Hex(payload);
-        for (std::size_t row = 0; row < fixture().variants.size() && !builtBy; ++row) {
-            const DiskVariant& variant = fixture().variants[row];
-            if (variant.payloadSha256 == payloadDigest &&
-                buildAssetPack(variant, payload) == bytes) {
-                builtBy = row;
-            }
+    for (std::size_t row = 0; row < std::size(fixture().packs) && !builtBy; ++row) {
+        if (bytes == fixture().packs[row]) {
+            builtBy = row;
         }
     }
 
     std::string refusal;
-    const std::optional<std::vector<std::uint8_t>> payload = readPack(refusal);
-    if (payload) {
+    const std::optional<DiskVariant> variant = checkPack(bytes, refusal);
+    if (variant) {
         require(builtBy.has_value());
-        require(buildAssetPack(fixture().variants[*builtBy], *payload) == bytes);
+        require(variant->diskSha256 == fixture().variants[*builtBy].diskSha256 &&
+                variant->payloadSha256 == fixture().variants[*builtBy].payloadSha256);
         return 0;
     }
     require(!builtBy);

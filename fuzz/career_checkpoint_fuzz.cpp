@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    Bytes bytes;
+    // Kept from one input to the next, so that a seed is copied into storage already in use.
+    static Bytes bytes;
     if ((data[0] & 1) != 0) {
         static const Bytes seeds[2] = {season(), mainMenuWithSeason()};
         bytes = seeds[(data[0] >> 1) & 1];

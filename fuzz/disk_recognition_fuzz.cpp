@@ -6,6 +6,10 @@
 // every refusal is one of the import's two recognition messages and leaves the earlier pack,
 // its manifest and no temporary file behind; a taken disk gives a pack the reader accepts,
 // holding the disk's payload, and a manifest naming the disk's file.
+// Every input goes through the recognition over the disk's bytes in memory; one in eight (the
+// top three bits of the first byte clear) goes through the whole import from the disk's file,
+// whose writes and moves are the plain ones, unflushed: writing, flushing and reading back
+// whole disks and packs for every input would leave only a few runs a second.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +64,22 @@ Fixture& fixture() {
     return instance;
 }
 
+// The import's file steps without the flushes: the same files in the same order, so that the
+// read-back and the cleanup after a refusal work on real files.
+class UnflushedFiles : public ImportFileOperations {
+public:
+    void writeFile(const fs::path& path, std::span<const std::uint8_t> bytes) override {
+        fs::remove(path);
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) {
+            throw std::runtime_error("Fuzz fixture cannot write a file");
+        }
+    }
+    void replaceFile(const fs::path& from, const fs::path& to) override { fs::rename(from, to); }
+};
+
 std::vector<std::uint8_t> fileBytes(const fs::path& path) {
     std::vector<std::uint8_t> bytes(fs::file_size(path));
     std::ifstream(path, std::ios::binary)
@@ -75,8 +95,10 @@ void writeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
 
 // The disk the input describes: the first byte chooses the release and the change (edits spread
 // over the disk, a cut at a length from the input, bytes appended).
-std::vector<std::uint8_t> diskFromInput(std::uint8_t mode, std::span<const std::uint8_t> rest) {
-    std::vector<std::uint8_t> disk = fixture().disks[mode & 1];
+// The bytes go into `disk`, whose storage is kept from one input to the next.
+void diskFromInput(std::uint8_t mode, std::span<const std::uint8_t> rest,
+                   std::vector<std::uint8_t>& disk) {
+    disk = fixture().disks[mode & 1];
     switch ((mode >> 1) % 4) {
         case 2:
             if (rest.size() >= 3) {
@@ -91,7 +113,6 @@ std::vector<std::uint8_t> diskFromInput(std::uint8_t mode, std::span<const std::
             fuzzing::applySpreadEdits(disk, rest);
             break;
     }
-    return disk;
 }
 
 std::span<const std::uint8_t> payloadOf(std::span<const std::uint8_t> disk) {
@@ -106,24 +127,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Fixture& f = fixture();
     const std::uint8_t mode = data[0];
-    const std::vector<std::uint8_t> disk = diskFromInput(mode, std::span(data + 1, size - 1));
+    static std::vector<std::uint8_t> disk;
+    diskFromInput(mode, std::span(data + 1, size - 1), disk);
     const bool rightSize = disk.size() == kAdfBytes;
 
     // The table: the synthetic releases, or one row made for this disk, with the payload digest
     // of the unchanged release (only changes outside the payload pass) or of this disk's own.
     std::vector<DiskVariant> variants = f.variants;
     const int table = (mode >> 3) % 3;
-    if (rightSize && table != 0) {
-        const auto& payload = table == 1 ? payloadOf(f.disks[mode & 1]) : payloadOf(disk);
-        variants = {{u"Fuzz disk", platform::sha256Hex(disk), platform::sha256Hex(payload)}};
-    }
     bool recognised = false;
+    std::string diskDigest;
     if (rightSize) {
-        const std::string diskDigest = platform::sha256Hex(disk);
+        diskDigest = platform::sha256Hex(disk);
         const std::string payloadDigest = platform::sha256Hex(payloadOf(disk));
+        if (table != 0) {
+            variants = {
+                {u"Fuzz disk", diskDigest,
+                 table == 1 ? platform::sha256Hex(payloadOf(f.disks[mode & 1])) : payloadDigest}};
+        }
         recognised = std::ranges::any_of(variants, [&](const DiskVariant& variant) {
             return variant.diskSha256 == diskDigest && variant.payloadSha256 == payloadDigest;
         });
+    }
+
+    std::string recognitionRefusal;
+    try {
+        require(recogniseAdf(disk, variants).diskSha256 == diskDigest);
+    } catch (const std::runtime_error& error) {
+        recognitionRefusal = error.what();
+    }
+    if (recognised) {
+        require(recognitionRefusal.empty());
+    } else {
+        require(recognitionRefusal == (rightSize ? kUnknownDiskMessage : kWrongSizeMessage));
+    }
+    if ((mode >> 5) != 0) {
+        return 0;
     }
 
     // An earlier import that a refusal must leave as it was.
@@ -135,7 +174,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string refusal;
     try {
-        importAdfToAssetPack(f.diskPath, f.packPath, variants);
+        UnflushedFiles files;
+        importAdfToAssetPack(f.diskPath, f.packPath, variants, files);
     } catch (const std::runtime_error& error) {
         refusal = error.what();
     }

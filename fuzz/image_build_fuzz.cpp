@@ -61,8 +61,12 @@ std::uint16_t payloadWord(const std::vector<std::uint8_t>& payload, std::uint32_
 
 // The picture the stream in the payload decodes to (the stream may run on past the payload
 // into the image's zero bytes).
+// The image is kept from one input to the next: a fresh half-megabyte per input is what the
+// sanitizers make slow.
 std::vector<std::uint8_t> streamPicture(const std::vector<std::uint8_t>& payload) {
-    ChipRamImage image;
+    static const ChipRamImage zeroed;
+    static ChipRamImage image;
+    image = zeroed;
     image.copyIn(pi::kPayloadLoadAddress, payload);
     const auto stream = image.view(pi::kScreenPicture, pi::kScreenPictureMaxBytes);
     return decodePlanarRle(stream.data(), stream.size(), pi::kPictureWidth, pi::kPictureHeight,
@@ -106,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    std::vector<std::uint8_t> payload = syntheticPayload();
+    static std::vector<std::uint8_t> payload;
+    payload = syntheticPayload();
     const std::span<const std::uint8_t> edits(data + 1, size - 1);
     switch (data[0] % 3) {
         case 0:

@@ -32,15 +32,16 @@ ctest --preset tsan -j"$jobs" -R '^(tvn_storage_tests|tvn_game_files_tests|tvn_h
 # failure repeats. The build holds the targets and the libraries they link, nothing else.
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$jobs"
-# The checkpoint and multiplayer readers copy a whole 512 KiB image per input, which the
-# sanitizers make slow, and the manifest reader writes two files per input: they get fewer runs.
-# So do the game data's readers: the pack and image build handle a 400 KiB payload per input,
-# the disk recognition writes and imports a whole disk, the track loader copies the image.
+# The targets over large data (the checkpoint and multiplayer readers copy a whole 512 KiB image
+# per input, the image build handles a 400 KiB payload, the disk recognition hashes a whole disk
+# and imports one input in eight, the track loader copies the image) and the manifest reader,
+# which writes two files per input, get fewer runs: each a few seconds to half a minute on a
+# loaded machine.
 for target in build/fuzz/fuzz/tvn_*_fuzz; do
   runs=20000
   case "$target" in
-    *career_checkpoint_fuzz | *multiplayer_files_fuzz | *asset_pack_fuzz | *image_build_fuzz) runs=400 ;;
-    *disk_recognition_fuzz) runs=300 ;;
+    *career_checkpoint_fuzz | *disk_recognition_fuzz) runs=1000 ;;
+    *multiplayer_files_fuzz | *image_build_fuzz) runs=2000 ;;
     *asset_manifest_fuzz | *track_loader_fuzz) runs=2000 ;;
   esac
   if ! "$target" -runs="$runs" -seed=1 2>"$target.log"; then

@@ -21,6 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char16_t kPackExtension[] = u".tvn-assets";
+constexpr const char* kWrongSizeMessage =
+    "This ADF is not yet supported. Choose a verified Torvane disk.";
 constexpr const char* kCannotWriteMessage =
     "Cannot write imported game data. Check that the data folder is writable, then retry.";
 
@@ -62,7 +64,7 @@ std::vector<std::uint8_t> readAdf(const fs::path& source) {
     }
     const auto size = file->size();
     if (!size || *size != kAdfBytes) {
-        throw std::runtime_error("This ADF is not yet supported. Choose a verified Torvane disk.");
+        throw std::runtime_error(kWrongSizeMessage);
     }
     std::vector<std::uint8_t> adf(kAdfBytes);
     if (!file->readExact(adf)) {
@@ -71,7 +73,12 @@ std::vector<std::uint8_t> readAdf(const fs::path& source) {
     return adf;
 }
 
+}  // namespace
+
 DiskVariant recogniseAdf(std::span<const std::uint8_t> adf, std::span<const DiskVariant> variants) {
+    if (adf.size() != kAdfBytes) {
+        throw std::runtime_error(kWrongSizeMessage);
+    }
     const auto variant = findDiskVariant(platform::sha256Hex(adf), variants);
     if (!variant || platform::sha256Hex(adf.subspan(kPayloadDiskOffset, kPayloadBytes)) !=
                         variant->payloadSha256) {
@@ -80,8 +87,6 @@ DiskVariant recogniseAdf(std::span<const std::uint8_t> adf, std::span<const Disk
     }
     return *variant;
 }
-
-}  // namespace
 
 void ImportFileOperations::writeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
     writeImportFile(path, bytes);

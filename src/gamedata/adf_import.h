@@ -25,6 +25,12 @@ public:
 // completely. ..." (std::runtime_error).
 void writeImportFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
+// The release whose disk `adf` is: its size, then its whole-disk digest and its payload's, as
+// the import checks them. Throws the import's two refusals of a disk it does not recognise
+// (std::runtime_error).
+DiskVariant recogniseAdf(std::span<const std::uint8_t> adf,
+                         std::span<const DiskVariant> variants = builtinDiskVariants());
+
 // Recognises the ADF at `source`, builds its asset pack and manifest and moves both into place
 // at `destination` and beside it, creating the destination's missing folders (a folder that
 // cannot be created is "Cannot write imported game data. ..."). The source is only read. A

@@ -81,28 +81,34 @@ std::vector<std::uint8_t> readAssetPack(const std::filesystem::path& packPath,
     if (!file->readExact(pack)) {
         throw std::runtime_error("Asset pack read failed");
     }
+    checkAssetPack(pack, variants);
+    return {pack.begin() + kAssetPackHeaderBytes, pack.end()};
+}
 
+DiskVariant checkAssetPack(std::span<const std::uint8_t> pack,
+                           std::span<const DiskVariant> variants) {
+    if (pack.size() != kAssetPackBytes) {
+        throw std::runtime_error("Asset pack has an invalid extent");
+    }
     const std::string_view magic(reinterpret_cast<const char*>(pack.data()), kMagic.size());
     if (magic != kMagic || loadLittleEndian32(&pack[kVersionOffset]) != kVersion ||
         loadLittleEndian32(&pack[kHeaderSizeOffset]) != kAssetPackHeaderBytes) {
         throw std::runtime_error("Unsupported local asset pack version");
     }
 
-    const std::span<const std::uint8_t> bytes(pack);
     const auto variant =
-        findDiskVariant(hexFromBytes(bytes.subspan(kDiskDigestOffset, kDigestBytes)), variants);
+        findDiskVariant(hexFromBytes(pack.subspan(kDiskDigestOffset, kDigestBytes)), variants);
     if (!variant ||
-        hexFromBytes(bytes.subspan(kPayloadDigestOffset, kDigestBytes)) != variant->payloadSha256 ||
+        hexFromBytes(pack.subspan(kPayloadDigestOffset, kDigestBytes)) != variant->payloadSha256 ||
         loadLittleEndian32(&pack[kLoadAddressOffset]) !=
             prepared_image_address::kPayloadLoadAddress ||
         loadLittleEndian32(&pack[kPayloadLengthOffset]) != kPayloadBytes) {
         failDigests();
     }
-    const auto payload = bytes.subspan(kAssetPackHeaderBytes);
-    if (platform::sha256Hex(payload) != variant->payloadSha256) {
+    if (platform::sha256Hex(pack.subspan(kAssetPackHeaderBytes)) != variant->payloadSha256) {
         failDigests();
     }
-    return {payload.begin(), payload.end()};
+    return *variant;
 }
 
 }  // namespace tvn

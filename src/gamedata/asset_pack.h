@@ -19,6 +19,12 @@ inline constexpr std::size_t kAssetPackBytes = 408'628;
 std::vector<std::uint8_t> buildAssetPack(const DiskVariant& variant,
                                          std::span<const std::uint8_t> payload);
 
+// The release whose pack `pack` is: every check of readAssetPack after the read (the size, the
+// header's fixed fields, then the digests), on bytes already in memory and without copying them.
+// Every failure is a std::runtime_error with readAssetPack's message.
+DiskVariant checkAssetPack(std::span<const std::uint8_t> pack,
+                           std::span<const DiskVariant> variants = builtinDiskVariants());
+
 // The payload of a fully validated pack. Every failure is a std::runtime_error with its fixed
 // message.
 std::vector<std::uint8_t> readAssetPack(

@@ -213,6 +213,16 @@ TEST_P(AdfImportDiskTest, RefusesTheDisk) {
     EXPECT_EQ(failureOf<std::runtime_error>([&] { importDisk(adf); }), GetParam().message);
     EXPECT_FALSE(fs::exists(folder / "assets"));
     EXPECT_EQ(readBytes(adf), disk);
+    // The recognition over the bytes in memory refuses the same disk with the same message.
+    EXPECT_EQ(failureOf<std::runtime_error>([&] { recogniseAdf(disk, variants); }),
+              GetParam().message);
+}
+
+TEST_F(AdfImportTest, RecognisesEachReleaseInMemory) {
+    EXPECT_EQ(recogniseAdf(firstAdf, variants).diskSha256, variants[0].diskSha256);
+    EXPECT_EQ(
+        recogniseAdf(fixtures::buildSyntheticAdf(SyntheticRelease::Second), variants).diskSha256,
+        variants[1].diskSha256);
 }
 
 INSTANTIATE_TEST_SUITE_P(

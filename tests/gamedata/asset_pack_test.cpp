@@ -101,6 +101,23 @@ TEST_F(ReadAssetPackTest, ReturnsThePayloadOfAValidPack) {
     EXPECT_EQ(readAssetPack(path, variants), second);
 }
 
+TEST_F(ReadAssetPackTest, CheckInMemoryNamesTheReleaseAndRefusesAWrongSize) {
+    EXPECT_EQ(checkAssetPack(pack, variants).diskSha256, variants[0].diskSha256);
+    const Bytes second = buildAssetPack(
+        variants[1], fixtures::buildSyntheticPayload(fixtures::SyntheticRelease::Second));
+    EXPECT_EQ(checkAssetPack(second, variants).diskSha256, variants[1].diskSha256);
+
+    Bytes longer = pack;
+    longer.push_back(0);
+    for (const std::span<const std::uint8_t> bytes :
+         {std::span<const std::uint8_t>(), std::span<const std::uint8_t>(pack).first(88),
+          std::span<const std::uint8_t>(longer)}) {
+        EXPECT_EQ(fixtures::runtimeErrorOf([&] { checkAssetPack(bytes, variants); }),
+                  kExtentMessage)
+            << bytes.size();
+    }
+}
+
 TEST_F(ReadAssetPackTest, RefusesAMissingOrUnopenablePack) {
     EXPECT_EQ(readFailure(path, variants), kMissingMessage);
     std::filesystem::create_directory(path);
@@ -134,6 +151,10 @@ TEST_P(ReadAssetPackChangedByteTest, RefusesThePack) {
         changed[GetParam().offset] ^= flip;
         writeBytes(path, changed);
         EXPECT_EQ(readFailure(path, variants), GetParam().message) << int{flip};
+        // The check over bytes in memory refuses the same pack with the same message.
+        EXPECT_EQ(fixtures::runtimeErrorOf([&] { checkAssetPack(changed, variants); }),
+                  GetParam().message)
+            << int{flip};
     }
 }
 
