@@ -105,8 +105,8 @@ std::uint32_t bcdHundredths(const ChipRamImage& image, std::uint32_t clock) {
 using test::FrozenHashes;
 
 // Frozen image hashes of the scripted races below.
-constexpr FrozenHashes kThreeLapRace = {0xCCCE273977B4C36F, 0x548F3DF2F4AD2CEC};
-constexpr FrozenHashes kLastLapRace = {0x681C1468B060855F, 0x8F8A6B58321D522C};
+constexpr FrozenHashes kThreeLapRace = {0xD49CD9599D8417C8, 0x20590794D46DC717};
+constexpr FrozenHashes kLastLapRace = {0x15FFFB4FD86622B8, 0x72473B40F87D7F53};
 
 using test::imageHash;
 

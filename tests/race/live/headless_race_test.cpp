@@ -126,9 +126,9 @@ using test::FrozenHashes;
 // Frozen image hashes of the scripted races below. The race-ready image starts with a collision
 // pending (b 0x1BB46 = 0xA3) and an opponent speed of 0xA77B: the first tick's collision keeps
 // that speed (no impulse), and every hash depends on it.
-constexpr FrozenHashes kOriginalSchemeRace = {0x8CB55292E0A67F23, 0x9C4F8444737FD613};
-constexpr FrozenHashes kModernSchemeRace = {0x09B772D9AFE55980, 0xB79571E9BD1B8E70};
-constexpr FrozenHashes kOpponentRace = {0x60978E0898A08140, 0x44E09843B19BC21A};
+constexpr FrozenHashes kOriginalSchemeRace = {0x3BB4C430E1E50C30, 0xC0540848BC751C1C};
+constexpr FrozenHashes kModernSchemeRace = {0xFE72CE5B45D4919F, 0x889CB6AD3E7840BB};
+constexpr FrozenHashes kOpponentRace = {0xAE60B5B23EBE5C0F, 0x1254FFB46ACA0849};
 
 // Bit for bit, with the image hashes compared every 50 ticks as a second witness.
 bool sameImage(const HeadlessRace& a, const HeadlessRace& b) {

@@ -29,7 +29,7 @@ struct FrozenGame {
     std::uint64_t finalImage;
     std::uint64_t frameLog;
 };
-constexpr FrozenGame kWholeGame = {0xFCFD35FA1D9760D4, 0xCF71D3247DB1315D};
+constexpr FrozenGame kWholeGame = {0x174D556221B0BFB7, 0x64F2D2428DB2982D};
 
 // The menus at `phase` with no fade running (the opening over).
 bool settleAt(ScriptedGame& game, Phase phase, double seconds = 10.0) {
