@@ -97,17 +97,17 @@ private:
 };
 
 // Plays lines from `next` (empty: the end) with the checks, filling `result`.
-void play(const RunSpec& spec, const std::function<std::string(const PageKind&)>& next,
+void play(const RunPlan& plan, const std::function<std::string(const PageKind&)>& next,
           RunResult& result) {
     std::error_code ignored;
-    fs::remove_all(spec.dataFolder, ignored);
-    fs::create_directories(spec.dataFolder);
+    fs::remove_all(plan.dataFolder, ignored);
+    fs::create_directories(plan.dataFolder);
     std::vector<fixtures::ScriptedFrame> log;
     std::string lastPage;
     try {
         headless::GameSetup setup;
-        setup.variant = spec.payloadSeed;
-        setup.dataFolder = spec.dataFolder;
+        setup.variant = plan.payloadSeed;
+        setup.dataFolder = plan.dataFolder;
         setup.startMode = kStartWithOpening;
         const std::unique_ptr<NativeGame> game = headless::startHeadlessGame(setup);
         headless::PlayerSettings settings;
@@ -117,7 +117,7 @@ void play(const RunSpec& spec, const std::function<std::string(const PageKind&)>
             if (name != lastPage) {
                 ++result.pageVisits[name];
                 lastPage = name;
-                if (name == spec.goal) {
+                if (name == plan.goal) {
                     throw CheckFailure{"reached the page " + name};
                 }
             }
@@ -139,9 +139,9 @@ void play(const RunSpec& spec, const std::function<std::string(const PageKind&)>
             }
             notePage(pageKindOf(*game).name);
         });
-        SavedFileCheck files(spec.dataFolder);
+        SavedFileCheck files(plan.dataFolder);
         notePage(pageKindOf(*game).name);
-        while (player.frames() < spec.frameBudget && !player.closed()) {
+        while (player.frames() < plan.frameBudget && !player.closed()) {
             const PageKind page = pageKindOf(*game);
             const std::string line = next(page);
             if (line.empty()) {
@@ -175,7 +175,7 @@ void play(const RunSpec& spec, const std::function<std::string(const PageKind&)>
     // The files the stores wrote while the session closed must read back too.
     if (!result.failure) {
         try {
-            SavedFileCheck(spec.dataFolder).look();
+            SavedFileCheck(plan.dataFolder).look();
         } catch (const CheckFailure& failure) {
             result.failure = failure.message;
         }
@@ -185,18 +185,18 @@ void play(const RunSpec& spec, const std::function<std::string(const PageKind&)>
 
 }  // namespace
 
-RunResult explore(const RunSpec& spec) {
+RunResult explore(const RunPlan& plan) {
     RunResult result;
-    InputChooser chooser(spec.inputSeed * 0x100000001B3ull + spec.payloadSeed);
+    InputChooser chooser(plan.inputSeed * 0x100000001B3ull + plan.payloadSeed);
     play(
-        spec, [&](const PageKind& page) { return chooser.next(page); }, result);
+        plan, [&](const PageKind& page) { return chooser.next(page); }, result);
     return result;
 }
 
-RunResult replay(const RunSpec& spec, const std::vector<std::string>& lines) {
+RunResult replay(const RunPlan& plan, const std::vector<std::string>& lines) {
     RunResult result;
     std::size_t at = 0;
-    RunSpec unbounded = spec;
+    RunPlan unbounded = plan;
     unbounded.frameBudget = static_cast<std::size_t>(-1);
     play(
         unbounded, [&](const PageKind&) { return at < lines.size() ? lines[at++] : std::string(); },

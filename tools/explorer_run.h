@@ -11,7 +11,7 @@
 // by seeded input (or by a given script), checked after every frame.
 namespace tvn::explorer {
 
-struct RunSpec {
+struct RunPlan {
     std::uint32_t payloadSeed = 0;
     std::uint64_t inputSeed = 0;
     std::size_t frameBudget = 0;       // the run stops at the first command that reaches it
@@ -30,9 +30,9 @@ struct RunResult {
 };
 
 // Seeded input from Play until the budget, a failure or the window's close.
-RunResult explore(const RunSpec& spec);
+RunResult explore(const RunPlan& plan);
 // `lines` played from Play with the same checks, up to the first failure.
-RunResult replay(const RunSpec& spec, const std::vector<std::string>& lines);
+RunResult replay(const RunPlan& plan, const std::vector<std::string>& lines);
 
 // The first line of a failure: what a reduced trace must still give.
 std::string failureKey(const std::string& failure);

@@ -24,8 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using tvn::explorer::RunPlan;
 using tvn::explorer::RunResult;
-using tvn::explorer::RunSpec;
 
 constexpr const char* kUsage =
     "usage: tvn_game_explorer [--minutes M | --runs N] [--run-seconds S] [--seed N]\n"
@@ -166,13 +166,13 @@ bool isWait(const std::string& line) {
 // given: chunks of lines taken out, halving the chunk down to single lines; then each line that
 // is left put as a wait of the frames it took (the menus answer only after their own waits, so
 // a press that did nothing still held the time), and neighbouring waits joined.
-std::vector<std::string> reduce(const RunSpec& spec, const RunResult& failed,
+std::vector<std::string> reduce(const RunPlan& plan, const RunResult& failed,
                                 const std::string& key, double seconds) {
     const Clock::time_point start = Clock::now();
     std::vector<std::string> lines = failed.lines;
     std::vector<std::size_t> frames = failed.lineFrames;
     const auto stillFails = [&](const std::vector<std::string>& candidate) {
-        const RunResult result = tvn::explorer::replay(spec, candidate);
+        const RunResult result = tvn::explorer::replay(plan, candidate);
         if (result.failure && tvn::explorer::failureKey(*result.failure) == key) {
             lines = result.lines;  // up to the failing command
             frames = result.lineFrames;
@@ -223,12 +223,12 @@ std::vector<std::string> reduce(const RunSpec& spec, const RunResult& failed,
     return lines;
 }
 
-std::string scriptText(const RunSpec& spec, const std::vector<std::string>& lines,
+std::string scriptText(const RunPlan& plan, const std::vector<std::string>& lines,
                        const std::string& failure) {
     std::string text = "# " + failure + "\n";
-    text += "# payload seed " + std::to_string(spec.payloadSeed) + ", input seed " +
-            std::to_string(spec.inputSeed) + "; replay over a fresh data folder:\n";
-    text += "#   tvn_headless_game --variant " + std::to_string(spec.payloadSeed) +
+    text += "# payload seed " + std::to_string(plan.payloadSeed) + ", input seed " +
+            std::to_string(plan.inputSeed) + "; replay over a fresh data folder:\n";
+    text += "#   tvn_headless_game --variant " + std::to_string(plan.payloadSeed) +
             " --data DIR --script THIS_FILE\n";
     text += "start opening\n";
     for (const std::string& line : lines) {
@@ -268,16 +268,16 @@ public:
                 lines.push_back(line);
             }
         }
-        RunSpec spec;
-        spec.payloadSeed = options_.variants.front();
-        spec.dataFolder = options_.work / "data";
-        spec.goal = options_.goal;
-        const RunResult result = tvn::explorer::replay(spec, lines);
+        RunPlan plan;
+        plan.payloadSeed = options_.variants.front();
+        plan.dataFolder = options_.work / "data";
+        plan.goal = options_.goal;
+        const RunResult result = tvn::explorer::replay(plan, lines);
         if (!result.failure) {
             std::printf("the script replays without a failure\n");
             return 0;
         }
-        fault(spec, result);
+        fault(plan, result);
         return 0;
     }
 
@@ -312,16 +312,16 @@ public:
 
 private:
     void runOne(std::uint32_t variant, std::uint64_t seed, Clock::time_point start) {
-        RunSpec spec;
-        spec.payloadSeed = variant;
-        spec.inputSeed = seed;
-        spec.frameBudget = static_cast<std::size_t>(options_.runSeconds * 60.0);
-        spec.dataFolder = options_.work / "data";
-        spec.goal = options_.goal;
-        RunResult result = tvn::explorer::explore(spec);
+        RunPlan plan;
+        plan.payloadSeed = variant;
+        plan.inputSeed = seed;
+        plan.frameBudget = static_cast<std::size_t>(options_.runSeconds * 60.0);
+        plan.dataFolder = options_.work / "data";
+        plan.goal = options_.goal;
+        RunResult result = tvn::explorer::explore(plan);
         if (!result.failure) {
             // The same script again over a fresh folder gives the same frames.
-            const RunResult again = tvn::explorer::replay(spec, result.lines);
+            const RunResult again = tvn::explorer::replay(plan, result.lines);
             if (again.failure) {
                 result.failure = "a second run of the same script failed: " + *again.failure;
             } else if (again.frameLogHash != result.frameLogHash || again.frames != result.frames) {
@@ -334,7 +334,7 @@ private:
             visits_[name] += count;
         }
         if (result.failure) {
-            fault(spec, result);
+            fault(plan, result);
         }
         std::printf(
             "[%6.1f s] variant %u seed %llu: %zu frames%s, %zu lines; %zu runs, %llu "
@@ -345,7 +345,7 @@ private:
         std::fflush(stdout);
     }
 
-    void fault(const RunSpec& spec, const RunResult& result) {
+    void fault(const RunPlan& plan, const RunResult& result) {
         const std::string key = tvn::explorer::failureKey(*result.failure);
         const bool goal = !options_.goal.empty() && key == "reached the page " + options_.goal;
         const bool known = goal || std::any_of(options_.known.begin(), options_.known.end(),
@@ -358,7 +358,7 @@ private:
                     goal    ? "GOAL"
                     : known ? "KNOWN FAULT"
                             : "FAULT",
-                    spec.payloadSeed, static_cast<unsigned long long>(spec.inputSeed),
+                    plan.payloadSeed, static_cast<unsigned long long>(plan.inputSeed),
                     result.frames, result.failure->c_str());
         std::fflush(stdout);
         if (!known) {
@@ -370,11 +370,11 @@ private:
         }
         std::vector<std::string> lines = result.lines;
         if (result.failure->rfind("a second run", 0) != 0) {
-            lines = reduce(spec, result, key, options_.reduceSeconds);
+            lines = reduce(plan, result, key, options_.reduceSeconds);
         }
-        const std::string text = scriptText(spec, lines, key);
-        const fs::path path = options_.work / ("fault-" + std::to_string(spec.payloadSeed) + "-" +
-                                               std::to_string(spec.inputSeed) + ".txt");
+        const std::string text = scriptText(plan, lines, key);
+        const fs::path path = options_.work / ("fault-" + std::to_string(plan.payloadSeed) + "-" +
+                                               std::to_string(plan.inputSeed) + ".txt");
         std::ofstream(path) << text;
         std::printf("  the shortest trace found (%zu lines), as a script:\n", lines.size());
         std::printf("----8<----\n%s----8<----\n", text.c_str());
