@@ -3,9 +3,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +41,24 @@ inline bool waitForFile(const fs::path& path, std::chrono::seconds limit) {
         // Polls the child's progress; the moment of the kill itself is what is random.
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
+    return true;
+}
+
+// Lets a started child go (writes `goFile`), waits until its first commit is done
+// (`committedFile` appears), then sleeps a random time of up to one and a half first commits:
+// the first commit takes about as long as any other, so a kill right after falls anywhere in
+// the next one or two. False when the child did not commit within 30 s.
+inline bool waitIntoLaterCommits(const fs::path& goFile, const fs::path& committedFile,
+                                 std::mt19937& random) {
+    const auto go = std::chrono::steady_clock::now();
+    std::ofstream(goFile, std::ios::binary).put(1);
+    if (!waitForFile(committedFile, std::chrono::seconds(30))) {
+        return false;
+    }
+    const auto firstCommit = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - go);
+    std::uniform_int_distribution<std::int64_t> delay(0, firstCommit.count() * 3 / 2);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     return true;
 }
 

@@ -66,17 +66,9 @@ TEST_P(StoreKill, EveryKillLeavesTheOldOrTheNewContent) {
         SCOPED_TRACE("run " + std::to_string(run));
         std::optional<platform::ChildProcess> child = launcher.take(run);
         ASSERT_TRUE(child.has_value()) << "cannot start " << program;
-        const auto go = std::chrono::steady_clock::now();
-        fixtures::writeFileBytes(root / ("go-" + std::to_string(run)),
-                                 std::vector<std::uint8_t>{1});
-        ASSERT_TRUE(waitForFile(progress / (std::to_string(run) + "-1"), std::chrono::seconds(30)))
+        ASSERT_TRUE(waitIntoLaterCommits(root / ("go-" + std::to_string(run)),
+                                         progress / (std::to_string(run) + "-1"), random))
             << "the child never committed (its error output says why)";
-        // The first commit took about as long as any other: the kill falls anywhere in the
-        // next one or two.
-        const auto firstCommit = std::chrono::duration_cast<std::chrono::microseconds>(
-            std::chrono::steady_clock::now() - go);
-        std::uniform_int_distribution<std::int64_t> delay(0, firstCommit.count() * 3 / 2);
-        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         ASSERT_TRUE(child->kill());
         EXPECT_EQ(child->wait(), std::nullopt) << "the child ended by itself";
         ++kills;
