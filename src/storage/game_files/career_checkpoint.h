@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -43,6 +44,15 @@ std::vector<std::uint8_t> encodeCareerCheckpoint(const ChipRamImage& base,
 // A suspended season is decoded too, without nesting.
 NativeCheckpoint decodeCareerCheckpoint(const ChipRamImage& base,
                                         std::span<const std::uint8_t> bytes, bool nestingAllowed);
+
+// The same decode without the copy of the base image: the stored runs (and, first, those of a
+// suspended season, which are cleared again after its check) are laid over `storage`, which
+// must hold exactly the base image's bytes. The record returned takes the storage as its image
+// (`storage` is then empty); after a failure `storage` holds the base image again and serves
+// the next decode. Empty storage is std::invalid_argument "Checkpoint storage missing".
+NativeCheckpoint decodeCareerCheckpoint(const ChipRamImage& base,
+                                        std::span<const std::uint8_t> bytes, bool nestingAllowed,
+                                        std::unique_ptr<ChipRamImage>& storage);
 
 // The checkpoint of a career file: decodeCareerCheckpoint with nesting allowed.
 NativeCheckpoint readCareerCheckpoint(const ChipRamImage& base,
