@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     // What was read is a valid career: it is written, and what is written reads back the same.
-    const Bytes written = encodeCareerCheckpoint(base(), checkpoint);
+    const Bytes written = encodeCareerCheckpoint(base(), checkpoint, readBack);
     NativeCheckpoint again = decodeCareerCheckpoint(base(), written, true, readBack);
     require(same(again, checkpoint));
     CheckpointCursor cursor(written);

@@ -18,6 +18,9 @@ constexpr std::uint32_t kNewestVersion = 4;
 constexpr std::uint32_t kMaxNoticeNameBytes = 12;
 constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
 constexpr char kUnsupported[] = "Unsupported career checkpoint or asset pack";
+// The fields of every version around the run list, the canvas and the season, and a few runs.
+constexpr std::size_t kFixedFieldBytes = 200;
+constexpr std::size_t kRoomForFewRuns = 4096;
 
 [[noreturn]] void refuse(const char* text) {
     throw std::runtime_error(text);
@@ -187,13 +190,21 @@ NativeCheckpoint decodeOver(const ChipRamImage& base, BaseIdentity& identity,
 
 }  // namespace
 
-std::vector<std::uint8_t> encodeCareerCheckpoint(const ChipRamImage& base,
-                                                 const NativeCheckpoint& checkpoint) {
+namespace {
+
+// The encoder; a suspended season is checked over `storage` when given (holding the base image
+// before and after), else over a copy of the base made for it.
+std::vector<std::uint8_t> encodeOver(const ChipRamImage& base, const NativeCheckpoint& checkpoint,
+                                     std::unique_ptr<ChipRamImage>* storage) {
     checkpoint.validate();
     BaseIdentity identity(base);
     if (!checkpoint.suspendedSeason.empty()) {
-        auto storage = std::make_unique<ChipRamImage>(base);
-        if (!isSeason(base, identity, checkpoint.suspendedSeason, storage)) {
+        std::unique_ptr<ChipRamImage> copy;
+        if (storage == nullptr) {
+            copy = std::make_unique<ChipRamImage>(base);
+            storage = &copy;
+        }
+        if (!isSeason(base, identity, checkpoint.suspendedSeason, *storage)) {
             refuse("Suspended checkpoint is not a season");
         }
     }
@@ -207,6 +218,9 @@ std::vector<std::uint8_t> encodeCareerCheckpoint(const ChipRamImage& base,
     const NativeMenuContinuation& c = checkpoint.continuation;
     const std::uint32_t version = versionFor(checkpoint);
     std::vector<std::uint8_t> out;
+    // Room for everything but a large run list at once, rather than growing a copy at a time.
+    out.reserve(kFixedFieldBytes + checkpoint.finishCanvas.size() * 4 +
+                checkpoint.suspendedSeason.size() + kRoomForFewRuns);
     appendCheckpointU32(out, version);
     appendCheckpointU64(out, identity.get());
     appendCheckpointU32(out, c.phase);
@@ -236,6 +250,22 @@ std::vector<std::uint8_t> encodeCareerCheckpoint(const ChipRamImage& base,
         appendRecordNotices(out, *checkpoint.recordNotices);
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodeCareerCheckpoint(const ChipRamImage& base,
+                                                 const NativeCheckpoint& checkpoint) {
+    return encodeOver(base, checkpoint, nullptr);
+}
+
+std::vector<std::uint8_t> encodeCareerCheckpoint(const ChipRamImage& base,
+                                                 const NativeCheckpoint& checkpoint,
+                                                 std::unique_ptr<ChipRamImage>& storage) {
+    if (!storage) {
+        throw std::invalid_argument("Checkpoint storage missing");
+    }
+    return encodeOver(base, checkpoint, &storage);
 }
 
 NativeCheckpoint decodeCareerCheckpoint(const ChipRamImage& base,

@@ -33,6 +33,14 @@ inline constexpr std::uint32_t kMaxSuspendedSeasonBytes = 0x200000;
 std::vector<std::uint8_t> encodeCareerCheckpoint(const ChipRamImage& base,
                                                  const NativeCheckpoint& checkpoint);
 
+// The same encoding, the suspended season's check laid over `storage` instead of a copy of the
+// base image: `storage` must hold exactly the base image's bytes, and holds them again
+// afterwards, also after a refusal. Empty storage is std::invalid_argument "Checkpoint storage
+// missing".
+std::vector<std::uint8_t> encodeCareerCheckpoint(const ChipRamImage& base,
+                                                 const NativeCheckpoint& checkpoint,
+                                                 std::unique_ptr<ChipRamImage>& storage);
+
 // The record, its image a copy of `base` with the stored runs laid over it. Another version or
 // another base image: UnsupportedNativeCheckpoint "Unsupported career checkpoint or asset
 // pack"; another timing method: UnsupportedNativeCheckpoint "Unsupported Enhanced finish timing

@@ -485,6 +485,27 @@ TEST_F(CareerCheckpointTest, DecodingOverStorageGivesItBackAsTheBaseAfterARefusa
               "Checkpoint storage missing");
 }
 
+// The encoder checks a suspended season over the caller's storage too, and gives it back
+// holding the base image whether the season passes or not.
+TEST_F(CareerCheckpointTest, EncodingOverStorageGivesItBackAsTheBase) {
+    CareerBytes season = seasonFields();
+    season.ranges = byteRuns({{0x200, static_cast<std::uint8_t>(base.readByte(0x200) ^ 0xFF)}});
+    NativeCheckpoint career = test_states::careerAtMainMenu(base);
+    career.suspendedSeason = season.build();
+    auto storage = std::make_unique<ChipRamImage>(base);
+    EXPECT_EQ(encodeCareerCheckpoint(base, career, storage), encodeCareerCheckpoint(base, career));
+    ASSERT_TRUE(storage);
+    EXPECT_TRUE(*storage == base);
+
+    CareerBytes menu = fields();
+    menu.ranges = season.ranges;
+    career.suspendedSeason = menu.build();
+    EXPECT_EQ(fixtures::runtimeErrorOf([&] { encodeCareerCheckpoint(base, career, storage); }),
+              "Suspended checkpoint is not a season");
+    ASSERT_TRUE(storage);
+    EXPECT_TRUE(*storage == base);
+}
+
 struct RuleCase {
     const char* name;
     std::function<void(NativeCheckpoint&)> change;
