@@ -34,7 +34,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$jobs"
 # The targets over large data (the multiplayer reader copies a whole 512 KiB image per input and
 # the checkpoint target's accepted inputs allocate several, the image build handles a 400 KiB
-# payload, the disk recognition hashes a whole disk and imports one input in eight, the track
+# payload, the disk recognition hashes a whole disk and imports one input in sixteen, the track
 # loader copies the image) and the manifest reader, which writes two files per input, get fewer
 # runs: each a few seconds to half a minute on a loaded machine.
 for target in build/fuzz/fuzz/tvn_*_fuzz; do
