@@ -2,15 +2,18 @@
 // base image. With the first byte odd the harness starts from a valid checkpoint (a season at
 // its finished race with the Enhanced clock and a record notice, or a main menu holding that
 // season) and applies the rest of the input as (position, value) edits. A checkpoint either
-// fails with a refusal, or reads as a record that writes and reads back to the same record.
+// fails with a refusal, which leaves the storage the decode was given holding the base image,
+// or reads as a record that writes and reads back to the same record.
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <vector>
 
 #include "fuzz_edits.h"
 #include "native_states.h"
+#include "storage/chip_ram_ranges.h"
 #include "storage/game_files/career_checkpoint.h"
 
 using namespace tvn;
@@ -41,6 +44,17 @@ Bytes mainMenuWithSeason() {
     return encodeCareerCheckpoint(base(), career);
 }
 
+void require(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+// Where a written checkpoint's range list starts: after the version, the identity and fifteen
+// u32 fields (phase, competition, division, league, seven rows, the loaded track's three and the
+// pending finish).
+constexpr std::size_t kRangeListOffset = 4 + 8 + 15 * 4;
+
 bool same(const NativeCheckpoint& a, const NativeCheckpoint& b) {
     return *a.image == *b.image && a.continuation == b.continuation &&
            a.trackLoaded == b.trackLoaded && a.pendingFinish == b.pendingFinish &&
@@ -64,18 +78,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         bytes.assign(data + 1, data + size);
     }
+    // The two images the decodes lay their runs over, each holding the base image between
+    // inputs: a refusal must give its storage back as it was, and after an accepted input the
+    // runs it wrote are cleared from both records' images, which then serve the next input.
+    static std::unique_ptr<ChipRamImage> storage = std::make_unique<ChipRamImage>(base());
+    static std::unique_ptr<ChipRamImage> readBack = std::make_unique<ChipRamImage>(base());
     NativeCheckpoint checkpoint;
     try {
-        checkpoint = readCareerCheckpoint(base(), bytes);
+        checkpoint = decodeCareerCheckpoint(base(), bytes, true, storage);
     } catch (const std::runtime_error&) {
-        return 0;  // damage, or UnsupportedNativeCheckpoint
+        require(*storage == base());  // damage, or UnsupportedNativeCheckpoint
+        return 0;
     } catch (const std::invalid_argument&) {
-        return 0;  // a notice name the Hall name rules refuse
+        require(*storage == base());  // a notice name the Hall name rules refuse
+        return 0;
     }
     // What was read is a valid career: it is written, and what is written reads back the same.
-    const Bytes written = encodeCareerCheckpoint(base(), checkpoint);
-    if (!same(readCareerCheckpoint(base(), written), checkpoint)) {
-        std::abort();
-    }
+    const Bytes written = encodeCareerCheckpoint(base(), checkpoint, readBack);
+    NativeCheckpoint again = decodeCareerCheckpoint(base(), written, true, readBack);
+    require(same(again, checkpoint));
+    CheckpointCursor cursor(written);
+    cursor.take(kRangeListOffset);
+    const std::span<const std::uint8_t> runs = checkChipRamRanges(cursor);
+    clearChipRamRanges(runs, base(), *checkpoint.image);
+    clearChipRamRanges(runs, base(), *again.image);
+    storage = std::move(checkpoint.image);
+    readBack = std::move(again.image);
     return 0;
 }

@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes as a Chip RAM range list. The reader may only refuse with
-// its three messages and never write outside the image (AddressSanitizer watches); what it
-// accepts must be exactly the runs the list holds laid over the base image, nothing else.
+// its three messages, leaving the target as it was, and never write outside the image
+// (AddressSanitizer watches); what it accepts must be exactly the runs the list holds laid over
+// the base image, nothing else.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -50,6 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view message = error.what();
         if (message != "Truncated checkpoint" && message != "Invalid checkpoint range" &&
             message != "Too many checkpoint ranges") {
+            std::abort();
+        }
+        // The whole list is checked before any run is copied: a refusal leaves the base.
+        static const ChipRamImage base;
+        if (!(restored == base)) {
             std::abort();
         }
         return 0;

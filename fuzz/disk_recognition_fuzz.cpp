@@ -6,10 +6,12 @@
 // every refusal is one of the import's two recognition messages and leaves the earlier pack,
 // its manifest and no temporary file behind; a taken disk gives a pack the reader accepts,
 // holding the disk's payload, and a manifest naming the disk's file.
-// Every input goes through the recognition over the disk's bytes in memory; one in eight (the
-// top three bits of the first byte clear) goes through the whole import from the disk's file,
-// whose writes and moves are the plain ones, unflushed: writing, flushing and reading back
-// whole disks and packs for every input would leave only a few runs a second.
+// Every input goes through the recognition over the disk's bytes in memory; one in sixteen (by a
+// digest of the whole input) goes through the whole import from the disk's file, whose writes
+// and moves are the plain ones, unflushed: writing, flushing and reading back whole disks and
+// packs for every input would leave only a few runs a second. A digest rather than a flag byte
+// keeps that share at one in sixteen: the fuzzer keeps the inputs that reached the import for
+// their coverage, and most of their mutations would keep a flag byte as it was.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -115,6 +117,15 @@ void diskFromInput(std::uint8_t mode, std::span<const std::uint8_t> rest,
     }
 }
 
+// One input in sixteen, chosen by the FNV-1a-32 digest of all its bytes.
+bool goesThroughImport(std::span<const std::uint8_t> input) {
+    std::uint32_t digest = 2166136261u;
+    for (const std::uint8_t byte : input) {
+        digest = (digest ^ byte) * 16777619u;
+    }
+    return (digest & 15) == 0;
+}
+
 std::span<const std::uint8_t> payloadOf(std::span<const std::uint8_t> disk) {
     return disk.subspan(kPayloadDiskOffset, kPayloadBytes);
 }
@@ -161,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         require(recognitionRefusal == (rightSize ? kUnknownDiskMessage : kWrongSizeMessage));
     }
-    if ((mode >> 5) != 0) {
+    if (!goesThroughImport(std::span(data, size))) {
         return 0;
     }
 

@@ -32,15 +32,15 @@ ctest --preset tsan -j"$jobs" -R '^(tvn_storage_tests|tvn_game_files_tests|tvn_h
 # failure repeats. The build holds the targets and the libraries they link, nothing else.
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$jobs"
-# The targets over large data (the checkpoint and multiplayer readers copy a whole 512 KiB image
-# per input, the image build handles a 400 KiB payload, the disk recognition hashes a whole disk
-# and imports one input in eight, the track loader copies the image) and the manifest reader,
-# which writes two files per input, get fewer runs: each a few seconds to half a minute on a
-# loaded machine.
+# The targets over large data (the multiplayer reader copies a whole 512 KiB image per input and
+# the checkpoint target's accepted inputs allocate several, the image build handles a 400 KiB
+# payload, the disk recognition hashes a whole disk and imports one input in sixteen, the track
+# loader copies the image) and the manifest reader, which writes two files per input, get fewer
+# runs: each a few seconds to half a minute on a loaded machine.
 for target in build/fuzz/fuzz/tvn_*_fuzz; do
   runs=20000
   case "$target" in
-    *career_checkpoint_fuzz | *disk_recognition_fuzz) runs=1000 ;;
+    *career_checkpoint_fuzz | *disk_recognition_fuzz) runs=2000 ;;
     *multiplayer_files_fuzz | *image_build_fuzz) runs=2000 ;;
     *asset_manifest_fuzz | *track_loader_fuzz) runs=2000 ;;
   esac

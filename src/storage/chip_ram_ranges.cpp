@@ -32,12 +32,12 @@ void appendChipRamRanges(std::vector<std::uint8_t>& out, const ChipRamImage& bas
     appendCheckpointBytes(out, runs);
 }
 
-void readChipRamRanges(CheckpointCursor& cursor, ChipRamImage& target) {
+std::span<const std::uint8_t> checkChipRamRanges(CheckpointCursor& cursor) {
+    const std::uint64_t first = cursor.position();
     const std::uint32_t count = readCheckpointU32(cursor);
     if (count > kMaxChipRamRanges) {
         throw std::runtime_error("Too many checkpoint ranges");
     }
-    const auto image = target.bytes();
     std::uint32_t previousEnd = 0;
     for (std::uint32_t run = 0; run < count; ++run) {
         const std::uint32_t start = readCheckpointU32(cursor);
@@ -46,10 +46,46 @@ void readChipRamRanges(CheckpointCursor& cursor, ChipRamImage& target) {
             length > ChipRamImage::kSize - start) {
             throw std::runtime_error("Invalid checkpoint range");
         }
-        const auto bytes = cursor.take(length);
-        std::ranges::copy(bytes, image.begin() + start);
+        cursor.take(length);
         previousEnd = start + length;
     }
+    return cursor.bytes().subspan(first, cursor.position() - first);
+}
+
+namespace {
+
+// Each run of a checked list in turn: its start and its bytes.
+template <class Visit>
+void forEachCheckedRun(std::span<const std::uint8_t> checkedList, Visit visit) {
+    CheckpointCursor cursor(checkedList);
+    const std::uint32_t count = readCheckpointU32(cursor);
+    for (std::uint32_t run = 0; run < count; ++run) {
+        const std::uint32_t start = readCheckpointU32(cursor);
+        const std::uint32_t length = readCheckpointU32(cursor);
+        visit(start, cursor.take(length));
+    }
+}
+
+}  // namespace
+
+void layChipRamRanges(std::span<const std::uint8_t> checkedList, ChipRamImage& target) {
+    const auto image = target.bytes();
+    forEachCheckedRun(checkedList, [&](std::uint32_t start, std::span<const std::uint8_t> bytes) {
+        std::ranges::copy(bytes, image.begin() + start);
+    });
+}
+
+void clearChipRamRanges(std::span<const std::uint8_t> checkedList, const ChipRamImage& base,
+                        ChipRamImage& target) {
+    const auto from = base.bytes();
+    const auto image = target.bytes();
+    forEachCheckedRun(checkedList, [&](std::uint32_t start, std::span<const std::uint8_t> bytes) {
+        std::ranges::copy(from.subspan(start, bytes.size()), image.begin() + start);
+    });
+}
+
+void readChipRamRanges(CheckpointCursor& cursor, ChipRamImage& target) {
+    layChipRamRanges(checkChipRamRanges(cursor), target);
 }
 
 }  // namespace tvn::runtime

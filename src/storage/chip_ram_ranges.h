@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "common/chip_ram_image.h"
@@ -22,8 +23,22 @@ void appendChipRamRanges(std::vector<std::uint8_t>& out, const ChipRamImage& bas
 // Reads one list at the cursor and copies each run into `target` (which the caller filled with
 // the base image); bytes outside the runs keep what the target held. Runs may touch but never
 // overlap or go backwards. Failures (std::runtime_error): "Too many checkpoint ranges" (checked
-// before any run), "Invalid checkpoint range", "Truncated checkpoint"; the target is then partly
-// written and must be discarded.
+// before any run), "Invalid checkpoint range", "Truncated checkpoint"; the whole list is checked
+// before any run is copied, so a failure leaves the target as it was.
 void readChipRamRanges(CheckpointCursor& cursor, ChipRamImage& target);
+
+// The check of readChipRamRanges without the copy: the list at the cursor is read and checked
+// with the same failures, and its bytes are returned for layChipRamRanges and
+// clearChipRamRanges, so that a decoder can lay the runs later, over storage of its choosing.
+std::span<const std::uint8_t> checkChipRamRanges(CheckpointCursor& cursor);
+
+// Copies each run of a list that checkChipRamRanges accepted into `target`.
+void layChipRamRanges(std::span<const std::uint8_t> checkedList, ChipRamImage& target);
+
+// Puts `base`'s bytes back under each run of a list that checkChipRamRanges accepted: a target
+// that held the base image before the list was laid holds it again, at the cost of the runs'
+// bytes rather than of the whole image.
+void clearChipRamRanges(std::span<const std::uint8_t> checkedList, const ChipRamImage& base,
+                        ChipRamImage& target);
 
 }  // namespace tvn::runtime

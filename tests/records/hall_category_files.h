@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -71,8 +73,34 @@ std::string chosenTableText(const typename Category::Config& config) {
 
 // Every way in which a readable generation refers to a ghost that is not on disk as its entry
 // says: a missing file, another digest, or a file that does not decode to the entry's ghost.
+// Each ghost file is read, digested and decoded once, however many generations refer to it:
+// under Wine that work, done for every row of every generation, was most of a kill test's time.
 template <class Category>
 std::vector<std::string> ghostProblems(const typename Category::Config& config) {
+    struct HeldGhost {
+        std::optional<HallGhostDigest> digest;  // none: the file is missing
+        std::optional<typename Category::Ghost> ghost;
+        std::string decodeFailure;
+    };
+    std::map<std::string, HeldGhost> held;
+    const auto heldGhost = [&](const std::string& name) -> const HeldGhost& {
+        const auto [found, fresh] = held.try_emplace(name);
+        if (fresh) {
+            const auto bytes =
+                readBoundedHallFile(platform::systemFileSystem(), config.root / "ghosts" / name,
+                                    Category::kMaxGhostFileSize);
+            if (bytes) {
+                found->second.digest = hallGhostDigest(*bytes);
+                try {
+                    found->second.ghost = Category::readGhost(*bytes);
+                } catch (const std::exception& error) {
+                    found->second.decodeFailure = error.what();
+                }
+            }
+        }
+        return found->second;
+    };
+
     std::vector<std::string> problems;
     const auto set = Category::readGenerations(platform::systemFileSystem(), config);
     for (const auto& read : set.reads) {
@@ -85,17 +113,16 @@ std::vector<std::string> ghostProblems(const typename Category::Config& config) 
                     continue;
                 }
                 const std::string name = Category::ghostFileName(row.attemptIdentity);
-                const auto bytes =
-                    readBoundedHallFile(platform::systemFileSystem(), config.root / "ghosts" / name,
-                                        Category::kMaxGhostFileSize);
-                if (!bytes) {
+                const HeldGhost& file = heldGhost(name);
+                if (!file.digest) {
                     problems.push_back(name + " is missing");
-                } else if (hallGhostDigest(*bytes) != row.ghostDigest) {
+                } else if (*file.digest != row.ghostDigest) {
                     problems.push_back(name + " has another digest");
+                } else if (!file.ghost) {
+                    problems.push_back(name + ": " + file.decodeFailure);
                 } else {
                     try {
-                        Category::checkGhostFor(Category::readGhost(*bytes), row,
-                                                config.compatibility);
+                        Category::checkGhostFor(*file.ghost, row, config.compatibility);
                     } catch (const std::exception& error) {
                         problems.push_back(name + ": " + error.what());
                     }

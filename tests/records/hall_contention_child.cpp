@@ -2,8 +2,8 @@
 // submissions of its writer number into the category folder given, one commit pass each,
 // through a store of its own. Arguments: the category ("original" or "enhanced"), the category
 // folder, the writer number, N and a go file; it starts once the go file exists, so that all
-// writers run at the same time. Exit codes: 0 all committed, 2 bad arguments, 3 a pass failed
-// (its message on the error output), 4 no go file within a minute.
+// writers run at the same time. Exit codes: 0 all committed, 2 bad arguments, 3 a submission
+// not queued or a pass failed (its message on the error output), 4 no go file within a minute.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -27,7 +27,14 @@ int commitAll(const std::filesystem::path& root, typename Store::Compatibility c
     try {
         Store store(root, compatibility, limit);
         for (std::uint32_t k = 0; k < count; ++k) {
-            store.submit(submission(writer, k));
+            // Each submission goes to an empty queue, so it is always queued; any other answer
+            // would drop it without a failed pass, and the category would end short of it.
+            const runtime::HallSubmitResult result = store.submit(submission(writer, k));
+            if (result != runtime::HallSubmitResult::Queued) {
+                std::fprintf(stderr, "writer %u, submission %u: not queued (result %u)\n", writer,
+                             k, static_cast<unsigned>(result));
+                return 3;
+            }
             if (!store.waitUntilIdle()) {
                 std::fprintf(stderr, "writer %u, submission %u: %s\n", writer, k,
                              store.failureText().c_str());

@@ -437,6 +437,25 @@ TYPED_TEST(HallStoreTest, ABrowseWhoseLockTimesOutReportsIt) {
     EXPECT_EQ(read->status, SavedGameFileState::Missing) << "not known";
 }
 
+// A commit pass that cannot get the category's lock within its time (another writer holding it
+// throughout, as a busy machine's other processes might) fails the store with the time-out's
+// text and keeps the submission queued: never a pass reported done, never a lost submission.
+// The retry after the lock is free commits it. (Waits out the whole 5 s time-out.)
+TYPED_TEST(HallStoreTest, ACommitWhoseLockTimesOutFailsAndKeepsItsSubmission) {
+    using Side = TypeParam;
+    auto& store = this->make();
+    {
+        const HallTransactionLock held(this->root(), 0);
+        ASSERT_EQ(store.submit(Side::lap(0x21, 0)), Result::Queued);
+        EXPECT_FALSE(store.waitUntilIdle());
+        EXPECT_EQ(store.failureText(), kTimedOut);
+        EXPECT_TRUE(store.isBusy()) << "the submission is no longer queued";
+    }
+    store.retry();
+    EXPECT_TRUE(store.waitUntilIdle()) << store.failureText();
+    EXPECT_EQ(chosenTableText<typename Side::Category>(store.config()), "board 4: 21\n");
+}
+
 TYPED_TEST(HallStoreTest, RefusesItsLimitAndConfig) {
     using Side = TypeParam;
     const fs::path root = this->root();

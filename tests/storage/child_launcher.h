@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -123,17 +124,22 @@ private:
     }
 
     // Under Wine a start now and then fails while the wineserver is busy with the other tests
-    // running beside this one; a few tries a moment apart keep that from failing the run.
+    // running beside this one; at a load of 20 (a link running beside two kill tests) five
+    // tries 200 ms apart were not always enough. Tries a moment apart for up to ten seconds
+    // keep that from failing the run, and each start that needed more than one try says so.
     std::optional<platform::ChildProcess> startWithRetries(int run) const {
-        constexpr int kTries = 5;
+        constexpr int kTries = 20;
         for (int attempt = 1;; ++attempt) {
             std::vector<std::string> arguments = arguments_;
             arguments.push_back(std::to_string(run));
             auto child = platform::ChildProcess::start(program_, arguments);
+            if (child && attempt > 1) {
+                std::fprintf(stderr, "the child of run %d started at try %d\n", run, attempt);
+            }
             if (child || attempt == kTries) {
                 return child;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
     }
 

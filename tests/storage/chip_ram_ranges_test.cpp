@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -132,6 +133,10 @@ class ChipRamRangeRead : public testing::TestWithParam<RangeCase> {};
 TEST_P(ChipRamRangeRead, RefusesRunsOutsideTheImageOrOutOfOrder) {
     ChipRamImage target;
     EXPECT_EQ(readFailure(GetParam().list, target), GetParam().failure);
+    if (*GetParam().failure != '\0') {
+        // The whole list is checked first: runs before the faulty one are not copied either.
+        EXPECT_TRUE(target == ChipRamImage()) << "a refused list wrote into the target";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,6 +169,35 @@ TEST(ChipRamRanges, BytesOutsideTheRunsKeepWhatTheTargetHeld) {
     target.writeLong(0x20, 0xCAFEF00D);
     EXPECT_EQ(readFailure(list({1, 0x21, 2}, Bytes{0x11, 0x22}), target), "");
     EXPECT_EQ(target.readLong(0x20), 0xCA11220Du);
+}
+
+TEST(ChipRamRanges, ACheckedListIsLaidLaterAndClearedUnderItsRunsOnly) {
+    ChipRamImage base;
+    for (std::uint32_t a = 0x100; a < 0x110; ++a) {
+        base.writeByte(a, 0x55);
+    }
+    // Two runs, 0x101..0x102 and 0x10E..0x10F, followed by a byte that is not part of the list.
+    const Bytes bytes =
+        list({2, 0x101, 2}, Bytes{0xA1, 0xA2, 0x0E, 1, 0, 0, 2, 0, 0, 0, 0xB1, 0xB2, 0xEE});
+    CheckpointCursor cursor(bytes);
+    const std::span<const std::uint8_t> checked = checkChipRamRanges(cursor);
+    EXPECT_EQ(cursor.position(), bytes.size() - 1);
+    EXPECT_EQ(checked.data(), bytes.data());
+    EXPECT_EQ(checked.size(), bytes.size() - 1);
+
+    ChipRamImage target = base;
+    target.writeByte(0x108, 0x77);  // outside the runs: neither laying nor clearing touches it
+    layChipRamRanges(checked, target);
+    EXPECT_EQ(target.readLong(0x100), 0x55A1A255u);
+    EXPECT_EQ(target.readLong(0x10C), 0x5555B1B2u);
+    EXPECT_EQ(target.readByte(0x108), 0x77);
+
+    clearChipRamRanges(checked, base, target);
+    EXPECT_EQ(target.readLong(0x100), 0x55555555u);
+    EXPECT_EQ(target.readLong(0x10C), 0x55555555u);
+    EXPECT_EQ(target.readByte(0x108), 0x77);
+    target.writeByte(0x108, 0x55);
+    EXPECT_TRUE(target == base);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -32,6 +33,14 @@ inline constexpr std::uint32_t kMaxSuspendedSeasonBytes = 0x200000;
 std::vector<std::uint8_t> encodeCareerCheckpoint(const ChipRamImage& base,
                                                  const NativeCheckpoint& checkpoint);
 
+// The same encoding, the suspended season's check laid over `storage` instead of a copy of the
+// base image: `storage` must hold exactly the base image's bytes, and holds them again
+// afterwards, also after a refusal. Empty storage is std::invalid_argument "Checkpoint storage
+// missing".
+std::vector<std::uint8_t> encodeCareerCheckpoint(const ChipRamImage& base,
+                                                 const NativeCheckpoint& checkpoint,
+                                                 std::unique_ptr<ChipRamImage>& storage);
+
 // The record, its image a copy of `base` with the stored runs laid over it. Another version or
 // another base image: UnsupportedNativeCheckpoint "Unsupported career checkpoint or asset
 // pack"; another timing method: UnsupportedNativeCheckpoint "Unsupported Enhanced finish timing
@@ -43,6 +52,15 @@ std::vector<std::uint8_t> encodeCareerCheckpoint(const ChipRamImage& base,
 // A suspended season is decoded too, without nesting.
 NativeCheckpoint decodeCareerCheckpoint(const ChipRamImage& base,
                                         std::span<const std::uint8_t> bytes, bool nestingAllowed);
+
+// The same decode without the copy of the base image: the stored runs (and, first, those of a
+// suspended season, which are cleared again after its check) are laid over `storage`, which
+// must hold exactly the base image's bytes. The record returned takes the storage as its image
+// (`storage` is then empty); after a failure `storage` holds the base image again and serves
+// the next decode. Empty storage is std::invalid_argument "Checkpoint storage missing".
+NativeCheckpoint decodeCareerCheckpoint(const ChipRamImage& base,
+                                        std::span<const std::uint8_t> bytes, bool nestingAllowed,
+                                        std::unique_ptr<ChipRamImage>& storage);
 
 // The checkpoint of a career file: decodeCareerCheckpoint with nesting allowed.
 NativeCheckpoint readCareerCheckpoint(const ChipRamImage& base,

@@ -394,6 +394,118 @@ TEST_F(CareerCheckpointTest, TheReaderRefusesEveryBrokenFieldWithItsMessage) {
               "Truncated checkpoint");
 }
 
+// A range list of single-byte runs, in the order given (ascending).
+Bytes byteRuns(std::initializer_list<std::pair<std::uint32_t, std::uint8_t>> runs) {
+    Bytes out;
+    putU32(out, static_cast<std::uint32_t>(runs.size()));
+    for (const auto& [address, value] : runs) {
+        putU32(out, address);
+        putU32(out, 1);
+        out.push_back(value);
+    }
+    return out;
+}
+
+struct StorageCase {
+    const char* name;
+    std::function<void(CareerBytes&)> change;
+    const char* message;
+};
+
+// Decoding over storage of the caller's: the storage holds the base image again after every
+// refusal, also those that come after a run was laid (the season's runs for its own check, the
+// career's for the final one), and then serves a decode whose record takes it, holding the
+// career's runs and none of its season's.
+TEST_F(CareerCheckpointTest, DecodingOverStorageGivesItBackAsTheBaseAfterARefusal) {
+    const std::uint8_t careerByte = base.readByte(0x100) ^ 0xFF;
+    const std::uint8_t seasonByte = base.readByte(0x200) ^ 0xFF;
+    CareerBytes season = seasonFields();
+    season.ranges = byteRuns({{0x200, seasonByte}});
+    CareerBytes career = fields();
+    career.ranges = byteRuns({{0x100, careerByte}});
+    career.suspended = season.build();
+
+    // A second player in an image breaks the career state rules.
+    const std::pair<std::uint32_t, std::uint8_t> secondPlayer{
+        track_address::kAdditionalLocalPlayers, 1};
+    const StorageCase cases[] = {
+        {"the season's image breaks a rule",
+         [&](CareerBytes& b) {
+             CareerBytes broken = season;
+             broken.ranges = byteRuns({{0x200, seasonByte}, secondPlayer});
+             b.suspended = broken.build();
+         },
+         "Invalid career state"},
+        {"the season is a main menu",
+         [&](CareerBytes& b) {
+             CareerBytes menu = fields();
+             menu.ranges = byteRuns({{0x200, seasonByte}});
+             b.suspended = menu.build();
+         },
+         "Invalid suspended season"},
+        {"a byte after the season", [](CareerBytes& b) { b.trailing = {0}; },
+         "Trailing checkpoint data"},
+        {"the career's image breaks a rule",
+         [&](CareerBytes& b) {
+             b.ranges = byteRuns({{0x100, careerByte}, secondPlayer});
+         },
+         "Invalid career state"},
+        {"the career's second run goes backwards",
+         [&](CareerBytes& b) {
+             b.ranges = byteRuns({{0x100, careerByte}, {0x80, 1}});
+         },
+         "Invalid checkpoint range"},
+    };
+    auto storage = std::make_unique<ChipRamImage>(base);
+    const ChipRamImage* const held = storage.get();
+    for (const StorageCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        CareerBytes bytes = career;
+        test.change(bytes);
+        const Bytes stored = bytes.build();
+        EXPECT_EQ(
+            fixtures::runtimeErrorOf([&] { decodeCareerCheckpoint(base, stored, true, storage); }),
+            test.message);
+        ASSERT_EQ(storage.get(), held) << "a refusal keeps the caller's storage";
+        EXPECT_TRUE(*storage == base) << "the storage no longer holds the base image";
+    }
+
+    const Bytes stored = career.build();
+    const NativeCheckpoint decoded = decodeCareerCheckpoint(base, stored, true, storage);
+    EXPECT_EQ(storage, nullptr);
+    EXPECT_EQ(decoded.image.get(), held) << "the record takes the storage as its image";
+    EXPECT_EQ(decoded.image->readByte(0x100), careerByte);
+    EXPECT_EQ(decoded.image->readByte(0x200), base.readByte(0x200))
+        << "the season's run was laid over the same storage and must be cleared again";
+    expectSame(decoded, readCareerCheckpoint(base, stored));
+
+    std::unique_ptr<ChipRamImage> none;
+    EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>(
+                  [&] { decodeCareerCheckpoint(base, stored, true, none); }),
+              "Checkpoint storage missing");
+}
+
+// The encoder checks a suspended season over the caller's storage too, and gives it back
+// holding the base image whether the season passes or not.
+TEST_F(CareerCheckpointTest, EncodingOverStorageGivesItBackAsTheBase) {
+    CareerBytes season = seasonFields();
+    season.ranges = byteRuns({{0x200, static_cast<std::uint8_t>(base.readByte(0x200) ^ 0xFF)}});
+    NativeCheckpoint career = test_states::careerAtMainMenu(base);
+    career.suspendedSeason = season.build();
+    auto storage = std::make_unique<ChipRamImage>(base);
+    EXPECT_EQ(encodeCareerCheckpoint(base, career, storage), encodeCareerCheckpoint(base, career));
+    ASSERT_TRUE(storage);
+    EXPECT_TRUE(*storage == base);
+
+    CareerBytes menu = fields();
+    menu.ranges = season.ranges;
+    career.suspendedSeason = menu.build();
+    EXPECT_EQ(fixtures::runtimeErrorOf([&] { encodeCareerCheckpoint(base, career, storage); }),
+              "Suspended checkpoint is not a season");
+    ASSERT_TRUE(storage);
+    EXPECT_TRUE(*storage == base);
+}
+
 struct RuleCase {
     const char* name;
     std::function<void(NativeCheckpoint&)> change;
