@@ -174,31 +174,32 @@ void fillWidescreenFrame(const PresentationAssets& assets, PresentationCanvas& c
 
 namespace {
 
-template <typename EachRow>
-void centreForeground(const PresentationCanvas& layer, PresentationCanvas& canvas,
-                      EachRow&& eachRow) {
+// The centre's left column in a wide canvas, after the checks both centrings make.
+std::size_t centredMargin(const PresentationCanvas& layer, const PresentationCanvas& canvas) {
     requireOriginalCanvas(layer);
     if (!wideCanvas(canvas.size())) {
         throw std::invalid_argument("Invalid centred foreground canvas");
     }
-    const std::size_t width = canvas.size() / kHeight;
-    const std::size_t margin = (width - kWidth) / 2;
-    for (std::uint32_t y = 0; y < kHeight; ++y) {
-        const std::uint32_t* row = &layer[y * kWidth];
-        copyLayerSpan(row, row, &canvas[y * width + margin], kWidth);
-        eachRow(y);
-    }
+    return (canvas.size() / kHeight - kWidth) / 2;
 }
 
 }  // namespace
 
 void compositeCentredForeground(const PresentationCanvas& layer, PresentationCanvas& canvas) {
-    centreForeground(layer, canvas, [](std::uint32_t) {});
+    const std::size_t margin = centredMargin(layer, canvas);
+    const std::size_t width = canvas.size() / kHeight;
+    for (std::uint32_t y = 0; y < kHeight; ++y) {
+        const std::uint32_t* row = &layer[y * kWidth];
+        copyLayerSpan(row, row, &canvas[y * width + margin], kWidth);
+    }
 }
 
 void moveCentredForeground(PresentationCanvas& layer, PresentationCanvas& canvas) {
-    centreForeground(layer, canvas,
-                     [&](std::uint32_t y) { clearLayerSpan(&layer[y * kWidth], kWidth); });
+    const std::size_t margin = centredMargin(layer, canvas);
+    const std::size_t width = canvas.size() / kHeight;
+    for (std::uint32_t y = 0; y < kHeight; ++y) {
+        moveLayerSpan(&layer[y * kWidth], &canvas[y * width + margin], kWidth);
+    }
 }
 
 void blendTranslucentCage(const PresentationAssets& assets, const PresentationCanvas& layer,
