@@ -94,6 +94,7 @@ std::vector<NearDepthPlane> buildNearDepthPlanes(const NearTrackDrawCommand& com
     if (transform.rollSine == 0 && transform.rollCosine == 0) {
         return planes;
     }
+    planes.reserve(2 * command.depthQuads.size());
     for (const DepthQuad& quad : command.depthQuads) {
         addTriangle(planes, quad[0], quad[1], quad[2], transform);
         addTriangle(planes, quad[0], quad[2], quad[3], transform);
@@ -139,8 +140,18 @@ double NearCommandDepth::planeDepth(std::int32_t x, std::int32_t row, double pad
     double dx = 0.0;
     double dy = 0.0;
     double nearest = 0.0;
-    for (const NearDepthPlane& plane : *planes_) {
-        if (o < plane.xMin || o > plane.xMax || h < plane.yMin || h > plane.yMax) {
+    if (rowCentre_ != h) {
+        rowPlanes_.clear();
+        for (const NearDepthPlane& plane : *planes_) {
+            if (!(h < plane.yMin || h > plane.yMax)) {
+                rowPlanes_.push_back(&plane);
+            }
+        }
+        rowCentre_ = h;
+    }
+    for (const NearDepthPlane* held : rowPlanes_) {
+        const NearDepthPlane& plane = *held;
+        if (o < plane.xMin || o > plane.xMax) {
             continue;
         }
         if (!rayKnown) {

@@ -62,6 +62,18 @@ TEST(NearCommandDepth, TheGroundQuadGivesTheInverseDepthAlongThePixelRay) {
     EXPECT_EQ(depth.pixelDepth(kNoDepth, kNoDepth, 128, 64, 0, 0), 0.0f);
 }
 
+// The planes a row may meet are chosen per row: a row whose boxes hold none of them, asked
+// first, leaves nothing out of the next row's choice, and going back finds the first row again.
+TEST(NearCommandDepth, EachRowFindsItsOwnPlanesWhateverRowCameBefore) {
+    const NearTrackDrawCommand command = groundCommand(1.0);
+    NearCommandDepth depth(command, levelObserver());
+    EXPECT_EQ(depth.pixelDepth(kNoDepth, kNoDepth, 128, 40, 0, 0), 0.0f) << "above the ground";
+    const float below = depth.pixelDepth(kNoDepth, kNoDepth, 128, 80, 0, 0);
+    EXPECT_NEAR(below, rayDownAtRow80(), 1e-4);
+    EXPECT_EQ(depth.pixelDepth(kNoDepth, kNoDepth, 129, 40, 0, 0), 0.0f);
+    EXPECT_EQ(depth.pixelDepth(kNoDepth, kNoDepth, 128, 80, 0, 0), below);
+}
+
 TEST(NearCommandDepth, TheNearerOfTwoOverlappingTrianglesWins) {
     NearTrackDrawCommand command = groundCommand(1.0);
     command.depthQuads.push_back(groundCommand(0.5).depthQuads.front());
