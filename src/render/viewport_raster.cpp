@@ -151,14 +151,13 @@ void drawViewportLine(const ViewportTarget& target, ViewportVertex a, ViewportVe
                             a.depth + (b.depth - a.depth) * leave};
     const double cx = to.x - from.x;
     const double cy = to.y - from.y;
-    const std::int32_t n =
-        std::max(1, clampedViewportInt(std::ceil(std::max(std::abs(cx), std::abs(cy)))));
+    const std::int32_t n = std::max(1, ceilViewportInt(std::max(std::abs(cx), std::abs(cy))));
     const std::int32_t w = target.viewport.width();
     const std::int32_t h = target.viewport.height();
     for (std::int32_t i = 0; i <= n; ++i) {
         const double t = static_cast<double>(i) / n;
-        const std::int32_t x = clampedViewportInt(std::round(from.x + cx * t));
-        const std::int32_t y = clampedViewportInt(std::round(from.y + cy * t));
+        const std::int32_t x = roundedViewportInt(from.x + cx * t);
+        const std::int32_t y = roundedViewportInt(from.y + cy * t);
         if (x < 0 || x >= w || y < 0 || y >= h) {
             continue;
         }
@@ -224,8 +223,8 @@ TriangleColumnBound thirdWeightColumnBound(double a0, double b0, double c0x, dou
 }
 
 SpanColumns spanColumns(double xa, double xb, std::int32_t width) {
-    return SpanColumns{std::max(0, clampedViewportInt(std::ceil(xa - 0.5))),
-                       std::min(clampedViewportInt(std::ceil(xb - 0.5)) - 1, width - 1)};
+    return SpanColumns{std::max(0, ceilViewportInt(xa - 0.5)),
+                       std::min(ceilViewportInt(xb - 0.5) - 1, width - 1)};
 }
 
 void fillMountainPolygon(const ViewportTarget& target, std::span<const ViewportVertex> points,
@@ -240,9 +239,8 @@ void fillMountainPolygon(const ViewportTarget& target, std::span<const ViewportV
         bottom = std::max(bottom, p.y);
     }
     const std::int32_t w = target.viewport.width();
-    const std::int32_t first = std::max(0, clampedViewportInt(std::floor(top)));
-    const std::int32_t last =
-        std::min(clampedViewportInt(std::floor(bottom)), target.viewport.height() - 1);
+    const std::int32_t first = std::max(0, floorViewportInt(top));
+    const std::int32_t last = std::min(floorViewportInt(bottom), target.viewport.height() - 1);
     std::array<double, 6> crossings{};
     for (std::int32_t row = first; row <= last; ++row) {
         const double yc = row + 0.5;

@@ -68,6 +68,34 @@ inline std::int32_t clampedViewportInt(double value) {
     return static_cast<std::int32_t>(std::clamp(value, -1e9, 1e9));
 }
 
+// clampedViewportInt of std::round, std::ceil and std::floor of the value, the same for every
+// double: inside the clamp the integer part and the exact remainder decide without a library
+// call per pixel; anything else (beyond the clamp, not a number) takes the library's way.
+inline std::int32_t roundedViewportInt(double value) {
+    if (value > -1e9 && value < 1e9) {
+        const auto whole = static_cast<std::int32_t>(value);
+        const double rest = value - static_cast<double>(whole);
+        return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
+    }
+    return clampedViewportInt(std::round(value));
+}
+
+inline std::int32_t ceilViewportInt(double value) {
+    if (value > -1e9 && value < 1e9) {
+        const auto whole = static_cast<std::int32_t>(value);
+        return whole + (static_cast<double>(whole) < value ? 1 : 0);
+    }
+    return clampedViewportInt(std::ceil(value));
+}
+
+inline std::int32_t floorViewportInt(double value) {
+    if (value > -1e9 && value < 1e9) {
+        const auto whole = static_cast<std::int32_t>(value);
+        return whole - (static_cast<double>(whole) > value ? 1 : 0);
+    }
+    return clampedViewportInt(std::floor(value));
+}
+
 // The columns one weight of a triangle can pass at a row: the weight reaches -1e-6 at
 // px = offset + slope * py and grows with x when `lower` is set. `margin` (pixels) is far wider
 // than every rounding of the weight's own expression and of the bound's, so that no column
@@ -98,18 +126,11 @@ inline void narrowColumns(const TriangleColumnBound& bound, double py, std::int3
         return;
     }
     const double at = bound.offset + bound.slope * py;
-    // Columns x with x + 0.5 on the passing side of at, widened by the margin: the lowest is
-    // ceil(at - margin - 0.5), the highest floor(at + margin - 0.5), without the library calls.
+    // Columns x with x + 0.5 on the passing side of at, widened by the margin.
     if (bound.lower) {
-        const double edge = std::clamp(at - bound.margin - 0.5, -1e9, 1e9);
-        auto column = static_cast<std::int32_t>(edge);
-        column += static_cast<double>(column) < edge ? 1 : 0;
-        first = std::max(first, column);
+        first = std::max(first, ceilViewportInt(at - bound.margin - 0.5));
     } else {
-        const double edge = std::clamp(at + bound.margin - 0.5, -1e9, 1e9);
-        auto column = static_cast<std::int32_t>(edge);
-        column -= static_cast<double>(column) > edge ? 1 : 0;
-        last = std::min(last, column);
+        last = std::min(last, floorViewportInt(at + bound.margin - 0.5));
     }
 }
 
@@ -125,14 +146,10 @@ void forEachTrianglePixel(const ViewportVertex& t0, const ViewportVertex& t1,
     if (std::abs(e) < degenerate) {
         return;
     }
-    const std::int32_t x0 =
-        std::max(0, clampedViewportInt(std::floor(std::min({t0.x, t1.x, t2.x}))));
-    const std::int32_t x1 =
-        std::min(clampedViewportInt(std::ceil(std::max({t0.x, t1.x, t2.x}))), width - 1);
-    const std::int32_t y0 =
-        std::max(0, clampedViewportInt(std::floor(std::min({t0.y, t1.y, t2.y}))));
-    const std::int32_t y1 =
-        std::min(clampedViewportInt(std::ceil(std::max({t0.y, t1.y, t2.y}))), height - 1);
+    const std::int32_t x0 = std::max(0, floorViewportInt(std::min({t0.x, t1.x, t2.x})));
+    const std::int32_t x1 = std::min(ceilViewportInt(std::max({t0.x, t1.x, t2.x})), width - 1);
+    const std::int32_t y0 = std::max(0, floorViewportInt(std::min({t0.y, t1.y, t2.y})));
+    const std::int32_t y1 = std::min(ceilViewportInt(std::max({t0.y, t1.y, t2.y})), height - 1);
     if (x0 > x1 || y0 > y1) {
         return;
     }
