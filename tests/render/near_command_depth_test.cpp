@@ -74,6 +74,28 @@ TEST(NearCommandDepth, EachRowFindsItsOwnPlanesWhateverRowCameBefore) {
     EXPECT_EQ(depth.pixelDepth(kNoDepth, kNoDepth, 128, 80, 0, 0), below);
 }
 
+// One depth asked for pixel after pixel, rows revisited, keeps nothing of one pixel for another
+// in a rolled view, where a pixel's ray turns with its row as well as its column: every pixel
+// reads as it does for a depth asked for it alone.
+TEST(NearCommandDepth, PixelsAskedInTurnReadAsEachAlone) {
+    ObserverTransform rolled = levelObserver();
+    rolled.rollSine = 0x0C00;
+    rolled.rollCosine = 0x7F6F;
+    const NearTrackDrawCommand command = groundCommand(1.0);
+    NearCommandDepth shared(command, rolled);
+    int hits = 0;
+    for (const std::int32_t row : {70, 80, 90, 80, 100}) {
+        for (std::int32_t x = 0; x < 256; x += 9) {
+            NearCommandDepth alone(command, rolled);
+            const float expected = alone.pixelDepth(kNoDepth, kNoDepth, x, row, 0, 0);
+            EXPECT_EQ(shared.pixelDepth(kNoDepth, kNoDepth, x, row, 0, 0), expected)
+                << "pixel " << x << ", row " << row;
+            hits += expected > 0.0f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(hits, 40) << "most of these pixels look down on the ground";
+}
+
 TEST(NearCommandDepth, TheNearerOfTwoOverlappingTrianglesWins) {
     NearTrackDrawCommand command = groundCommand(1.0);
     command.depthQuads.push_back(groundCommand(0.5).depthQuads.front());
