@@ -131,6 +131,37 @@ TEST(BuildNearDepthPlanes, BoxesTheTriangleUnlessItReachesBehindTheEye) {
     EXPECT_TRUE(buildNearDepthPlanes(throughEye, levelObserver()).empty());
 }
 
+// Quads of a strip share corners, and more than a few of them: every plane of the strip is
+// boxed as the same quad's planes are when it stands alone, a rolled view included.
+TEST(BuildNearDepthPlanes, AStripsSharedCornersBoxEachQuadAsAlone) {
+    ObserverTransform rolled = levelObserver();
+    rolled.rollSine = -0x0900;
+    rolled.rollCosine = 0x7FAF;
+    NearTrackDrawCommand strip;
+    for (int k = 0; k < 12; ++k) {
+        const double near = 5.0 + 4.0 * k;
+        const double far = near + 4.0;
+        strip.depthQuads.push_back(DepthQuad{RenderPoint{-6, 1.0, near}, RenderPoint{6, 1.0, near},
+                                             RenderPoint{6, 1.0, far}, RenderPoint{-6, 1.0, far}});
+    }
+    const std::vector<NearDepthPlane> planes = buildNearDepthPlanes(strip, rolled);
+    ASSERT_EQ(planes.size(), 2 * strip.depthQuads.size());
+    for (std::size_t k = 0; k < strip.depthQuads.size(); ++k) {
+        NearTrackDrawCommand alone;
+        alone.depthQuads.push_back(strip.depthQuads[k]);
+        const std::vector<NearDepthPlane> own = buildNearDepthPlanes(alone, rolled);
+        ASSERT_EQ(own.size(), 2u);
+        for (std::size_t t = 0; t < 2; ++t) {
+            const NearDepthPlane& got = planes[2 * k + t];
+            EXPECT_EQ(got.xMin, own[t].xMin) << "quad " << k << ", triangle " << t;
+            EXPECT_EQ(got.xMax, own[t].xMax) << "quad " << k << ", triangle " << t;
+            EXPECT_EQ(got.yMin, own[t].yMin) << "quad " << k << ", triangle " << t;
+            EXPECT_EQ(got.yMax, own[t].yMax) << "quad " << k << ", triangle " << t;
+        }
+    }
+    EXPECT_NE(planes[0].yMax, planes[22].yMax) << "the strip's quads lie at different rows";
+}
+
 TEST(NearDepthStepRuns, OnlyUnderAShownGhost) {
     EXPECT_FALSE(nearDepthStepRuns(false, std::nullopt));
     EXPECT_TRUE(nearDepthStepRuns(true, std::nullopt));
