@@ -109,6 +109,19 @@ TEST(LayerPixelSpans, WholeLayerMovesEveryPixel) {
     EXPECT_EQ(layer, std::vector<std::uint32_t>(layer.size(), kT));
 }
 
+// Clearing a span of every length up to two sixteen-pixel steps, four-pixel steps and a tail
+// makes exactly that span transparent.
+TEST(LayerPixelSpans, ClearingMakesExactlyTheSpanTransparent) {
+    for (std::size_t count = 0; count <= 39; ++count) {
+        std::vector<std::uint32_t> layer(41, 0x123456);
+        clearLayerSpan(layer.data() + 1, count);
+        for (std::size_t i = 0; i < layer.size(); ++i) {
+            const bool inside = i >= 1 && i < 1 + count;
+            EXPECT_EQ(layer[i], inside ? kT : 0x123456u) << "span " << count << ", pixel " << i;
+        }
+    }
+}
+
 // Every alpha against every pair of channel values, each pixel's three channels carrying
 // different pairs: the four-wide division by 80 agrees with the integer rule everywhere.
 TEST(LayerPixelSpans, BlendAgreesWithTheIntegerRuleForEveryAlphaAndChannelPair) {
