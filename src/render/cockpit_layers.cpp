@@ -1,5 +1,6 @@
 #include "render/cockpit_layers.h"
 
+#include <array>
 #include <stdexcept>
 
 #include "render/cockpit_exterior.h"
@@ -45,6 +46,41 @@ void drawObjectAt(const PresentationAssets& assets, const SoftwareObjectFrame& o
 
 }  // namespace
 
+namespace {
+
+// The four pixels of a nibble of one plane word, the first pixel (the nibble's top bit) in the
+// lowest byte.
+constexpr std::array<std::uint32_t, 16> kNibblePixels = [] {
+    std::array<std::uint32_t, 16> spread{};
+    for (std::uint32_t n = 0; n < 16; ++n) {
+        for (std::uint32_t k = 0; k < 4; ++k) {
+            spread[n] |= ((n >> (3 - k)) & 1u) << (8 * k);
+        }
+    }
+    return spread;
+}();
+
+// Sixteen pixels of an object inside the canvas with no preserved pixel over nonzero planes:
+// each clear-mask pixel takes the colour its four planes index, four pixels at a time.
+void drawWholeObjectWord(const std::uint16_t* words, const PaletteColours& palette,
+                         std::uint32_t* out) {
+    for (std::uint32_t quarter = 0; quarter < 4; ++quarter) {
+        const unsigned shift = 12 - 4 * quarter;
+        const std::uint32_t indices = kNibblePixels[(words[1] >> shift) & 15u] |
+                                      kNibblePixels[(words[2] >> shift) & 15u] << 1 |
+                                      kNibblePixels[(words[3] >> shift) & 15u] << 2 |
+                                      kNibblePixels[(words[4] >> shift) & 15u] << 3;
+        const std::uint32_t mask = (words[0] >> shift) & 15u;
+        for (std::uint32_t k = 0; k < 4; ++k) {
+            if (((mask >> (3 - k)) & 1u) == 0) {
+                out[4 * quarter + k] = palette[(indices >> (8 * k)) & 15u];
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void drawSoftwareObject(const PresentationAssets& assets, std::uint32_t object,
                         const ObjectPlacement& placement, PresentationCanvas& canvas) {
     requireOriginalCanvas(canvas);
@@ -56,6 +92,14 @@ void drawSoftwareObject(const PresentationAssets& assets, std::uint32_t object,
         const std::uint32_t y = std::uint32_t{placement.y} + i;
         for (std::uint32_t j = 0; j < source.width; ++j) {
             const std::uint16_t* words = &source.words[5 * (i * source.width + j)];
+            const std::uint32_t left = std::uint32_t{placement.x} + 16 * j;
+            const auto planes =
+                static_cast<std::uint16_t>(words[1] | words[2] | words[3] | words[4]);
+            if (y < kHeight && left + 15 < kWidth && (words[0] & planes) == 0) {
+                drawWholeObjectWord(words, assets.palette, &canvas[y * kWidth + left]);
+                continue;
+            }
+            // At an edge of the canvas, or with a preserved pixel to refuse in its place.
             for (std::uint32_t b = 0; b < 16; ++b) {
                 const std::uint32_t x = std::uint32_t{placement.x} + 16 * j + b;
                 if (x >= kWidth || y >= kHeight) {
@@ -174,31 +218,32 @@ void fillWidescreenFrame(const PresentationAssets& assets, PresentationCanvas& c
 
 namespace {
 
-template <typename EachRow>
-void centreForeground(const PresentationCanvas& layer, PresentationCanvas& canvas,
-                      EachRow&& eachRow) {
+// The centre's left column in a wide canvas, after the checks both centrings make.
+std::size_t centredMargin(const PresentationCanvas& layer, const PresentationCanvas& canvas) {
     requireOriginalCanvas(layer);
     if (!wideCanvas(canvas.size())) {
         throw std::invalid_argument("Invalid centred foreground canvas");
     }
-    const std::size_t width = canvas.size() / kHeight;
-    const std::size_t margin = (width - kWidth) / 2;
-    for (std::uint32_t y = 0; y < kHeight; ++y) {
-        const std::uint32_t* row = &layer[y * kWidth];
-        copyLayerSpan(row, row, &canvas[y * width + margin], kWidth);
-        eachRow(y);
-    }
+    return (canvas.size() / kHeight - kWidth) / 2;
 }
 
 }  // namespace
 
 void compositeCentredForeground(const PresentationCanvas& layer, PresentationCanvas& canvas) {
-    centreForeground(layer, canvas, [](std::uint32_t) {});
+    const std::size_t margin = centredMargin(layer, canvas);
+    const std::size_t width = canvas.size() / kHeight;
+    for (std::uint32_t y = 0; y < kHeight; ++y) {
+        const std::uint32_t* row = &layer[y * kWidth];
+        copyLayerSpan(row, row, &canvas[y * width + margin], kWidth);
+    }
 }
 
 void moveCentredForeground(PresentationCanvas& layer, PresentationCanvas& canvas) {
-    centreForeground(layer, canvas,
-                     [&](std::uint32_t y) { clearLayerSpan(&layer[y * kWidth], kWidth); });
+    const std::size_t margin = centredMargin(layer, canvas);
+    const std::size_t width = canvas.size() / kHeight;
+    for (std::uint32_t y = 0; y < kHeight; ++y) {
+        moveLayerSpan(&layer[y * kWidth], &canvas[y * width + margin], kWidth);
+    }
 }
 
 void blendTranslucentCage(const PresentationAssets& assets, const PresentationCanvas& layer,

@@ -45,7 +45,7 @@ void fillWidescreenFrame(const PresentationAssets& assets, PresentationCanvas& c
 void compositeCentredForeground(const PresentationCanvas& layer, PresentationCanvas& canvas);
 
 // As compositeCentredForeground, and leaves the layer transparent for the next picture's layers:
-// each row is cleared while it is still in the cache, which spares a pass over the whole layer.
+// only the pixels it moves are cleared, so the mostly transparent layer is read and not written.
 void moveCentredForeground(PresentationCanvas& layer, PresentationCanvas& canvas);
 
 // The wide layer over the canvas: the upper cage and the side frame translucent. In palette

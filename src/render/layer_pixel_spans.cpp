@@ -24,6 +24,11 @@ inline __m128i select(__m128i mask, __m128i a, __m128i b) {
     return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
 
+// Whether every lane of a comparison's result is set.
+inline bool allSet(__m128i mask) {
+    return _mm_movemask_epi8(mask) == 0xFFFF;
+}
+
 // The layer's four pixels, or the frame's where the layer's are transparent.
 inline __m128i layerOrFrame(const std::uint32_t* layer, const std::uint32_t* frame,
                             __m128i transparent) {
@@ -86,11 +91,16 @@ void blendLayerSpan(const std::uint32_t* layer, const std::uint32_t* frame,
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4) {
         const __m128i c = layerOrFrame(layer + i, frame + i, transparent);
+        const __m128i none = _mm_cmpeq_epi32(c, transparent);
+        // Most of the cage's translucent rows have neither layer nor frame over the picture.
+        if (allSet(none)) {
+            continue;
+        }
         const __m128i below = load(out + i);
         const __m128i alpha32 = alphaOfFour(alpha + i);
         const __m128i laid =
             select(_mm_cmpeq_epi32(alpha32, opaque), c, blendFour(c, below, alpha32));
-        store(out + i, select(_mm_cmpeq_epi32(c, transparent), below, laid));
+        store(out + i, select(none, below, laid));
     }
     for (; i < count; ++i) {
         out[i] = blendOne(layer[i], frame[i], alpha[i], out[i]);
@@ -116,21 +126,65 @@ void copyLayerSpan(const std::uint32_t* layer, const std::uint32_t* frame, std::
         // The layer alone: its own transparent pixels have nothing below to fall back to.
         for (; i + 4 <= count; i += 4) {
             const __m128i c = load(layer + i);
-            store(out + i, select(_mm_cmpeq_epi32(c, transparent), load(out + i), c));
+            const __m128i none = _mm_cmpeq_epi32(c, transparent);
+            if (!allSet(none)) {
+                store(out + i, select(none, load(out + i), c));
+            }
         }
     }
     for (; i + 4 <= count; i += 4) {
         const __m128i c = layerOrFrame(layer + i, frame + i, transparent);
-        store(out + i, select(_mm_cmpeq_epi32(c, transparent), load(out + i), c));
+        const __m128i none = _mm_cmpeq_epi32(c, transparent);
+        if (!allSet(none)) {
+            store(out + i, select(none, load(out + i), c));
+        }
     }
     for (; i < count; ++i) {
         out[i] = blendOne(layer[i], frame[i], kOpaque, out[i]);
     }
 }
 
+void moveLayerSpan(std::uint32_t* layer, std::uint32_t* out, std::size_t count) {
+    const __m128i transparent = _mm_set1_epi32(static_cast<int>(kTransparentPixel));
+    std::size_t i = 0;
+    // The layers drawn after the cage cover little of the picture: sixteen transparent pixels
+    // are passed over with one test.
+    for (; i + 16 <= count; i += 16) {
+        const __m128i none =
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(load(layer + i), transparent),
+                                        _mm_cmpeq_epi32(load(layer + i + 4), transparent)),
+                          _mm_and_si128(_mm_cmpeq_epi32(load(layer + i + 8), transparent),
+                                        _mm_cmpeq_epi32(load(layer + i + 12), transparent)));
+        if (allSet(none)) {
+            continue;
+        }
+        for (std::size_t k = i; k < i + 16; k += 4) {
+            const __m128i c = load(layer + k);
+            const __m128i clear = _mm_cmpeq_epi32(c, transparent);
+            if (!allSet(clear)) {
+                store(out + k, select(clear, load(out + k), c));
+                store(layer + k, transparent);
+            }
+        }
+    }
+    for (; i < count; ++i) {
+        if (layer[i] != kTransparentPixel) {
+            out[i] = layer[i];
+            layer[i] = kTransparentPixel;
+        }
+    }
+}
+
 void clearLayerSpan(std::uint32_t* layer, std::size_t count) {
     const __m128i transparent = _mm_set1_epi32(static_cast<int>(kTransparentPixel));
     std::size_t i = 0;
+    // Sixteen pixels a step: the loop's own count and test cost more than one store.
+    for (; i + 16 <= count; i += 16) {
+        store(layer + i, transparent);
+        store(layer + i + 4, transparent);
+        store(layer + i + 8, transparent);
+        store(layer + i + 12, transparent);
+    }
     for (; i + 4 <= count; i += 4) {
         store(layer + i, transparent);
     }

@@ -23,6 +23,9 @@ void blendFrameSpan(const std::uint32_t* frame, const std::uint8_t* alpha, std::
 void copyLayerSpan(const std::uint32_t* layer, const std::uint32_t* frame, std::uint32_t* out,
                    std::size_t count);
 
+// As copyLayerSpan of the layer alone, and leaves the layer transparent.
+void moveLayerSpan(std::uint32_t* layer, std::uint32_t* out, std::size_t count);
+
 // Makes the span transparent, so that a layer can be drawn on again.
 void clearLayerSpan(std::uint32_t* layer, std::size_t count);
 

@@ -1,7 +1,9 @@
 #include "render/near_command_depth.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace tvn {
@@ -30,8 +32,51 @@ double along(const Vec& row, double dx, double dy) {
     return row[0] * dx + row[1] * dy + row[2];
 }
 
+// Where corners in front of the eye plane land in original view coordinates. The quads of a
+// command share corners with their neighbours and each corner costs three library calls, so the
+// last few corners' places are kept, found again by their exact bits.
+class CornerPlaces {
+public:
+    explicit CornerPlaces(const ObserverTransform& transform)
+        : transform_(transform),
+          cr_(transform.rollCosine / 32768.0),
+          sr_(transform.rollSine / 32768.0) {}
+
+    std::array<double, 2> of(const RenderPoint& p) {
+        const Bits bits{std::bit_cast<std::uint64_t>(p.x), std::bit_cast<std::uint64_t>(p.y),
+                        std::bit_cast<std::uint64_t>(p.z)};
+        for (std::size_t k = 0; k < count_; ++k) {
+            if (kept_[k].bits == bits) {
+                return kept_[k].place;
+            }
+        }
+        const double s = std::atan2(p.x, p.z) * kAngleUnitsPerRadian * 0.03125;
+        const double r = (std::atan2(p.y, std::hypot(p.x, p.z)) * kAngleUnitsPerRadian -
+                          transform_.pitchOffset) *
+                         0.03125;
+        const std::array<double, 2> place{s * cr_ + 128.0 + r * sr_, r * cr_ + 64.0 - s * sr_};
+        kept_[next_] = Kept{bits, place};
+        next_ = (next_ + 1) % kept_.size();
+        count_ = std::max(count_, next_ == 0 ? kept_.size() : next_);
+        return place;
+    }
+
+private:
+    using Bits = std::array<std::uint64_t, 3>;
+    struct Kept {
+        Bits bits{};
+        std::array<double, 2> place{};
+    };
+    const ObserverTransform& transform_;
+    double cr_;
+    double sr_;
+    std::array<Kept, 8> kept_{};
+    std::size_t count_ = 0;
+    std::size_t next_ = 0;
+};
+
 void addTriangle(std::vector<NearDepthPlane>& planes, const RenderPoint& p0, const RenderPoint& p1,
-                 const RenderPoint& p2, const ObserverTransform& transform) {
+                 const RenderPoint& p2, CornerPlaces& places) {
     const Vec t0 = vec(p0);
     const Vec e1 = sub(vec(p1), t0);
     const Vec e2 = sub(vec(p2), t0);
@@ -48,8 +93,6 @@ void addTriangle(std::vector<NearDepthPlane>& planes, const RenderPoint& p0, con
     const Vec c2 = scale(cross(n, e1), 1.0 / n2);
     record.secondEdge = sub(c2, scale(record.plane, dot(t0, c2)));
 
-    const double cr = transform.rollCosine / 32768.0;
-    const double sr = transform.rollSine / 32768.0;
     record.xMin = 1e9;
     record.yMin = 1e9;
     record.xMax = -1e9;
@@ -60,12 +103,7 @@ void addTriangle(std::vector<NearDepthPlane>& planes, const RenderPoint& p0, con
             whole = true;
             break;
         }
-        const double s = std::atan2(p->x, p->z) * kAngleUnitsPerRadian * 0.03125;
-        const double r = (std::atan2(p->y, std::hypot(p->x, p->z)) * kAngleUnitsPerRadian -
-                          transform.pitchOffset) *
-                         0.03125;
-        const double x = s * cr + 128.0 + r * sr;
-        const double y = r * cr + 64.0 - s * sr;
+        const auto [x, y] = places.of(*p);
         record.xMin = std::min(record.xMin, x);
         record.xMax = std::max(record.xMax, x);
         record.yMin = std::min(record.yMin, y);
@@ -94,9 +132,11 @@ std::vector<NearDepthPlane> buildNearDepthPlanes(const NearTrackDrawCommand& com
     if (transform.rollSine == 0 && transform.rollCosine == 0) {
         return planes;
     }
+    planes.reserve(2 * command.depthQuads.size());
+    CornerPlaces places(transform);
     for (const DepthQuad& quad : command.depthQuads) {
-        addTriangle(planes, quad[0], quad[1], quad[2], transform);
-        addTriangle(planes, quad[0], quad[2], quad[3], transform);
+        addTriangle(planes, quad[0], quad[1], quad[2], places);
+        addTriangle(planes, quad[0], quad[2], quad[3], places);
     }
     return planes;
 }
@@ -139,8 +179,18 @@ double NearCommandDepth::planeDepth(std::int32_t x, std::int32_t row, double pad
     double dx = 0.0;
     double dy = 0.0;
     double nearest = 0.0;
-    for (const NearDepthPlane& plane : *planes_) {
-        if (o < plane.xMin || o > plane.xMax || h < plane.yMin || h > plane.yMax) {
+    if (rowCentre_ != h) {
+        rowPlanes_.clear();
+        for (const NearDepthPlane& plane : *planes_) {
+            if (!(h < plane.yMin || h > plane.yMax)) {
+                rowPlanes_.push_back(&plane);
+            }
+        }
+        rowCentre_ = h;
+    }
+    for (const NearDepthPlane* held : rowPlanes_) {
+        const NearDepthPlane& plane = *held;
+        if (o < plane.xMin || o > plane.xMax) {
             continue;
         }
         if (!rayKnown) {

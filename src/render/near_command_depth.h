@@ -61,6 +61,10 @@ private:
     const NearTrackDrawCommand& command_;
     ObserverTransform transform_;
     std::optional<std::vector<NearDepthPlane>> planes_;
+    // The planes whose box holds the row centred at rowCentre_, in their order: the pixels of a
+    // span share their row, and most planes' boxes leave it out.
+    std::vector<const NearDepthPlane*> rowPlanes_;
+    std::optional<double> rowCentre_;
 };
 
 }  // namespace tvn

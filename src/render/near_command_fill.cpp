@@ -44,6 +44,19 @@ void fillBesideCar(const ViewportTarget& target, NearCommandDepth& depth, const 
     }
 }
 
+// Left to right, crossings at the same x kept in the order of their slots. A row has a handful
+// of them: an insertion sort, where a stable sort would take a buffer from the heap each row.
+void sortCrossings(std::vector<NearFillCrossing>& crossings) {
+    for (std::size_t k = 1; k < crossings.size(); ++k) {
+        const NearFillCrossing moving = crossings[k];
+        std::size_t j = k;
+        for (; j > 0 && moving.x < crossings[j - 1].x; --j) {
+            crossings[j] = crossings[j - 1];
+        }
+        crossings[j] = moving;
+    }
+}
+
 }  // namespace
 
 void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& command,
@@ -95,9 +108,7 @@ void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& c
                                  : 0.0;
             scratch.push_back(NearFillCrossing{x, d});
         }
-        std::stable_sort(
-            scratch.begin(), scratch.end(),
-            [](const NearFillCrossing& l, const NearFillCrossing& r) { return l.x < r.x; });
+        sortCrossings(scratch);
         for (std::size_t k = 0; k + 1 < scratch.size(); k += 2) {
             const NearFillCrossing& left = scratch[k];
             const NearFillCrossing& right = scratch[k + 1];

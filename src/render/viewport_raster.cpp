@@ -151,14 +151,13 @@ void drawViewportLine(const ViewportTarget& target, ViewportVertex a, ViewportVe
                             a.depth + (b.depth - a.depth) * leave};
     const double cx = to.x - from.x;
     const double cy = to.y - from.y;
-    const std::int32_t n =
-        std::max(1, clampedViewportInt(std::ceil(std::max(std::abs(cx), std::abs(cy)))));
+    const std::int32_t n = std::max(1, ceilViewportInt(std::max(std::abs(cx), std::abs(cy))));
     const std::int32_t w = target.viewport.width();
     const std::int32_t h = target.viewport.height();
     for (std::int32_t i = 0; i <= n; ++i) {
         const double t = static_cast<double>(i) / n;
-        const std::int32_t x = clampedViewportInt(std::round(from.x + cx * t));
-        const std::int32_t y = clampedViewportInt(std::round(from.y + cy * t));
+        const std::int32_t x = roundedViewportInt(from.x + cx * t);
+        const std::int32_t y = roundedViewportInt(from.y + cy * t);
         if (x < 0 || x >= w || y < 0 || y >= h) {
             continue;
         }
@@ -177,9 +176,55 @@ void drawViewportLine(const ViewportTarget& target, ViewportVertex a, ViewportVe
     }
 }
 
+namespace {
+
+// A bound px = offset + slope py, rising weight where `lower`. The margin is a billionth of
+// every magnitude the weight and the bound are rounded over, in pixels: the weight's rounding
+// is a few units of 2^-53 of those magnitudes, a million times less.
+TriangleColumnBound columnBound(double offset, double slope, bool lower, double step,
+                                double magnitude, double yReach) {
+    TriangleColumnBound bound;
+    bound.offset = offset;
+    bound.slope = slope;
+    bound.lower = lower;
+    bound.margin =
+        1e-9 * (1.0 + magnitude / std::abs(step) + std::abs(offset) + std::abs(slope) * yReach);
+    bound.used =
+        step != 0.0 && std::isfinite(offset) && std::isfinite(slope) && std::isfinite(bound.margin);
+    return bound;
+}
+
+// The terms of (a (px - cx) - b (py - cy)) over the box, in absolute value.
+double weightMagnitude(double a, double b, double cx, double cy, double xReach, double yReach) {
+    return std::abs(a) * (xReach + std::abs(cx)) + std::abs(b) * (yReach + std::abs(cy));
+}
+
+}  // namespace
+
+TriangleColumnBound triangleColumnBound(double a, double b, double cx, double cy, double level,
+                                        double e, double xReach, double yReach) {
+    // a (px - cx) - b (py - cy) = level.
+    return columnBound(cx + (level - b * cy) / a, b / a, (a > 0.0) == (e > 0.0), a,
+                       weightMagnitude(a, b, cx, cy, xReach, yReach) + std::abs(level), yReach);
+}
+
+TriangleColumnBound thirdWeightColumnBound(double a0, double b0, double c0x, double c0y, double a1,
+                                           double b1, double c1x, double c1y, double e,
+                                           double xReach, double yReach) {
+    // w0 + w1 = 1 + 1e-6: (a0 + a1) px = (1 + 1e-6) e + a0 c0x + a1 c1x + (b0 + b1) py
+    // - b0 c0y - b1 c1y; w2 rises with x where (a0 + a1) / e is negative.
+    const double step = a0 + a1;
+    const double level = (1.0 + 1e-6) * e;
+    return columnBound((level + a0 * c0x + a1 * c1x - b0 * c0y - b1 * c1y) / step, (b0 + b1) / step,
+                       (step > 0.0) != (e > 0.0), step,
+                       weightMagnitude(a0, b0, c0x, c0y, xReach, yReach) +
+                           weightMagnitude(a1, b1, c1x, c1y, xReach, yReach) + std::abs(level),
+                       yReach);
+}
+
 SpanColumns spanColumns(double xa, double xb, std::int32_t width) {
-    return SpanColumns{std::max(0, clampedViewportInt(std::ceil(xa - 0.5))),
-                       std::min(clampedViewportInt(std::ceil(xb - 0.5)) - 1, width - 1)};
+    return SpanColumns{std::max(0, ceilViewportInt(xa - 0.5)),
+                       std::min(ceilViewportInt(xb - 0.5) - 1, width - 1)};
 }
 
 void fillMountainPolygon(const ViewportTarget& target, std::span<const ViewportVertex> points,
@@ -194,9 +239,8 @@ void fillMountainPolygon(const ViewportTarget& target, std::span<const ViewportV
         bottom = std::max(bottom, p.y);
     }
     const std::int32_t w = target.viewport.width();
-    const std::int32_t first = std::max(0, clampedViewportInt(std::floor(top)));
-    const std::int32_t last =
-        std::min(clampedViewportInt(std::floor(bottom)), target.viewport.height() - 1);
+    const std::int32_t first = std::max(0, floorViewportInt(top));
+    const std::int32_t last = std::min(floorViewportInt(bottom), target.viewport.height() - 1);
     std::array<double, 6> crossings{};
     for (std::int32_t row = first; row <= last; ++row) {
         const double yc = row + 0.5;

@@ -68,9 +68,76 @@ inline std::int32_t clampedViewportInt(double value) {
     return static_cast<std::int32_t>(std::clamp(value, -1e9, 1e9));
 }
 
+// clampedViewportInt of std::round, std::ceil and std::floor of the value, the same for every
+// double: inside the clamp the integer part and the exact remainder decide without a library
+// call per pixel; anything else (beyond the clamp, not a number) takes the library's way.
+inline std::int32_t roundedViewportInt(double value) {
+    if (value > -1e9 && value < 1e9) {
+        const auto whole = static_cast<std::int32_t>(value);
+        const double rest = value - static_cast<double>(whole);
+        return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
+    }
+    return clampedViewportInt(std::round(value));
+}
+
+inline std::int32_t ceilViewportInt(double value) {
+    if (value > -1e9 && value < 1e9) {
+        const auto whole = static_cast<std::int32_t>(value);
+        return whole + (static_cast<double>(whole) < value ? 1 : 0);
+    }
+    return clampedViewportInt(std::ceil(value));
+}
+
+inline std::int32_t floorViewportInt(double value) {
+    if (value > -1e9 && value < 1e9) {
+        const auto whole = static_cast<std::int32_t>(value);
+        return whole - (static_cast<double>(whole) > value ? 1 : 0);
+    }
+    return clampedViewportInt(std::floor(value));
+}
+
+// The columns one weight of a triangle can pass at a row: the weight reaches -1e-6 at
+// px = offset + slope * py and grows with x when `lower` is set. `margin` (pixels) is far wider
+// than every rounding of the weight's own expression and of the bound's, so that no column
+// beyond the bound could pass the weight test; the few inside it that fail are still tested.
+struct TriangleColumnBound {
+    double offset = 0.0;
+    double slope = 0.0;
+    double margin = 0.0;
+    bool lower = false;
+    bool used = false;
+};
+
+// The bound of the weight (a (px - cx) - b (py - cy)) / e where its numerator reaches `level`.
+// xReach and yReach bound |px| and |py| over the triangle's box.
+TriangleColumnBound triangleColumnBound(double a, double b, double cx, double cy, double level,
+                                        double e, double xReach, double yReach);
+
+// The bound of w2 = 1 - w0 - w1 at -1e-6, w0 and w1 the two weights of that form with the
+// steps and corners (a0, b0, c0) and (a1, b1, c1).
+TriangleColumnBound thirdWeightColumnBound(double a0, double b0, double c0x, double c0y, double a1,
+                                           double b1, double c1x, double c1y, double e,
+                                           double xReach, double yReach);
+
+// Narrows [first, last] to the columns the bound leaves at row centre py.
+inline void narrowColumns(const TriangleColumnBound& bound, double py, std::int32_t& first,
+                          std::int32_t& last) {
+    if (!bound.used) {
+        return;
+    }
+    const double at = bound.offset + bound.slope * py;
+    // Columns x with x + 0.5 on the passing side of at, widened by the margin.
+    if (bound.lower) {
+        first = std::max(first, ceilViewportInt(at - bound.margin - 0.5));
+    } else {
+        last = std::min(last, floorViewportInt(at + bound.margin - 0.5));
+    }
+}
+
 // Calls visit(x, y, depth) for every pixel of the width x height box whose centre lies in the
 // triangle (barycentric weights down to -1e-6), with the inverse depth interpolated there.
-// Nothing is visited when the triangle's doubled area is below `degenerate`.
+// Nothing is visited when the triangle's doubled area is below `degenerate`. Each row tests
+// only the columns between its three weight bounds, in the same order as the whole box.
 template <typename Visit>
 void forEachTrianglePixel(const ViewportVertex& t0, const ViewportVertex& t1,
                           const ViewportVertex& t2, double degenerate, std::int32_t width,
@@ -79,17 +146,28 @@ void forEachTrianglePixel(const ViewportVertex& t0, const ViewportVertex& t1,
     if (std::abs(e) < degenerate) {
         return;
     }
-    const std::int32_t x0 =
-        std::max(0, clampedViewportInt(std::floor(std::min({t0.x, t1.x, t2.x}))));
-    const std::int32_t x1 =
-        std::min(clampedViewportInt(std::ceil(std::max({t0.x, t1.x, t2.x}))), width - 1);
-    const std::int32_t y0 =
-        std::max(0, clampedViewportInt(std::floor(std::min({t0.y, t1.y, t2.y}))));
-    const std::int32_t y1 =
-        std::min(clampedViewportInt(std::ceil(std::max({t0.y, t1.y, t2.y}))), height - 1);
+    const std::int32_t x0 = std::max(0, floorViewportInt(std::min({t0.x, t1.x, t2.x})));
+    const std::int32_t x1 = std::min(ceilViewportInt(std::max({t0.x, t1.x, t2.x})), width - 1);
+    const std::int32_t y0 = std::max(0, floorViewportInt(std::min({t0.y, t1.y, t2.y})));
+    const std::int32_t y1 = std::min(ceilViewportInt(std::max({t0.y, t1.y, t2.y})), height - 1);
+    if (x0 > x1 || y0 > y1) {
+        return;
+    }
+    const double xReach = std::max(std::abs(x0), std::abs(x1)) + 1.0;
+    const double yReach = std::max(std::abs(y0), std::abs(y1)) + 1.0;
+    const TriangleColumnBound bounds[3] = {
+        triangleColumnBound(t2.y - t1.y, t2.x - t1.x, t1.x, t1.y, -1e-6 * e, e, xReach, yReach),
+        triangleColumnBound(t0.y - t2.y, t0.x - t2.x, t2.x, t2.y, -1e-6 * e, e, xReach, yReach),
+        thirdWeightColumnBound(t2.y - t1.y, t2.x - t1.x, t1.x, t1.y, t0.y - t2.y, t0.x - t2.x, t2.x,
+                               t2.y, e, xReach, yReach)};
     for (std::int32_t y = y0; y <= y1; ++y) {
         const double py = y + 0.5;
-        for (std::int32_t x = x0; x <= x1; ++x) {
+        std::int32_t first = x0;
+        std::int32_t last = x1;
+        for (const TriangleColumnBound& bound : bounds) {
+            narrowColumns(bound, py, first, last);
+        }
+        for (std::int32_t x = first; x <= last; ++x) {
             const double px = x + 0.5;
             const double w0 = ((t2.y - t1.y) * (px - t1.x) - (t2.x - t1.x) * (py - t1.y)) / e;
             const double w1 = ((t0.y - t2.y) * (px - t2.x) - (t0.x - t2.x) * (py - t2.y)) / e;

@@ -49,6 +49,29 @@ TEST(SoftwareObject, PaintsClearMaskPixelsAndClipsRightAndBelow) {
     EXPECT_EQ(second[21], colourOf(6));
 }
 
+// One word of each plane, worked by hand so that pixel b of the word indexes colour b: plane p
+// holds bit 15 - b where bit p of b is set (0x5555, 0x3333, 0x0F0F, 0x00FF). The mask 0x8401
+// keeps the canvas under pixels 0, 5 and 15, their plane bits cleared (0x5154, 0x3332, 0x0B0E,
+// 0x00FE). The word stands whole inside the canvas and across its right edge.
+TEST(SoftwareObject, EachPixelTakesTheColourItsFourPlanesIndex) {
+    PresentationAssets assets = testAssets();
+    SoftwareObject ramp = solidObject(1, 1, 0);
+    ramp.words = {0x8401, 0x5154, 0x3332, 0x0B0E, 0x00FE};
+    assets.objects[3] = ramp;
+    for (const std::uint32_t left : {0u, 37u, 311u}) {
+        PresentationCanvas canvas = canvasOf(64000, kBlank);
+        drawSoftwareObject(assets, 3, {static_cast<std::uint16_t>(left), 2, 1, 1}, canvas);
+        for (std::uint32_t b = 0; b < 16; ++b) {
+            if (left + b >= 320) {
+                continue;
+            }
+            const bool masked = b == 0 || b == 5 || b == 15;
+            EXPECT_EQ(canvas[2 * 320 + left + b], masked ? kBlank : assets.palette[b])
+                << "pixel " << b << " of the word at " << left;
+        }
+    }
+}
+
 TEST(SoftwareObject, RefusesPreservedPixelsWithPlanesOnlyOnTheCanvas) {
     PresentationAssets assets = testAssets();
     SoftwareObject bad = solidObject(1, 1, 5);

@@ -74,6 +74,54 @@ TEST(LayerPixelSpans, HandWorkedPixelsAtEveryPlaceOfASpan) {
     }
 }
 
+// Moving the layer alone: at every place of a span long enough for two sixteen-pixel steps and a
+// tail, the one opaque pixel lands on what is below and leaves the layer transparent; the other
+// pixels below are left as they were.
+TEST(LayerPixelSpans, MovedPixelLandsAndLeavesTheLayerTransparentAtEveryPlace) {
+    constexpr std::size_t kSpan = 37;
+    for (const HandPixel& pixel : kHandPixels) {
+        for (std::size_t place = 0; place < kSpan; ++place) {
+            std::vector<std::uint32_t> layer(kSpan, kT);
+            std::vector<std::uint32_t> below(kSpan, 0x5A5A5A);
+            layer[place] = pixel.layer;
+            below[place] = pixel.below;
+            moveLayerSpan(layer.data(), below.data(), kSpan);
+            const std::uint32_t moved = pixel.layer != kT ? pixel.layer : pixel.below;
+            for (std::size_t i = 0; i < kSpan; ++i) {
+                EXPECT_EQ(below[i], i == place ? moved : 0x5A5A5Au)
+                    << pixel.name << " at " << place << ", pixel " << i;
+                EXPECT_EQ(layer[i], kT) << pixel.name << " at " << place << ", layer pixel " << i;
+            }
+        }
+    }
+}
+
+// A layer with every pixel set, a palette pair's high bits among them, moves whole.
+TEST(LayerPixelSpans, WholeLayerMovesEveryPixel) {
+    std::vector<std::uint32_t> layer(41);
+    for (std::size_t i = 0; i < layer.size(); ++i) {
+        layer[i] = i % 3 == 0 ? 0x2F0u + static_cast<std::uint32_t>(i) : 0x010101u * (i + 1);
+    }
+    const std::vector<std::uint32_t> original = layer;
+    std::vector<std::uint32_t> out(layer.size(), 0xABCDEF);
+    moveLayerSpan(layer.data(), out.data(), layer.size());
+    EXPECT_EQ(out, original);
+    EXPECT_EQ(layer, std::vector<std::uint32_t>(layer.size(), kT));
+}
+
+// Clearing a span of every length up to two sixteen-pixel steps, four-pixel steps and a tail
+// makes exactly that span transparent.
+TEST(LayerPixelSpans, ClearingMakesExactlyTheSpanTransparent) {
+    for (std::size_t count = 0; count <= 39; ++count) {
+        std::vector<std::uint32_t> layer(41, 0x123456);
+        clearLayerSpan(layer.data() + 1, count);
+        for (std::size_t i = 0; i < layer.size(); ++i) {
+            const bool inside = i >= 1 && i < 1 + count;
+            EXPECT_EQ(layer[i], inside ? kT : 0x123456u) << "span " << count << ", pixel " << i;
+        }
+    }
+}
+
 // Every alpha against every pair of channel values, each pixel's three channels carrying
 // different pairs: the four-wide division by 80 agrees with the integer rule everywhere.
 TEST(LayerPixelSpans, BlendAgreesWithTheIntegerRuleForEveryAlphaAndChannelPair) {

@@ -62,6 +62,40 @@ TEST(NearCommandDepth, TheGroundQuadGivesTheInverseDepthAlongThePixelRay) {
     EXPECT_EQ(depth.pixelDepth(kNoDepth, kNoDepth, 128, 64, 0, 0), 0.0f);
 }
 
+// The planes a row may meet are chosen per row: a row whose boxes hold none of them, asked
+// first, leaves nothing out of the next row's choice, and going back finds the first row again.
+TEST(NearCommandDepth, EachRowFindsItsOwnPlanesWhateverRowCameBefore) {
+    const NearTrackDrawCommand command = groundCommand(1.0);
+    NearCommandDepth depth(command, levelObserver());
+    EXPECT_EQ(depth.pixelDepth(kNoDepth, kNoDepth, 128, 40, 0, 0), 0.0f) << "above the ground";
+    const float below = depth.pixelDepth(kNoDepth, kNoDepth, 128, 80, 0, 0);
+    EXPECT_NEAR(below, rayDownAtRow80(), 1e-4);
+    EXPECT_EQ(depth.pixelDepth(kNoDepth, kNoDepth, 129, 40, 0, 0), 0.0f);
+    EXPECT_EQ(depth.pixelDepth(kNoDepth, kNoDepth, 128, 80, 0, 0), below);
+}
+
+// One depth asked for pixel after pixel, rows revisited, keeps nothing of one pixel for another
+// in a rolled view, where a pixel's ray turns with its row as well as its column: every pixel
+// reads as it does for a depth asked for it alone.
+TEST(NearCommandDepth, PixelsAskedInTurnReadAsEachAlone) {
+    ObserverTransform rolled = levelObserver();
+    rolled.rollSine = 0x0C00;
+    rolled.rollCosine = 0x7F6F;
+    const NearTrackDrawCommand command = groundCommand(1.0);
+    NearCommandDepth shared(command, rolled);
+    int hits = 0;
+    for (const std::int32_t row : {70, 80, 90, 80, 100}) {
+        for (std::int32_t x = 0; x < 256; x += 9) {
+            NearCommandDepth alone(command, rolled);
+            const float expected = alone.pixelDepth(kNoDepth, kNoDepth, x, row, 0, 0);
+            EXPECT_EQ(shared.pixelDepth(kNoDepth, kNoDepth, x, row, 0, 0), expected)
+                << "pixel " << x << ", row " << row;
+            hits += expected > 0.0f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(hits, 40) << "most of these pixels look down on the ground";
+}
+
 TEST(NearCommandDepth, TheNearerOfTwoOverlappingTrianglesWins) {
     NearTrackDrawCommand command = groundCommand(1.0);
     command.depthQuads.push_back(groundCommand(0.5).depthQuads.front());
@@ -95,6 +129,37 @@ TEST(BuildNearDepthPlanes, BoxesTheTriangleUnlessItReachesBehindTheEye) {
     throughEye.depthQuads.push_back(DepthQuad{RenderPoint{0, 0, 5}, RenderPoint{1, 0, 5},
                                               RenderPoint{1, 0, 6}, RenderPoint{0, 0, 6}});
     EXPECT_TRUE(buildNearDepthPlanes(throughEye, levelObserver()).empty());
+}
+
+// Quads of a strip share corners, and more than a few of them: every plane of the strip is
+// boxed as the same quad's planes are when it stands alone, a rolled view included.
+TEST(BuildNearDepthPlanes, AStripsSharedCornersBoxEachQuadAsAlone) {
+    ObserverTransform rolled = levelObserver();
+    rolled.rollSine = -0x0900;
+    rolled.rollCosine = 0x7FAF;
+    NearTrackDrawCommand strip;
+    for (int k = 0; k < 12; ++k) {
+        const double near = 5.0 + 4.0 * k;
+        const double far = near + 4.0;
+        strip.depthQuads.push_back(DepthQuad{RenderPoint{-6, 1.0, near}, RenderPoint{6, 1.0, near},
+                                             RenderPoint{6, 1.0, far}, RenderPoint{-6, 1.0, far}});
+    }
+    const std::vector<NearDepthPlane> planes = buildNearDepthPlanes(strip, rolled);
+    ASSERT_EQ(planes.size(), 2 * strip.depthQuads.size());
+    for (std::size_t k = 0; k < strip.depthQuads.size(); ++k) {
+        NearTrackDrawCommand alone;
+        alone.depthQuads.push_back(strip.depthQuads[k]);
+        const std::vector<NearDepthPlane> own = buildNearDepthPlanes(alone, rolled);
+        ASSERT_EQ(own.size(), 2u);
+        for (std::size_t t = 0; t < 2; ++t) {
+            const NearDepthPlane& got = planes[2 * k + t];
+            EXPECT_EQ(got.xMin, own[t].xMin) << "quad " << k << ", triangle " << t;
+            EXPECT_EQ(got.xMax, own[t].xMax) << "quad " << k << ", triangle " << t;
+            EXPECT_EQ(got.yMin, own[t].yMin) << "quad " << k << ", triangle " << t;
+            EXPECT_EQ(got.yMax, own[t].yMax) << "quad " << k << ", triangle " << t;
+        }
+    }
+    EXPECT_NE(planes[0].yMax, planes[22].yMax) << "the strip's quads lie at different rows";
 }
 
 TEST(NearDepthStepRuns, OnlyUnderAShownGhost) {
