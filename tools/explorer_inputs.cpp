@@ -83,6 +83,10 @@ std::string InputChooser::menuLine() {
     if (roll < 876 && choices_.refusingDisk) {
         return storageLine();
     }
+    // On a disk that refuses, leaving asks first whether to leave the unsaved changes.
+    if (roll < 886 && choices_.refusingDisk) {
+        return "quit";
+    }
     if (roll < 860) {
         return "type " + std::string(1, static_cast<char>('A' + below(26)));
     }
