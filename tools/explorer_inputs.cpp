@@ -35,6 +35,11 @@ std::string InputChooser::settingLine() {
     }
 }
 
+// About as often as not the disk refuses, once the run has begun to switch it.
+std::string InputChooser::storageLine() {
+    return below(2) == 0 ? "storage refuse" : "storage accept";
+}
+
 // Fire most of all, so that runs go deep into seasons and championships; the other buttons
 // often enough to reach every row and to step back.
 std::string InputChooser::menuLine() {
@@ -73,6 +78,13 @@ std::string InputChooser::menuLine() {
         return settingLine();
     }
     if (roll < 846) {
+        return "quit";
+    }
+    if (roll < 876 && choices_.refusingDisk) {
+        return storageLine();
+    }
+    // On a disk that refuses, leaving asks first whether to leave the unsaved changes.
+    if (roll < 886 && choices_.refusingDisk) {
         return "quit";
     }
     if (roll < 860) {
@@ -147,6 +159,9 @@ std::string InputChooser::raceLine() {
     if (roll < 907) {
         return "quit";
     }
+    if (roll < 927 && choices_.refusingDisk) {
+        return storageLine();
+    }
     if (roll < 950) {
         return "press back";
     }
@@ -158,6 +173,10 @@ std::string InputChooser::next(const PageKind& page) {
         case InputKind::Typing:
             return typingLine();
         case InputKind::Race:
+            // Finished races lead on to the records and to the seasons' later pages.
+            if (page.raceAtStart && page.track == choices_.flatTrack && below(3) != 0) {
+                return "drive-laps";
+            }
             return raceLine();
         case InputKind::RaceStopped:
             return below(4) == 0 ? "wait " + seconds(1, 10) : "press fire";
@@ -169,6 +188,11 @@ std::string InputChooser::next(const PageKind& page) {
     // Half of the games get several players, and with them the local championship's pages.
     if (page.name == "opening: player count menu" && below(3) == 0) {
         return "press down";
+    }
+    // Fire on the round page with F1 held gives up the rest of the season (or the half of a
+    // local championship): the season's closing pages follow.
+    if (page.name == "menu: round page" && below(4) == 0) {
+        return "key f1 down\npress fire 0.3\nkey f1 up";
     }
     return menuLine();
 }

@@ -9,9 +9,17 @@
 // session shows, as one line of the headless driver's script.
 namespace tvn::explorer {
 
+// What the run lets the player do beyond the pages' own input.
+struct RunChoices {
+    // The flat track's three-lap drive finishes a race that starts on it.
+    std::uint8_t flatTrack = 0xFF;  // none
+    // The data folder's disk may be made to refuse writes, and to take them again.
+    bool refusingDisk = false;
+};
+
 class InputChooser {
 public:
-    explicit InputChooser(std::uint64_t seed) : state_(seed) {}
+    InputChooser(std::uint64_t seed, RunChoices choices) : state_(seed), choices_(choices) {}
 
     std::string next(const PageKind& page);
 
@@ -23,8 +31,10 @@ private:
     std::string typingLine();
     std::string raceLine();
     std::string settingLine();
+    std::string storageLine();
 
     std::uint64_t state_;
+    RunChoices choices_;
 };
 
 }  // namespace tvn::explorer

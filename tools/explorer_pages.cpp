@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "common/image_map/track_addresses.h"
 #include "overlays/career_overlay_page.h"
 
 namespace tvn::explorer {
@@ -119,6 +120,8 @@ PageKind pageKindOf(const NativeGame& game) {
         kind.name = stopped ? "race: stopped" : "race: running";
         if (still == InputKind::Menus) {
             kind.input = stopped ? InputKind::RaceStopped : InputKind::Race;
+            kind.raceAtStart = !stopped && game.liveSession().tickCount() == 0;
+            kind.track = game.image().readByte(track_address::kTrackId);
         }
         return kind;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ enum class InputKind {
 struct PageKind {
     std::string name;  // e.g. "menu: main menu", "opening: name entry", "careers: chooser"
     InputKind input = InputKind::Menus;
+    // A race shown before its first tick, on this track: a drive from the start can be chosen.
+    bool raceAtStart = false;
+    std::uint8_t track = 0;
 };
 
 PageKind pageKindOf(const NativeGame& game);

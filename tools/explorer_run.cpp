@@ -10,8 +10,11 @@
 #include "common/fnv1a64.h"
 #include "explorer_inputs.h"
 #include "explorer_pages.h"
+#include "fixtures/payload_variants.h"
 #include "fixtures/scripted_game.h"
 #include "headless_player.h"
+#include "platform/file_system.h"
+#include "race/support/three_lap_drive.h"
 #include "records/enhanced_best_payload_reader.h"
 #include "records/ghost_lap_payload_reader.h"
 #include "storage/career_record.h"
@@ -105,13 +108,20 @@ void play(const RunPlan& plan, const std::function<std::string(const PageKind&)>
     std::vector<fixtures::ScriptedFrame> log;
     std::string lastPage;
     try {
+        headless::RefusableStorage storage(platform::systemFileSystem());
         headless::GameSetup setup;
         setup.variant = plan.payloadSeed;
-        setup.dataFolder = plan.dataFolder;
+        if (plan.data != DataSetup::None) {
+            setup.dataFolder = plan.dataFolder;
+            setup.storage = &storage;
+        }
         setup.startMode = kStartWithOpening;
         const std::unique_ptr<NativeGame> game = headless::startHeadlessGame(setup);
         headless::PlayerSettings settings;
         settings.mixSound = false;
+        if (plan.data != DataSetup::None) {
+            settings.storage = &storage;
+        }
         headless::HeadlessPlayer player(*game, settings);
         const auto notePage = [&](const std::string& name) {
             if (name != lastPage) {
@@ -187,7 +197,13 @@ void play(const RunPlan& plan, const std::function<std::string(const PageKind&)>
 
 RunResult explore(const RunPlan& plan) {
     RunResult result;
-    InputChooser chooser(plan.inputSeed * 0x100000001B3ull + plan.payloadSeed);
+    RunChoices choices;
+    const fixtures::PayloadVariant variant = fixtures::payloadVariant(plan.payloadSeed);
+    if (variant.syntheticDisk || variant.flatTrackLineOnStraight) {
+        choices.flatTrack = test::kFlatTrack;  // its drive is the synthetic disk's
+    }
+    choices.refusingDisk = plan.data == DataSetup::RefusingDisk;
+    InputChooser chooser(plan.inputSeed * 0x100000001B3ull + plan.payloadSeed, choices);
     play(
         plan, [&](const PageKind& page) { return chooser.next(page); }, result);
     return result;
@@ -202,6 +218,18 @@ RunResult replay(const RunPlan& plan, const std::vector<std::string>& lines) {
         unbounded, [&](const PageKind&) { return at < lines.size() ? lines[at++] : std::string(); },
         result);
     return result;
+}
+
+const char* dataSetupName(DataSetup data) {
+    switch (data) {
+        case DataSetup::Careers:
+            return "careers";
+        case DataSetup::RefusingDisk:
+            return "refusing disk";
+        case DataSetup::None:
+            return "no data folder";
+    }
+    return "other";
 }
 
 std::string failureKey(const std::string& failure) {

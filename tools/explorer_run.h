@@ -11,11 +11,19 @@
 // by seeded input (or by a given script), checked after every frame.
 namespace tvn::explorer {
 
+// Where the run's session keeps its saved games.
+enum class DataSetup {
+    Careers,       // a data folder: careers, multiplayer games and the Hall of Fame
+    RefusingDisk,  // the same on a disk the input may make refuse every write
+    None,          // no data folder: the original menus' own Hall of Fame and save disk
+};
+
 struct RunPlan {
     std::uint32_t payloadSeed = 0;
     std::uint64_t inputSeed = 0;
     std::size_t frameBudget = 0;       // the run stops at the first command that reaches it
     std::filesystem::path dataFolder;  // made empty first
+    DataSetup data = DataSetup::Careers;
     std::string goal;  // a page kind whose arrival counts as the run's failure (none: empty)
 };
 
@@ -33,6 +41,9 @@ struct RunResult {
 RunResult explore(const RunPlan& plan);
 // `lines` played from Play with the same checks, up to the first failure.
 RunResult replay(const RunPlan& plan, const std::vector<std::string>& lines);
+
+// "careers", "refusing disk" or "no data folder".
+const char* dataSetupName(DataSetup data);
 
 // The first line of a failure: what a reduced trace must still give.
 std::string failureKey(const std::string& failure);

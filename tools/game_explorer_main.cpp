@@ -31,7 +31,7 @@ constexpr const char* kUsage =
     "usage: tvn_game_explorer [--minutes M | --runs N] [--run-seconds S] [--seed N]\n"
     "                         [--variants all|SEED,SEED...] [--known MESSAGE]...\n"
     "                         [--known-file FILE] [--reduce-seconds S] [--work DIR]\n"
-    "                         [--goal PAGE] [--shorten FILE]\n"
+    "                         [--goal PAGE] [--shorten FILE [--no-data]]\n"
     "  --minutes M        explore for M minutes of wall time, over the variants in turn (1)\n"
     "  --runs N           instead: N runs of each variant, whatever the time\n"
     "  --run-seconds S    game seconds of one run from Play (180)\n"
@@ -46,7 +46,11 @@ constexpr const char* kUsage =
     "                     that reaches it stops there and the shortest script that reaches it\n"
     "                     is printed as a fault's would be\n"
     "  --shorten FILE     instead of exploring: the script FILE (a trace this tool printed)\n"
-    "                     replayed on the first of --variants and shortened further\n"
+    "                     replayed on the first of --variants and shortened further;\n"
+    "                     --no-data: the trace was played without a data folder\n"
+    "Runs take turns over a data folder, the same on a disk that the input may make\n"
+    "refuse every write, and no data folder (the original menus' Hall of Fame and save\n"
+    "disk).\n"
     "Exit status: 0 nothing new found, 1 a new fault found, 2 a usage mistake.\n";
 
 struct UsageError {
@@ -64,6 +68,7 @@ struct Options {
     fs::path work;
     std::string goal;
     fs::path shorten;
+    bool noData = false;
 };
 
 double number(std::string_view text, double least, double most, std::string_view what) {
@@ -134,6 +139,8 @@ Options parseOptions(int argc, char** argv) {
             options.reduceSeconds = number(value(), 0.0, 36000.0, "a number of seconds");
         } else if (argument == "--shorten") {
             options.shorten = std::string(value());
+        } else if (argument == "--no-data") {
+            options.noData = true;
         } else if (argument == "--goal") {
             options.goal = std::string(value());
         } else if (argument == "--work") {
@@ -229,12 +236,26 @@ std::string scriptText(const RunPlan& plan, const std::vector<std::string>& line
     text += "# payload seed " + std::to_string(plan.payloadSeed) + ", input seed " +
             std::to_string(plan.inputSeed) + "; replay over a fresh data folder:\n";
     text += "#   tvn_headless_game --variant " + std::to_string(plan.payloadSeed) +
-            " --data DIR --script THIS_FILE\n";
+            (plan.data == tvn::explorer::DataSetup::None ? "" : " --data DIR") +
+            " --script THIS_FILE\n";
     text += "start opening\n";
     for (const std::string& line : lines) {
         text += line + "\n";
     }
     return text;
+}
+
+// The variants take the data setups in turn, and so does each variant from one seed to the next;
+// half of the runs keep a data folder on a sound disk.
+tvn::explorer::DataSetup dataSetupOf(std::uint32_t variant, std::uint64_t seed) {
+    switch ((variant + seed) % 4) {
+        case 2:
+            return tvn::explorer::DataSetup::RefusingDisk;
+        case 3:
+            return tvn::explorer::DataSetup::None;
+        default:
+            return tvn::explorer::DataSetup::Careers;
+    }
 }
 
 class Explorer {
@@ -271,6 +292,8 @@ public:
         RunPlan plan;
         plan.payloadSeed = options_.variants.front();
         plan.dataFolder = options_.work / "data";
+        plan.data = options_.noData ? tvn::explorer::DataSetup::None
+                                    : tvn::explorer::DataSetup::RefusingDisk;
         plan.goal = options_.goal;
         const RunResult result = tvn::explorer::replay(plan, lines);
         if (!result.failure) {
@@ -317,6 +340,7 @@ private:
         plan.inputSeed = seed;
         plan.frameBudget = static_cast<std::size_t>(options_.runSeconds * 60.0);
         plan.dataFolder = options_.work / "data";
+        plan.data = dataSetupOf(variant, seed);
         plan.goal = options_.goal;
         RunResult result = tvn::explorer::explore(plan);
         if (!result.failure) {
@@ -337,9 +361,10 @@ private:
             fault(plan, result);
         }
         std::printf(
-            "[%6.1f s] variant %u seed %llu: %zu frames%s, %zu lines; %zu runs, %llu "
+            "[%6.1f s] variant %u seed %llu (%s): %zu frames%s, %zu lines; %zu runs, %llu "
             "frames, %zu page kinds, %zu new faults\n",
-            secondsSince(start), variant, static_cast<unsigned long long>(seed), result.frames,
+            secondsSince(start), variant, static_cast<unsigned long long>(seed),
+            tvn::explorer::dataSetupName(plan.data), result.frames,
             result.closed ? " (closed)" : "", result.lines.size(), runs_,
             static_cast<unsigned long long>(frames_), visits_.size(), newFaults_);
         std::fflush(stdout);
@@ -354,12 +379,13 @@ private:
                                                });
         const bool first = seenFaults_.insert(key).second;
         ++faultCounts_[key];
-        std::printf("%s: payload seed %u, input seed %llu, frame %zu: %s\n",
+        std::printf("%s: payload seed %u, input seed %llu (%s), frame %zu: %s\n",
                     goal    ? "GOAL"
                     : known ? "KNOWN FAULT"
                             : "FAULT",
                     plan.payloadSeed, static_cast<unsigned long long>(plan.inputSeed),
-                    result.frames, result.failure->c_str());
+                    tvn::explorer::dataSetupName(plan.data), result.frames,
+                    result.failure->c_str());
         std::fflush(stdout);
         if (!known) {
             ++newFaults_;

@@ -49,7 +49,8 @@ constexpr const char* kUsage =
     "      press BUTTONS [S]   menu buttons down for S seconds (0.1), then up for 0.2 s\n"
     "      hold BUTTONS S      menu buttons down for S seconds\n"
     "      type TEXT           the text typed key by key (letters, digits, spaces)\n"
-    "      key NAME            return, space, escape, backspace or f1 typed once\n"
+    "      key NAME [down|up]  return, space, escape, backspace or f1 typed once, or\n"
+    "                          put down (held until the same key up) or let up\n"
     "      drive CONTROLS S    race controls held for S seconds\n"
     "      drive-laps          the three-lap drive of the flat track to the race's end\n"
     "      leave               asks to leave the race\n"
@@ -57,6 +58,7 @@ constexpr const char* kUsage =
     "      quit                asks to quit, as closing the window does\n"
     "      timing MODE         original or enhanced\n"
     "      navigation MODE     original or responsive\n"
+    "      storage MODE        refuse (with --data: every write fails) or accept\n"
     "      until STATE [S]     wait until race, stopped, idle or menus, at most S s (30)\n"
     "      shot NAME           the frame's picture as DIR/NAME.png\n"
     "      start MODE          first line only: opening or menus (--start wins)\n"
@@ -204,6 +206,8 @@ int run(const Arguments& arguments) {
     } else if (!commands.empty() && commands[0].kind == CommandKind::Start) {
         startMode = commands[0].opening ? tvn::kStartWithOpening : tvn::kStartAtMenus;
     }
+    // Declared before the session, which writes through it until its end.
+    tvn::headless::RefusableStorage storage(tvn::platform::systemFileSystem());
     tvn::headless::GameSetup setup;
     setup.synthetic = arguments.synthetic;
     setup.variant = arguments.variant;
@@ -211,12 +215,16 @@ int run(const Arguments& arguments) {
     setup.dataFolder = arguments.data;
     setup.startMode = startMode;
     setup.navigation = arguments.navigation;
+    setup.storage = &storage;
     const std::unique_ptr<tvn::NativeGame> game = tvn::headless::startHeadlessGame(setup);
     tvn::headless::PlayerSettings settings;
     settings.rate = arguments.rate;
     settings.view = arguments.view;
     settings.out = arguments.out;
     settings.mixSound = !arguments.wav.empty();
+    if (!arguments.data.empty()) {
+        settings.storage = &storage;
+    }
     HeadlessPlayer player(*game, settings);
     int status = 0;
     try {

@@ -34,8 +34,10 @@ std::unique_ptr<NativeGame> startHeadlessGame(const GameSetup& setup) {
     if (!setup.dataFolder.empty()) {
         const fs::path& root = setup.dataFolder;
         fs::create_directories(root);
-        game->enterCareersMode(root, root / "hall-of-fame" / "original",
-                               root / "hall-of-fame" / "enhanced", root / "settings.ini");
+        game->enterCareersMode(
+            root, root / "hall-of-fame" / "original", root / "hall-of-fame" / "enhanced",
+            root / "settings.ini",
+            setup.storage != nullptr ? *setup.storage : platform::systemFileSystem());
         game->enterMultiplayerMode(root / "settings.ini");
     }
     game->setNavigationMode(setup.navigation);
@@ -66,12 +68,16 @@ void HeadlessPlayer::play(const Command& command) {
         case CommandKind::Type:
         case CommandKind::Key:
             for (const std::uint8_t key : command.rawKeys) {
-                FrameInput down;
-                down.typedKeys.push_back(TypedKey{key, 1});
-                frame(down);
-                FrameInput up;
-                up.typedKeys.push_back(TypedKey{key, 0});
-                frame(up);
+                if (command.mode != kKeyUp) {
+                    FrameInput down;
+                    down.typedKeys.push_back(TypedKey{key, 1});
+                    frame(down);
+                }
+                if (command.mode != kKeyDown) {
+                    FrameInput up;
+                    up.typedKeys.push_back(TypedKey{key, 0});
+                    frame(up);
+                }
                 hold(FrameInput{}, kTypedKeyGapSeconds);
             }
             break;
@@ -103,6 +109,13 @@ void HeadlessPlayer::play(const Command& command) {
             break;
         case CommandKind::Navigation:
             game_.setNavigationMode(command.mode);
+            break;
+        case CommandKind::Storage:
+            if (settings_.storage == nullptr) {
+                fail("no data folder whose storage could refuse writes");
+            }
+            settings_.storage->setRefusing(command.mode == 1);
+            waitForStores_ = true;
             break;
         case CommandKind::Until:
             waitUntil(command.awaited, command.seconds);
@@ -202,6 +215,11 @@ void HeadlessPlayer::frame(const FrameInput& input) {
             }
             mixedFrames_ = due;
         }
+    }
+    if (waitForStores_) {
+        // A refused write then shows in the frame after the one that asked for it, as it would
+        // on a disk that answers at once, and not whenever the writer thread gets to it.
+        game_.flushSaves(false);
     }
     if (observer_) {
         observer_(result);

@@ -10,6 +10,7 @@
 
 #include "audio/audio_engine.h"
 #include "headless_script.h"
+#include "refusable_storage.h"
 #include "session/game/native_game.h"
 
 // The headless driver's player: a session stepped one host frame at a time from script
@@ -27,6 +28,8 @@ struct GameSetup {
     std::optional<std::uint32_t> variant;  // a generated payload variant's data
     std::filesystem::path assets;          // else an asset pack
     std::filesystem::path dataFolder;      // non-empty: careers and multiplayer games over it
+    RefusableStorage* storage = nullptr;   // the data folder's files go through it (else the
+                                           // system's); it must outlive the session
     std::uint32_t startMode = kStartAtMenus;
     std::uint32_t navigation = 0;
 };
@@ -40,6 +43,7 @@ struct PlayerSettings {
     std::uint32_t view = 0;
     std::filesystem::path out = ".";  // where shots go
     bool mixSound = true;
+    RefusableStorage* storage = nullptr;  // what the storage command switches
 };
 
 class HeadlessPlayer {
@@ -79,6 +83,7 @@ private:
     std::uint64_t mixedFrames_ = 0;
     std::size_t frames_ = 0;
     std::size_t line_ = 0;
+    bool waitForStores_ = false;
     std::function<void(const FrameResult&)> observer_;
 };
 

@@ -270,8 +270,14 @@ Command parseLine(std::string_view text, std::size_t line) {
             command.rawKeys.push_back(key);
         }
     } else if (verb == "key") {
-        expectCount(w, 2, 2, line);
+        expectCount(w, 2, 3, line);
         command.kind = CommandKind::Key;
+        if (w.size() == 3) {
+            if (w[2] != "down" && w[2] != "up") {
+                throw ScriptError(line, "a key goes down or up, not \"" + std::string(w[2]) + "\"");
+            }
+            command.mode = w[2] == "down" ? kKeyDown : kKeyUp;
+        }
         for (const NamedKey& key : kNamedKeys) {
             if (key.name == w[1]) {
                 command.rawKeys.push_back(key.rawKey);
@@ -308,6 +314,14 @@ Command parseLine(std::string_view text, std::size_t line) {
                                         ", not \"" + std::string(w[1]) + "\"");
         }
         command.mode = w[1] == "original" ? 0 : 1;
+    } else if (verb == "storage") {
+        expectCount(w, 2, 2, line);
+        command.kind = CommandKind::Storage;
+        if (w[1] != "refuse" && w[1] != "accept") {
+            throw ScriptError(line,
+                              "storage is refuse or accept, not \"" + std::string(w[1]) + "\"");
+        }
+        command.mode = w[1] == "refuse" ? 1 : 0;
     } else if (verb == "until") {
         expectCount(w, 2, 3, line);
         command.kind = CommandKind::Until;

@@ -13,7 +13,9 @@
 //   press BUTTONS [S]   menu buttons down for S seconds (0.1), then up for 0.2 seconds
 //   hold BUTTONS S      menu buttons down for S seconds
 //   type TEXT           the rest of the line typed key by key (letters, digits, spaces)
-//   key NAME            one key typed: return, space, escape, backspace, f1
+//   key NAME [down|up]  one key typed: return, space, escape, backspace, f1; with down it
+//                       stays down (until the same key with up), so that other input can act
+//                       while it is held
 //   drive CONTROLS S    race controls held for S seconds
 //   drive-laps          the three-lap drive of the flat track, each tick its own controls, to
 //                       the end of the race
@@ -23,6 +25,10 @@
 //   quit                asks the session to quit, as closing the window does
 //   timing MODE         the timing setting: original or enhanced
 //   navigation MODE     the navigation setting: original or responsive
+//   storage MODE        the data folder's disk: refuse (every write fails, as on a full disk)
+//                       or accept; from the first of these on, every frame waits for the
+//                       stores' writes, so that a refused write is met at the same frame on
+//                       every run
 //   until STATE [S]     no input until STATE (race, stopped, idle, menus) holds, for at most S
 //                       seconds (30); past that the script fails
 //   shot NAME           the picture of the frame as NAME.png
@@ -45,6 +51,7 @@ enum class CommandKind {
     Quit,
     Timing,
     Navigation,
+    Storage,
     Until,
     Shot,
     Start
@@ -68,10 +75,16 @@ struct Command {
     std::uint32_t controls = 0;
     std::vector<std::uint8_t> rawKeys;  // Type and Key: the Amiga raw keys in order
     Awaited awaited = Awaited::Idle;
-    std::string name;        // Shot
-    bool opening = false;    // Start: in the opening (else at the menus)
-    std::uint32_t mode = 0;  // Timing: 0 original, 1 enhanced; Navigation: 0 original, 1 responsive
+    std::string name;      // Shot
+    bool opening = false;  // Start: in the opening (else at the menus)
+    // Timing: 0 original, 1 enhanced; Navigation: 0 original, 1 responsive; Key: kKeyTyped,
+    // kKeyDown or kKeyUp; Storage: 0 accept, 1 refuse
+    std::uint32_t mode = 0;
 };
+
+inline constexpr std::uint32_t kKeyTyped = 0;
+inline constexpr std::uint32_t kKeyDown = 1;
+inline constexpr std::uint32_t kKeyUp = 2;
 
 // A script that cannot be read: the line (1 the first) and what is wrong with it.
 class ScriptError : public std::runtime_error {

@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
-# The whole-game explorer with a fixed small budget: short runs over the synthetic disk and a
-# generated payload find nothing new and report the pages they reached; a goal page is reached
-# and its trace, shortened to the few commands that lead there, replays in the headless driver;
-# mistakes in the arguments are refused.
+# The whole-game explorer with a fixed small budget: short runs over the synthetic disk and two
+# generated payloads, one in each data setup, find nothing new and report the pages they
+# reached; a goal page is reached and its trace, shortened to the few commands that lead there,
+# replays in the headless driver; mistakes in the arguments are refused.
 set -uo pipefail
 explorer=$1
 headless=$2
 known=$3
 source "$(dirname "$0")/tool_checks.sh"
 
-if ! "$explorer" --runs 1 --run-seconds 8 --variants 0,1 --known-file "$known" \
+# Input seed 1 gives variant 0 a data folder, variant 1 one on a disk that may refuse writes and
+# variant 2 none.
+if ! "$explorer" --runs 1 --run-seconds 8 --variants 0,1,2 --known-file "$known" \
   --work "$work/short" >"$work/short.log" 2>&1; then
   fail "the short exploration:"; cat "$work/short.log"
 fi
-grep -q "^explored 2 runs" "$work/short.log" || fail "not two runs: $(tail -5 "$work/short.log")"
+grep -q "^explored 3 runs" "$work/short.log" || fail "not three runs: $(tail -5 "$work/short.log")"
+for setup in "0 seed 1 (careers)" "1 seed 1 (refusing disk)" "2 seed 1 (no data folder)"; do
+  grep -q "\] variant $setup: " "$work/short.log" || fail "no run of variant $setup"
+done
 grep -q "^  opening: player count menu  " "$work/short.log" ||
   fail "the player count menu is not among the pages reached"
 missing=$(grep "^page kinds not reached: " "$work/short.log")
@@ -37,6 +42,23 @@ else
   if ! "$headless" --variant 0 --data "$work/replay" --script "$trace" --trace >"$work/replay.log" 2>&1; then
     fail "the trace does not replay:"; cat "$work/replay.log"
   fi
+fi
+
+# On the disk that may refuse writes (input seed 2 on variant 0), the input makes it refuse and a
+# save then fails: the save-failure page follows at the same frame on every run, and the trace
+# with its storage lines replays in the headless driver.
+"$explorer" --runs 1 --seed 2 --run-seconds 30 --variants 0 --goal "careers: save failure" \
+  --reduce-seconds 0 --work "$work/refused" >"$work/refused.log" 2>&1
+trace=$(ls "$work"/refused/fault-0-2.txt 2>/dev/null)
+if ! grep -q "^GOAL: payload seed 0, input seed 2 (refusing disk), frame 976: " "$work/refused.log" ||
+  [ -z "$trace" ]; then
+  fail "the refusing disk does not lead to the save-failure page at frame 976:"
+  cat "$work/refused.log"
+elif ! grep -q '^storage refuse$' "$trace"; then
+  fail "the trace to the save-failure page has no storage line:"$'\n'"$(cat "$trace")"
+elif ! "$headless" --variant 0 --data "$work/refused-replay" --script "$trace" \
+  >"$work/refused-replay.log" 2>&1; then
+  fail "the trace to the save-failure page does not replay:"; cat "$work/refused-replay.log"
 fi
 
 refused() {  # refused PATTERN ARGUMENTS...

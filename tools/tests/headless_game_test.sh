@@ -67,6 +67,19 @@ refused() {  # refused STATUS PATTERN ARGUMENTS...
   fi
 }
 script() { printf '%s\n' "$@" >"$work/script.txt"; echo "$work/script.txt"; }
+
+# A key put down stays down while other input acts, until it is let up: confirming the
+# competition's round page with F1 held gives up the season (phase 9, the page after the season
+# steps), while F1 typed once before the press is up again and the round's preview follows
+# (phase 3).
+round_page() { script "start menus" "wait 1" "press down" "wait 1" "press fire" "wait 3" "$@" "wait 1"; }
+for case in "9|key f1 down|press fire 0.3|key f1 up" "3|key f1|press fire 0.3|wait 0.1"; do
+  IFS='|' read -r phase first press last <<<"$case"
+  "$tool" --synthetic --out "$work/f1" --trace --script "$(round_page "$first" "$press" "$last")" \
+    >"$work/f1.log" 2>&1
+  grep -q "^line 10: frame [0-9]*, phase $phase," "$work/f1.log" ||
+    fail "after \"$first\" and fire on the round page the phase is not $phase: $(tail -3 "$work/f1.log")"
+done
 refused 2 "give either --synthetic or --assets" --play practice
 refused 2 "no built-in script \"laps\"" --synthetic --play laps
 refused 2 "not a payload seed: \"one\"" --variant one --play practice
@@ -81,6 +94,9 @@ refused 2 "script line 3: not a time in seconds: \"-1\"" --synthetic --script "$
 refused 2 "script line 2: start must be the first command" --synthetic --script "$(script "wait 1" "start menus")"
 refused 1 "line 2: still waiting after" --synthetic --script "$(script "wait 0.1" "until race 0.5")"
 refused 1 "line 1: no race to drive" --synthetic --script "$(script "drive-laps")"
+refused 2 "script line 1: a key goes down or up, not \"left\"" --synthetic --script "$(script "key f1 left")"
+refused 2 "script line 1: storage is refuse or accept, not \"full\"" --synthetic --script "$(script "storage full")"
+refused 1 "line 1: no data folder whose storage could refuse writes" --synthetic --script "$(script "storage refuse")"
 
 [ $failures -eq 0 ] && echo "headless game tool: all checks passed"
 exit $((failures != 0))
