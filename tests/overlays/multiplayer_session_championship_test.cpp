@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/fnv1a64.h"
+#include "common/image_map/track_addresses.h"
 #include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/file_bytes.h"
 #include "fixtures/image_difference.h"
@@ -13,6 +14,7 @@
 #include "overlays/multiplayer_overlay_pages.h"
 #include "saved_game_runs.h"
 #include "storage/game_files/multiplayer_checkpoint.h"
+#include "storage/game_files/multiplayer_saved_game.h"
 
 namespace tvn {
 namespace {
@@ -127,6 +129,53 @@ TEST_F(MultiplayerSession, ARoundPlayedSavedAndReopenedResumesIdentically) {
     for (std::size_t k = 0; k < first.size(); ++k) {
         ASSERT_EQ(second[k], first[k]) << "frame " << k << " of the fixture";
     }
+}
+
+// Fire on the round page with F1 held gives up the rest of the half. The round page that
+// follows names the next half's fixture, while the track loaded for the fixture's preview
+// (looked at, then left for the game menu and resumed) is an earlier one: the game must still be
+// written at every page on the way, and its checkpoint must not claim the earlier track as the next
+// race's.
+TEST_F(MultiplayerSession, AHalfGivenUpAfterAPreviewIsSavedAtEveryPageToTheNextRound) {
+    constexpr std::uint8_t kF1 = 0x50;
+    SavedGameRun run(root_.path());
+    NativeGame& game = run.game();
+    std::string why;
+    ASSERT_TRUE(fixtures::createThreePlayerGame(run, "CUP", why)) << why;
+    run.confirm();  // "Start Championship"
+    ASSERT_EQ(game.frontEndPhase(), static_cast<std::uint32_t>(Phase::RoundPage));
+    run.confirm();  // the preview loads the fixture's track
+    ASSERT_EQ(game.frontEndPhase(), static_cast<std::uint32_t>(Phase::TrackPreview));
+    const std::uint8_t previewed = game.image().readByte(track_address::kTrackId);
+    run.back();  // to the game menu, the championship written
+    ASSERT_EQ(game.multiplayer().page, Page::GameMenu);
+    run.confirm();  // "Resume Championship"
+    ASSERT_EQ(game.frontEndPhase(), static_cast<std::uint32_t>(Phase::RoundPage));
+    ASSERT_EQ(game.image().readByte(track_address::kTrackId), previewed);
+
+    FrameInput f1Down;
+    f1Down.typedKeys.push_back({kF1, 1});
+    run.script().frame(f1Down);
+    ASSERT_NO_THROW(run.confirm());
+    FrameInput f1Up;
+    f1Up.typedKeys.push_back({kF1, 0});
+    ASSERT_NO_THROW(run.script().frame(f1Up));
+    ASSERT_EQ(game.frontEndPhase(), static_cast<std::uint32_t>(Phase::LocalHalfEndPage));
+    bool reached = false;
+    ASSERT_NO_THROW(reached = run.confirmUntil(Phase::RoundPage));
+    ASSERT_TRUE(reached);
+    const std::uint8_t next = game.image().readByte(track_address::kTrackId);
+    ASSERT_NE(next, previewed) << "the next half must open on another track for the case to hold";
+
+    ASSERT_TRUE(game.flushSaves(false));
+    const runtime::SavedGameRead read =
+        game.multiplayerStore()->loadGame(game.multiplayer().openGame.folderNameUtf8());
+    ASSERT_EQ(read.state, runtime::SavedGameFileState::Valid);
+    const ChipRamImage& base = game.multiplayerStore()->baseImage();
+    const runtime::NativeMultiplayerCheckpoint saved = runtime::decodeMultiplayerCheckpoint(
+        base, runtime::readMultiplayerSavedGame(base, read.payload).checkpoint);
+    EXPECT_EQ(saved.continuation.phase, static_cast<std::uint32_t>(Phase::RoundPage));
+    EXPECT_FALSE(saved.trackLoaded) << "the next round's track is not loaded yet";
 }
 
 TEST_F(MultiplayerSession, AGameDamagedBetweenRunsOpensFromItsBackupWithTheNotice) {

@@ -17,8 +17,13 @@ runtime::NativeMultiplayerCheckpoint NativeGame::captureMultiplayerCheckpoint() 
     state.continuation = menuController_->continuation();
     const auto phase = static_cast<NativeMenuPhase>(state.continuation.phase);
     const LoadedTrackRecord loaded = trackPreview_.loadedTrack();
-    state.trackLoaded = loaded.loaded && (phase == NativeMenuPhase::TrackPreview ||
-                                          phase == NativeMenuPhase::RoundPage);
+    // The cache may still name an earlier round's track once the round page has moved on to the
+    // next fixture (a given-up half does that): only a track that is the image's next race
+    // counts as loaded, or the checkpoint would claim a prepared race the image does not hold.
+    state.trackLoaded =
+        loaded.loaded &&
+        (phase == NativeMenuPhase::TrackPreview || phase == NativeMenuPhase::RoundPage) &&
+        trackPreview_.holdsLoadedTrack(image(), menuController_->competition());
     state.loadedTrack = loaded.track;
     state.loadedLeague = loaded.league;
     if (phase == NativeMenuPhase::FirstRacePage || phase == NativeMenuPhase::RecordsPage) {
