@@ -168,6 +168,25 @@ std::string InputChooser::raceLine() {
     return "press fire";
 }
 
+std::string InputChooser::straight(const PageKind& page) const {
+    switch (page.input) {
+        case InputKind::Typing:
+            return "key return";
+        case InputKind::Race:
+            if (!page.raceAtStart) {
+                return "leave";  // a race already under way is no drive from the start
+            }
+            return page.track == choices_.flatTrack ? "drive-laps" : "drive-auto";
+        case InputKind::RaceStopped:
+            return "press fire";
+        case InputKind::Transition:
+            return "wait 0.5";
+        case InputKind::Menus:
+            break;
+    }
+    return "press fire\nwait 0.5";
+}
+
 std::string InputChooser::next(const PageKind& page) {
     switch (page.input) {
         case InputKind::Typing:

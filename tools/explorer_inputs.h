@@ -22,6 +22,10 @@ public:
     InputChooser(std::uint64_t seed, RunChoices choices) : state_(seed), choices_(choices) {}
 
     std::string next(const PageKind& page);
+    // What a player set on reaching a page does: fire on every page and every race driven to
+    // its end (the flat track's drive where it fits, else the autopilot's), so that seasons and
+    // championships are played through. The seed is not drawn from.
+    std::string straight(const PageKind& page) const;
 
 private:
     std::uint64_t draw();  // splitmix64: the same sequence on every host

@@ -204,8 +204,19 @@ RunResult explore(const RunPlan& plan) {
     }
     choices.refusingDisk = plan.data == DataSetup::RefusingDisk;
     InputChooser chooser(plan.inputSeed * 0x100000001B3ull + plan.payloadSeed, choices);
+    std::size_t at = 0;
     play(
-        plan, [&](const PageKind& page) { return chooser.next(page); }, result);
+        plan,
+        [&](const PageKind& page) {
+            if (at < plan.prefix.size()) {
+                return plan.prefix[at++];
+            }
+            if (!plan.straightUntil.empty() && result.pageVisits.count(plan.straightUntil) == 0) {
+                return chooser.straight(page);
+            }
+            return chooser.next(page);
+        },
+        result);
     return result;
 }
 

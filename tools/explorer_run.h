@@ -25,6 +25,11 @@ struct RunPlan {
     std::filesystem::path dataFolder;  // made empty first
     DataSetup data = DataSetup::Careers;
     std::string goal;  // a page kind whose arrival counts as the run's failure (none: empty)
+    // Lines played first (a route), before the seeded input takes over.
+    std::vector<std::string> prefix;
+    // After the prefix, play straight on (InputChooser::straight) until this page kind is
+    // reached (none: empty).
+    std::string straightUntil;
 };
 
 struct RunResult {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "explorer_pages.h"
+#include "explorer_routes.h"
 #include "explorer_run.h"
 #include "fixtures/payload_variants.h"
 
@@ -32,6 +33,7 @@ constexpr const char* kUsage =
     "                         [--variants all|SEED,SEED...] [--known MESSAGE]...\n"
     "                         [--known-file FILE] [--reduce-seconds S] [--work DIR]\n"
     "                         [--goal PAGE] [--shorten FILE [--no-data]]\n"
+    "                         [--routes DIR [--route-seconds S] [--check-routes]]\n"
     "  --minutes M        explore for M minutes of wall time, over the variants in turn (1)\n"
     "  --runs N           instead: N runs of each variant, whatever the time\n"
     "  --run-seconds S    game seconds of one run from Play (180)\n"
@@ -48,10 +50,18 @@ constexpr const char* kUsage =
     "  --shorten FILE     instead of exploring: the script FILE (a trace this tool printed)\n"
     "                     replayed on the first of --variants and shortened further;\n"
     "                     --no-data: the trace was played without a data folder\n"
+    "  --routes DIR       route scripts (DIR/*.txt) to pages seeded input seldom finds: one\n"
+    "                     run in three plays one first, in turn, and explores on from there\n"
+    "  --route-seconds S  game seconds of a run that takes a route (--run-seconds)\n"
+    "  --check-routes     instead of exploring: each route played on each of --variants it\n"
+    "                     serves must reach the page it names\n"
     "Runs take turns over a data folder, the same on a disk that the input may make\n"
     "refuse every write, and no data folder (the original menus' Hall of Fame and save\n"
     "disk).\n"
     "Exit status: 0 nothing new found, 1 a new fault found, 2 a usage mistake.\n";
+
+// Half an hour of game time at 60 frames a second.
+constexpr std::size_t kStraightRouteFrames = 30 * 60 * 60;
 
 struct UsageError {
     std::string message;
@@ -69,6 +79,9 @@ struct Options {
     std::string goal;
     fs::path shorten;
     bool noData = false;
+    fs::path routes;
+    double routeSeconds = 0.0;  // none given: the runs' own
+    bool checkRoutes = false;
 };
 
 double number(std::string_view text, double least, double most, std::string_view what) {
@@ -141,6 +154,12 @@ Options parseOptions(int argc, char** argv) {
             options.shorten = std::string(value());
         } else if (argument == "--no-data") {
             options.noData = true;
+        } else if (argument == "--routes") {
+            options.routes = std::string(value());
+        } else if (argument == "--route-seconds") {
+            options.routeSeconds = number(value(), 1.0, 36000.0, "a number of seconds");
+        } else if (argument == "--check-routes") {
+            options.checkRoutes = true;
         } else if (argument == "--goal") {
             options.goal = std::string(value());
         } else if (argument == "--work") {
@@ -151,6 +170,9 @@ Options parseOptions(int argc, char** argv) {
     }
     if (options.variants.empty()) {
         throw UsageError{"no payload variants"};
+    }
+    if (options.checkRoutes && options.routes.empty()) {
+        throw UsageError{"--check-routes needs --routes"};
     }
     return options;
 }
@@ -268,6 +290,9 @@ public:
             removeWork_ = true;
         }
         fs::create_directories(options_.work);
+        if (!options_.routes.empty()) {
+            routes_ = tvn::explorer::loadRoutes(options_.routes);
+        }
     }
 
     ~Explorer() {
@@ -304,9 +329,58 @@ public:
         return 0;
     }
 
+    // Every route on every variant it serves reaches its page.
+    int checkRoutes() {
+        std::size_t failed = 0;
+        std::size_t played = 0;
+        for (const tvn::explorer::Route& route : routes_) {
+            for (const std::uint32_t variant : options_.variants) {
+                if (!route.servesVariant(variant)) {
+                    continue;
+                }
+                RunPlan plan;
+                plan.payloadSeed = variant;
+                plan.dataFolder = options_.work / "data";
+                plan.data = route.data;
+                plan.goal = route.reaches;
+                plan.prefix = route.lines;
+                plan.straightUntil = route.straight ? route.reaches : "";
+                // A straight route plays on for as long as a whole season may take.
+                plan.frameBudget = route.straight ? kStraightRouteFrames : 0;
+                const RunResult result = route.straight ? tvn::explorer::explore(plan)
+                                                        : tvn::explorer::replay(plan, route.lines);
+                ++played;
+                if (result.failure && *result.failure == "reached the page " + route.reaches) {
+                    std::printf("route %s, variant %u: reaches \"%s\" at frame %zu\n",
+                                route.name.c_str(), variant, route.reaches.c_str(), result.frames);
+                    std::fflush(stdout);
+                    continue;
+                }
+                ++failed;
+                std::printf("ROUTE FAILED: %s, variant %u (%s): %s\n", route.name.c_str(), variant,
+                            tvn::explorer::dataSetupName(route.data),
+                            result.failure
+                                ? result.failure->c_str()
+                                : ("its lines end before \"" + route.reaches + "\"").c_str());
+                std::printf("  pages on the way:");
+                for (const auto& [name, count] : result.pageVisits) {
+                    std::printf(" \"%s\" %llu,", name.c_str(),
+                                static_cast<unsigned long long>(count));
+                }
+                std::printf(" after %zu frames\n", result.frames);
+                std::fflush(stdout);
+            }
+        }
+        std::printf("%zu routes played, %zu failed\n", played, failed);
+        return failed == 0 && played != 0 ? 0 : 1;
+    }
+
     int run() {
         if (!options_.shorten.empty()) {
             return shorten();
+        }
+        if (options_.checkRoutes) {
+            return checkRoutes();
         }
         const Clock::time_point start = Clock::now();
         std::printf("exploring %zu payload variants:\n", options_.variants.size());
@@ -342,6 +416,17 @@ private:
         plan.dataFolder = options_.work / "data";
         plan.data = dataSetupOf(variant, seed);
         plan.goal = options_.goal;
+        const tvn::explorer::Route* route = nextRoute(variant);
+        if (route != nullptr) {
+            plan.prefix = route->lines;
+            plan.data = route->data;
+            if (route->straight) {
+                plan.straightUntil = route->reaches;
+            }
+            if (options_.routeSeconds > 0.0) {
+                plan.frameBudget = static_cast<std::size_t>(options_.routeSeconds * 60.0);
+            }
+        }
         RunResult result = tvn::explorer::explore(plan);
         if (!result.failure) {
             // The same script again over a fresh folder gives the same frames.
@@ -361,13 +446,28 @@ private:
             fault(plan, result);
         }
         std::printf(
-            "[%6.1f s] variant %u seed %llu (%s): %zu frames%s, %zu lines; %zu runs, %llu "
+            "[%6.1f s] variant %u seed %llu (%s%s%s): %zu frames%s, %zu lines; %zu runs, %llu "
             "frames, %zu page kinds, %zu new faults\n",
             secondsSince(start), variant, static_cast<unsigned long long>(seed),
-            tvn::explorer::dataSetupName(plan.data), result.frames,
+            tvn::explorer::dataSetupName(plan.data), route != nullptr ? ", route " : "",
+            route != nullptr ? route->name.c_str() : "", result.frames,
             result.closed ? " (closed)" : "", result.lines.size(), runs_,
             static_cast<unsigned long long>(frames_), visits_.size(), newFaults_);
         std::fflush(stdout);
+    }
+
+    // One run in three, when there are routes: the next route in turn that serves the variant.
+    const tvn::explorer::Route* nextRoute(std::uint32_t variant) {
+        if (routes_.empty() || runs_ % 3 != 2) {
+            return nullptr;
+        }
+        for (std::size_t tried = 0; tried < routes_.size(); ++tried) {
+            const tvn::explorer::Route& route = routes_[routeTurn_++ % routes_.size()];
+            if (route.servesVariant(variant)) {
+                return &route;
+            }
+        }
+        return nullptr;
     }
 
     void fault(const RunPlan& plan, const RunResult& result) {
@@ -430,6 +530,8 @@ private:
     }
 
     Options options_;
+    std::vector<tvn::explorer::Route> routes_;
+    std::size_t routeTurn_ = 0;
     bool removeWork_ = false;
     std::size_t runs_ = 0;
     std::uint64_t frames_ = 0;

@@ -17,9 +17,10 @@ cmake --preset native >/dev/null
 cmake --build --preset native -j"$jobs"
 ctest --preset native -j"$jobs"
 # The whole game explored headless over every payload variant for about three minutes: every
-# variant gets at least one run; a new fault fails the step with its trace as a script.
+# variant gets at least one run, one run in three first taking a route to a page seldom met; a
+# new fault fails the step with its trace as a script.
 build/native/tools/tvn_game_explorer --minutes 3 --run-seconds 30 \
-  --known-file tools/explorer_known_faults.txt --reduce-seconds 60
+  --known-file tools/explorer_known_faults.txt --reduce-seconds 60 --routes tools/explorer_routes
 
 # The threads of the save store, the multiplayer store and the Hall stores, with their callers,
 # under ThreadSanitizer: the storage tests, the game file tests (the multiplayer store) and the

@@ -7,6 +7,7 @@ set -uo pipefail
 explorer=$1
 headless=$2
 known=$3
+routes=$4
 source "$(dirname "$0")/tool_checks.sh"
 
 # Input seed 1 gives variant 0 a data folder, variant 1 one on a disk that may refuse writes and
@@ -61,6 +62,30 @@ elif ! "$headless" --variant 0 --data "$work/refused-replay" --script "$trace" \
   fail "the trace to the save-failure page does not replay:"; cat "$work/refused-replay.log"
 fi
 
+# Every route reaches the page it names on the synthetic disk; a run that takes a route says so
+# and explores on from where it ends.
+if ! "$explorer" --routes "$routes" --check-routes --variants 0 --work "$work/routes" \
+  >"$work/routes.log" 2>&1; then
+  fail "a route does not reach its page:"; cat "$work/routes.log"
+fi
+grep -q "^route local_standings, variant 0: reaches \"interstitial: local standings\"" \
+  "$work/routes.log" || fail "the local standings route is not played: $(cat "$work/routes.log")"
+"$explorer" --runs 3 --run-seconds 40 --variants 0 --routes "$routes" --known-file "$known" \
+  --work "$work/routed" >"$work/routed.log" 2>&1 || { fail "the routed runs:"; cat "$work/routed.log"; }
+grep -q "\] variant 0 seed 3 (no data folder, route local_standings): " "$work/routed.log" ||
+  fail "the third run does not take the route: $(grep '\] variant' "$work/routed.log")"
+grep -q "^  interstitial: local standings  " "$work/routed.log" ||
+  fail "the route's page is not among the pages reached"
+
+# A route that is not one is refused with the file and the line.
+mkdir -p "$work/bad-routes"
+printf '# reaches: menu: main menu\n# data: careers\n# variants: all\nfly away\n' \
+  >"$work/bad-routes/broken.txt"
+output=$("$explorer" --routes "$work/bad-routes" --check-routes 2>&1)
+status=$?
+[ $status -eq 1 ] && grep -q "broken.txt line 4: " <<<"$output" ||
+  fail "a route with a bad line was not refused with its place (status $status): $output"
+
 refused() {  # refused PATTERN ARGUMENTS...
   local pattern=$1
   shift
@@ -74,6 +99,7 @@ refused() {  # refused PATTERN ARGUMENTS...
 refused "unknown argument --fast" --fast
 refused "not a number of minutes: \"soon\"" --minutes soon
 refused "cannot read $work/none" --known-file "$work/none"
+refused "--check-routes needs --routes" --check-routes
 
 [ $failures -eq 0 ] && echo "game explorer: all checks passed"
 exit $((failures != 0))

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "explorer_run.h"
+
+// Routes: short scripts that take the game to a page seeded input seldom finds on its own (the
+// pages behind a won race, a failed write or a menu deep inside a championship). Some runs play
+// one first and explore on from where it leaves the game.
+//
+// A route file is a script of the headless driver with three header lines:
+//   # reaches: PAGE        the page kind the route ends on, as the explorer's report names it
+//   # data: SETUP          careers, refusing disk or no data folder
+//   # variants: all        or the payload seeds it is for, e.g. 0,4,5
+// and, optionally,
+//   # then: straight       after its lines, fire on every page and every race driven to its
+//                          end until the page is reached
+namespace tvn::explorer {
+
+struct Route {
+    std::string name;  // the file's name without its extension
+    std::string reaches;
+    DataSetup data = DataSetup::Careers;
+    std::vector<std::uint32_t> variants;  // empty: every variant
+    std::vector<std::string> lines;
+    bool straight = false;  // played straight on from the lines to the page
+
+    bool servesVariant(std::uint32_t seed) const;
+};
+
+// Every "*.txt" file of `folder`, in name order; throws std::runtime_error naming the file and
+// the line when one is not a route (a header missing or unknown, a line the driver refuses).
+std::vector<Route> loadRoutes(const std::filesystem::path& folder);
+
+}  // namespace tvn::explorer
