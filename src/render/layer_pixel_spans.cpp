@@ -245,22 +245,26 @@ void moveLayerSpan(std::uint32_t* layer, std::uint32_t* out, std::size_t count) 
     }
 }
 
-void clearLayerSpan(std::uint32_t* layer, std::size_t count) {
-    const __m128i transparent = _mm_set1_epi32(static_cast<int>(kTransparentPixel));
+void fillPixelSpan(std::uint32_t* to, std::size_t count, std::uint32_t value) {
+    const __m128i four = _mm_set1_epi32(static_cast<int>(value));
     std::size_t i = 0;
     // Sixteen pixels a step: the loop's own count and test cost more than one store.
     for (; i + 16 <= count; i += 16) {
-        store(layer + i, transparent);
-        store(layer + i + 4, transparent);
-        store(layer + i + 8, transparent);
-        store(layer + i + 12, transparent);
+        store(to + i, four);
+        store(to + i + 4, four);
+        store(to + i + 8, four);
+        store(to + i + 12, four);
     }
     for (; i + 4 <= count; i += 4) {
-        store(layer + i, transparent);
+        store(to + i, four);
     }
     for (; i < count; ++i) {
-        layer[i] = kTransparentPixel;
+        to[i] = value;
     }
+}
+
+void clearLayerSpan(std::uint32_t* layer, std::size_t count) {
+    fillPixelSpan(layer, count, kTransparentPixel);
 }
 
 }  // namespace tvn

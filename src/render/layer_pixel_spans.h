@@ -40,6 +40,9 @@ void copyLayerOverFrameSpan(const std::uint32_t* layer, const std::uint32_t* fra
 // As copyLayerSpan of the layer alone, and leaves the layer transparent.
 void moveLayerSpan(std::uint32_t* layer, std::uint32_t* out, std::size_t count);
 
+// Sets every pixel of the span to value.
+void fillPixelSpan(std::uint32_t* to, std::size_t count, std::uint32_t value);
+
 // Makes the span transparent, so that a layer can be drawn on again.
 void clearLayerSpan(std::uint32_t* layer, std::size_t count);
 

@@ -170,6 +170,20 @@ TEST(LayerPixelSpans, ClearingMakesExactlyTheSpanTransparent) {
     }
 }
 
+// Filling a span of every length up to two sixteen-pixel steps, four-pixel steps and a tail sets
+// exactly that span, a palette pair's high bits included.
+TEST(LayerPixelSpans, FillingSetsExactlyTheSpan) {
+    for (std::size_t count = 0; count <= 39; ++count) {
+        std::vector<std::uint32_t> pixels(41, 0x123456);
+        fillPixelSpan(pixels.data() + 1, count, 0x2F3);
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const bool inside = i >= 1 && i < 1 + count;
+            EXPECT_EQ(pixels[i], inside ? 0x2F3u : 0x123456u)
+                << "span " << count << ", pixel " << i;
+        }
+    }
+}
+
 // Every alpha against every pair of channel values, each pixel's three channels carrying
 // different pairs: the four-wide division by 80 agrees with the integer rule everywhere.
 TEST(LayerPixelSpans, BlendAgreesWithTheIntegerRuleForEveryAlphaAndChannelPair) {
