@@ -135,17 +135,6 @@ void blendLayerSpan(const std::uint32_t* layer, const std::uint32_t* frame,
     }
 }
 
-void blendFrameSpan(const std::uint32_t* frame, const std::uint8_t* alpha, std::uint32_t* out,
-                    std::size_t count) {
-    std::size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        store(out + i, blendFour(load(frame + i), load(out + i), alphaOfFour(alpha + i)));
-    }
-    for (; i < count; ++i) {
-        out[i] = blendColour(frame[i], out[i], alpha[i], kOpaque);
-    }
-}
-
 std::uint64_t preparedFramePixel(std::uint32_t colour, std::uint32_t alpha) {
     std::uint64_t prepared = std::uint64_t{kOpaque / 2} << 48;
     for (const unsigned channel : {0u, 1u, 2u}) {

@@ -14,11 +14,6 @@ namespace tvn {
 void blendLayerSpan(const std::uint32_t* layer, const std::uint32_t* frame,
                     const std::uint8_t* alpha, std::uint32_t* out, std::size_t count);
 
-// For each i: out[i] becomes blendColour(frame[i], out[i], alpha[i], 80), for a run of frame
-// pixels (none transparent) that are all translucent.
-void blendFrameSpan(const std::uint32_t* frame, const std::uint8_t* alpha, std::uint32_t* out,
-                    std::size_t count);
-
 // A frame pixel laid at a fixed alpha, as blendPreparedSpan takes it: alpha x channel + 40 in
 // the 16-bit lanes of blue, green and red, 40 in the fourth.
 std::uint64_t preparedFramePixel(std::uint32_t colour, std::uint32_t alpha);
