@@ -73,6 +73,20 @@ inline __m128i blendFour(__m128i c, __m128i b, __m128i alpha32) {
     return _mm_packus_epi16(low, high);
 }
 
+// blendLanes with the frame's half of the sum worked out beforehand.
+inline __m128i blendPreparedLanes(__m128i prepared, __m128i b, __m128i rest) {
+    const __m128i sum = _mm_add_epi16(prepared, _mm_mullo_epi16(b, rest));
+    return _mm_srli_epi16(_mm_mulhi_epu16(sum, _mm_set1_epi16(static_cast<short>(52429))), 6);
+}
+
+// Whether all sixteen pixels from `from` on are transparent.
+inline bool sixteenTransparent(const std::uint32_t* from, __m128i transparent) {
+    return allSet(_mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(load(from), transparent),
+                                              _mm_cmpeq_epi32(load(from + 4), transparent)),
+                                _mm_and_si128(_mm_cmpeq_epi32(load(from + 8), transparent),
+                                              _mm_cmpeq_epi32(load(from + 12), transparent))));
+}
+
 std::uint32_t blendOne(std::uint32_t layer, std::uint32_t frame, std::uint32_t alpha,
                        std::uint32_t out) {
     const std::uint32_t c = layer != kTransparentPixel ? layer : frame;
@@ -88,33 +102,83 @@ void blendLayerSpan(const std::uint32_t* layer, const std::uint32_t* frame,
                     const std::uint8_t* alpha, std::uint32_t* out, std::size_t count) {
     const __m128i transparent = _mm_set1_epi32(static_cast<int>(kTransparentPixel));
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
-    std::size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
+    const auto blendFourAt = [&](std::size_t i) {
         const __m128i c = layerOrFrame(layer + i, frame + i, transparent);
         const __m128i none = _mm_cmpeq_epi32(c, transparent);
         // Most of the cage's translucent rows have neither layer nor frame over the picture.
         if (allSet(none)) {
-            continue;
+            return;
         }
         const __m128i below = load(out + i);
         const __m128i alpha32 = alphaOfFour(alpha + i);
         const __m128i laid =
             select(_mm_cmpeq_epi32(alpha32, opaque), c, blendFour(c, below, alpha32));
         store(out + i, select(none, below, laid));
+    };
+    std::size_t i = 0;
+    if (layer == frame) {
+        // The layer alone is mostly transparent: sixteen pixels are passed over with one test.
+        for (; i + 16 <= count; i += 16) {
+            if (sixteenTransparent(layer + i, transparent)) {
+                continue;
+            }
+            for (std::size_t k = i; k < i + 16; k += 4) {
+                blendFourAt(k);
+            }
+        }
+    }
+    for (; i + 4 <= count; i += 4) {
+        blendFourAt(i);
     }
     for (; i < count; ++i) {
         out[i] = blendOne(layer[i], frame[i], alpha[i], out[i]);
     }
 }
 
-void blendFrameSpan(const std::uint32_t* frame, const std::uint8_t* alpha, std::uint32_t* out,
-                    std::size_t count) {
+std::uint64_t preparedFramePixel(std::uint32_t colour, std::uint32_t alpha) {
+    std::uint64_t prepared = std::uint64_t{kOpaque / 2} << 48;
+    for (const unsigned channel : {0u, 1u, 2u}) {
+        const std::uint64_t part = alpha * ((colour >> (8 * channel)) & 0xFF) + kOpaque / 2;
+        prepared |= part << (16 * channel);
+    }
+    return prepared;
+}
+
+void blendPreparedSpan(const std::uint64_t* prepared, std::uint32_t alpha, std::uint32_t* out,
+                       std::size_t count) {
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i rest = _mm_set1_epi16(static_cast<short>(kOpaque - alpha));
+    const auto* lanes = reinterpret_cast<const __m128i*>(prepared);
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4) {
-        store(out + i, blendFour(load(frame + i), load(out + i), alphaOfFour(alpha + i)));
+        const __m128i below = _mm_and_si128(load(out + i), colour);
+        const __m128i low = blendPreparedLanes(_mm_loadu_si128(lanes + i / 2),
+                                               _mm_unpacklo_epi8(below, zero), rest);
+        const __m128i high = blendPreparedLanes(_mm_loadu_si128(lanes + i / 2 + 1),
+                                                _mm_unpackhi_epi8(below, zero), rest);
+        store(out + i, _mm_packus_epi16(low, high));
     }
     for (; i < count; ++i) {
-        out[i] = blendColour(frame[i], out[i], alpha[i], kOpaque);
+        std::uint32_t result = 0;
+        for (const unsigned channel : {0u, 1u, 2u}) {
+            const auto part = static_cast<std::uint32_t>(prepared[i] >> (16 * channel)) & 0xFFFF;
+            const std::uint32_t b = (out[i] >> (8 * channel)) & 0xFF;
+            result |= ((part + (kOpaque - alpha) * b) / kOpaque) << (8 * channel);
+        }
+        out[i] = result;
+    }
+}
+
+void copyLayerOverFrameSpan(const std::uint32_t* layer, const std::uint32_t* frame,
+                            std::uint32_t* out, std::size_t count) {
+    const __m128i transparent = _mm_set1_epi32(static_cast<int>(kTransparentPixel));
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        store(out + i, layerOrFrame(layer + i, frame + i, transparent));
+    }
+    for (; i < count; ++i) {
+        out[i] = layer[i] != kTransparentPixel ? layer[i] : frame[i];
     }
 }
 
@@ -150,12 +214,7 @@ void moveLayerSpan(std::uint32_t* layer, std::uint32_t* out, std::size_t count) 
     // The layers drawn after the cage cover little of the picture: sixteen transparent pixels
     // are passed over with one test.
     for (; i + 16 <= count; i += 16) {
-        const __m128i none =
-            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(load(layer + i), transparent),
-                                        _mm_cmpeq_epi32(load(layer + i + 4), transparent)),
-                          _mm_and_si128(_mm_cmpeq_epi32(load(layer + i + 8), transparent),
-                                        _mm_cmpeq_epi32(load(layer + i + 12), transparent)));
-        if (allSet(none)) {
+        if (sixteenTransparent(layer + i, transparent)) {
             continue;
         }
         for (std::size_t k = i; k < i + 16; k += 4) {
@@ -175,22 +234,26 @@ void moveLayerSpan(std::uint32_t* layer, std::uint32_t* out, std::size_t count) 
     }
 }
 
-void clearLayerSpan(std::uint32_t* layer, std::size_t count) {
-    const __m128i transparent = _mm_set1_epi32(static_cast<int>(kTransparentPixel));
+void fillPixelSpan(std::uint32_t* to, std::size_t count, std::uint32_t value) {
+    const __m128i four = _mm_set1_epi32(static_cast<int>(value));
     std::size_t i = 0;
     // Sixteen pixels a step: the loop's own count and test cost more than one store.
     for (; i + 16 <= count; i += 16) {
-        store(layer + i, transparent);
-        store(layer + i + 4, transparent);
-        store(layer + i + 8, transparent);
-        store(layer + i + 12, transparent);
+        store(to + i, four);
+        store(to + i + 4, four);
+        store(to + i + 8, four);
+        store(to + i + 12, four);
     }
     for (; i + 4 <= count; i += 4) {
-        store(layer + i, transparent);
+        store(to + i, four);
     }
     for (; i < count; ++i) {
-        layer[i] = kTransparentPixel;
+        to[i] = value;
     }
+}
+
+void clearLayerSpan(std::uint32_t* layer, std::size_t count) {
+    fillPixelSpan(layer, count, kTransparentPixel);
 }
 
 }  // namespace tvn

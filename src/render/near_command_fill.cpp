@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "render/layer_pixel_spans.h"
 #include "render/near_command_depth.h"
 
 namespace tvn {
@@ -124,7 +125,7 @@ void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& c
                 fillBesideCar(target, depth, span, row, colour, surface, opponentDepth);
             } else {
                 std::uint32_t* pixels = &target.pixel(span.first, row);
-                std::fill(pixels, pixels + count, static_cast<std::uint32_t>(colour));
+                fillPixelSpan(pixels, count, static_cast<std::uint32_t>(colour));
                 std::fill_n(target.renderer.surfaceMask.begin() + first, count,
                             static_cast<std::uint8_t>(surface));
                 std::fill_n(target.renderer.lineMask.begin() + first, count, std::uint8_t{0});

@@ -109,7 +109,17 @@ TrackDrawList paintTrackFrame(const NearTrackFrame& nearFrame, const NearPainter
 TrackDrawList attachGhostDepth(const TrackDrawList& list, const TrackProgressData& track,
                                const ObserverCameraWords& camera,
                                const ObserverTransform& transform) {
-    TrackDrawList copy = list;
+    TrackDrawList copy;
+    attachGhostDepth(list, track, camera, transform, copy);
+    return copy;
+}
+
+void attachGhostDepth(const TrackDrawList& list, const TrackProgressData& track,
+                      const ObserverCameraWords& camera, const ObserverTransform& transform,
+                      TrackDrawList& into) {
+    // Assigning element by element keeps the commands' vectors where they are large enough.
+    into = list;
+    TrackDrawList& copy = into;
     TrackProgressState head;
     head.worldX = camera.x;
     head.worldY = camera.y;
@@ -144,7 +154,6 @@ TrackDrawList attachGhostDepth(const TrackDrawList& list, const TrackProgressDat
             }
         }
     }
-    return copy;
 }
 
 }  // namespace tvn

@@ -37,4 +37,9 @@ TrackDrawList attachGhostDepth(const TrackDrawList& list, const TrackProgressDat
                                const ObserverCameraWords& camera,
                                const ObserverTransform& transform);
 
+// The same into a list kept between pictures, whose buffers the copy reuses.
+void attachGhostDepth(const TrackDrawList& list, const TrackProgressData& track,
+                      const ObserverCameraWords& camera, const ObserverTransform& transform,
+                      TrackDrawList& into);
+
 }  // namespace tvn

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "render/far_track_horizon.h"
+#include "render/layer_pixel_spans.h"
 #include "render/near_command_fill.h"
 #include "render/track_face_colours.h"
 #include "render/viewport_raster.h"
@@ -55,8 +56,8 @@ void paintSkyAndGround(const ViewportTarget& target, const TrackViewScene& scene
             (isSky(middle, y) == firstSky ? low : high) = middle;
         }
         std::uint32_t* row = &target.pixel(0, y);
-        std::fill(row, row + high, firstSky ? sky : ground);
-        std::fill(row + high, row + width, firstSky ? ground : sky);
+        fillPixelSpan(row, static_cast<std::size_t>(high), firstSky ? sky : ground);
+        fillPixelSpan(row + high, static_cast<std::size_t>(width - high), firstSky ? ground : sky);
     }
 }
 

@@ -12,6 +12,9 @@ namespace {
 constexpr std::uint32_t kLayerWidth = 320;
 constexpr std::uint8_t kNoFramePixel = 255;
 constexpr std::uint32_t kOpaque = 80;
+// A stretch shorter than this is laid the more general way of its neighbour: the calls and the
+// span ends would cost more than the stretch's own steps save.
+constexpr std::uint32_t kShortestCentreRun = 16;
 
 }  // namespace
 
@@ -52,6 +55,7 @@ void WidescreenCagePlan::rebuild(const WidescreenFrame& frame, const PaletteColo
     // the frame has none left out.
     const std::uint32_t margin = (width_ - kLayerWidth) / 2;
     runs_.clear();
+    prepared_.clear();
     rowRuns_.assign(kCanvasHeight + 1, 0);
     for (std::uint32_t y = 0; y < kCanvasHeight; ++y) {
         rowRuns_[y] = static_cast<std::uint32_t>(runs_.size());
@@ -63,36 +67,72 @@ void WidescreenCagePlan::rebuild(const WidescreenFrame& frame, const PaletteColo
                     continue;
                 }
                 const bool blend = alpha_[at] != kOpaque;
-                const bool extends = runs_.size() > rowRuns_[y] &&
-                                     runs_.back().start + runs_.back().length == x &&
-                                     runs_.back().blend == blend;
+                const bool extends =
+                    runs_.size() > rowRuns_[y] && runs_.back().start + runs_.back().length == x &&
+                    runs_.back().blend == blend && (!blend || runs_.back().alpha == alpha_[at]);
                 if (extends) {
                     ++runs_.back().length;
                 } else {
-                    runs_.push_back(CageRun{x, 1, blend});
+                    runs_.push_back(CageRun{x, 1, blend, alpha_[at],
+                                            static_cast<std::uint32_t>(prepared_.size())});
+                }
+                if (blend) {
+                    prepared_.push_back(preparedFramePixel(colours[at], alpha_[at]));
                 }
             }
         }
     }
     rowRuns_[kCanvasHeight] = static_cast<std::uint32_t>(runs_.size());
-    opaqueCentres_.assign(kCanvasHeight, OpaqueCentre{});
-    for (std::uint32_t y = 0; y < kCanvasHeight; ++y) {
-        const std::uint8_t* alpha = &alpha_[std::size_t{y} * width_ + margin];
-        OpaqueCentre& longest = opaqueCentres_[y];
-        for (std::uint32_t x = 0; x < kLayerWidth;) {
-            if (alpha[x] != kOpaque) {
-                ++x;
-                continue;
-            }
-            const std::uint32_t first = x;
-            while (x < kLayerWidth && alpha[x] == kOpaque) {
-                ++x;
-            }
-            if (x - first > longest.end - longest.first) {
-                longest = OpaqueCentre{first, x};
+
+    // The centre row by row: each pixel's own way, then stretches too short to pay for their
+    // own way laid the more general way that covers them too.
+    centreRuns_.clear();
+    rowCentreRuns_.assign(kCanvasHeight + 1, 0);
+    const auto general = [](CentreWay way) {
+        return way == CentreWay::blend || way == CentreWay::blendLayerAlone ? CentreWay::blend
+                                                                            : CentreWay::copy;
+    };
+    std::vector<CentreRun> row;
+    const auto merge = [&row] {
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            if (kept > 0 && row[kept - 1].way == row[k].way) {
+                row[kept - 1].end = row[k].end;
+            } else {
+                row[kept++] = row[k];
             }
         }
+        row.resize(kept);
+    };
+    for (std::uint32_t y = 0; y < kCanvasHeight; ++y) {
+        rowCentreRuns_[y] = static_cast<std::uint32_t>(centreRuns_.size());
+        row.clear();
+        for (std::uint32_t x = 0; x < kLayerWidth; ++x) {
+            const std::size_t at = std::size_t{y} * width_ + margin + x;
+            const bool framed = colours[at] != kTransparentPixel;
+            const CentreWay way =
+                alpha_[at] != kOpaque
+                    ? (framed ? CentreWay::blend : CentreWay::blendLayerAlone)
+                    : (framed ? CentreWay::copyOverFrame : CentreWay::copyLayerAlone);
+            row.push_back(CentreRun{x, x + 1, way});
+        }
+        merge();
+        for (CentreRun& run : row) {
+            if (run.end - run.first < kShortestCentreRun) {
+                run.way = general(run.way);
+            }
+        }
+        merge();
+        // Blending covers an opaque pixel too, copying no translucent one.
+        for (CentreRun& run : row) {
+            if (run.way == CentreWay::copy && run.end - run.first < kShortestCentreRun) {
+                run.way = CentreWay::blend;
+            }
+        }
+        merge();
+        centreRuns_.insert(centreRuns_.end(), row.begin(), row.end());
     }
+    rowCentreRuns_[kCanvasHeight] = static_cast<std::uint32_t>(centreRuns_.size());
     colours_ = std::move(colours);
 }
 
@@ -109,24 +149,39 @@ void WidescreenCagePlan::blend(PresentationCanvas& foreground, PresentationCanva
         std::uint32_t* out = &canvas[row];
         for (std::uint32_t k = rowRuns_[y]; k < rowRuns_[y + 1]; ++k) {
             const CageRun& run = runs_[k];
-            if (!run.blend) {
+            if (run.blend) {
+                blendPreparedSpan(&prepared_[run.prepared], run.alpha, out + run.start, run.length);
+            } else {
                 std::copy_n(frame + run.start, run.length, out + run.start);
-                continue;
             }
-            const std::uint32_t x = run.start;
-            blendFrameSpan(frame + x, alpha + x, out + x, run.length);
         }
         // The centred foreground covers the frame wherever it is not transparent.
         std::uint32_t* layer = &foreground[std::size_t{y} * kLayerWidth];
-        const OpaqueCentre& opaque = opaqueCentres_[y];
         frame += margin;
         alpha += margin;
         out += margin;
-        blendLayerSpan(layer, frame, alpha, out, opaque.first);
-        copyLayerSpan(layer + opaque.first, frame + opaque.first, out + opaque.first,
-                      opaque.end - opaque.first);
-        blendLayerSpan(layer + opaque.end, frame + opaque.end, alpha + opaque.end, out + opaque.end,
-                       kLayerWidth - opaque.end);
+        for (std::uint32_t k = rowCentreRuns_[y]; k < rowCentreRuns_[y + 1]; ++k) {
+            const CentreRun& run = centreRuns_[k];
+            const std::uint32_t x = run.first;
+            const std::size_t count = run.end - run.first;
+            switch (run.way) {
+                case CentreWay::blend:
+                    blendLayerSpan(layer + x, frame + x, alpha + x, out + x, count);
+                    break;
+                case CentreWay::blendLayerAlone:
+                    blendLayerSpan(layer + x, layer + x, alpha + x, out + x, count);
+                    break;
+                case CentreWay::copy:
+                    copyLayerSpan(layer + x, frame + x, out + x, count);
+                    break;
+                case CentreWay::copyOverFrame:
+                    copyLayerOverFrameSpan(layer + x, frame + x, out + x, count);
+                    break;
+                case CentreWay::copyLayerAlone:
+                    copyLayerSpan(layer + x, layer + x, out + x, count);
+                    break;
+            }
+        }
         clearLayerSpan(layer, kLayerWidth);
     }
 }

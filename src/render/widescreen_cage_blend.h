@@ -38,21 +38,34 @@ private:
     std::vector<std::uint8_t> indices_;
     std::vector<std::uint32_t> colours_;  // kTransparentPixel where the frame has no pixel
     std::vector<std::uint8_t> alpha_;     // out of 80, for whatever lies on the layer there
-    // A run of frame pixels in one margin of a row, all opaque (copied) or all blended.
+    // A run of frame pixels in one margin of a row, all opaque (copied) or all blended at one
+    // alpha, their colours prepared for that alpha from prepared_[prepared] on.
     struct CageRun {
         std::uint32_t start = 0;
         std::uint32_t length = 0;
         bool blend = false;
+        std::uint32_t alpha = 0;
+        std::uint32_t prepared = 0;
     };
     std::vector<CageRun> runs_;
     std::vector<std::uint32_t> rowRuns_;  // row y's runs are runs_[rowRuns_[y]..rowRuns_[y + 1])
-    // The longest run of opaque columns in each row's centred 320, [first, end) from the
-    // centre's left edge: there the layer is copied, on either side of it blended.
-    struct OpaqueCentre {
-        std::uint32_t first = 0;
-        std::uint32_t end = 0;
+    std::vector<std::uint64_t> prepared_;
+    // How a stretch of a row's centred 320 is laid: blended or copied (all its alphas opaque),
+    // with the frame's pixels or with none of them there (the layer alone), or with either.
+    enum class CentreWay : std::uint8_t {
+        blend,
+        blendLayerAlone,
+        copy,
+        copyOverFrame,
+        copyLayerAlone,
     };
-    std::vector<OpaqueCentre> opaqueCentres_;
+    struct CentreRun {
+        std::uint32_t first = 0;  // from the centre's left edge
+        std::uint32_t end = 0;
+        CentreWay way = CentreWay::blend;
+    };
+    std::vector<CentreRun> centreRuns_;
+    std::vector<std::uint32_t> rowCentreRuns_;  // as rowRuns_
 };
 
 }  // namespace tvn

@@ -96,6 +96,54 @@ TEST(LayerPixelSpans, MovedPixelLandsAndLeavesTheLayerTransparentAtEveryPlace) {
     }
 }
 
+// The layer alone blended at every place of a span long enough for two sixteen-pixel steps and
+// a tail: the sixteen transparent pixels passed over at once hold the one that is not whenever it
+// lies among them.
+TEST(LayerPixelSpans, LayerAloneBlendsItsOnePixelAtEveryPlace) {
+    constexpr std::size_t kSpan = 37;
+    for (const HandPixel& pixel : kHandPixels) {
+        if (pixel.frame != kT) {
+            continue;
+        }
+        for (std::size_t place = 0; place < kSpan; ++place) {
+            std::vector<std::uint32_t> layer(kSpan, kT);
+            std::vector<std::uint8_t> alpha(kSpan, 33);
+            std::vector<std::uint32_t> out(kSpan, 0x5A5A5A);
+            layer[place] = pixel.layer;
+            alpha[place] = pixel.alpha;
+            out[place] = pixel.below;
+            blendLayerSpan(layer.data(), layer.data(), alpha.data(), out.data(), kSpan);
+            for (std::size_t i = 0; i < kSpan; ++i) {
+                EXPECT_EQ(out[i], i == place ? pixel.blended : 0x5A5A5Au)
+                    << pixel.name << " at " << place << ", pixel " << i;
+            }
+        }
+    }
+}
+
+// Over a frame with no transparent pixel the hand pixels that have a frame pixel are copied as
+// copyLayerSpan copies them, at every place of a span of nine; elsewhere the frame shows.
+TEST(LayerPixelSpans, CopyOverAWholeFrameAtEveryPlace) {
+    for (const HandPixel& pixel : kHandPixels) {
+        if (pixel.frame == kT) {
+            continue;
+        }
+        for (std::size_t place = 0; place < 9; ++place) {
+            std::vector<std::uint32_t> layer(9, kT);
+            std::vector<std::uint32_t> frame(9, 0x0A0B0C);
+            std::vector<std::uint32_t> out(9, 0x5A5A5A);
+            layer[place] = pixel.layer;
+            frame[place] = pixel.frame;
+            out[place] = pixel.below;
+            copyLayerOverFrameSpan(layer.data(), frame.data(), out.data(), 9);
+            for (std::size_t i = 0; i < 9; ++i) {
+                EXPECT_EQ(out[i], i == place ? pixel.copied : 0x0A0B0Cu)
+                    << pixel.name << " at " << place << ", pixel " << i;
+            }
+        }
+    }
+}
+
 // A layer with every pixel set, a palette pair's high bits among them, moves whole.
 TEST(LayerPixelSpans, WholeLayerMovesEveryPixel) {
     std::vector<std::uint32_t> layer(41);
@@ -122,6 +170,20 @@ TEST(LayerPixelSpans, ClearingMakesExactlyTheSpanTransparent) {
     }
 }
 
+// Filling a span of every length up to two sixteen-pixel steps, four-pixel steps and a tail sets
+// exactly that span, a palette pair's high bits included.
+TEST(LayerPixelSpans, FillingSetsExactlyTheSpan) {
+    for (std::size_t count = 0; count <= 39; ++count) {
+        std::vector<std::uint32_t> pixels(41, 0x123456);
+        fillPixelSpan(pixels.data() + 1, count, 0x2F3);
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const bool inside = i >= 1 && i < 1 + count;
+            EXPECT_EQ(pixels[i], inside ? 0x2F3u : 0x123456u)
+                << "span " << count << ", pixel " << i;
+        }
+    }
+}
+
 // Every alpha against every pair of channel values, each pixel's three channels carrying
 // different pairs: the four-wide division by 80 agrees with the integer rule everywhere.
 TEST(LayerPixelSpans, BlendAgreesWithTheIntegerRuleForEveryAlphaAndChannelPair) {
@@ -142,6 +204,40 @@ TEST(LayerPixelSpans, BlendAgreesWithTheIntegerRuleForEveryAlphaAndChannelPair) 
                 a == 80 ? layer[i] : blendColour(layer[i], below[i], a, 80);
             ASSERT_EQ(out[i], expected)
                 << "alpha " << a << " layer " << std::hex << layer[i] << " below " << below[i];
+        }
+    }
+}
+
+// A frame pixel prepared at its alpha, worked by hand: 20 of 0xFF8040 is 20 x 0x40 + 40 = 1320,
+// 20 x 0x80 + 40 = 2600 and 20 x 0xFF + 40 = 5140 in blue, green and red, 40 in the top lane.
+TEST(LayerPixelSpans, PreparedFramePixelHoldsEachChannelsShareAndTheRounding) {
+    EXPECT_EQ(preparedFramePixel(0xFF8040, 20), 0x0028'1414'0A28'0528u);
+    EXPECT_EQ(preparedFramePixel(0, 0), 0x0028'0028'0028'0028u);
+}
+
+// Prepared frame pixels against the integer rule for every alpha below 80 and every pair of
+// channel values, with a stray top byte below on every other pixel; the odd count leaves a tail
+// of three for the one-at-a-time steps.
+TEST(LayerPixelSpans, PreparedBlendAgreesWithTheIntegerRuleForEveryAlphaAndChannelPair) {
+    constexpr std::size_t kCount = 65535;
+    std::vector<std::uint32_t> frame(kCount);
+    std::vector<std::uint32_t> below(kCount);
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+        const std::uint32_t c = i >> 8;
+        const std::uint32_t b = i & 0xFF;
+        frame[i] = (c << 16) | ((255 - c) << 8) | (c ^ 0x5A);
+        below[i] = (b << 16) | ((b ^ 0xA5) << 8) | (255 - b) | (i % 2 == 0 ? 0u : 0x7F000000u);
+    }
+    for (std::uint32_t a = 0; a < 80; ++a) {
+        std::vector<std::uint64_t> prepared(kCount);
+        for (std::size_t i = 0; i < kCount; ++i) {
+            prepared[i] = preparedFramePixel(frame[i], a);
+        }
+        std::vector<std::uint32_t> out = below;
+        blendPreparedSpan(prepared.data(), a, out.data(), kCount);
+        for (std::uint32_t i = 0; i < kCount; ++i) {
+            ASSERT_EQ(out[i], blendColour(frame[i], below[i], a, 80))
+                << "alpha " << a << " frame " << std::hex << frame[i] << " below " << below[i];
         }
     }
 }

@@ -376,8 +376,14 @@ TEST(AttachGhostDepth, GivesEachPolygonTheQuadsOfItsSegmentsInOrder) {
     transform.eyeHeight = 0x400;
     constexpr double kTop = 8.0;  // the wall top: (0x400 - 512) / 64
     const TrackDrawList list = listOverBothSegments();
+    // A list kept between pictures, holding more commands and other quads at first.
+    TrackDrawList kept = listOverBothSegments();
+    kept.commands.push_back(kept.commands[0]);
+    kept.commands[0].depthQuads.resize(5);
     for (const GhostDepthCase& c : cases) {
         const TrackDrawList ghost = attachGhostDepth(list, track, c.camera, transform);
+        attachGhostDepth(list, track, c.camera, transform, kept);
+        EXPECT_EQ(kept, ghost) << c.name << ": the kept list ends as a new one";
         const std::vector<DepthQuad> road = {c.segment0, c.segment1};
         EXPECT_EQ(ghost.commands[0].depthQuads, road) << c.name << ": segment 0 then segment 1";
         // Side A stands on A0 .. A1 of segment 1, side B on B0 .. B1.

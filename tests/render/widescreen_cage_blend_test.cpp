@@ -23,40 +23,71 @@ std::uint32_t scrambled(std::uint32_t i) {
     return (i * 2654435761u) & 0xFFFFFF;
 }
 
-// The plan's one pass against the three steps it replaces, on every pixel of both wide
-// canvases: the 3D canvas of varied colours, the foreground opaque on a scattered half of its
-// pixels (every alpha band of the cage, the side frame's columns and the frame's own pixels lie
-// under some of them) and transparent elsewhere.
+// The plan's one pass against the three steps it replaces, on every pixel of a wide canvas: the
+// 3D canvas of varied colours, the foreground opaque on a scattered half of its pixels and
+// transparent elsewhere.
+void expectPlanBlendsAsTheThreeSteps(const PresentationAssets& assets, std::uint32_t width) {
+    const std::size_t pixels = std::size_t{width} * 200;
+    PresentationCanvas canvas(pixels);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        canvas[i] = scrambled(static_cast<std::uint32_t>(i) + 7);
+    }
+    PresentationCanvas foreground = canvasOf(64000, kTransparentPixel);
+    for (std::uint32_t i = 0; i < 64000; ++i) {
+        if ((scrambled(i) >> 3) % 2 == 0) {
+            foreground[i] = scrambled(i * 3 + 1);
+        }
+    }
+
+    PresentationCanvas expected = canvas;
+    PresentationCanvas wide = canvasOf(pixels, kTransparentPixel);
+    fillWidescreenFrame(assets, wide);
+    compositeCentredForeground(foreground, wide);
+    blendTranslucentCage(assets, wide, expected, false);
+
+    WidescreenCagePlan plan;
+    ASSERT_FALSE(plan.matches(frameOf(assets, width), assets.palette, pixels));
+    plan.rebuild(frameOf(assets, width), assets.palette, pixels);
+    ASSERT_TRUE(plan.matches(frameOf(assets, width), assets.palette, pixels));
+    plan.blend(foreground, canvas);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        ASSERT_EQ(canvas[i], expected[i])
+            << "width " << width << " pixel " << i % width << "," << i / width;
+    }
+    EXPECT_EQ(foreground, canvasOf(64000, kTransparentPixel)) << "the foreground is left clear";
+}
+
+// The race's frames: every alpha band of the cage, the side frame's columns and the frame's own
+// pixels lie under some of the foreground's pixels.
 TEST(WidescreenCagePlan, BlendsAsTheFrameTheCentredForegroundAndTheCageDo) {
     const PresentationAssets assets = testAssets();
     for (const std::uint32_t width : {432u, 864u}) {
-        const std::size_t pixels = std::size_t{width} * 200;
-        PresentationCanvas canvas(pixels);
-        for (std::size_t i = 0; i < pixels; ++i) {
-            canvas[i] = scrambled(static_cast<std::uint32_t>(i) + 7);
-        }
-        PresentationCanvas foreground = canvasOf(64000, kTransparentPixel);
-        for (std::uint32_t i = 0; i < 64000; ++i) {
-            if ((scrambled(i) >> 3) % 2 == 0) {
-                foreground[i] = scrambled(i * 3 + 1);
+        expectPlanBlendsAsTheThreeSteps(assets, width);
+    }
+}
+
+// A frame of stretches of every length from 1 to 40, with and without frame pixels and of
+// the opaque interior indices and others in turn, shifted from row to row: the plan lays each
+// stretch of the centre its own way or, when it is short, its neighbour's, and splits the
+// margins' blended runs where their alpha changes.
+TEST(WidescreenCagePlan, StretchesOfEveryLengthBlendAsTheThreeStepsDo) {
+    PresentationAssets assets = testAssets();
+    for (const std::uint32_t width : {432u, 864u}) {
+        WidescreenFrame& frame = width == 432 ? assets.frame432 : assets.frame864;
+        for (std::uint32_t y = 0; y < 200; ++y) {
+            std::uint32_t x = 0;
+            for (std::uint32_t stretch = 0; x < width; ++stretch) {
+                const std::uint32_t length = 1 + (stretch * 7 + y) % 40;
+                const std::uint8_t index = stretch % 2 == 0 ? 255
+                                           : stretch % 4 == 1
+                                               ? static_cast<std::uint8_t>(7 + stretch / 4 % 2)
+                                               : static_cast<std::uint8_t>(1 + (stretch + y) % 6);
+                for (std::uint32_t k = 0; k < length && x < width; ++k, ++x) {
+                    frame.indices[std::size_t{y} * width + x] = index;
+                }
             }
         }
-
-        PresentationCanvas expected = canvas;
-        PresentationCanvas wide = canvasOf(pixels, kTransparentPixel);
-        fillWidescreenFrame(assets, wide);
-        compositeCentredForeground(foreground, wide);
-        blendTranslucentCage(assets, wide, expected, false);
-
-        WidescreenCagePlan plan;
-        ASSERT_FALSE(plan.matches(frameOf(assets, width), assets.palette, pixels));
-        plan.rebuild(frameOf(assets, width), assets.palette, pixels);
-        ASSERT_TRUE(plan.matches(frameOf(assets, width), assets.palette, pixels));
-        plan.blend(foreground, canvas);
-        for (std::size_t i = 0; i < pixels; ++i) {
-            ASSERT_EQ(canvas[i], expected[i])
-                << "width " << width << " pixel " << i % width << "," << i / width;
-        }
+        expectPlanBlendsAsTheThreeSteps(assets, width);
     }
 }
 

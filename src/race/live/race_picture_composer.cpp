@@ -94,12 +94,11 @@ void RacePictureComposer::compose(const LiveSession& session, const RacePictureR
     const std::vector<SidewallQuad>& sidewalls =
         request.track != nullptr ? request.track->sidewalls : material.sidewalls;
     // Under a shown ghost the road's commands carry the quads the ghost is tested against.
-    std::optional<TrackDrawList> withDepth;
     if (ghostDrawn) {
-        withDepth = attachGhostDepth(request.drawList, trackData,
-                                     {pose.cameraX, pose.cameraY, pose.cameraZ, pose.pitch,
-                                      pose.yaw, pose.roll, pose.cameraHeight},
-                                     observer);
+        attachGhostDepth(request.drawList, trackData,
+                         {pose.cameraX, pose.cameraY, pose.cameraZ, pose.pitch, pose.yaw, pose.roll,
+                          pose.cameraHeight},
+                         observer, ghostDrawList_);
     }
     const RenderPalette palette = renderPaletteOf(assets.palette);
     const TrackViewScene scene{mesh,
@@ -108,7 +107,7 @@ void RacePictureComposer::compose(const LiveSession& session, const RacePictureR
                                observer,
                                tables,
                                palette,
-                               withDepth.has_value() ? &*withDepth : &request.drawList};
+                               ghostDrawn ? &ghostDrawList_ : &request.drawList};
     renderTrackView(
         renderer_, scene, canvas_, viewport,
         TrackViewGhost{ghostDrawn, ghostDrawn ? ghost->coverage(ghostBuffers_) : std::nullopt,

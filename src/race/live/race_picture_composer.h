@@ -72,6 +72,7 @@ private:
     std::int32_t canvasWidth_ = 0;
     TrackRenderer renderer_;
     GhostRenderBuffers ghostBuffers_;
+    TrackDrawList ghostDrawList_;  // the picture's draw list with the ghost's depth quads
     bool paletteMode_ = false;
 };
 
