@@ -27,12 +27,17 @@ constexpr double kHostRate = 25.0;
 constexpr std::uint32_t kLapTicksBound = 9000;
 
 // From the main menu into a Practice race on `track`: the division menu lists division index
-// 3 first, each with its two tracks (division index x 2 + row).
-std::string practiceScript(std::uint8_t track) {
-    const int divisionRow = 3 - track / 2;
+// 3 first, each division with its two tracks (the variant's track of division index x 2 + row).
+std::string practiceScript(const fixtures::PayloadVariant& variant, std::uint8_t track) {
+    const auto& tracks = variant.choices.frontEnd.divisionTracks;
+    std::size_t entry = 0;
+    while (entry + 1 < tracks.size() && tracks[entry] != track) {
+        ++entry;
+    }
+    const std::size_t divisionRow = 3 - entry / 2;
     std::string script = "wait 1\npress fire\nwait 1.5\n";
     script += "press " + std::to_string(divisionRow + 1) + "\nwait 1\npress fire\nwait 1.5\n";
-    if (track % 2 != 0) {
+    if (entry % 2 != 0) {
         script += "press 2\nwait 1\n";
     }
     script += "press fire\nwait 1.5\npress fire\nuntil race 20\n";
@@ -67,7 +72,8 @@ TEST_P(AutopilotPractice, FinishesThreeLaps) {
     settings.rate = kHostRate;
     settings.mixSound = false;
     HeadlessPlayer player(*game, settings);
-    for (const Command& command : parseScript(practiceScript(race.track))) {
+    for (const Command& command :
+         parseScript(practiceScript(fixtures::payloadVariant(race.seed), race.track))) {
         player.play(command);
     }
     const NativeRaceScene* scene = game->liveSession().scene();
