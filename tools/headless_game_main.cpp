@@ -53,6 +53,7 @@ constexpr const char* kUsage =
     "                          put down (held until the same key up) or let up\n"
     "      drive CONTROLS S    race controls held for S seconds\n"
     "      drive-laps          the three-lap drive of the flat track to the race's end\n"
+    "      drive-auto          the race driven to its end by the autopilot, on any track\n"
     "      leave               asks to leave the race\n"
     "      pause S             the game menu open for S seconds\n"
     "      quit                asks to quit, as closing the window does\n"

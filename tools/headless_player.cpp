@@ -6,6 +6,7 @@
 #include "fixtures/png_golden.h"
 #include "fixtures/synthetic_game_data.h"
 #include "race/support/three_lap_drive.h"
+#include "race_autopilot.h"
 
 namespace tvn::headless {
 
@@ -17,6 +18,9 @@ constexpr std::uint32_t kRacePhase = 4;
 constexpr double kPressReleaseSeconds = 0.2;
 constexpr double kTypedKeyGapSeconds = 0.05;
 constexpr double kDriveLapsExtraSeconds = 10.0;
+// Race ticks the autopilot may take: 40 minutes of race time at 0.12 seconds a tick, far more
+// than three laps of the longest track with every corner a fall.
+constexpr std::uint32_t kDriveAutoTicks = 20000;
 
 NativeGameData gameDataOf(const GameSetup& setup) {
     if (setup.variant) {
@@ -89,6 +93,9 @@ void HeadlessPlayer::play(const Command& command) {
         }
         case CommandKind::DriveLaps:
             driveLaps();
+            break;
+        case CommandKind::DriveAuto:
+            driveAuto();
             break;
         case CommandKind::Leave: {
             FrameInput input;
@@ -180,6 +187,33 @@ void HeadlessPlayer::driveLaps() {
         frame(input);
     }
     fail("the race did not end");
+}
+
+// As driveLaps: each frame holds the mask the autopilot chose for the tick it runs next, read
+// from the live race as the previous tick left it.
+void HeadlessPlayer::driveAuto() {
+    const auto limit =
+        static_cast<long>((kDriveAutoTicks * 0.12 + kDriveLapsExtraSeconds) * settings_.rate);
+    for (long n = 0; n <= limit; ++n) {
+        if (game_.isRaceStopped()) {
+            return;
+        }
+        if (!raceShown() || game_.liveSession().scene() == nullptr) {
+            fail("no race to drive");
+        }
+        const std::uint32_t tick = game_.liveSession().tickCount();
+        if (tick >= kDriveAutoTicks) {
+            fail("the race did not end within " + std::to_string(kDriveAutoTicks) +
+                 " ticks of the autopilot");
+        }
+        const NativeRaceState& race = game_.liveSession().scene()->state;
+        FrameInput input;
+        input.raceControls =
+            nextAutopilotMask(readAutopilotView(race.image, race.trackProgress), tick);
+        frame(input);
+    }
+    fail("the race did not end within " + std::to_string(kDriveAutoTicks) +
+         " ticks of the autopilot");
 }
 
 void HeadlessPlayer::hold(const FrameInput& input, double seconds) {

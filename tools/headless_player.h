@@ -72,6 +72,7 @@ private:
     bool holds(Awaited awaited) const;
     void waitUntil(Awaited awaited, double seconds);
     void driveLaps();
+    void driveAuto();
     void hold(const FrameInput& input, double seconds);
     void frame(const FrameInput& input);
     void shot(const std::string& name);

@@ -294,6 +294,9 @@ Command parseLine(std::string_view text, std::size_t line) {
     } else if (verb == "drive-laps") {
         expectCount(w, 1, 1, line);
         command.kind = CommandKind::DriveLaps;
+    } else if (verb == "drive-auto") {
+        expectCount(w, 1, 1, line);
+        command.kind = CommandKind::DriveAuto;
     } else if (verb == "leave") {
         expectCount(w, 1, 1, line);
         command.kind = CommandKind::Leave;

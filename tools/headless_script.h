@@ -19,6 +19,9 @@
 //   drive CONTROLS S    race controls held for S seconds
 //   drive-laps          the three-lap drive of the flat track, each tick its own controls, to
 //                       the end of the race
+//   drive-auto          the race driven to its end by the autopilot, on any track: each tick
+//                       the controls it chooses from where the car is on the road; fails when
+//                       the race has not ended after 40 minutes of race time
 //   leave               asks to leave the race (one frame)
 //   pause S             the game menu open for S seconds: the session does not step, and the
 //                       buttons held when it closes must be released before they act
@@ -46,6 +49,7 @@ enum class CommandKind {
     Key,
     Drive,
     DriveLaps,
+    DriveAuto,
     Leave,
     Pause,
     Quit,
