@@ -35,9 +35,11 @@ std::string InputChooser::settingLine() {
     }
 }
 
-// About as often as not the disk refuses, once the run has begun to switch it.
+// About as often as not the disk refuses, once the run has begun to switch it; now and then
+// the saved games written so far read back spoilt.
 std::string InputChooser::storageLine() {
-    return below(2) == 0 ? "storage refuse" : "storage accept";
+    const std::uint32_t roll = below(8);
+    return roll == 0 ? "storage damage" : roll < 4 ? "storage refuse" : "storage accept";
 }
 
 // Fire most of all, so that runs go deep into seasons and championships; the other buttons
@@ -195,6 +197,11 @@ std::string InputChooser::next(const PageKind& page) {
             // Finished races lead on to the records and to the seasons' later pages.
             if (page.raceAtStart && page.track == choices_.flatTrack && below(3) != 0) {
                 return "drive-laps";
+            }
+            // Any other track the autopilot drives to its end now and then: its races cost
+            // minutes of game time, and they are what wins seasons.
+            if (page.raceAtStart && page.track != choices_.flatTrack && below(4) == 0) {
+                return "drive-auto";
             }
             return raceLine();
         case InputKind::RaceStopped:

@@ -121,6 +121,14 @@ void HeadlessPlayer::play(const Command& command) {
             if (settings_.storage == nullptr) {
                 fail("no data folder whose storage could refuse writes");
             }
+            if (command.mode == 2) {
+                // The writes under way land first, and every later one is waited for, so that the
+                // damage meets the same reads on every run.
+                game_.flushSaves(false);
+                waitForStores_ = true;
+                settings_.storage->damageSavedGames();
+                break;
+            }
             settings_.storage->setRefusing(command.mode == 1);
             waitForStores_ = true;
             break;

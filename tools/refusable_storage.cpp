@@ -2,6 +2,31 @@
 
 namespace tvn::headless {
 
+namespace {
+
+bool isSavedGame(const std::filesystem::path& path) {
+    const std::filesystem::path extension = path.extension();
+    return extension == ".tvn-career" || extension == ".tvn-multiplayer";
+}
+
+}  // namespace
+
+platform::ReadFileResult RefusableStorage::readFile(const std::filesystem::path& path,
+                                                    platform::FileSharing sharing,
+                                                    std::uint64_t maxBytes) {
+    platform::ReadFileResult result = inner_.readFile(path, sharing, maxBytes);
+    const std::lock_guard<std::mutex> lock(damageMutex_);
+    if (damaged_.count(path) != 0 && !result.bytes.empty()) {
+        result.bytes[result.bytes.size() / 2] ^= 0xFF;
+    }
+    return result;
+}
+
+void RefusableStorage::damageSavedGames() {
+    const std::lock_guard<std::mutex> lock(damageMutex_);
+    damaged_ = savedGames_;
+}
+
 platform::SystemError RefusableStorage::createFolders(const std::filesystem::path& folder) {
     // A folder that is there already is no write.
     if (refusing() && inner_.status(folder).kind != platform::PathKind::Folder) {
@@ -20,7 +45,16 @@ platform::WriteResult RefusableStorage::writeNewFile(const std::filesystem::path
 
 platform::SystemError RefusableStorage::moveReplacing(const std::filesystem::path& from,
                                                       const std::filesystem::path& to) {
-    return refusing() ? kRefusedError : inner_.moveReplacing(from, to);
+    if (refusing()) {
+        return kRefusedError;
+    }
+    const platform::SystemError error = inner_.moveReplacing(from, to);
+    if (error == 0 && isSavedGame(to)) {
+        const std::lock_guard<std::mutex> lock(damageMutex_);
+        savedGames_.insert(to);
+        damaged_.erase(to);  // written again: it reads as written
+    }
+    return error;
 }
 
 platform::SystemError RefusableStorage::moveWithoutReplacing(const std::filesystem::path& from,

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
+#include <set>
 
 #include "platform/file_system.h"
 
@@ -25,9 +27,7 @@ public:
     }
     platform::ReadFileResult readFile(const std::filesystem::path& path,
                                       platform::FileSharing sharing,
-                                      std::uint64_t maxBytes) override {
-        return inner_.readFile(path, sharing, maxBytes);
-    }
+                                      std::uint64_t maxBytes) override;
     platform::SystemError createFolders(const std::filesystem::path& folder) override;
     platform::WriteResult writeNewFile(const std::filesystem::path& path,
                                        std::span<const std::uint8_t> bytes) override;
@@ -41,9 +41,17 @@ public:
         return inner_.listFolder(folder);
     }
 
+    // Every saved game written so far (the main file of a career or a multiplayer game) reads
+    // back with one byte spoilt, as from a failing disk, until it is written again; the files
+    // themselves stay as they were.
+    void damageSavedGames();
+
 private:
     platform::FileSystem& inner_;
     std::atomic<bool> refusing_{false};
+    std::mutex damageMutex_;  // the writer threads note what they wrote, the session reads
+    std::set<std::filesystem::path> savedGames_;
+    std::set<std::filesystem::path> damaged_;
 };
 
 }  // namespace tvn::headless

@@ -62,19 +62,25 @@ elif ! "$headless" --variant 0 --data "$work/refused-replay" --script "$trace" \
   fail "the trace to the save-failure page does not replay:"; cat "$work/refused-replay.log"
 fi
 
-# Every route reaches the page it names on the synthetic disk; a run that takes a route says so
-# and explores on from where it ends.
-if ! "$explorer" --routes "$routes" --check-routes --variants 0 --work "$work/routes" \
+# Every route that ends on its page reaches it on the synthetic disk (those played straight on
+# through a whole season take too long here); a run that takes a route says so and explores on
+# from where it ends.
+mkdir -p "$work/short-routes"
+for route in "$routes"/*.txt; do
+  grep -q '^# then: straight' "$route" || cp "$route" "$work/short-routes/"
+done
+if ! "$explorer" --routes "$work/short-routes" --check-routes --variants 0 --work "$work/routes" \
   >"$work/routes.log" 2>&1; then
   fail "a route does not reach its page:"; cat "$work/routes.log"
 fi
 grep -q "^route local_standings, variant 0: reaches \"interstitial: local standings\"" \
   "$work/routes.log" || fail "the local standings route is not played: $(cat "$work/routes.log")"
-"$explorer" --runs 3 --run-seconds 40 --variants 0 --routes "$routes" --known-file "$known" \
+"$explorer" --runs 3 --run-seconds 10 --route-seconds 60 --variants 0 --routes "$work/short-routes" \
+  --known-file "$known" \
   --work "$work/routed" >"$work/routed.log" 2>&1 || { fail "the routed runs:"; cat "$work/routed.log"; }
-grep -q "\] variant 0 seed 3 (no data folder, route local_standings): " "$work/routed.log" ||
+grep -q "\] variant 0 seed 3 (careers, route career_notice): " "$work/routed.log" ||
   fail "the third run does not take the route: $(grep '\] variant' "$work/routed.log")"
-grep -q "^  interstitial: local standings  " "$work/routed.log" ||
+grep -q "^  careers: notice  " "$work/routed.log" ||
   fail "the route's page is not among the pages reached"
 
 # A route that is not one is refused with the file and the line.

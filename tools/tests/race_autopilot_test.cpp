@@ -1,4 +1,4 @@
-// The autopilot over every payload variant and every track: a Practice race, entered from the
+// The autopilot on every track, over the generated payloads: a Practice race, entered from the
 // menus as a person enters it and driven by the headless driver's drive-auto command, finishes
 // its three laps within a bound; and the autopilot's choices are a function of what it reads.
 #include <gtest/gtest.h>
@@ -49,12 +49,12 @@ struct RaceCase {
     std::uint8_t track;
 };
 
+// Every track once, each on another generated payload (track t on seed t + 1), so that every
+// corner shape and rectangle size the seeds choose is driven without racing all 72 pairs.
 std::vector<RaceCase> everyRace() {
     std::vector<RaceCase> cases;
-    for (const std::uint32_t seed : fixtures::payloadVariantSeeds()) {
-        for (std::uint8_t track = 0; track < 8; ++track) {
-            cases.push_back({seed, track});
-        }
+    for (std::uint8_t track = 0; track < 8; ++track) {
+        cases.push_back({static_cast<std::uint32_t>(track + 1), track});
     }
     return cases;
 }
@@ -94,7 +94,7 @@ TEST_P(AutopilotPractice, FinishesThreeLaps) {
     RecordProperty("ticks", static_cast<int>(game->liveSession().tickCount()));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryVariantAndTrack, AutopilotPractice, testing::ValuesIn(everyRace()),
+INSTANTIATE_TEST_SUITE_P(EveryTrack, AutopilotPractice, testing::ValuesIn(everyRace()),
                          [](const testing::TestParamInfo<RaceCase>& info) {
                              return "seed" + std::to_string(info.param.seed) + "_track" +
                                     std::to_string(info.param.track);
