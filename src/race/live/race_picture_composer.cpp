@@ -196,8 +196,10 @@ void RacePictureComposer::compose(const LiveSession& session, const RacePictureR
         drawCockpitWheelsAndFlames(assets, objects, target, request.view != 0, !layout.wide);
     }
     if (base != nullptr && request.cockpit) {
-        PanelRows rows = base->panelRows[session.panelVariant()];
+        const PanelRows& captured = base->panelRows[session.panelVariant()];
         if (session.timingCategory() == kEnhancedTimingCategory) {
+            // The clock is drawn on a copy: the frame keeps its rows as captured.
+            PanelRows rows = captured;
             std::int64_t time = base->timeMicros;
             if (next != nullptr) {
                 time +=
@@ -207,8 +209,10 @@ void RacePictureComposer::compose(const LiveSession& session, const RacePictureR
                 rows, assets.cockpitFont,
                 runtime::EnhancedClock::stateAt(base->clock,
                                                 next != nullptr ? &next->clock : nullptr, time));
+            paintPanelRows(rows, assets.palette, target);
+        } else {
+            paintPanelRows(captured, assets.palette, target);
         }
-        paintPanelRows(rows, assets.palette, target);
         // The sub-tick field the wheel sprites show: 0 at the older frame, 6 at the newer.
         const auto slot =
             static_cast<std::size_t>(std::min(6.0, std::floor(6.0 * request.fraction + 1e-9)));
