@@ -1,5 +1,7 @@
 #include "picture/native_game_messages.h"
 
+#include <emmintrin.h>
+
 #include <stdexcept>
 
 #include "common/image_map/menu_addresses.h"
@@ -46,7 +48,22 @@ void drawNativeGameMessages(const ChipRamImage& image, std::span<std::uint32_t> 
             ++cursor.xOffset;
         }
     }
-    for (std::size_t i = 0; i < kMenuPagePixels; ++i) {
+    // The messages cover a few rows of the page: sixteen untouched pixels are passed over with
+    // one test.
+    const __m128i untouched = _mm_set1_epi8(static_cast<char>(kUntouched));
+    std::size_t i = 0;
+    for (; i + 16 <= kMenuPagePixels; i += 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&working[i]));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, untouched)) == 0xFFFF) {
+            continue;
+        }
+        for (std::size_t k = i; k < i + 16; ++k) {
+            if (working[k] < kUntouched) {
+                canvas[k] = palette[working[k]];
+            }
+        }
+    }
+    for (; i < kMenuPagePixels; ++i) {
         if (working[i] < kUntouched) {
             canvas[i] = palette[working[i]];
         }

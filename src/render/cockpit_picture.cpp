@@ -1,5 +1,7 @@
 #include "render/cockpit_picture.h"
 
+#include <array>
+#include <cstring>
 #include <stdexcept>
 
 #include "render/cockpit_layers.h"
@@ -12,9 +14,19 @@ void paintPanelRows(const PanelRows& rows, const PaletteColours& palette,
     if (canvas.size() != kOriginalCanvasPixels) {
         throw std::invalid_argument("Expected320x200 replay canvas");
     }
-    const std::size_t first = std::size_t{kPanelFirstRow} * 320;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        canvas[first + i] = palette[rows[i] & 15];
+    // Two pixels a lookup: the colours of every pair of indices side by side, as the canvas
+    // holds them. The 256 pairs cost far less than the panel's 10,240 single lookups save.
+    std::array<std::array<std::uint32_t, 2>, 256> pairs;
+    for (std::size_t second = 0; second < 16; ++second) {
+        for (std::size_t first = 0; first < 16; ++first) {
+            pairs[second * 16 + first] = {palette[first], palette[second]};
+        }
+    }
+    std::uint32_t* to = &canvas[std::size_t{kPanelFirstRow} * 320];
+    static_assert(std::tuple_size_v<PanelRows> % 2 == 0);
+    for (std::size_t i = 0; i < rows.size(); i += 2) {
+        const std::size_t pair = (rows[i] & 15u) | ((rows[i + 1] & 15u) << 4);
+        std::memcpy(to + i, pairs[pair].data(), sizeof(pairs[pair]));
     }
 }
 

@@ -87,6 +87,15 @@ inline bool sixteenTransparent(const std::uint32_t* from, __m128i transparent) {
                                               _mm_cmpeq_epi32(load(from + 12), transparent))));
 }
 
+// Whether none of the sixteen pixels from `from` on is transparent.
+inline bool noneTransparent(const std::uint32_t* from, __m128i transparent) {
+    return _mm_movemask_epi8(
+               _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(load(from), transparent),
+                                         _mm_cmpeq_epi32(load(from + 4), transparent)),
+                            _mm_or_si128(_mm_cmpeq_epi32(load(from + 8), transparent),
+                                         _mm_cmpeq_epi32(load(from + 12), transparent)))) == 0;
+}
+
 std::uint32_t blendOne(std::uint32_t layer, std::uint32_t frame, std::uint32_t alpha,
                        std::uint32_t out) {
     const std::uint32_t c = layer != kTransparentPixel ? layer : frame;
@@ -212,9 +221,17 @@ void moveLayerSpan(std::uint32_t* layer, std::uint32_t* out, std::size_t count) 
     const __m128i transparent = _mm_set1_epi32(static_cast<int>(kTransparentPixel));
     std::size_t i = 0;
     // The layers drawn after the cage cover little of the picture: sixteen transparent pixels
-    // are passed over with one test.
+    // are passed over with one test. The panel's rows are wholly opaque: sixteen opaque pixels
+    // are moved with another, without a select.
     for (; i + 16 <= count; i += 16) {
         if (sixteenTransparent(layer + i, transparent)) {
+            continue;
+        }
+        if (noneTransparent(layer + i, transparent)) {
+            for (std::size_t k = i; k < i + 16; k += 4) {
+                store(out + k, load(layer + k));
+                store(layer + k, transparent);
+            }
             continue;
         }
         for (std::size_t k = i; k < i + 16; k += 4) {

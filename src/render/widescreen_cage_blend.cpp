@@ -20,7 +20,12 @@ constexpr std::uint32_t kShortestCentreRun = 16;
 
 bool WidescreenCagePlan::matches(const WidescreenFrame& frame, const PaletteColours& palette,
                                  std::size_t canvasPixels) const {
-    return colours_.size() == canvasPixels && palette_ == palette && indices_ == frame.indices;
+    return matchesPalette(palette, canvasPixels) && indices_ == frame.indices;
+}
+
+bool WidescreenCagePlan::matchesPalette(const PaletteColours& palette,
+                                        std::size_t canvasPixels) const {
+    return colours_.size() == canvasPixels && palette_ == palette;
 }
 
 void WidescreenCagePlan::rebuild(const WidescreenFrame& frame, const PaletteColours& palette,

@@ -18,6 +18,8 @@ public:
     // Whether the plan was made from this frame and palette for a canvas of this size.
     bool matches(const WidescreenFrame& frame, const PaletteColours& palette,
                  std::size_t canvasPixels) const;
+    // matches without the frame, for a caller that knows the frame is one the plan matched.
+    bool matchesPalette(const PaletteColours& palette, std::size_t canvasPixels) const;
 
     // From the frame of a 432- or 864-wide canvas. Fails with std::invalid_argument "Invalid
     // widescreen frame canvas" when the frame does not have the canvas's size.

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "fixtures/thrown_message.h"
+#include "render/cockpit_picture.h"
 #include "render/layer_test_assets.h"
 
 namespace tvn {
@@ -322,6 +323,33 @@ TEST(BlendRules, CageAndSideFrameAlphas) {
     EXPECT_EQ(sideFrameAlpha(272 + 14, 864), 80u);
     // Per channel: (20 x 0x50 + 60 x 0x30 + 40) / 80 = 4,520 / 80 = 56.
     EXPECT_EQ(blendColour(0x505050, 0x303030, 20, 80), 0x383838u);
+}
+
+// The panel's 32 rows from their indices, two pixels a lookup: every pair of indices side by
+// side, the high bits of each index set and ignored (0x3B shows colour 11), and the rows above
+// the panel left as they were.
+TEST(PanelRows, PaintEveryPairOfIndicesThroughThePalette) {
+    PaletteColours palette{};
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        palette[i] = 0x100000u + i * 0x000102u;
+    }
+    PanelRows rows{};
+    for (std::size_t i = 0; i < rows.size(); i += 2) {
+        const std::size_t pair = (i / 2) % 256;
+        rows[i] = static_cast<std::uint8_t>((pair % 16) | (i % 6 == 0 ? 0x30 : 0));
+        rows[i + 1] = static_cast<std::uint8_t>((pair / 16) | (i % 10 == 0 ? 0xF0 : 0));
+    }
+    PresentationCanvas canvas(64000, kBlank);
+    paintPanelRows(rows, palette, canvas);
+    for (std::size_t at = 0; at < 168 * 320; ++at) {
+        ASSERT_EQ(canvas[at], kBlank) << "pixel " << at << " above the panel";
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t pair = (i / 2) % 256;
+        const std::uint32_t index = static_cast<std::uint32_t>(i % 2 == 0 ? pair % 16 : pair / 16);
+        ASSERT_EQ(canvas[168 * 320 + i], 0x100000u + index * 0x000102u)
+            << "panel pixel " << i << " of index byte " << int{rows[i]};
+    }
 }
 
 }  // namespace

@@ -157,6 +157,36 @@ TEST(LayerPixelSpans, WholeLayerMovesEveryPixel) {
     EXPECT_EQ(layer, std::vector<std::uint32_t>(layer.size(), kT));
 }
 
+// Layers of every length up to three sixteen-pixel steps and a tail, each sixteen-pixel step
+// wholly opaque, wholly transparent or mixed (one transparent pixel at its start, middle or end):
+// the opaque pixels move, the transparent ones leave what lay below, and the layer ends
+// transparent. The steps' kinds follow each other in turn, so every kind meets every neighbour.
+TEST(LayerPixelSpans, MovingOpaqueTransparentAndMixedStepsOfEveryLength) {
+    // Per step: 0 opaque, 1 transparent, 2..4 opaque but for pixel 0, 7 or 15 of the step.
+    constexpr std::size_t kHoles[] = {16, 0, 0, 7, 15};
+    for (std::size_t count = 0; count <= 53; ++count) {
+        for (std::size_t kinds = 0; kinds < 5; ++kinds) {
+            std::vector<std::uint32_t> layer(count);
+            std::vector<std::uint32_t> expected(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::size_t kind = (kinds + i / 16) % 5;
+                const bool clear = kind == 1 || (kind >= 2 && i % 16 == kHoles[kind]);
+                const std::uint32_t pixel = 0x2F0u + static_cast<std::uint32_t>(i);
+                layer[i] = clear ? kT : pixel;
+                expected[i] = clear ? 0xABCDEFu : pixel;
+            }
+            std::vector<std::uint32_t> out(count + 1, 0xABCDEF);
+            moveLayerSpan(layer.data(), out.data(), count);
+            for (std::size_t i = 0; i < count; ++i) {
+                EXPECT_EQ(out[i], expected[i])
+                    << "span " << count << ", kinds " << kinds << ", pixel " << i;
+            }
+            EXPECT_EQ(out[count], 0xABCDEFu) << "span " << count << ": past its end";
+            EXPECT_EQ(layer, std::vector<std::uint32_t>(count, kT)) << "span " << count;
+        }
+    }
+}
+
 // Clearing a span of every length up to two sixteen-pixel steps, four-pixel steps and a tail
 // makes exactly that span transparent.
 TEST(LayerPixelSpans, ClearingMakesExactlyTheSpanTransparent) {

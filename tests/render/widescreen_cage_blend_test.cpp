@@ -122,6 +122,10 @@ TEST(WidescreenCagePlan, MatchesOnlyItsFramePaletteAndSizeAndRefusesOtherCanvase
     WidescreenFrame frame = assets.frame864;
     frame.indices[12345] ^= 1;
     EXPECT_FALSE(plan.matches(frame, assets.palette, 864 * 200)) << "another frame";
+    // Without the frame only the palette and the canvas's size are compared.
+    EXPECT_TRUE(plan.matchesPalette(assets.palette, 864 * 200));
+    EXPECT_FALSE(plan.matchesPalette(palette, 864 * 200)) << "another palette";
+    EXPECT_FALSE(plan.matchesPalette(assets.palette, 432 * 200)) << "another canvas";
 
     EXPECT_EQ(invalidArgumentOf([&] { plan.rebuild(assets.frame432, assets.palette, 864 * 200); }),
               "Invalid widescreen frame canvas");

@@ -57,11 +57,13 @@ void createNativeRaceScene(LiveSession& session, const ChipRamImage& image,
 
     // The first picture then allocates nothing and builds no plan. Only the composer's reserves
     // and plans change here, and they are kept for any race.
-    session.composer_.prepare(assets);
+    const std::uint64_t generation = session.assetsGeneration_ + 1;
+    session.composer_.prepare(assets, generation);
 
     // Nothing below can fail: the session changes only now.
     session.trackIdentity_ = identity;
     session.presentationAssets_ = std::move(assets);
+    session.assetsGeneration_ = generation;
     session.wheelSprites_ = std::move(sprites);
     session.dustAnimation_ = dust;
     session.trackProgress_ = scene->state.trackProgress;

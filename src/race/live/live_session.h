@@ -146,6 +146,9 @@ public:
     const std::vector<PresentationFrame>& presentationFrames() const { return frames_; }
     // The race picture's 2D material, taken at every race start.
     const PresentationAssets& presentationAssets() const { return presentationAssets_; }
+    // Changes whenever the assets are replaced, so that what is worked out from their frames
+    // once need not be checked against them on every picture.
+    std::uint64_t presentationAssetsGeneration() const { return assetsGeneration_; }
     const WheelSpriteSet& wheelSprites() const { return wheelSprites_; }
     const DustAnimationTable& dustAnimationTable() const { return dustAnimation_; }
     std::int32_t renderCacheIndex() const { return cache_.index; }
@@ -221,6 +224,7 @@ private:
     std::wstring recordingsFolder_;
     std::uint64_t trackIdentity_ = 0;
     PresentationAssets presentationAssets_;
+    std::uint64_t assetsGeneration_ = 0;
     WheelSpriteSet wheelSprites_;
     DustAnimationTable dustAnimation_;
     TrackProgressData trackProgress_;

@@ -30,7 +30,7 @@ std::size_t cagePlanSlot(std::size_t canvasPixels) {
 
 }  // namespace
 
-void RacePictureComposer::prepare(const PresentationAssets& assets) {
+void RacePictureComposer::prepare(const PresentationAssets& assets, std::uint64_t generation) {
     std::size_t canvasPixels = 0;
     std::size_t viewportPixels = 0;
     for (std::int32_t view = 0; view <= 3; ++view) {
@@ -51,10 +51,15 @@ void RacePictureComposer::prepare(const PresentationAssets& assets) {
         if (pixels != kWidescreenCanvasPixels && pixels != kUltrawideCanvasPixels) {
             continue;
         }
-        WidescreenCagePlan& plan = cagePlans_[cagePlanSlot(pixels)];
+        // New assets are always compared in full: a generation given here may be one that
+        // other assets had before, when their race failed to begin.
+        const std::size_t slot = cagePlanSlot(pixels);
+        cagePlanGenerations_[slot].reset();
+        WidescreenCagePlan& plan = cagePlans_[slot];
         if (!plan.matches(*frame, assets.palette, pixels)) {
             plan.rebuild(*frame, assets.palette, pixels);
         }
+        cagePlanGenerations_[slot] = generation;
     }
 }
 
@@ -152,9 +157,18 @@ void RacePictureComposer::compose(const LiveSession& session, const RacePictureR
             // The frame's colours and alphas are the race's; only the cockpit body changes.
             const WidescreenFrame& frame =
                 canvas_.size() == kWidescreenCanvasPixels ? assets.frame432 : assets.frame864;
-            WidescreenCagePlan& plan = cagePlans_[cagePlanSlot(canvas_.size())];
-            if (!plan.matches(frame, assets.palette, canvas_.size())) {
-                plan.rebuild(frame, assets.palette, canvas_.size());
+            // While the session's assets stay the same, the plan's frame was found equal to
+            // theirs already and only the palette (swapped for a palette picture) can differ.
+            const std::size_t slot = cagePlanSlot(canvas_.size());
+            WidescreenCagePlan& plan = cagePlans_[slot];
+            std::optional<std::uint64_t>& checked = cagePlanGenerations_[slot];
+            const std::uint64_t generation = session.presentationAssetsGeneration();
+            if (checked != generation || !plan.matchesPalette(assets.palette, canvas_.size())) {
+                checked.reset();
+                if (!plan.matches(frame, assets.palette, canvas_.size())) {
+                    plan.rebuild(frame, assets.palette, canvas_.size());
+                }
+                checked = generation;
             }
             drawCockpitBody(assets, objects, layer_, true);
             plan.blend(layer_, canvas_);
@@ -182,8 +196,10 @@ void RacePictureComposer::compose(const LiveSession& session, const RacePictureR
         drawCockpitWheelsAndFlames(assets, objects, target, request.view != 0, !layout.wide);
     }
     if (base != nullptr && request.cockpit) {
-        PanelRows rows = base->panelRows[session.panelVariant()];
+        const PanelRows& captured = base->panelRows[session.panelVariant()];
         if (session.timingCategory() == kEnhancedTimingCategory) {
+            // The clock is drawn on a copy: the frame keeps its rows as captured.
+            PanelRows rows = captured;
             std::int64_t time = base->timeMicros;
             if (next != nullptr) {
                 time +=
@@ -193,8 +209,10 @@ void RacePictureComposer::compose(const LiveSession& session, const RacePictureR
                 rows, assets.cockpitFont,
                 runtime::EnhancedClock::stateAt(base->clock,
                                                 next != nullptr ? &next->clock : nullptr, time));
+            paintPanelRows(rows, assets.palette, target);
+        } else {
+            paintPanelRows(captured, assets.palette, target);
         }
-        paintPanelRows(rows, assets.palette, target);
         // The sub-tick field the wheel sprites show: 0 at the older frame, 6 at the newer.
         const auto slot =
             static_cast<std::size_t>(std::min(6.0, std::floor(6.0 * request.fraction + 1e-9)));

@@ -44,8 +44,9 @@ public:
     // Called as a race begins, so that its first picture costs no more than the others: room
     // for the largest view in every buffer (sizes and contents stay as they are) and the cage
     // plans of both wide views. A frame of the wrong size gets no plan here; its picture
-    // refuses it as before.
-    void prepare(const PresentationAssets& assets);
+    // refuses it as before. `generation` is the one the session gives these assets
+    // (presentationAssetsGeneration): while it stays, the plans' frames are not compared again.
+    void prepare(const PresentationAssets& assets, std::uint64_t generation);
 
     PresentationCanvas& canvas() { return canvas_; }
     const PresentationCanvas& canvas() const { return canvas_; }
@@ -69,6 +70,8 @@ private:
     bool layerClear_ = false;                      // the layer is 320 x 200 and wholly transparent
     PresentationCanvas wideLayer_;                 // the palette picture's frame and cockpit layer
     std::array<WidescreenCagePlan, 2> cagePlans_;  // the 432- and the 864-wide canvas
+    // The assets' generation each plan's frame was last found equal to; none at first.
+    std::array<std::optional<std::uint64_t>, 2> cagePlanGenerations_;
     std::int32_t canvasWidth_ = 0;
     TrackRenderer renderer_;
     GhostRenderBuffers ghostBuffers_;
