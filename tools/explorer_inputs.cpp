@@ -175,14 +175,13 @@ std::string InputChooser::straight(const PageKind& page) const {
         case InputKind::Typing:
             return "key return";
         case InputKind::Race:
-            if (!page.raceAtStart) {
-                return "leave";  // a race already under way is no drive from the start
-            }
-            return page.track == choices_.flatTrack ? "drive-laps" : "drive-auto";
+            // The autopilot takes over a race already under way too.
+            return page.raceAtStart && page.track == choices_.flatTrack ? "drive-laps"
+                                                                        : "drive-auto";
         case InputKind::RaceStopped:
             return "press fire";
         case InputKind::Transition:
-            return "wait 0.5";
+            return "wait 0.1";
         case InputKind::Menus:
             break;
     }

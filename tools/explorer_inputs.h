@@ -23,8 +23,8 @@ public:
 
     std::string next(const PageKind& page);
     // What a player set on reaching a page does: fire on every page and every race driven to
-    // its end (the flat track's drive where it fits, else the autopilot's), so that seasons and
-    // championships are played through. The seed is not drawn from.
+    // its end (the flat track's drive from its start, else the autopilot's), so that seasons
+    // and championships are played through. The seed is not drawn from.
     std::string straight(const PageKind& page) const;
 
 private:
