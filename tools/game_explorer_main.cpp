@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "explorer_pages.h"
@@ -32,6 +34,7 @@ constexpr const char* kUsage =
     "usage: tvn_game_explorer [--minutes M | --runs N] [--run-seconds S] [--seed N]\n"
     "                         [--variants all|SEED,SEED...] [--known MESSAGE]...\n"
     "                         [--known-file FILE] [--reduce-seconds S] [--work DIR]\n"
+    "                         [--jobs N]\n"
     "                         [--goal PAGE] [--shorten FILE [--no-data]]\n"
     "                         [--routes DIR [--route-seconds S] [--check-routes]]\n"
     "  --minutes M        explore for M minutes of wall time, over the variants in turn (1)\n"
@@ -44,6 +47,8 @@ constexpr const char* kUsage =
     "  --known-file FILE  known faults, one message a line (# starts a comment)\n"
     "  --reduce-seconds S the longest time spent shortening one failure's trace (120)\n"
     "  --work DIR         the runs' data folders and the failures' scripts (a temporary folder)\n"
+    "  --jobs N           runs played side by side, each with a data folder of its own; the\n"
+    "                     runs and their seeds are those of one job, the report is one (1)\n"
     "  --goal PAGE        a page kind as the report names it (\"opening: name entry\"): a run\n"
     "                     that reaches it stops there and the shortest script that reaches it\n"
     "                     is printed as a fault's would be\n"
@@ -82,6 +87,7 @@ struct Options {
     fs::path routes;
     double routeSeconds = 0.0;  // none given: the runs' own
     bool checkRoutes = false;
+    std::size_t jobs = 1;
 };
 
 double number(std::string_view text, double least, double most, std::string_view what) {
@@ -164,6 +170,8 @@ Options parseOptions(int argc, char** argv) {
             options.goal = std::string(value());
         } else if (argument == "--work") {
             options.work = std::string(value());
+        } else if (argument == "--jobs") {
+            options.jobs = static_cast<std::size_t>(number(value(), 1.0, 64.0, "a number of jobs"));
         } else {
             throw UsageError{"unknown argument " + std::string(argument)};
         }
@@ -383,50 +391,77 @@ public:
             return checkRoutes();
         }
         const Clock::time_point start = Clock::now();
-        std::printf("exploring %zu payload variants:\n", options_.variants.size());
+        std::printf("exploring %zu payload variants%s:\n", options_.variants.size(),
+                    options_.jobs > 1
+                        ? (", " + std::to_string(options_.jobs) + " runs at a time").c_str()
+                        : "");
         for (const std::uint32_t variant : options_.variants) {
             std::printf("  %s\n", tvn::fixtures::describeVariant(variant).c_str());
         }
         std::fflush(stdout);
-        std::uint64_t seed = options_.seed;
-        for (std::size_t round = 0;; ++round) {
-            if (options_.runs != 0 ? round >= options_.runs
-                                   : secondsSince(start) >= options_.minutes * 60.0) {
-                break;
-            }
-            for (const std::uint32_t variant : options_.variants) {
-                if (options_.runs == 0 && round > 0 &&
-                    secondsSince(start) >= options_.minutes * 60.0) {
-                    break;
-                }
-                runOne(variant, seed, start);
-            }
-            ++seed;
+        std::vector<std::thread> others;
+        for (std::size_t job = 1; job < options_.jobs; ++job) {
+            others.emplace_back([this, job, start] { work(job, start); });
+        }
+        work(0, start);
+        for (std::thread& other : others) {
+            other.join();
         }
         report(start);
         return newFaults_ == 0 ? 0 : 1;
     }
 
 private:
-    void runOne(std::uint32_t variant, std::uint64_t seed, Clock::time_point start) {
+    // Takes the next run until none is left. Run i plays variant i mod the variants' count with
+    // input seed --seed + i div that count, so every variant is played at least once and the
+    // runs are the same whatever the number of jobs; each job keeps a data folder of its own.
+    void work(std::size_t job, Clock::time_point start) {
+        const fs::path folder = options_.jobs == 1
+                                    ? options_.work / "data"
+                                    : options_.work / ("data-" + std::to_string(job));
+        for (;;) {
+            RunPlan plan;
+            const tvn::explorer::Route* route = nullptr;
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                const std::size_t round = nextRun_ / options_.variants.size();
+                const bool timeUp = secondsSince(start) >= options_.minutes * 60.0;
+                if (options_.runs != 0 ? round >= options_.runs
+                                       : timeUp && (round > 0 || options_.minutes == 0.0)) {
+                    return;
+                }
+                const std::uint32_t variant =
+                    options_.variants[nextRun_ % options_.variants.size()];
+                plan = planOf(variant, options_.seed + round, folder);
+                route = nextRoute(nextRun_, variant);
+                ++nextRun_;
+            }
+            if (route != nullptr) {
+                plan.prefix = route->lines;
+                plan.data = route->data;
+                if (route->straight) {
+                    plan.straightUntil = route->reaches;
+                }
+                if (options_.routeSeconds > 0.0) {
+                    plan.frameBudget = static_cast<std::size_t>(options_.routeSeconds * 60.0);
+                }
+            }
+            runOne(plan, route, start);
+        }
+    }
+
+    RunPlan planOf(std::uint32_t variant, std::uint64_t seed, const fs::path& folder) const {
         RunPlan plan;
         plan.payloadSeed = variant;
         plan.inputSeed = seed;
         plan.frameBudget = static_cast<std::size_t>(options_.runSeconds * 60.0);
-        plan.dataFolder = options_.work / "data";
+        plan.dataFolder = folder;
         plan.data = dataSetupOf(variant, seed);
         plan.goal = options_.goal;
-        const tvn::explorer::Route* route = nextRoute(variant);
-        if (route != nullptr) {
-            plan.prefix = route->lines;
-            plan.data = route->data;
-            if (route->straight) {
-                plan.straightUntil = route->reaches;
-            }
-            if (options_.routeSeconds > 0.0) {
-                plan.frameBudget = static_cast<std::size_t>(options_.routeSeconds * 60.0);
-            }
-        }
+        return plan;
+    }
+
+    void runOne(const RunPlan& plan, const tvn::explorer::Route* route, Clock::time_point start) {
         RunResult result = tvn::explorer::explore(plan);
         if (!result.failure) {
             // The same script again over a fresh folder gives the same frames.
@@ -437,18 +472,22 @@ private:
                 result.failure = "a second run of the same script gave another frame log";
             }
         }
-        ++runs_;
-        frames_ += result.frames;
-        for (const auto& [name, count] : result.pageVisits) {
-            visits_[name] += count;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ++runs_;
+            frames_ += result.frames;
+            for (const auto& [name, count] : result.pageVisits) {
+                visits_[name] += count;
+            }
         }
         if (result.failure) {
             fault(plan, result);
         }
+        const std::lock_guard<std::mutex> lock(mutex_);
         std::printf(
             "[%6.1f s] variant %u seed %llu (%s%s%s): %zu frames%s, %zu lines; %zu runs, %llu "
             "frames, %zu page kinds, %zu new faults\n",
-            secondsSince(start), variant, static_cast<unsigned long long>(seed),
+            secondsSince(start), plan.payloadSeed, static_cast<unsigned long long>(plan.inputSeed),
             tvn::explorer::dataSetupName(plan.data), route != nullptr ? ", route " : "",
             route != nullptr ? route->name.c_str() : "", result.frames,
             result.closed ? " (closed)" : "", result.lines.size(), runs_,
@@ -457,8 +496,8 @@ private:
     }
 
     // One run in three, when there are routes: the next route in turn that serves the variant.
-    const tvn::explorer::Route* nextRoute(std::uint32_t variant) {
-        if (routes_.empty() || runs_ % 3 != 2) {
+    const tvn::explorer::Route* nextRoute(std::size_t run, std::uint32_t variant) {
+        if (routes_.empty() || run % 3 != 2) {
             return nullptr;
         }
         for (std::size_t tried = 0; tried < routes_.size(); ++tried) {
@@ -470,6 +509,8 @@ private:
         return nullptr;
     }
 
+    // Printed whole under the lock, so that the lines of jobs side by side do not mix; the
+    // shortening runs outside it.
     void fault(const RunPlan& plan, const RunResult& result) {
         const std::string key = tvn::explorer::failureKey(*result.failure);
         const bool goal = !options_.goal.empty() && key == "reached the page " + options_.goal;
@@ -477,21 +518,27 @@ private:
                                                [&](const std::string& message) {
                                                    return key.find(message) != key.npos;
                                                });
-        const bool first = seenFaults_.insert(key).second;
-        ++faultCounts_[key];
-        std::printf("%s: payload seed %u, input seed %llu (%s), frame %zu: %s\n",
-                    goal    ? "GOAL"
-                    : known ? "KNOWN FAULT"
-                            : "FAULT",
-                    plan.payloadSeed, static_cast<unsigned long long>(plan.inputSeed),
-                    tvn::explorer::dataSetupName(plan.data), result.frames,
-                    result.failure->c_str());
-        std::fflush(stdout);
-        if (!known) {
-            ++newFaults_;
+        bool first = false;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            first = seenFaults_.insert(key).second;
+            ++faultCounts_[key];
+            if (!known) {
+                ++newFaults_;
+            }
+            std::printf("%s: payload seed %u, input seed %llu (%s), frame %zu: %s\n",
+                        goal    ? "GOAL"
+                        : known ? "KNOWN FAULT"
+                                : "FAULT",
+                        plan.payloadSeed, static_cast<unsigned long long>(plan.inputSeed),
+                        tvn::explorer::dataSetupName(plan.data), result.frames,
+                        result.failure->c_str());
+            if (!first) {
+                std::printf("  (seen before; its trace was printed then)\n");
+            }
+            std::fflush(stdout);
         }
         if (!first) {
-            std::printf("  (seen before; its trace was printed then)\n");
             return;
         }
         std::vector<std::string> lines = result.lines;
@@ -502,11 +549,16 @@ private:
         const fs::path path = options_.work / ("fault-" + std::to_string(plan.payloadSeed) + "-" +
                                                std::to_string(plan.inputSeed) + ".txt");
         std::ofstream(path) << text;
-        std::printf("  the shortest trace found (%zu lines), as a script:\n", lines.size());
+        const std::lock_guard<std::mutex> lock(mutex_);
+        std::printf(
+            "  the shortest trace found (%zu lines) of payload seed %u, input seed %llu, "
+            "as a script:\n",
+            lines.size(), plan.payloadSeed, static_cast<unsigned long long>(plan.inputSeed));
         std::printf("----8<----\n%s----8<----\n", text.c_str());
         if (!removeWork_) {
             std::printf("  written to %s\n", path.string().c_str());
         }
+        std::fflush(stdout);
     }
 
     void report(Clock::time_point start) {
@@ -531,8 +583,11 @@ private:
 
     Options options_;
     std::vector<tvn::explorer::Route> routes_;
-    std::size_t routeTurn_ = 0;
     bool removeWork_ = false;
+    // Guards what follows and stdout while jobs run side by side.
+    std::mutex mutex_;
+    std::size_t nextRun_ = 0;
+    std::size_t routeTurn_ = 0;
     std::size_t runs_ = 0;
     std::uint64_t frames_ = 0;
     std::size_t newFaults_ = 0;

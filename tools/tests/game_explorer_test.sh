@@ -26,6 +26,20 @@ missing=$(grep "^page kinds not reached: " "$work/short.log")
 [ -n "$missing" ] && ! grep -q "player count menu" <<<"$missing" ||
   fail "no line of the pages not reached, or one that names a page reached: $missing"
 
+# The same runs three at a time, each job on a data folder of its own, give one report with the
+# same runs and the same pages reached, arrival for arrival.
+if ! "$explorer" --runs 1 --run-seconds 8 --variants 0,1,2 --known-file "$known" --jobs 3 \
+  --work "$work/jobs" >"$work/jobs.log" 2>&1; then
+  fail "the short exploration in three jobs:"; cat "$work/jobs.log"
+fi
+grep -q "^explored 3 runs" "$work/jobs.log" || fail "not three runs in three jobs: $(tail -5 "$work/jobs.log")"
+pages() { sed -n '/^page kinds reached/,/^page kinds not reached/p' "$1"; }
+[ "$(pages "$work/short.log")" = "$(pages "$work/jobs.log")" ] ||
+  fail "three jobs reached other pages than one:"$'\n'"$(diff <(pages "$work/short.log") <(pages "$work/jobs.log"))"
+for setup in "0 seed 1 (careers)" "1 seed 1 (refusing disk)" "2 seed 1 (no data folder)"; do
+  grep -q "\] variant $setup: " "$work/jobs.log" || fail "no run of variant $setup in three jobs"
+done
+
 # From Play, a choice on the player count menu leads to the name entry: the trace is no more
 # than the presses that lead there, after the time the menus wait before they answer.
 "$explorer" --runs 1 --run-seconds 20 --variants 0 --goal "opening: name entry" \
@@ -106,6 +120,7 @@ refused "unknown argument --fast" --fast
 refused "not a number of minutes: \"soon\"" --minutes soon
 refused "cannot read $work/none" --known-file "$work/none"
 refused "--check-routes needs --routes" --check-routes
+refused "not a number of jobs: \"0\"" --jobs 0
 
 [ $failures -eq 0 ] && echo "game explorer: all checks passed"
 exit $((failures != 0))
