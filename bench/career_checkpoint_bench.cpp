@@ -12,13 +12,13 @@
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "fixtures/temporary_folder.h"
+#include "game_files/career_checkpoint.h"
+#include "game_files/career_payload_validator.h"
+#include "live/live_session.h"
 #include "platform/file_system.h"
-#include "race/live/live_session.h"
 #include "race/player/control_mask.h"
 #include "race/support/race_ready_image.h"
 #include "records/enhanced_best_payload_reader.h"
-#include "storage/game_files/career_checkpoint.h"
-#include "storage/game_files/career_payload_validator.h"
 #include "storage/save_store.h"
 
 namespace {

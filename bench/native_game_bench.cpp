@@ -11,12 +11,12 @@
 #include "fixtures/file_bytes.h"
 #include "fixtures/synthetic_disk.h"
 #include "fixtures/temporary_folder.h"
+#include "game_session/native_game.h"
+#include "game_session/session_race.h"
 #include "gamedata/adf_import.h"
 #include "gamedata/chip_ram_build.h"
 #include "race/support/three_lap_drive.h"
 #include "render/presentation_view.h"
-#include "session/game/native_game.h"
-#include "session/game/session_race.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "race/live/live_session.h"
+#include "live/live_session.h"
 #include "race/support/race_ready_image.h"
 #include "race/support/scripted_races.h"
 #include "race/support/three_lap_drive.h"

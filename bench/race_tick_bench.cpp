@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "race/live/live_session.h"
+#include "live/live_session.h"
 #include "race/player/control_mask.h"
 #include "race/support/race_ready_image.h"
 

@@ -23,10 +23,10 @@
 #include "app/bilinear_filter.h"
 #include "app/display_settings.h"
 #include "app/presentation_layout.h"
+#include "game_session/native_game.h"
+#include "game_session/session_race.h"
 #include "race/support/three_lap_drive.h"
 #include "render/presentation_view.h"
-#include "session/game/native_game.h"
-#include "session/game/session_race.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "fuzz_edits.h"
+#include "game_files/career_checkpoint.h"
 #include "native_states.h"
 #include "storage/chip_ram_ranges.h"
-#include "storage/game_files/career_checkpoint.h"
 
 using namespace tvn;
 using namespace tvn::runtime;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fuzz_edits.h"
+#include "game_files/multiplayer_checkpoint.h"
+#include "game_files/multiplayer_saved_game.h"
 #include "native_states.h"
-#include "storage/game_files/multiplayer_checkpoint.h"
-#include "storage/game_files/multiplayer_saved_game.h"
 
 using namespace tvn;
 using namespace tvn::runtime;

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "fuzz_edits.h"
+#include "game_files/personal_best_files.h"
 #include "record_fixtures.h"
 #include "records/enhanced_best_file.h"
 #include "records/enhanced_best_payload_reader.h"
 #include "records/ghost_lap_file.h"
-#include "storage/game_files/personal_best_files.h"
 #include "storage/saved_file_envelope.h"
 
 using namespace tvn;

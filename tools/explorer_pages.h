@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "session/game/native_game.h"
+#include "game_session/native_game.h"
 
 // Where the explorer finds the session: the page kind it shows, as one name, and the broad
 // kind of input that page takes.

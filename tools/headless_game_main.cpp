@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "audio/audio_engine.h"
+#include "game_session/native_game.h"
 #include "headless_player.h"
 #include "headless_script.h"
-#include "session/game/native_game.h"
 #include "wav_file.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "audio/audio_engine.h"
+#include "game_session/native_game.h"
 #include "headless_script.h"
 #include "refusable_storage.h"
-#include "session/game/native_game.h"
 
 // The headless driver's player: a session stepped one host frame at a time from script
 // commands, as the shell steps it, with the sound mixed as the window's audio output mixes it.

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "fixtures/png_golden.h"
-#include "race/live/live_session.h"
+#include "live/live_session.h"
 #include "race/support/race_ready_image.h"
 #include "race/support/scripted_races.h"
 #include "race/support/three_lap_drive.h"

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "common/image_map/track_addresses.h"
-#include "session/game/native_game.h"
+#include "game_session/native_game.h"
 
 namespace tvn::app {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/chip_ram_image.h"
-#include "storage/game_files/native_checkpoint.h"
+#include "game_files/native_checkpoint.h"
 #include "storage/saved_game_entry.h"
 
 // The pure steps of a career's checkpoints: the entry a new career starts with, the standing an

@@ -6,9 +6,9 @@
 #include "common/image_map/menu_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
+#include "game_files/multiplayer_checkpoint.h"
+#include "game_files/multiplayer_saved_game.h"
 #include "overlays/multiplayer_overlay_state.h"
-#include "storage/game_files/multiplayer_checkpoint.h"
-#include "storage/game_files/multiplayer_saved_game.h"
 
 namespace tvn {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/game_files/multiplayer_save_store.h"
-#include "storage/game_files/native_multiplayer_checkpoint.h"
+#include "game_files/multiplayer_save_store.h"
+#include "game_files/native_multiplayer_checkpoint.h"
 #include "storage/saved_game_entry.h"
 
 // The steps of a saved multiplayer game's lifecycle that work on the store and the checkpoints

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "common/chip_ram_image.h"
-#include "race/live/native_race_state.h"
+#include "live/native_race_state.h"
 #include "race/rules/local_driver_race.h"
 #include "race/rules/race_timing.h"
 #include "render/damage_holes.h"

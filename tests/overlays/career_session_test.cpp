@@ -11,9 +11,9 @@
 #include "fixtures/synthetic_game_data.h"
 #include "fixtures/temporary_folder.h"
 #include "fixtures/thrown_message.h"
+#include "game_files/career_checkpoint.h"
+#include "game_session/native_game.h"
 #include "overlays/career_overlay_page.h"
-#include "session/game/native_game.h"
-#include "storage/game_files/career_checkpoint.h"
 
 namespace tvn {
 namespace {

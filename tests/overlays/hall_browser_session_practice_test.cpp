@@ -7,13 +7,13 @@
 
 #include "fixtures/image_difference.h"
 #include "fixtures/temporary_folder.h"
+#include "game_files/career_checkpoint.h"
 #include "hall_submission_fixtures.h"
 #include "hall_test_support.h"
 #include "overlays/hall_browser_page.h"
 #include "overlays/hall_practice.h"
 #include "records/ghost_track_identity.h"
 #include "saved_game_runs.h"
-#include "storage/game_files/career_checkpoint.h"
 
 namespace tvn {
 namespace {

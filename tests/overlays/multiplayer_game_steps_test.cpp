@@ -12,10 +12,10 @@
 #include "fixtures/file_bytes.h"
 #include "fixtures/temporary_folder.h"
 #include "fixtures/thrown_message.h"
+#include "game_files/multiplayer_checkpoint.h"
+#include "game_files/multiplayer_game_files.h"
 #include "native_states.h"
 #include "records/enhanced_best_payload_reader.h"
-#include "storage/game_files/multiplayer_checkpoint.h"
-#include "storage/game_files/multiplayer_game_files.h"
 
 namespace tvn {
 namespace {

@@ -10,11 +10,11 @@
 #include "fixtures/file_bytes.h"
 #include "fixtures/image_difference.h"
 #include "fixtures/temporary_folder.h"
+#include "game_files/multiplayer_checkpoint.h"
+#include "game_files/multiplayer_saved_game.h"
 #include "overlays/career_overlay_page.h"
 #include "overlays/multiplayer_overlay_pages.h"
 #include "saved_game_runs.h"
-#include "storage/game_files/multiplayer_checkpoint.h"
-#include "storage/game_files/multiplayer_saved_game.h"
 
 namespace tvn {
 namespace {

@@ -10,7 +10,7 @@
 #include "fixtures/framebuffer_pixels.h"
 #include "fixtures/synthetic_cockpit.h"
 #include "fixtures/thrown_message.h"
-#include "race/live/live_session.h"
+#include "live/live_session.h"
 #include "race/support/race_ready_image.h"
 #include "render/cockpit_panel_image.h"
 

@@ -4,6 +4,9 @@
 // so the one a reader is given shows which commit it is.
 #include <sstream>
 
+#include "game_files/career_checkpoint.h"
+#include "game_files/career_payload_validator.h"
+#include "game_files/personal_best_files.h"
 #include "kill_store.h"
 #include "native_states.h"
 #include "platform/file_system.h"
@@ -11,9 +14,6 @@
 #include "records/enhanced_best_file.h"
 #include "records/enhanced_best_payload_reader.h"
 #include "storage/career_record.h"
-#include "storage/game_files/career_checkpoint.h"
-#include "storage/game_files/career_payload_validator.h"
-#include "storage/game_files/personal_best_files.h"
 #include "storage/save_commit.h"
 #include "storage/saved_file_envelope.h"
 

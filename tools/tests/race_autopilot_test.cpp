@@ -11,7 +11,7 @@
 #include "fixtures/payload_variants.h"
 #include "headless_player.h"
 #include "headless_script.h"
-#include "race/live/native_race_state.h"
+#include "live/native_race_state.h"
 #include "race/player/control_mask.h"
 #include "race_autopilot.h"
 

@@ -122,5 +122,36 @@ sed -i 's/"tvn_live"/"tvn_extra"/' "$work/unlisted.dot"
 expect fail "link order: a library missing from the order" "tvn_extra is not in the README" \
   bash "$tools/check-link-order.sh" "$work/unlisted.dot" "$work/README.md"
 
+# --- includes between folders ----------------------------------------------------------------
+folders() {  # folders DIR: common, race and live, each a library of one source, live over race
+  mkdir -p "$1/src/common/image_map" "$1/src/race/track" "$1/src/live"
+  printf 'add_library(tvn_common STATIC\n  image.cpp\n)\n' >"$1/src/common/CMakeLists.txt"
+  printf 'add_library(tvn_race STATIC track/progress.cpp)\n' >"$1/src/race/CMakeLists.txt"
+  printf 'add_library(tvn_live STATIC\n  session.cpp  # the live session\n)\n' \
+    >"$1/src/live/CMakeLists.txt"
+  printf '#pragma once\n' >"$1/src/common/image_map/addresses.h"
+  printf '#include "common/image_map/addresses.h"\n' >"$1/src/common/image.cpp"
+  printf '#pragma once\n#include "common/image_map/addresses.h"\n' >"$1/src/race/track/progress.h"
+  printf '#include "race/track/progress.h"\n#include <vector>\n' >"$1/src/race/track/progress.cpp"
+  printf '#pragma once\n' >"$1/src/live/session.h"
+  printf '#include "live/session.h"\n#include "race/track/progress.h"\n#include "gtest/x.h"\n' \
+    >"$1/src/live/session.cpp"
+}
+folders "$work/folders"
+expect pass "includes: each folder below the next" "" \
+  bash "$tools/check-link-order.sh" --includes "$work/folders/src" "$work/README.md"
+folders "$work/upward"
+printf '#include "live/session.h"\n' >>"$work/upward/src/race/track/progress.h"
+expect fail "includes: a header of a folder above" \
+  "race/track/progress.h (tvn_race) includes live/session.h of tvn_live" \
+  bash "$tools/check-link-order.sh" --includes "$work/upward/src" "$work/README.md"
+folders "$work/nested"
+mkdir -p "$work/nested/src/common/live"
+mv "$work/nested/src/live/"* "$work/nested/src/common/live/"
+sed -i 's#"live/session.h"#"common/live/session.h"#' "$work/nested/src/common/live/session.cpp"
+expect fail "includes: a folder inside a lower layer's folder" \
+  "src/common holds tvn_common and tvn_live, with tvn_race of src/race between them" \
+  bash "$tools/check-link-order.sh" --includes "$work/nested/src" "$work/README.md"
+
 echo "$passes passed, $failures failed"
 [ $failures -eq 0 ]

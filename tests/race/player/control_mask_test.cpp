@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fixtures/thrown_message.h"
-#include "race/live/live_elapsed_time.h"
+#include "live/live_elapsed_time.h"
 #include "race/player/control_mask.h"
 
 namespace tvn {

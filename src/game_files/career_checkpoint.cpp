@@ -1,0 +1,293 @@
+#include "game_files/career_checkpoint.h"
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "game_files/native_state_fields.h"
+#include "storage/asset_image_identity.h"
+#include "storage/checkpoint_fields.h"
+#include "storage/chip_ram_ranges.h"
+
+namespace tvn::runtime {
+
+namespace {
+
+constexpr std::uint32_t kOldestVersion = 1;
+constexpr std::uint32_t kNewestVersion = 4;
+constexpr std::uint32_t kMaxNoticeNameBytes = 12;
+constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+constexpr char kUnsupported[] = "Unsupported career checkpoint or asset pack";
+// The fields of every version around the run list, the canvas and the season, and a few runs.
+constexpr std::size_t kFixedFieldBytes = 200;
+constexpr std::size_t kRoomForFewRuns = 4096;
+
+[[noreturn]] void refuse(const char* text) {
+    throw std::runtime_error(text);
+}
+
+// The base image's identity, worked out on first use and then kept: a decode of a record of
+// another version never needs it, and a nested season's decode uses the outer decode's.
+class BaseIdentity {
+public:
+    explicit BaseIdentity(const ChipRamImage& base) : base_(base) {}
+    std::uint64_t get() {
+        if (!value_) {
+            value_ = computeAssetImageIdentity(base_);
+        }
+        return *value_;
+    }
+
+private:
+    const ChipRamImage& base_;
+    std::optional<std::uint64_t> value_;
+};
+
+bool readFlag(CheckpointCursor& cursor) {
+    const std::uint32_t value = readCheckpointU32(cursor);
+    if (value > 1) {
+        refuse("Invalid checkpoint flag");
+    }
+    return value == 1;
+}
+
+std::uint32_t versionFor(const NativeCheckpoint& checkpoint) {
+    if (checkpoint.recordNotices) {
+        return 4;
+    }
+    return checkpoint.enhancedFinish ? 3 : 2;
+}
+
+EnhancedClockReading readEnhancedFinish(CheckpointCursor& cursor) {
+    if (readCheckpointU32(cursor) != kEnhancedTimingMethod) {
+        throw UnsupportedNativeCheckpoint("Unsupported Enhanced finish timing method");
+    }
+    EnhancedClockReading finish;
+    for (EnhancedClockLine* line : {&finish.first, &finish.second}) {
+        const std::uint64_t time = readCheckpointU64(cursor);
+        if ((time & kSignBit) != 0) {
+            refuse("Invalid Enhanced finish time");
+        }
+        line->time = static_cast<std::int64_t>(time);
+        line->valid = readFlag(cursor);
+        line->approximate = readFlag(cursor);
+    }
+    return finish;
+}
+
+EnhancedRecordNotices readRecordNotices(CheckpointCursor& cursor) {
+    if (readCheckpointU32(cursor) != kEnhancedTimingMethod) {
+        throw UnsupportedNativeCheckpoint("Unsupported Enhanced record timing method");
+    }
+    EnhancedRecordNotices notices;
+    for (auto* notice : {&notices.first, &notices.second}) {
+        if (!readFlag(cursor)) {
+            continue;
+        }
+        EnhancedRecordNotice read;
+        read.driverName = readCheckpointText(cursor, kMaxNoticeNameBytes);
+        read.milliseconds = readCheckpointU64(cursor);
+        if ((read.milliseconds & kSignBit) != 0) {
+            refuse("Invalid Enhanced record time");
+        }
+        *notice = std::move(read);
+    }
+    return notices;
+}
+
+// The decode against a base whose identity is already worked out, its runs laid over `storage`
+// (which holds the base image): on success the record takes the storage as its image and
+// `laid` is the list laid over it; on a failure the storage holds the base image again. The
+// image is only looked at by the final validation, so the runs are laid just before it, after
+// everything else, also a nested season's own decode over the same storage, has been read.
+NativeCheckpoint decodeOver(const ChipRamImage& base, BaseIdentity& identity,
+                            std::span<const std::uint8_t> bytes, bool nestingAllowed,
+                            std::unique_ptr<ChipRamImage>& storage,
+                            std::span<const std::uint8_t>& laid);
+
+// Whether `bytes` decode (nesting not allowed) as a season; the decode's failures propagate.
+// `storage` holds the base image before and after.
+bool isSeason(const ChipRamImage& base, BaseIdentity& identity, std::span<const std::uint8_t> bytes,
+              std::unique_ptr<ChipRamImage>& storage) {
+    std::span<const std::uint8_t> laid;
+    NativeCheckpoint season = decodeOver(base, identity, bytes, false, storage, laid);
+    clearChipRamRanges(laid, base, *season.image);
+    storage = std::move(season.image);
+    return season.continuation.competition != 0;
+}
+
+NativeCheckpoint decodeOver(const ChipRamImage& base, BaseIdentity& identity,
+                            std::span<const std::uint8_t> bytes, bool nestingAllowed,
+                            std::unique_ptr<ChipRamImage>& storage,
+                            std::span<const std::uint8_t>& laid) {
+    CheckpointCursor cursor(bytes);
+    const std::uint32_t version = readCheckpointU32(cursor);
+    if (version < kOldestVersion || version > kNewestVersion) {
+        throw UnsupportedNativeCheckpoint(kUnsupported);
+    }
+    if (readCheckpointU64(cursor) != identity.get()) {
+        throw UnsupportedNativeCheckpoint(kUnsupported);
+    }
+    NativeCheckpoint checkpoint;
+    NativeMenuContinuation& c = checkpoint.continuation;
+    c.phase = readCheckpointU32(cursor);
+    c.competition = readFlag(cursor) ? 1 : 0;
+    c.division = readCheckpointU32(cursor);
+    c.league = readCheckpointU32(cursor);
+    std::array<std::int32_t, 7> rows{};
+    for (std::int32_t& row : rows) {
+        const std::uint32_t stored = readCheckpointU32(cursor);
+        if (stored > 4) {
+            refuse("Invalid saved selection");
+        }
+        row = static_cast<std::int32_t>(stored) - 1;
+    }
+    setRememberedRows(c, rows);
+    checkpoint.trackLoaded = readFlag(cursor);
+    checkpoint.loadedTrack = readCheckpointU32(cursor);
+    checkpoint.loadedLeague = readCheckpointU32(cursor);
+    checkpoint.pendingFinish = readFlag(cursor);
+    const std::span<const std::uint8_t> runs = checkChipRamRanges(cursor);
+    if (checkpoint.pendingFinish) {
+        checkpoint.finishCanvas.resize(kFinishCanvasPixels);
+        for (std::uint32_t& pixel : checkpoint.finishCanvas) {
+            pixel = readCheckpointU32(cursor);
+        }
+    }
+    if (version >= 2) {
+        const std::uint32_t length = readCheckpointU32(cursor);
+        if (length > kMaxSuspendedSeasonBytes || (length != 0 && !nestingAllowed)) {
+            refuse("Invalid suspended-season size or nesting");
+        }
+        checkpoint.suspendedSeason = readCheckpointBytes(cursor, length);
+        if (length != 0 && !isSeason(base, identity, checkpoint.suspendedSeason, storage)) {
+            refuse("Invalid suspended season");
+        }
+    }
+    const bool hasFinish = version == 3 || (version == 4 && readFlag(cursor));
+    if (hasFinish) {
+        if (!checkpoint.pendingFinish) {
+            refuse("Enhanced finish has no pending finish");
+        }
+        checkpoint.enhancedFinish = readEnhancedFinish(cursor);
+    }
+    if (version == 4) {
+        checkpoint.recordNotices = readRecordNotices(cursor);
+    }
+    expectCheckpointEnd(cursor);
+    layChipRamRanges(runs, *storage);
+    checkpoint.image = std::move(storage);
+    try {
+        checkpoint.validate();
+    } catch (...) {
+        clearChipRamRanges(runs, base, *checkpoint.image);
+        storage = std::move(checkpoint.image);
+        throw;
+    }
+    laid = runs;
+    return checkpoint;
+}
+
+}  // namespace
+
+namespace {
+
+// The encoder; a suspended season is checked over `storage` when given (holding the base image
+// before and after), else over a copy of the base made for it.
+std::vector<std::uint8_t> encodeOver(const ChipRamImage& base, const NativeCheckpoint& checkpoint,
+                                     std::unique_ptr<ChipRamImage>* storage) {
+    checkpoint.validate();
+    BaseIdentity identity(base);
+    if (!checkpoint.suspendedSeason.empty()) {
+        std::unique_ptr<ChipRamImage> copy;
+        if (storage == nullptr) {
+            copy = std::make_unique<ChipRamImage>(base);
+            storage = &copy;
+        }
+        if (!isSeason(base, identity, checkpoint.suspendedSeason, *storage)) {
+            refuse("Suspended checkpoint is not a season");
+        }
+    }
+    if (checkpoint.enhancedFinish && !checkpoint.pendingFinish) {
+        refuse("Enhanced finish has no pending finish");
+    }
+    if (checkpoint.enhancedFinish &&
+        (checkpoint.enhancedFinish->first.time < 0 || checkpoint.enhancedFinish->second.time < 0)) {
+        refuse("Invalid Enhanced finish time");
+    }
+    const NativeMenuContinuation& c = checkpoint.continuation;
+    const std::uint32_t version = versionFor(checkpoint);
+    std::vector<std::uint8_t> out;
+    // Room for everything but a large run list at once, rather than growing a copy at a time.
+    out.reserve(kFixedFieldBytes + checkpoint.finishCanvas.size() * 4 +
+                checkpoint.suspendedSeason.size() + kRoomForFewRuns);
+    appendCheckpointU32(out, version);
+    appendCheckpointU64(out, identity.get());
+    appendCheckpointU32(out, c.phase);
+    appendCheckpointFlag(out, c.competition != 0);
+    appendCheckpointU32(out, c.division);
+    appendCheckpointU32(out, c.league);
+    appendRememberedRows(out, c);
+    appendCheckpointFlag(out, checkpoint.trackLoaded);
+    appendCheckpointU32(out, checkpoint.loadedTrack);
+    appendCheckpointU32(out, checkpoint.loadedLeague);
+    appendCheckpointFlag(out, checkpoint.pendingFinish);
+    appendChipRamRanges(out, base, *checkpoint.image);
+    if (checkpoint.pendingFinish) {
+        for (const std::uint32_t pixel : checkpoint.finishCanvas) {
+            appendCheckpointU32(out, pixel);
+        }
+    }
+    appendCheckpointU32(out, static_cast<std::uint32_t>(checkpoint.suspendedSeason.size()));
+    appendCheckpointBytes(out, checkpoint.suspendedSeason);
+    if (version == 4) {
+        appendCheckpointFlag(out, checkpoint.enhancedFinish.has_value());
+    }
+    if (checkpoint.enhancedFinish) {
+        appendEnhancedFinish(out, *checkpoint.enhancedFinish);
+    }
+    if (checkpoint.recordNotices) {
+        appendRecordNotices(out, *checkpoint.recordNotices);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodeCareerCheckpoint(const ChipRamImage& base,
+                                                 const NativeCheckpoint& checkpoint) {
+    return encodeOver(base, checkpoint, nullptr);
+}
+
+std::vector<std::uint8_t> encodeCareerCheckpoint(const ChipRamImage& base,
+                                                 const NativeCheckpoint& checkpoint,
+                                                 std::unique_ptr<ChipRamImage>& storage) {
+    if (!storage) {
+        throw std::invalid_argument("Checkpoint storage missing");
+    }
+    return encodeOver(base, checkpoint, &storage);
+}
+
+NativeCheckpoint decodeCareerCheckpoint(const ChipRamImage& base,
+                                        std::span<const std::uint8_t> bytes, bool nestingAllowed,
+                                        std::unique_ptr<ChipRamImage>& storage) {
+    if (!storage) {
+        throw std::invalid_argument("Checkpoint storage missing");
+    }
+    BaseIdentity identity(base);
+    std::span<const std::uint8_t> laid;
+    return decodeOver(base, identity, bytes, nestingAllowed, storage, laid);
+}
+
+NativeCheckpoint decodeCareerCheckpoint(const ChipRamImage& base,
+                                        std::span<const std::uint8_t> bytes, bool nestingAllowed) {
+    auto storage = std::make_unique<ChipRamImage>(base);
+    return decodeCareerCheckpoint(base, bytes, nestingAllowed, storage);
+}
+
+NativeCheckpoint readCareerCheckpoint(const ChipRamImage& base,
+                                      std::span<const std::uint8_t> bytes) {
+    return decodeCareerCheckpoint(base, bytes, true);
+}
+
+}  // namespace tvn::runtime

@@ -1,0 +1,170 @@
+#include "game_files/multiplayer_game_files.h"
+
+#include <array>
+#include <chrono>
+#include <limits>
+#include <stdexcept>
+
+#include "game_files/multiplayer_envelope.h"
+#include "platform/paths.h"
+#include "storage/generation_files.h"
+#include "storage/save_file_write.h"
+
+namespace tvn::runtime {
+
+namespace {
+
+SavedGameRead stateOnly(SavedGameFileState state) {
+    SavedGameRead read;
+    read.state = state;
+    return read;
+}
+
+bool isValid(const SavedGameRead& read) {
+    return read.state == SavedGameFileState::Valid;
+}
+
+void writeFile(platform::FileSystem& fileSystem, const std::filesystem::path& path,
+               std::span<const std::uint8_t> bytes) {
+    std::string failureText;
+    if (!writeSaveFileAtomically(fileSystem, path, bytes, failureText)) {
+        throw std::runtime_error(failureText);
+    }
+}
+
+std::string steadyNanoseconds() {
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    return std::to_string(now.count());
+}
+
+}  // namespace
+
+SavedGameRead readMultiplayerGenerationFile(platform::FileSystem& fileSystem,
+                                            const ChipRamImage& base,
+                                            const std::filesystem::path& path, bool fullCheck) {
+    const std::filesystem::path file = platform::toExtendedLengthPath(path);
+    const platform::FileStatus status = fileSystem.status(file);
+    if (!status.failed() && status.kind != platform::PathKind::Missing && status.isLink) {
+        return stateOnly(SavedGameFileState::Unsupported);
+    }
+    if (status.failed()) {
+        return stateOnly(SavedGameFileState::Damaged);
+    }
+    if (status.kind == platform::PathKind::Missing) {
+        return stateOnly(SavedGameFileState::Missing);
+    }
+    if (status.kind != platform::PathKind::File || status.size < kMultiplayerEnvelopeHeaderSize ||
+        status.size > kMaxMultiplayerGameSize) {
+        return stateOnly(SavedGameFileState::Damaged);
+    }
+    platform::ReadFileResult read =
+        fileSystem.readFile(file, platform::FileSharing::Read, kMaxMultiplayerGameSize);
+    if (read.outcome != platform::ReadOutcome::Read) {
+        return stateOnly(SavedGameFileState::Damaged);
+    }
+    MultiplayerSavedGameMetadata metadata;
+    try {
+        metadata = fullCheck ? readMultiplayerSavedGame(base, read.bytes)
+                             : decodeMultiplayerMetadata(read.bytes);
+    } catch (const UnsupportedNativeMultiplayerCheckpoint&) {
+        return stateOnly(SavedGameFileState::Unsupported);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        return stateOnly(SavedGameFileState::Damaged);
+    }
+    SavedGameRead result = stateOnly(SavedGameFileState::Valid);
+    result.payload = std::move(read.bytes);
+    result.generationNumber = metadata.generationNumber;
+    return result;
+}
+
+SavedGameRead readMultiplayerFileWithRecovery(platform::FileSystem& fileSystem,
+                                              const ChipRamImage& base,
+                                              const std::filesystem::path& path) {
+    SavedGameRead result = readMultiplayerGenerationFile(fileSystem, base, path, true);
+    if (result.state == SavedGameFileState::Valid ||
+        result.state == SavedGameFileState::Unsupported) {
+        return result;
+    }
+    bool recovered = false;
+    for (std::uint32_t index = 1; index <= 2; ++index) {
+        SavedGameRead backup =
+            readMultiplayerGenerationFile(fileSystem, base, generationPath(path, index), true);
+        switch (backup.state) {
+            case SavedGameFileState::Unsupported:
+                return backup;
+            case SavedGameFileState::Damaged:
+                if (result.state == SavedGameFileState::Missing) {
+                    result.state = SavedGameFileState::Damaged;
+                }
+                break;
+            case SavedGameFileState::Valid:
+                if (!recovered || backup.generationNumber > result.generationNumber) {
+                    result = std::move(backup);
+                    result.state = SavedGameFileState::Recovered;
+                    recovered = true;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return result;
+}
+
+bool commitMultiplayerSave(platform::FileSystem& fileSystem, const ChipRamImage& base,
+                           const std::filesystem::path& path, MultiplayerSavedGameMetadata metadata,
+                           std::string& failureText) {
+    try {
+        std::array<SavedGameRead, 3> reads;
+        for (std::uint32_t index = 0; index < reads.size(); ++index) {
+            reads[index] =
+                readMultiplayerGenerationFile(fileSystem, base, generationPath(path, index), true);
+        }
+        std::uint64_t highest = 0;
+        for (const SavedGameRead& read : reads) {
+            if (read.state == SavedGameFileState::Unsupported) {
+                throw std::runtime_error("An unsupported multiplayer generation is preserved");
+            }
+        }
+        for (const SavedGameRead& read : reads) {
+            if (isValid(read) &&
+                decodeMultiplayerMetadata(read.payload).identity != metadata.identity) {
+                throw std::runtime_error("Multiplayer saved-game ownership differs");
+            }
+            highest = std::max(highest, read.generationNumber);
+        }
+        if (highest == std::numeric_limits<std::uint64_t>::max()) {
+            throw std::runtime_error("Multiplayer save generation exhausted");
+        }
+        // An unreadable generation is kept under a name of its own, never lost to a rotation.
+        const std::string suffix = ".damaged-" + steadyNanoseconds();
+        for (std::uint32_t index = 0; index < reads.size(); ++index) {
+            if (reads[index].state != SavedGameFileState::Damaged) {
+                continue;
+            }
+            const std::filesystem::path generation = generationPath(path, index);
+            const std::filesystem::path preserved = std::filesystem::path(generation) += suffix;
+            if (fileSystem.moveWithoutReplacing(platform::toExtendedLengthPath(generation),
+                                                platform::toExtendedLengthPath(preserved)) != 0) {
+                throw std::runtime_error("Cannot preserve a damaged multiplayer generation");
+            }
+        }
+        if (isValid(reads[0]) && reads[0].generationNumber != reads[1].generationNumber) {
+            if (isValid(reads[1])) {
+                writeFile(fileSystem, generationPath(path, 2), reads[1].payload);
+            }
+            writeFile(fileSystem, generationPath(path, 1), reads[0].payload);
+        }
+        metadata.generationNumber = highest + 1;
+        writeFile(fileSystem, path, encodeMultiplayerSavedGame(base, metadata));
+        return true;
+    } catch (const std::exception& error) {
+        failureText = error.what();
+    }
+    return false;
+}
+
+}  // namespace tvn::runtime

@@ -1,0 +1,202 @@
+#include "game_session/native_game.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "common/image_map/input_addresses.h"
+#include "common/image_map/menu_addresses.h"
+#include "common/image_map/season_addresses.h"
+#include "common/image_map/track_addresses.h"
+#include "session/image_preparation.h"
+#include "session/native_menu_pages.h"
+
+namespace tvn {
+
+namespace {
+
+// Step 2 of the construction: the image build and the preparation for the chosen start.
+NativeGameData prepareGameData(NativeGameData data, std::uint32_t startMode) {
+    if (!data.image) {
+        throw std::invalid_argument("Native game requires a built image");
+    }
+    if (startMode == kStartAtMenus) {
+        prepareImageForMenus(*data.image);
+    } else {
+        prepareImageForOpening(*data.image);
+    }
+    return data;
+}
+
+std::vector<std::uint16_t> pageIndices(const runtime::NativeMenuImage& page) {
+    return std::vector<std::uint16_t>(page.pixels.begin(), page.pixels.end());
+}
+
+}  // namespace
+
+NativeGame::NativeGame(const std::filesystem::path& assetPackPath, std::wstring recordingsFolder,
+                       std::uint32_t startMode, const std::filesystem::path& nativeSavePath)
+    : NativeGame(buildChipRamImage(assetPackPath), std::move(recordingsFolder), startMode,
+                 nativeSavePath) {}
+
+// The members are built in declaration order (the stores stay empty until the overlays' entry
+// operations); the front end object and the first page follow, and the pristine copy is taken
+// last, of the image exactly as the first frame will see it.
+NativeGame::NativeGame(NativeGameData data, std::wstring recordingsFolder, std::uint32_t startMode,
+                       const std::filesystem::path& nativeSavePath)
+    : gameData_(prepareGameData(std::move(data), startMode)),
+      playerNames_(*gameData_.image),
+      saveFile_(nativeSavePath),
+      recordingsFolder_(std::move(recordingsFolder)) {
+    ChipRamImage& img = *gameData_.image;
+    const bool atMenus = startMode == kStartAtMenus;
+    if (atMenus) {
+        menuController_ = std::make_unique<NativeMenuController>(img);
+    } else {
+        opening_ = std::make_unique<OpeningFlow>(img, NavigationMode::Original);
+    }
+    transitionCanvas_ =
+        pageIndices(composeDivisionPage(img, img.readByte(season_address::kDivision), atMenus));
+    paletteFade_.setPalette(OriginalPalette{});
+    paletteFade_.fadeToPalette(readImagePalette(img, menu_address::kPalette));
+    pristineImage_ = std::make_unique<ChipRamImage>(img);
+}
+
+// The members go in reverse declaration order: the live race first, then the front end and
+// the image, then the Hall stores (which drain and join their workers), and last the
+// multiplayer store and the save store with its writer.
+NativeGame::~NativeGame() = default;
+
+std::uint8_t NativeGame::additionalLocalPlayers() const {
+    return image().readByte(track_address::kAdditionalLocalPlayers);
+}
+
+bool NativeGame::isOpeningActive() const {
+    if (overlayPageOpen()) {
+        return false;
+    }
+    return opening_ && opening_->phase() != OpeningPhase::Done;
+}
+
+std::uint32_t NativeGame::frontEndPhase() const {
+    constexpr std::uint32_t kOverlayPhase = static_cast<std::uint32_t>(NativeMenuPhase::Unused);
+    if (overlayPageOpen()) {
+        return kOverlayPhase;
+    }
+    if (careers_.pendingFinish != 0) {
+        return static_cast<std::uint32_t>(NativeMenuPhase::Race);
+    }
+    if (isOpeningActive()) {
+        return kOverlayPhase;
+    }
+    if (interstitial_ == 1) {
+        return static_cast<std::uint32_t>(NativeMenuPhase::LastEndOfSeasonPage);
+    }
+    if (interstitial_ == 2) {
+        return static_cast<std::uint32_t>(NativeMenuPhase::StandingsPage);
+    }
+    // Between the opening's end and the controller's creation there is no controller; the
+    // main menu is what follows.
+    return menuController_ ? static_cast<std::uint32_t>(menuController_->phase()) : 0;
+}
+
+bool NativeGame::isRaceStopped() const {
+    if (overlayPageOpen()) {
+        return false;
+    }
+    if (careers_.pendingFinish != 0) {
+        return true;
+    }
+    if (isOpeningActive() || interstitial_ != 0 || !menuController_ ||
+        menuController_->phase() != NativeMenuPhase::Race) {
+        return false;
+    }
+    return liveSession_.isRaceOver();
+}
+
+bool NativeGame::isMenuInputActive() const {
+    if (!overlayPageOpen() && opening_ && opening_->phase() == OpeningPhase::NameEntry) {
+        return true;
+    }
+    return saveMenu_ != nullptr || multiplayer_.page == MultiplayerOverlayPage::NameEntry;
+}
+
+void NativeGame::setNavigationMode(std::uint32_t mode) {
+    if (mode != navigationMode_) {
+        frontEndRepeat_.clear();
+        if (mode == 1 && !overlayPageOpen() && opening_ &&
+            opening_->phase() == OpeningPhase::NameEntry) {
+            // The entry restarts in the responsive form with what was typed so far.
+            const std::uint32_t typed = playerNames_.entry().cursor;
+            typedNameLength_.at(additionalLocalPlayers()) = static_cast<std::int32_t>(typed);
+            playerNames_.start(typed);
+        }
+    }
+    navigationMode_ = mode;
+    const auto navigation = static_cast<NavigationMode>(mode);
+    if (menuController_) {
+        menuController_->setNavigationMode(navigation);
+    }
+    if (opening_) {
+        opening_->setNavigationMode(navigation);
+    }
+    if (saveMenu_) {
+        saveMenu_->setNavigationMode(mode);
+    }
+}
+
+std::uint32_t NativeGame::effectiveTimingCategory() const {
+    if (hallChallenge_) {
+        return hallChallenge_->hasEnhancedTarget() ? kEnhancedTimingCategory : 0;
+    }
+    return timingSetting_;
+}
+
+void NativeGame::setTimingCategory(std::uint32_t category) {
+    if (category > kEnhancedTimingCategory) {
+        throw std::invalid_argument("Invalid timing category");
+    }
+    const std::uint32_t before = effectiveTimingCategory();
+    timingSetting_ = category;
+    const std::uint32_t after = effectiveTimingCategory();
+    liveSession_.setTimingCategory(after);
+    if (after != before) {
+        noticeText_.clear();
+        noticeSeconds_ = 0.0;
+        bridgeWarning_ = 0;
+    }
+}
+
+void NativeGame::resetNavigationInput(const FrameInput& input) {
+    const NativeMenuInput held = input.menuInput();
+    if (hallBrowser_.open) {
+        hallBrowser_.model.navigation.rearm(held);
+    }
+    currentRaceBits_ = 0;
+    seenRaceBits_ = 0;
+    quitLatch_ = 0;
+    frontEndRepeat_.rearm(held);
+    careers_.repeat.rearm(held);
+    multiplayer_.navigation.rearm(held);
+    auto keys = image().view(input_address::kRawKeyMatrix, input_address::kRawKeyMatrixBytes);
+    std::ranges::fill(keys, 0);
+}
+
+// Which page the front end shows, so that the tick sees a page change.
+std::uint32_t NativeGame::pageIdentity() const {
+    if (multiplayer_.pageOpen()) {
+        return 700 + static_cast<std::uint32_t>(multiplayer_.page);
+    }
+    if (careers_.page == 0 && opening_ && opening_->phase() != OpeningPhase::Done) {
+        return 100 + static_cast<std::uint32_t>(opening_->phase());
+    }
+    if (saveMenu_) {
+        return 200 + static_cast<std::uint32_t>(saveMenu_->state());
+    }
+    if (interstitial_ != 0) {
+        return 300 + interstitial_;
+    }
+    return frontEndPhase();
+}
+
+}  // namespace tvn

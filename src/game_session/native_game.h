@@ -1,0 +1,362 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/chip_ram_image.h"
+#include "game_files/multiplayer_save_store.h"
+#include "game_files/native_checkpoint.h"
+#include "game_files/native_multiplayer_checkpoint.h"
+#include "game_session/enhanced_track_records.h"
+#include "game_session/frame_input.h"
+#include "game_session/frame_result.h"
+#include "game_session/native_game_overlay_state.h"
+#include "gamedata/chip_ram_build.h"
+#include "live/live_session.h"
+#include "overlays/career_page_input.h"
+#include "overlays/multiplayer_overlay_input.h"
+#include "overlays/multiplayer_overlay_pages.h"
+#include "overlays/save_stores.h"
+#include "picture/native_menu_image.h"
+#include "picture/palette_fade.h"
+#include "platform/file_system.h"
+#include "records/enhanced_best.h"
+#include "records/enhanced_hall_store.h"
+#include "records/enhanced_submission.h"
+#include "records/ghost_library.h"
+#include "records/hall_attempt_recorder.h"
+#include "records/hall_store.h"
+#include "records/personal_best_key.h"
+#include "render/presentation_canvas.h"
+#include "session/local_player_names.h"
+#include "session/name_entry_page.h"
+#include "session/native_menu_controller.h"
+#include "session/native_save_menu.h"
+#include "session/navigation_repeat.h"
+#include "session/opening_flow.h"
+#include "session/original_menu_timing.h"
+#include "session/personal_best_notices.h"
+#include "session/save_slot_transfer.h"
+#include "session/track_preview_cache.h"
+#include "storage/native_save_file.h"
+#include "storage/save_store.h"
+
+namespace tvn {
+
+// Start modes of a session: the opening (any value but 1) or straight into the menus.
+inline constexpr std::uint32_t kStartWithOpening = 0;
+inline constexpr std::uint32_t kStartAtMenus = 1;
+
+// One run of play, from Play until the program exits: the image and its pristine copy, the
+// native front end over the image, the live race, the picture and its palette, the personal
+// bests and the notice line, and (attached by the overlays) the save and Hall stores. The shell
+// calls tick once per host frame and then displayCanvas. Everything runs on the UI thread.
+//
+// The members are declared in the order they are built; destruction runs in reverse, so the
+// live race goes before the front end, the Hall stores drain and join before the save stores,
+// and the save store's writer is the last thread joined.
+class NativeGame {
+public:
+    // Builds the image from the asset pack, then as the prepared-data constructor.
+    NativeGame(const std::filesystem::path& assetPackPath, std::wstring recordingsFolder,
+               std::uint32_t startMode, const std::filesystem::path& nativeSavePath);
+    // From game data already built (the image with its new-game state, and the payload).
+    NativeGame(NativeGameData data, std::wstring recordingsFolder, std::uint32_t startMode,
+               const std::filesystem::path& nativeSavePath);
+    ~NativeGame();
+    NativeGame(const NativeGame&) = delete;
+    NativeGame& operator=(const NativeGame&) = delete;
+
+    // ---- Queries and setters of the shell.
+    bool isOpeningActive() const;
+    std::uint32_t frontEndPhase() const;
+    bool isRaceStopped() const;
+    bool isMenuInputActive() const;
+    std::uint32_t transitionStep() const { return transitionStep_; }
+    // 0 original, 1 responsive.
+    void setNavigationMode(std::uint32_t mode);
+    // 0 Original, 1 Enhanced; another value is std::invalid_argument "Invalid timing category".
+    void setTimingCategory(std::uint32_t category);
+    std::uint32_t effectiveTimingCategory() const;
+    // Buttons down in `input` must be released before they act again; every raw key is up.
+    void resetNavigationInput(const FrameInput& input);
+
+    // ---- The frame.
+    // std::invalid_argument "Invalid native game elapsed time" for a time that is negative or
+    // not finite.
+    FrameResult tick(double elapsedSeconds, const FrameInput& input);
+    // The picture of the frame; valid until the next call.
+    const PresentationCanvas& displayCanvas(bool interpolate, bool menuOpen, std::uint32_t view);
+
+    // ---- Personal bests, notices and the save status.
+    std::string personalBestNoticeText() const;
+    bool personalBestNoticeIsWarning() const;
+    bool isPersonalBestRaceActive() const;
+    bool hasClearablePersonalBest() const;
+    std::string personalBestMenuLabel() const;
+    std::string personalBestMenuValue() const;
+    bool clearPersonalBest();
+    std::string saveStatusText() const;
+
+    // ---- The overlays' operations over the session.
+    // The stores' files go through `fileSystem` (tests hand in a fault-injecting one); it must
+    // outlive the session.
+    void enterCareersMode(const std::filesystem::path& dataRoot,
+                          const std::filesystem::path& originalHallFolder,
+                          const std::filesystem::path& enhancedHallFolder,
+                          const std::filesystem::path& settingsPath,
+                          platform::FileSystem& fileSystem = platform::systemFileSystem());
+    void enterMultiplayerMode(const std::filesystem::path& settingsPath);
+    bool handleMultiplayerOverlayInput(double elapsedSeconds, const FrameInput& input,
+                                       FrameResult& result);
+    bool confirmPendingFinish(double elapsedSeconds, const FrameInput& input, FrameResult& result);
+    bool handleCareerOverlayInput(double elapsedSeconds, const FrameInput& input,
+                                  FrameResult& result);
+    void autosaveAfterNativeStep(std::uint32_t phaseBefore);
+    void saveCareerCheckpoint(bool quiet);
+    bool flushSaves(bool retry);
+    void openHallBrowser(const FrameInput& input);
+    void resumeHallBrowser(const FrameInput& input = {});
+    runtime::NativeMenuImage composeRivalBanner();
+    runtime::NativeMenuImage buildCareerOverlayPage();
+    runtime::NativeMenuImage buildMultiplayerOverlayPage();
+    bool requestSavedGameAction(std::uint32_t action, const std::string& folder);
+    void setCareerPage(std::uint32_t page);
+    void createCareer();
+    void createMultiplayerGame();
+    void capturePreRaceMultiplayerCheckpoint();
+
+    // ---- The careers overlay, its lifecycle and the saved-game actions.
+    // The window was asked to close: true when it may close now (no store, or every write
+    // landed); otherwise the leave confirmation asks and a later choice sets the quit request.
+    bool requestQuit();
+    bool hasSaveFailures() const;
+    std::string saveFailureTitle() const;
+    void raiseSaveFailurePage();
+    void runSavedGameAction();
+    void refreshCareerList();
+    void beginNewCareer();
+    void finishCareerCreation();
+    void cancelNewCareer();
+    bool openCareer(const std::string& folder);
+    void restoreCareerCheckpoint(std::span<const std::uint8_t> bytes);
+    void returnToCareerMainMenu(bool save);
+    void resumeSuspendedSeason();
+
+    // ---- The multiplayer overlay and the saved multiplayer game's lifecycle.
+    void setMultiplayerPage(MultiplayerOverlayPage page);
+    void refreshMultiplayerList();
+    void beginNewMultiplayerGame();
+    void confirmChampionshipSetup();
+    void finishMultiplayerCreation();
+    void cancelNewMultiplayerGame();
+    bool openMultiplayerGame(const std::string& folder);
+    void saveMultiplayerGame();
+    void autosaveMultiplayer(std::uint32_t phaseBefore);
+    void returnToMultiplayerGameMenu();
+    // std::logic_error "Multiplayer checkpoint requires a safe native boundary" outside one, and
+    // "Multiplayer pre-race checkpoint is unavailable" during a race that took none.
+    std::vector<std::uint8_t> takeMultiplayerCheckpoint();
+    runtime::NativeMultiplayerCheckpoint captureMultiplayerCheckpoint();
+    // std::runtime_error "Finish saving before restoring a multiplayer game" while a write
+    // failed and `proceedUnsaved` is false; nothing has changed then.
+    void restoreMultiplayerCheckpoint(std::span<const std::uint8_t> bytes, const FrameInput& held,
+                                      bool proceedUnsaved);
+
+    // ---- The Hall browser and Practice against Hall ghosts.
+    void requestHallBrowserRead();
+    bool handleHallBrowserInput(double elapsedSeconds, const FrameInput& input,
+                                FrameResult& result);
+    void raceHallGhost(std::shared_ptr<const runtime::PinnedHallGhost> ghost,
+                       const FrameInput& input);
+    // std::invalid_argument "Enhanced challenge differs from session context" for a ghost that
+    // does not fit the open career and the browser.
+    void startEnhancedHallChallenge(std::shared_ptr<const runtime::PinnedEnhancedHallGhost> ghost,
+                                    const FrameInput& input);
+    void startHallPractice(HallChallengeContinuation continuation, const FrameInput& input);
+
+    // ---- The front end's steps (also used by the overlays).
+    FrameResult stepNativeFrontEnd(double elapsedSeconds, const FrameInput& input);
+    void stepNavigationTransition(double elapsedSeconds, FrameResult& result);
+    void finishNavigationTransition(FrameResult& result);
+    void beginRace();
+    void leaveRace();
+    void prepareTrackPreview();
+    void applyGameStartChoice(const runtime::NativeMenuImage& page);
+    runtime::NativeMenuImage composeFrontEndPage();
+    std::uint32_t pageIdentity() const;
+    void stepOpening(const FrameInput& input, double elapsedSeconds, FrameResult& result);
+    void applyOpeningResult(std::uint32_t code, const runtime::NativeMenuImage& page,
+                            FrameResult& result);
+    void applyNativeSaveMenuRequest(const NativeSaveMenuRequest& request);
+    void closeNativeSaveMenu(bool closedByPlayer);
+
+    // ---- The record hand-offs around a race tick and a race start.
+    void updateOriginalPersonalBest();
+    void updateEnhancedPersonalBest();
+    void submitHallCaptures();
+    void loadEnhancedPersonalBest();
+    void loadEnhancedHallTargets();
+    void noteEnhancedTrackRecord(const runtime::EnhancedSubmission& submission);
+
+    // ---- What the session holds, for the overlays, the shell and tests.
+    ChipRamImage& image() { return *gameData_.image; }
+    const ChipRamImage& image() const { return *gameData_.image; }
+    const NativeGameData& gameData() const { return gameData_; }
+    const ChipRamImage& pristineImage() const { return *pristineImage_; }
+    LiveSession& liveSession() { return liveSession_; }
+    const LiveSession& liveSession() const { return liveSession_; }
+    NativeMenuController* menuController() { return menuController_.get(); }
+    const NativeMenuController* menuController() const { return menuController_.get(); }
+    const OpeningFlow* opening() const { return opening_.get(); }
+    const NativeSaveMenu* saveMenu() const { return saveMenu_.get(); }
+    std::uint32_t interstitial() const { return interstitial_; }
+    std::uint32_t navigationMode() const { return navigationMode_; }
+    std::uint32_t timingSetting() const { return timingSetting_; }
+    const PaletteFade& paletteFade() const { return paletteFade_; }
+    const std::vector<std::uint16_t>& transitionCanvas() const { return transitionCanvas_; }
+    double liveAccumulator() const { return liveAccumulator_; }
+    const std::optional<runtime::PersonalBestKey>& personalBestKey() const {
+        return personalBestKey_;
+    }
+    const std::string& noticeText() const { return noticeText_; }
+    double noticeSeconds() const { return noticeSeconds_; }
+    const EnhancedRecordsContext& enhancedRecords() const { return enhancedRecords_; }
+    const TrackPreviewCache& trackPreview() const { return trackPreview_; }
+    runtime::MultiplayerSaveStore* multiplayerStore() { return multiplayerStore_.get(); }
+    const HallBrowserState& hallBrowser() const { return hallBrowser_; }
+    CareersOverlayState& careers() { return careers_; }
+    const CareersOverlayState& careers() const { return careers_; }
+    MultiplayerOverlayState& multiplayer() { return multiplayer_; }
+    const MultiplayerOverlayState& multiplayer() const { return multiplayer_; }
+    std::optional<HallChallengeContinuation>& hallChallenge() { return hallChallenge_; }
+    const std::optional<HallChallengeContinuation>& hallChallenge() const { return hallChallenge_; }
+    runtime::SaveStore* saveStore() { return saveStore_.get(); }
+    runtime::HallStore* hallStore() { return hallStore_.get(); }
+    runtime::EnhancedHallStore* enhancedHallStore() { return enhancedHallStore_.get(); }
+    runtime::EnhancedBestBook* enhancedBestBook() { return enhancedBestBook_.get(); }
+    runtime::GhostLibrary& ghostLibrary() { return ghostLibrary_; }
+    void setGhostDisplay(bool shown) { ghostDisplay_ = shown ? 1 : 0; }
+
+private:
+    friend struct NativeGameAccess;  // tests and overlays reach the members through it
+
+    bool overlayPageOpen() const { return careers_.page != 0 || multiplayer_.pageOpen(); }
+    bool responsive() const { return navigationMode_ == 1; }
+    std::uint8_t additionalLocalPlayers() const;
+    // Fades and pages of the sequencer.
+    void fadeToColourOf(std::uint32_t paletteAddress);
+    void fadeInTo(std::uint32_t paletteAddress);
+    void fadeInToPage(const runtime::NativeMenuImage& page);
+    void showPage(const runtime::NativeMenuImage& page);
+    void enterGameStartInterstitial(const runtime::NativeMenuImage& page);
+    void runRace(double elapsedSeconds, const FrameInput& input, FrameResult& result);
+    FrameResult runMenus(double elapsedSeconds, const FrameInput& input);
+    void startHallCapture();
+    // The careers overlay's own steps.
+    runtime::SavedGameStores savedGameStores() const;
+    void showCareerPageFresh(std::uint32_t page);
+    bool handleOpenCareerPage(double elapsedSeconds, const FrameInput& input);
+    bool handleClosedCareerOverlay(double elapsedSeconds, const FrameInput& input,
+                                   FrameResult& result);
+    bool backInCareerMenus(std::uint32_t phase, const FrameInput& input);
+    void runCareerPageCommand(runtime::CareerPageCommand command);
+    void leaveCareersForNativeMultiplayer();
+    // The opening over `from` at the first name, as choosing one player (or several) leaves it.
+    void restartOpeningAtNames(const ChipRamImage& from, bool severalPlayers,
+                               std::uint32_t keptNameLength);
+    void leaveMultiplayerForOpening();
+    void dropOpenMultiplayerGame();
+    // The multiplayer overlay's own steps.
+    std::optional<OpenMultiplayerGame> openMultiplayerListing() const;
+    bool handleClosedMultiplayerOverlay(const NativeMenuInput& menu, const FrameInput& input,
+                                        FrameResult& result);
+    void runMultiplayerPageStep(const MultiplayerPageStep& step);
+    void startFromMultiplayerGameMenu(MultiplayerPageAction action);
+    bool restoreOpenMultiplayerGame();
+    void showMultiplayerNotice(std::string text, MultiplayerOverlayPage returnPage);
+    void applyTypedKeys(const FrameInput& input);
+    void dropOpenCareer();
+    // The Hall browser's own steps.
+    HallBrowserReads<runtime::HallStore, runtime::EnhancedHallStore>& hallReads();
+    void leaveHallBrowser(const FrameInput& input, FrameResult& result);
+    bool enhancedChallengeFits(const runtime::PinnedEnhancedHallGhost* ghost) const;
+    void setMenuPaletteAtOnce();
+    void clearFrozenFinish();
+    void captureFinish(runtime::NativeGameState& state);
+    // The menus as they stand: the image, the menu continuation, the suspended season and the
+    // loaded track.
+    void captureMenuCheckpoint(runtime::NativeCheckpoint& checkpoint) const;
+    // The career's menus again from a checkpoint whose image is already in place: the menu
+    // controller, the suspended season (taken from the checkpoint) and the loaded track.
+    void restoreCareerMenus(runtime::NativeCheckpoint& checkpoint);
+    std::optional<runtime::EnhancedRecordNotices> enhancedRecordNotices() const;
+    void restoreEnhancedRecordNotices(const std::optional<runtime::EnhancedRecordNotices>& notices);
+    // The notice line and how long it stays.
+    void showNotice(SessionNotice notice);
+    NoticeLineState noticeLineState() const;
+
+    std::unique_ptr<ChipRamImage> pristineImage_;
+    std::vector<std::uint8_t> preRaceMultiplayerCheckpoint_;
+    std::uint8_t preRaceMultiplayerCheckpointArmed_ = 0;
+    std::unique_ptr<runtime::SaveStore> saveStore_;
+    std::unique_ptr<runtime::MultiplayerSaveStore> multiplayerStore_;
+    MultiplayerOverlayState multiplayer_;
+    std::unique_ptr<runtime::HallStore> hallStore_;
+    std::unique_ptr<runtime::EnhancedHallStore> enhancedHallStore_;
+    std::unique_ptr<runtime::EnhancedBestBook> enhancedBestBook_;
+    std::uint32_t timingSetting_ = 0;
+    HallBrowserState hallBrowser_;
+    std::optional<HallChallengeContinuation> hallChallenge_;
+    CareersOverlayState careers_;
+    NativeGameData gameData_;
+    std::unique_ptr<NativeMenuController> menuController_;
+    std::unique_ptr<OpeningFlow> opening_;
+    LocalPlayerNames playerNames_;
+    std::unique_ptr<NameEntryPage> nameEntry_;
+    runtime::NativeSaveFile saveFile_;
+    std::unique_ptr<NativeSaveMenu> saveMenu_;
+    SaveMenuBridgeState saveMenuBridge_;
+    std::uint32_t interstitial_ = 0;  // 0 none, 1 the ladder page, 2 the local standings
+    FireWait interstitialFireWait_;
+    // The cached preview with the key of the track loaded for it (track, league, competition).
+    TrackPreviewCache trackPreview_;
+    runtime::GhostLibrary ghostLibrary_;
+    std::optional<runtime::PersonalBestKey> personalBestKey_;
+    std::uint32_t ghostFileState_ = 0;  // SavedGameFileState of the PB ghost at race start
+    std::uint32_t originalBestCount_ = 0;
+    std::uint32_t limitCount_ = 0;
+    std::uint32_t enhancedBestCount_ = 0;
+    std::uint32_t enhancedFileState_ = 0;
+    EnhancedRecordsContext enhancedRecords_;
+    std::uint8_t ghostDisplay_ = 1;
+    std::uint8_t bridgeWarning_ = 0;
+    double noticeSeconds_ = 0.0;
+    std::string noticeText_;
+    // The race's Hall capture, fed by the live scene and emptied after every tick.
+    std::shared_ptr<runtime::HallAttemptRecorder> hallCapture_;
+    LiveSession liveSession_;
+    double liveAccumulator_ = 0.0;
+    std::uint32_t currentRaceBits_ = 0;
+    std::uint32_t seenRaceBits_ = 0;
+    std::wstring recordingsFolder_;
+    PresentationCanvas canvas_;
+    FireWait raceEndFireWait_;
+    std::uint8_t quitLatch_ = 0;
+    std::uint32_t view_ = 0;
+    std::uint32_t navigationMode_ = 0;
+    NavigationRepeat frontEndRepeat_;
+    std::array<std::int32_t, 8> typedNameLength_{};
+    std::uint32_t transitionStep_ = 1;
+    PaletteFade paletteFade_;
+    std::vector<std::uint16_t> transitionCanvas_;
+    double transitionSeconds_ = 0.0;
+};
+
+}  // namespace tvn

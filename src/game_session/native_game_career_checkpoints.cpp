@@ -1,0 +1,106 @@
+// The checkpoints of the open career: taken at quiet moments between races, right after a race
+// (with its frozen finish), and queued for the careers store's writer.
+#include "common/image_map/track_addresses.h"
+#include "game_files/career_checkpoint.h"
+#include "game_session/native_game.h"
+#include "overlays/career_checkpoint_steps.h"
+
+namespace tvn {
+
+using namespace runtime;  // NOLINT
+
+namespace {
+
+constexpr std::uint32_t kFinishedRace = 2;  // the outer action of a race driven to its end
+// The in-race message table's box of an ended race, drawn on the frozen finish.
+constexpr std::uint32_t kFinishMessageFirst = 60;
+constexpr std::uint32_t kFinishMessageCount = 4;
+
+}  // namespace
+
+void NativeGame::captureFinish(NativeGameState& state) {
+    const std::vector<PresentationFrame>& frames = liveSession_.presentationFrames();
+    if (frames.empty() || frames.back().outerAction != kFinishedRace) {
+        return;
+    }
+    state.pendingFinish = true;
+    state.enhancedFinish = liveSession_.enhancedClockAt(1.0, false);
+    liveSession_.setTimingCategory(0);
+    try {
+        const PresentationCanvas& picture = liveSession_.renderWithNativeOverlay(
+            kFinishMessageFirst, kFinishMessageCount, 0.0, false, 0, false);
+        state.finishCanvas = picture;
+    } catch (...) {
+        liveSession_.setTimingCategory(effectiveTimingCategory());
+        throw;
+    }
+    liveSession_.setTimingCategory(effectiveTimingCategory());
+}
+
+void NativeGame::captureMenuCheckpoint(NativeCheckpoint& checkpoint) const {
+    checkpoint.image = std::make_unique<ChipRamImage>(image());
+    checkpoint.continuation = menuController_->continuation();
+    checkpoint.suspendedSeason = careers_.suspendedSeason;
+    const LoadedTrackRecord loaded = trackPreview_.loadedTrack();
+    checkpoint.trackLoaded = loaded.loaded;
+    checkpoint.loadedTrack = loaded.track;
+    checkpoint.loadedLeague = loaded.league;
+}
+
+void NativeGame::saveCareerCheckpoint(bool raceEnded) {
+    if (multiplayerStore_ && multiplayer_.gameOpen) {
+        saveMultiplayerGame();
+        return;
+    }
+    if (!careers_.careerOpen || careers_.newCareerPending || !menuController_ ||
+        additionalLocalPlayers() != 0 || isOpeningActive()) {
+        return;
+    }
+    if (hallChallenge_ || careers_.pendingFinish != 0) {
+        saveStore_->saveCareer(careers_.openCareer, careers_.openCheckpoint);
+        return;
+    }
+    NativeCheckpoint checkpoint;
+    captureMenuCheckpoint(checkpoint);
+    if (raceEnded && menuController_->competition()) {
+        liveSession_.exitAtCheckpoint(*checkpoint.image);
+        NativeMenuController afterRace(*checkpoint.image, checkpoint.continuation);
+        afterRace.setNavigationMode(static_cast<NavigationMode>(navigationMode_));
+        afterRace.resumeAfterRace();
+        checkpoint.continuation = afterRace.continuation();
+        captureFinish(checkpoint);
+        checkpoint.trackLoaded = false;
+    } else if (!settleCareerContinuation(checkpoint)) {
+        return;
+    }
+    const auto phase = static_cast<NativeMenuPhase>(checkpoint.continuation.phase);
+    if (checkpoint.continuation.competition != 0 &&
+        (phase == NativeMenuPhase::FirstRacePage || phase == NativeMenuPhase::RecordsPage)) {
+        checkpoint.recordNotices = enhancedRecordNotices();
+    }
+    std::vector<std::uint8_t> bytes = encodeCareerCheckpoint(*pristineImage_, checkpoint);
+    careers_.openCheckpoint = bytes;
+    refreshCareerStanding(careers_.openCareer, *checkpoint.image);
+    saveStore_->retryFailed();
+    saveStore_->saveCareer(careers_.openCareer, bytes);
+}
+
+void NativeGame::autosaveAfterNativeStep(std::uint32_t phaseBefore) {
+    autosaveMultiplayer(phaseBefore);
+    if (!saveStore_ || overlayPageOpen() || (opening_ && opening_->phase() != OpeningPhase::Done) ||
+        !menuController_) {
+        return;
+    }
+    if (!(multiplayerStore_ && multiplayer_.gameOpen)) {
+        if (careers_.careerOpen && additionalLocalPlayers() == 0) {
+            menuController_->setMainMenuRowCount(3);
+        }
+        if (frontEndPhase() != phaseBefore && careers_.pendingFinish == 0 &&
+            (interstitial_ != 0 || menuController_->phase() != NativeMenuPhase::Race)) {
+            saveCareerCheckpoint(false);
+        }
+    }
+    raiseSaveFailurePage();
+}
+
+}  // namespace tvn

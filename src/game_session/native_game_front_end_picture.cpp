@@ -1,0 +1,180 @@
+// The session's picture: which page or race picture the shell paints this frame, and the
+// front-end page the menus, the opening and the save menu show.
+#include <string>
+
+#include "common/image_map/font_addresses.h"
+#include "common/image_map/presentation_addresses.h"
+#include "common/image_map/season_addresses.h"
+#include "game_session/native_game.h"
+#include "overlays/hall_browser_page.h"
+#include "picture/menu_pictures.h"
+#include "records/enhanced_clock_drawing.h"
+#include "session/competition_pages.h"
+#include "session/multiplayer_pages.h"
+#include "session/name_entry_page.h"
+#include "session/native_menu_pages.h"
+#include "session/transition_picture.h"
+
+namespace tvn {
+
+namespace {
+
+// The in-race message table's entries: the four lines of a finished race, and the two lines
+// shown under the shell's game menu.
+constexpr std::uint32_t kFinishedRaceMessages = 60;
+constexpr std::uint32_t kFinishedRaceMessageCount = 4;
+constexpr std::uint32_t kGameMenuMessages = 76;
+constexpr std::uint32_t kGameMenuMessageCount = 2;
+constexpr std::uint32_t kLadderPage = 11;
+constexpr std::int32_t kImageLeague = -1;
+// The fraction of a tick a race picture lies between its two newest frames.
+constexpr double kTickSeconds = 0.12;
+
+std::optional<EnhancedRecordLine> recordLine(
+    const std::optional<runtime::EnhancedRecordNotice>& notice) {
+    if (!notice) {
+        return std::nullopt;
+    }
+    return EnhancedRecordLine{notice->driverName, static_cast<std::int64_t>(notice->milliseconds)};
+}
+
+}  // namespace
+
+runtime::NativeMenuImage NativeGame::composeFrontEndPage() {
+    const ChipRamImage& img = image();
+    if (careers_.page != 0) {
+        return buildCareerOverlayPage();
+    }
+    if (multiplayer_.pageOpen()) {
+        return buildMultiplayerOverlayPage();
+    }
+    const std::uint32_t division = img.readByte(season_address::kDivision);
+    if (interstitial_ == 1) {
+        return composeCompetitionPage(img, kLadderPage, division, kImageLeague);
+    }
+    if (interstitial_ == 2) {
+        return composeLocalPlayersPage(img);
+    }
+    if (saveMenu_) {
+        return saveMenu_->composePage();
+    }
+    const auto phase = static_cast<NativeMenuPhase>(frontEndPhase());
+    if (phase == NativeMenuPhase::HallOfFame) {
+        return hallBrowser_.open ? drawHallBrowserPage(img, hallBrowser_.model)
+                                 : composeOriginalHallOfFamePage(img);
+    }
+    if (isOpeningActive()) {
+        switch (opening_->phase()) {
+            case OpeningPhase::NameEntry:
+                if (nameEntry_) {
+                    return nameEntry_->page();
+                }
+                break;
+            case OpeningPhase::LadderPage:
+                return composeCompetitionPage(img, kLadderPage, division, kImageLeague);
+            case OpeningPhase::OpeningStandings:
+                return composeLocalPlayersPage(img);
+            default:
+                break;
+        }
+        return composeNativeMenuPage(img, opening_->menuView());
+    }
+    if (!menuController_) {
+        return composeDivisionPage(img, division, true);
+    }
+    const NativeMenuController& controller = *menuController_;
+    if (phase == NativeMenuPhase::RecordsPage &&
+        effectiveTimingCategory() == kEnhancedTimingCategory) {
+        const bool shown = enhancedRecords_.present;
+        return composeEnhancedRecordsPage(
+            img, controller.division(), shown ? recordLine(enhancedRecords_.bestLap) : std::nullopt,
+            shown ? recordLine(enhancedRecords_.bestRace) : std::nullopt);
+    }
+    if (controller.competition() && additionalLocalPlayers() != 0) {
+        if (const auto kind = multiplayerPageKindOf(phase)) {
+            return composeMultiplayerPage(img, *kind,
+                                          static_cast<std::int32_t>(controller.division()),
+                                          static_cast<std::int32_t>(controller.league()), 0);
+        }
+    }
+    const auto phaseNumber = static_cast<std::uint32_t>(phase);
+    if (phaseNumber >= static_cast<std::uint32_t>(NativeMenuPhase::RoundPage) &&
+        phase != NativeMenuPhase::DiskMenu) {
+        return composeCompetitionPage(img, phaseNumber, controller.division(),
+                                      static_cast<std::int32_t>(controller.league()));
+    }
+    const bool careerMenu = saveStore_ && careers_.careerOpen && additionalLocalPlayers() == 0;
+    if (phase == NativeMenuPhase::MainMenu && careerMenu) {
+        const auto title = "Division " + std::to_string(4 - static_cast<std::int32_t>(division));
+        const std::vector<std::string> options = {
+            "Hall of Fame", "Practise",
+            careers_.suspendedSeason.empty() ? "Start Season" : "Resume Season"};
+        return composeCareerMenuPage(img, title, options, controller.menuView().selectedRow, "",
+                                     "");
+    }
+    NativeMenuView view = controller.menuView();
+    if (saveStore_ && phase == NativeMenuPhase::MainMenu) {
+        view.disabledRows |= 1;  // the Hall of Fame needs a single-player career
+    }
+    return composeNativeMenuPage(img, view);
+}
+
+const PresentationCanvas& NativeGame::displayCanvas(bool interpolate, bool menuOpen,
+                                                    std::uint32_t view) {
+    bridgeWarning_ = 0;
+    view_ = view;
+    if (careers_.page != 0 || multiplayer_.pageOpen()) {
+        convertMenuImageToColours(
+            careers_.page != 0 ? buildCareerOverlayPage() : buildMultiplayerOverlayPage(), canvas_);
+        return canvas_;
+    }
+    if (careers_.pendingFinish != 0) {
+        canvas_ = careers_.finishCanvas;
+        if (effectiveTimingCategory() == kEnhancedTimingCategory) {
+            const PaletteColours colours =
+                coloursOfPalette(readImagePalette(image(), presentation_address::kCockpitPalette));
+            const auto font = image().view(font_address::kGlyphs, font_address::kCockpitFontBytes);
+            runtime::drawEnhancedFinishClock(
+                canvas_, runtime::CockpitFont(font.data(), runtime::kCockpitFontBytes), colours,
+                careers_.enhancedFinish.value_or(runtime::EnhancedClockReading{}));
+        }
+        return canvas_;
+    }
+    if (transitionStep_ != 0) {
+        paintThroughPalette(paletteFade_.colours(), transitionCanvas_, canvas_);
+        return canvas_;
+    }
+    const auto phase = static_cast<NativeMenuPhase>(frontEndPhase());
+    if (phase == NativeMenuPhase::TrackPreview) {
+        if (hallChallenge_) {
+            convertMenuImageToColours(composeRivalBanner(), canvas_);
+            return canvas_;
+        }
+        return trackPreviewColours(trackPreview_.holder());
+    }
+    if (phase == NativeMenuPhase::Race) {
+        const double position = liveAccumulator_ / kTickSeconds;
+        const auto v = static_cast<std::int32_t>(view);
+        if (liveSession_.isRaceOver()) {
+            return liveSession_.renderWithNativeOverlay(
+                kFinishedRaceMessages, kFinishedRaceMessageCount, position, interpolate, v, false);
+        }
+        const bool withGhost = ghostDisplay_ != 0 && isPersonalBestRaceActive();
+        if (withGhost) {
+            const runtime::GhostPoseReading ghost =
+                liveSession_.ghostPoseAt(interpolate ? position : 1.0, interpolate);
+            // The ghost hides while its recorded bridge differs from the race's.
+            bridgeWarning_ = ghost.valid && ghost.hidden && !ghost.finished ? 1 : 0;
+        }
+        if (menuOpen) {
+            return liveSession_.renderWithNativeOverlay(kGameMenuMessages, kGameMenuMessageCount,
+                                                        position, interpolate, v, withGhost);
+        }
+        return withGhost ? liveSession_.renderWithGhost(position, interpolate, v)
+                         : liveSession_.renderLiveFrame(position, interpolate, v);
+    }
+    convertMenuImageToColours(composeFrontEndPage(), canvas_);
+    return canvas_;
+}
+
+}  // namespace tvn

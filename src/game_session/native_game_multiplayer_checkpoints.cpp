@@ -1,0 +1,131 @@
+// The checkpoints of a saved multiplayer game: taken at safe native boundaries (a running race
+// hands out the one taken at its start), and restored over the whole session.
+#include <stdexcept>
+
+#include "game_files/multiplayer_checkpoint.h"
+#include "game_session/native_game.h"
+#include "overlays/career_overlay_page.h"
+#include "overlays/multiplayer_game_steps.h"
+
+namespace tvn {
+
+using runtime::NativeMultiplayerCheckpoint;
+
+runtime::NativeMultiplayerCheckpoint NativeGame::captureMultiplayerCheckpoint() {
+    NativeMultiplayerCheckpoint state;
+    state.image = std::make_unique<ChipRamImage>(image());
+    state.continuation = menuController_->continuation();
+    const auto phase = static_cast<NativeMenuPhase>(state.continuation.phase);
+    const LoadedTrackRecord loaded = trackPreview_.loadedTrack();
+    // The cache may still name an earlier round's track once the round page has moved on to the
+    // next fixture (a given-up half does that): only a track that is the image's next race
+    // counts as loaded, or the checkpoint would claim a prepared race the image does not hold.
+    state.trackLoaded =
+        loaded.loaded &&
+        (phase == NativeMenuPhase::TrackPreview || phase == NativeMenuPhase::RoundPage) &&
+        trackPreview_.holdsLoadedTrack(image(), menuController_->competition());
+    state.loadedTrack = loaded.track;
+    state.loadedLeague = loaded.league;
+    if (phase == NativeMenuPhase::FirstRacePage || phase == NativeMenuPhase::RecordsPage) {
+        state.recordNotices = enhancedRecordNotices();
+    }
+    if (careers_.pendingFinish != 0) {
+        state.pendingFinish = true;
+        state.finishCanvas = careers_.finishCanvas;
+        state.enhancedFinish = careers_.enhancedFinish;
+    }
+    return state;
+}
+
+std::vector<std::uint8_t> NativeGame::takeMultiplayerCheckpoint() {
+    const bool safe =
+        menuController_ && additionalLocalPlayers() != 0 &&
+        (menuController_->competition() || menuController_->phase() == NativeMenuPhase::MainMenu) &&
+        !overlayPageOpen() && (!opening_ || opening_->phase() == OpeningPhase::Done) &&
+        !saveMenu_ && interstitial_ == 0 && transitionStep_ == 0;
+    if (!safe) {
+        throw std::logic_error("Multiplayer checkpoint requires a safe native boundary");
+    }
+    const bool inRace = menuController_->phase() == NativeMenuPhase::Race;
+    if (inRace && !liveSession_.isRaceOver()) {
+        if (preRaceMultiplayerCheckpoint_.empty()) {
+            throw std::logic_error("Multiplayer pre-race checkpoint is unavailable");
+        }
+        return preRaceMultiplayerCheckpoint_;
+    }
+    NativeMultiplayerCheckpoint state = captureMultiplayerCheckpoint();
+    if (inRace) {
+        // The ended race goes into the checkpoint's image and the menus past it.
+        liveSession_.exitAtCheckpoint(*state.image);
+        NativeMenuController afterRace(*state.image, state.continuation);
+        afterRace.setNavigationMode(static_cast<NavigationMode>(navigationMode_));
+        afterRace.resumeAfterRace();
+        state.continuation = afterRace.continuation();
+        state.trackLoaded = false;
+        state.recordNotices = enhancedRecordNotices();
+        captureFinish(state);
+    } else {
+        holdMultiplayerStateBeforePreview(state);
+    }
+    std::vector<std::uint8_t> bytes = runtime::encodeMultiplayerCheckpoint(*pristineImage_, state);
+    preRaceMultiplayerCheckpointArmed_ = 1;
+    return bytes;
+}
+
+void NativeGame::capturePreRaceMultiplayerCheckpoint() {
+    NativeMultiplayerCheckpoint state = captureMultiplayerCheckpoint();
+    makePreRaceMultiplayerState(state);
+    preRaceMultiplayerCheckpoint_ = runtime::encodeMultiplayerCheckpoint(*pristineImage_, state);
+}
+
+void NativeGame::restoreMultiplayerCheckpoint(std::span<const std::uint8_t> bytes,
+                                              const FrameInput& held, bool proceedUnsaved) {
+    NativeMultiplayerCheckpoint state =
+        runtime::decodeMultiplayerCheckpoint(*pristineImage_, bytes);
+    auto controller = std::make_unique<NativeMenuController>(image(), state.continuation);
+    controller->setNavigationMode(static_cast<NavigationMode>(navigationMode_));
+    if (saveStore_ && !flushSaves(false) && !proceedUnsaved) {
+        throw std::runtime_error("Finish saving before restoring a multiplayer game");
+    }
+    image() = *state.image;
+    menuController_ = std::move(controller);
+    opening_.reset();
+    nameEntry_.reset();
+    saveMenu_.reset();
+    saveMenuBridge_.clear();
+    interstitial_ = 0;
+    // The career state goes: a multiplayer game replaces the session.
+    dropOpenCareer();
+    careers_.newCareer.reset();
+    careers_.newCheckpoint.clear();
+    careers_.chooserSnapshot.reset();
+    careers_.page = runtime::kCareerPageClosed;
+    careers_.pendingAction = 0;
+    careers_.quitRequest = 0;
+    careers_.newCareerPending = false;
+    careers_.multiplayerOpening = true;
+    multiplayer_.page = MultiplayerOverlayPage::Closed;
+    trackPreview_.restoreLoadedTrack({state.trackLoaded, state.loadedTrack, state.loadedLeague,
+                                      state.continuation.competition != 0});
+    careers_.pendingFinish = state.pendingFinish ? 1 : 0;
+    careers_.finishCanvas = std::move(state.finishCanvas);
+    careers_.enhancedFinish = state.enhancedFinish;
+    restoreEnhancedRecordNotices(state.recordNotices);
+    hallChallenge_.reset();
+    if (hallBrowser_.open) {
+        hallReads().cancel();
+        hallBrowser_.open = false;
+    }
+    personalBestKey_.reset();
+    noticeText_.clear();
+    noticeSeconds_ = 0.0;
+    liveAccumulator_ = 0.0;
+    raceEndFireWait_.rearm();
+    transitionStep_ = 0;
+    setMenuPaletteAtOnce();
+    preRaceMultiplayerCheckpoint_.assign(bytes.begin(), bytes.end());
+    preRaceMultiplayerCheckpointArmed_ = 1;
+    resetNavigationInput(held);
+}
+
+}  // namespace tvn

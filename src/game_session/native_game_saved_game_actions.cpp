@@ -1,0 +1,172 @@
+// The saved-game front end's shared machinery: the frozen finish of a multi-player image, the
+// blocking flush of the three stores, the save-failure page and the saved-game actions that
+// leave the current game only once its writes have landed (or the player chose to leave them).
+#include <stdexcept>
+
+#include "common/image_map/menu_addresses.h"
+#include "common/image_map/season_addresses.h"
+#include "game_session/native_game.h"
+#include "overlays/career_overlay_page.h"
+#include "session/native_menu_pages.h"
+
+namespace tvn {
+
+using namespace runtime;  // NOLINT: the overlay's page numbers and stores
+
+SavedGameStores NativeGame::savedGameStores() const {
+    return {saveStore_.get(), hallStore_.get(), enhancedHallStore_.get()};
+}
+
+bool NativeGame::hasSaveFailures() const {
+    return runtime::hasSaveFailures(savedGameStores());
+}
+
+std::string NativeGame::saveFailureTitle() const {
+    return runtime::saveFailureTitle(savedGameStores());
+}
+
+std::string NativeGame::saveStatusText() const {
+    return runtime::saveStatusText(savedGameStores());
+}
+
+bool NativeGame::flushSaves(bool retry) {
+    return flushSaveStores(savedGameStores(), retry);
+}
+
+bool NativeGame::confirmPendingFinish(double elapsedSeconds, const FrameInput& input,
+                                      FrameResult& result) {
+    if (careers_.pendingFinish == 0 || additionalLocalPlayers() == 0 || overlayPageOpen()) {
+        return false;
+    }
+    const NativeMenuInput menu = careers_.repeat.filter(input.menuInput(), elapsedSeconds);
+    if ((menu.flags & kMenuFire) != 0) {
+        careers_.pendingFinish = 0;
+        resetNavigationInput(input);
+        result.raceEnded = 1;
+    }
+    return true;
+}
+
+void NativeGame::showCareerPageFresh(std::uint32_t page) {
+    careers_.page = page;
+    careers_.selectedItem = 0;
+    careers_.repeat.clear();
+    resetNavigationInput(FrameInput{});
+}
+
+void NativeGame::raiseSaveFailurePage() {
+    if (hasSaveFailures() && !careers_.continueWithoutSaving && transitionStep_ == 0 &&
+        careers_.page == kCareerPageClosed &&
+        (frontEndPhase() != static_cast<std::uint32_t>(NativeMenuPhase::Race) || isRaceStopped() ||
+         liveSession_.tickCount() == 0) &&
+        !careers_.newCareerPending) {
+        careers_.noticeReturnPage = kCareerPageClosed;
+        showCareerPageFresh(kCareerPageSaveFailure);
+    }
+    if (!hasSaveFailures()) {
+        careers_.continueWithoutSaving = false;
+    }
+}
+
+bool NativeGame::requestSavedGameAction(std::uint32_t action, const std::string& folder) {
+    if (action == kOpenCareerAction && careers_.careerOpen && !careers_.openCheckpoint.empty() &&
+        careers_.openCareer.folderNameUtf8() == folder) {
+        return openCareer(folder);
+    }
+    careers_.leaveUnsaved = false;
+    careers_.pendingAction = action;
+    careers_.actionFolder = folder;
+    careers_.confirmationReturnPage = careers_.page;
+    if (flushSaves(true)) {
+        runSavedGameAction();
+        return true;
+    }
+    showCareerPageFresh(kCareerPageLeaveConfirmation);
+    return false;
+}
+
+void NativeGame::runSavedGameAction() {
+    if (careers_.leaveUnsaved && multiplayer_.gameOpen) {
+        dropOpenMultiplayerGame();
+    }
+    careers_.leaveUnsaved = false;
+    const std::uint32_t action = careers_.pendingAction;
+    careers_.pendingAction = 0;
+    switch (action) {
+        case kQuitAction:
+            careers_.quitRequest = 1;
+            break;
+        case kNewCareerAction:
+            beginNewCareer();
+            break;
+        case kOpenCareerAction:
+            openCareer(careers_.actionFolder);
+            break;
+        case kNativeMultiplayerAction:
+            leaveCareersForNativeMultiplayer();
+            break;
+        case kMultiplayerChooserAction:
+            careers_.page = kCareerPageClosed;
+            setMultiplayerPage(MultiplayerOverlayPage::Chooser);
+            break;
+        case kNewMultiplayerGameAction:
+            careers_.page = kCareerPageClosed;
+            beginNewMultiplayerGame();
+            break;
+        case kOpenMultiplayerGameAction:
+            careers_.page = kCareerPageClosed;
+            openMultiplayerGame(careers_.actionFolder);
+            break;
+        case kLeaveMultiplayerAction:
+            leaveMultiplayerForOpening();
+            break;
+        default:
+            break;
+    }
+}
+
+void NativeGame::dropOpenMultiplayerGame() {
+    multiplayer_.gameOpen = false;
+    multiplayer_.openGame = runtime::SavedGameEntry{};
+    multiplayer_.checkpoint.clear();
+    multiplayer_.championshipRunning = false;
+    multiplayer_.practiceRun = false;
+    multiplayer_.dirty = false;
+}
+
+void NativeGame::leaveCareersForNativeMultiplayer() {
+    careers_.multiplayerOpening = true;
+    careers_.newCareerPending = false;
+    restartOpeningAtNames(*pristineImage_, true, 0);
+}
+
+void NativeGame::leaveMultiplayerForOpening() {
+    careers_.page = kCareerPageClosed;
+    multiplayer_.page = MultiplayerOverlayPage::Closed;
+    clearFrozenFinish();
+    trackPreview_.reset();
+    multiplayer_.practiceRun = false;
+    image() = *pristineImage_;
+    menuController_.reset();
+    opening_ = std::make_unique<OpeningFlow>(image(), static_cast<NavigationMode>(navigationMode_));
+    careers_.multiplayerOpening = false;
+    transitionStep_ = 0;
+    resetNavigationInput(FrameInput{});
+}
+
+bool NativeGame::requestQuit() {
+    if (!saveStore_) {
+        return true;
+    }
+    if (careers_.page == kCareerPageLeaveConfirmation) {
+        return false;
+    }
+    if (careers_.page == kCareerPageClosed && transitionStep_ == 0 && !multiplayer_.pageOpen() &&
+        !isOpeningActive()) {
+        saveCareerCheckpoint(isRaceStopped());
+    }
+    requestSavedGameAction(kQuitAction, "");
+    return careers_.quitRequest != 0;
+}
+
+}  // namespace tvn

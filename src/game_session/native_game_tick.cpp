@@ -1,0 +1,291 @@
+// The session's host frame: the overlays first, then exactly one branch of the native front end
+// (the transition sequencer, the opening, the save menu, an interstitial page, the menus or the
+// live race). The responsive navigation filters the menu input and completes fades at once.
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "common/image_map/competition_addresses.h"
+#include "common/image_map/menu_addresses.h"
+#include "common/image_map/preview_addresses.h"
+#include "common/image_map/track_addresses.h"
+#include "game_session/native_game.h"
+#include "live/live_elapsed_time.h"
+#include "session/league_record.h"
+#include "session/multiplayer_pages.h"
+#include "session/original_keyboard.h"
+
+namespace tvn {
+
+namespace {
+
+constexpr std::uint8_t kEscKey = 0x45;
+constexpr std::uint8_t kLeftShiftKey = 0x60;
+constexpr std::uint8_t kRightShiftKey = 0x61;
+constexpr std::uint32_t kAmigaRawKeys = 128;
+
+void requireElapsed(double elapsedSeconds) {
+    if (!std::isfinite(elapsedSeconds) || elapsedSeconds < 0.0) {
+        throw std::invalid_argument("Invalid native game elapsed time");
+    }
+}
+
+FrameInput withMenuInput(FrameInput input, const NativeMenuInput& menu) {
+    input.menuFlags = menu.flags;
+    input.directChoices = menu.direct;
+    input.back = menu.back;
+    return input;
+}
+
+}  // namespace
+
+FrameResult NativeGame::tick(double elapsedSeconds, const FrameInput& input) {
+    requireElapsed(elapsedSeconds);
+    noticeSeconds_ = std::max(noticeSeconds_ - elapsedSeconds, 0.0);
+    if (saveStore_ && menuController_) {
+        menuController_->setHallOfFameRowEnabled(careers_.careerOpen &&
+                                                 additionalLocalPlayers() == 0);
+    }
+    FrameResult result;
+    if (handleMultiplayerOverlayInput(elapsedSeconds, input, result) ||
+        confirmPendingFinish(elapsedSeconds, input, result) ||
+        handleCareerOverlayInput(elapsedSeconds, input, result)) {
+        return result;
+    }
+    const std::uint32_t phaseBefore = frontEndPhase();
+    if (!responsive()) {
+        const std::uint32_t pageBefore = pageIdentity();
+        result = stepNativeFrontEnd(elapsedSeconds, input);
+        autosaveAfterNativeStep(phaseBefore);
+        if (pageIdentity() != pageBefore) {
+            careers_.repeat.rearm(input.menuInput());
+            multiplayer_.navigation.rearm(input.menuInput());
+        }
+        return result;
+    }
+
+    FrameResult pre;
+    finishNavigationTransition(pre);
+    const std::uint32_t pageBefore = pageIdentity();
+    FrameInput filtered =
+        withMenuInput(input, frontEndRepeat_.filter(input.menuInput(), elapsedSeconds));
+    // Esc is the original's own way back; in this mode back comes from the back flag alone.
+    std::erase_if(filtered.typedKeys, [](const TypedKey& key) { return key.rawKey == kEscKey; });
+    setAmigaRawKey(image(), kEscKey, false);
+    result = stepNativeFrontEnd(elapsedSeconds, filtered);
+    finishNavigationTransition(result);
+    result.raceStarted = static_cast<std::uint8_t>(result.raceStarted | pre.raceStarted);
+    result.raceEnded = static_cast<std::uint8_t>(result.raceEnded | pre.raceEnded);
+    autosaveAfterNativeStep(phaseBefore);
+    if (pageIdentity() != pageBefore) {
+        frontEndRepeat_.rearm(input.menuInput());
+        careers_.repeat.rearm(input.menuInput());
+        multiplayer_.navigation.rearm(input.menuInput());
+        // Shift stays down so that a held Shift still types capitals on the next page.
+        for (std::uint32_t key = 0; key < kAmigaRawKeys; ++key) {
+            if (key != kLeftShiftKey && key != kRightShiftKey) {
+                setAmigaRawKey(image(), key, false);
+            }
+        }
+    }
+    return result;
+}
+
+FrameResult NativeGame::stepNativeFrontEnd(double elapsedSeconds, const FrameInput& input) {
+    requireElapsed(elapsedSeconds);
+    FrameResult result;
+    for (const TypedKey& key : input.typedKeys) {
+        setAmigaRawKey(image(), key.rawKey, key.down != 0);
+    }
+    if (transitionStep_ != 0) {
+        stepNavigationTransition(elapsedSeconds, result);
+        return result;
+    }
+    if (isOpeningActive()) {
+        stepOpening(input, elapsedSeconds, result);
+        return result;
+    }
+    if (saveMenu_) {
+        NativeSaveMenuRequest request;
+        if (responsive() && input.back != 0) {
+            request = saveMenu_->goBack();
+        } else {
+            if (input.padBack != 0) {
+                setAmigaRawKey(image(), kEscKey, true);
+            }
+            request = saveMenu_->update(input.menuFlags, elapsedSeconds);
+        }
+        applyNativeSaveMenuRequest(request);
+        return result;
+    }
+    if (interstitial_ != 0) {
+        const bool leave = responsive()
+                               ? ((input.menuFlags & kMenuFire) != 0 || input.back != 0)
+                               : interstitialFireWait_.update(input.menuFlags, elapsedSeconds);
+        if (leave) {
+            const runtime::NativeMenuImage page = composeFrontEndPage();
+            const std::uint32_t left = interstitial_;
+            interstitial_ = 0;
+            menuController_->returnFromInterstitial(false);
+            if (left == 1) {
+                showPage(page);
+                fadeToColourOf(menu_address::kPalette);
+                transitionStep_ = 15;
+            }
+        }
+        return result;
+    }
+    const bool inMenus =
+        menuController_ == nullptr || menuController_->phase() != NativeMenuPhase::Race;
+    if (overlayPageOpen() || (careers_.pendingFinish == 0 && inMenus)) {
+        return runMenus(elapsedSeconds, input);
+    }
+    runRace(elapsedSeconds, input, result);
+    return result;
+}
+
+FrameResult NativeGame::runMenus(double elapsedSeconds, const FrameInput& input) {
+    FrameResult result;
+    const runtime::NativeMenuImage page = composeFrontEndPage();
+    const std::uint32_t phase = frontEndPhase();
+    if (!menuController_) {
+        return result;  // an overlay page over the opening: nothing of the menus runs
+    }
+    NativeMenuController& controller = *menuController_;
+    if (effectiveTimingCategory() == kEnhancedTimingCategory) {
+        const bool wanted = enhancedRecords_.present && (enhancedRecords_.bestLap.has_value() ||
+                                                         enhancedRecords_.bestRace.has_value());
+        controller.setRecordsPage(wanted, true);
+    } else {
+        controller.setRecordsPage(true, false);
+    }
+    const NativeMenuAction action =
+        controller.advanceCompetitionMenu(input.menuInput(), elapsedSeconds);
+    if (phase == static_cast<std::uint32_t>(NativeMenuPhase::MainMenu) &&
+        controller.competition()) {
+        trackPreview_.reset();
+    }
+    if (controller.competition() && additionalLocalPlayers() != 0 &&
+        (action == NativeMenuAction::PageChanged || action == NativeMenuAction::PageThroughBlack)) {
+        if (const auto kind =
+                multiplayerPageKindOf(static_cast<NativeMenuPhase>(frontEndPhase()))) {
+            selectMultiplayerPageMode(image(), *kind, 0);
+        }
+    }
+    switch (action) {
+        case NativeMenuAction::ShowTrackPreview:
+            showPage(page);
+            fadeToColourOf(preview_address::kPalette);
+            transitionStep_ = 2;
+            break;
+        case NativeMenuAction::StartPracticeRace:
+        case NativeMenuAction::StartCompetitionRace:
+            if (hallChallenge_) {
+                showPage(composeRivalBanner());
+            } else {
+                const auto& pixels = trackPreviewPixels(trackPreview_.holder());
+                transitionCanvas_.assign(pixels.begin(), pixels.end());
+            }
+            paletteFade_.fadeToColour(0);
+            transitionStep_ = 4;
+            break;
+        case NativeMenuAction::PreviewViewChanged:
+            trackPreview_.turn(image(), image().readByte(menu_address::kPreviewViewIndex));
+            break;
+        case NativeMenuAction::RouteUnavailable:
+            result.routeUnavailable = 1;
+            break;
+        case NativeMenuAction::PageThroughBlack:
+            showPage(page);
+            paletteFade_.fadeToColour(0);
+            transitionStep_ = 9;
+            break;
+        case NativeMenuAction::OpenHallOfFame:
+            if (saveStore_) {
+                openHallBrowser(input);
+            }
+            showPage(page);
+            fadeToColourOf(competition_address::kHallColours);
+            transitionStep_ = 13;
+            break;
+        case NativeMenuAction::BackFromHallOfFame:
+            showPage(page);
+            fadeToColourOf(menu_address::kPalette);
+            transitionStep_ = 15;
+            break;
+        case NativeMenuAction::OpenSaveMenuForLoading:
+        case NativeMenuAction::OpenSaveMenuForSaving: {
+            const bool saving = action == NativeMenuAction::OpenSaveMenuForSaving;
+            saveMenuBridge_.leagueLoaded = 0;
+            saveMenuBridge_.slotPayloadValid = 0;
+            prepareLeagueSave(image(), saving);
+            // The league save area lies over the loaded track's cell grid.
+            trackPreview_.reset();
+            saveMenuBridge_.saveKind = saving ? 1 : 0;
+            transitionSeconds_ = originalFramesToSeconds(20, 0);
+            showPage(page);
+            paletteFade_.setPalette(readImagePalette(image(), menu_address::kPalette));
+            transitionStep_ = 22;
+            break;
+        }
+        case NativeMenuAction::GameStart:
+            applyGameStartChoice(page);
+            break;
+        case NativeMenuAction::None:
+        case NativeMenuAction::PageChanged:
+            break;
+    }
+    return result;
+}
+
+void NativeGame::runRace(double elapsedSeconds, const FrameInput& input, FrameResult& result) {
+    if (input.leaveRace != 0) {
+        liveSession_.quitRace();
+        if (saveStore_) {
+            saveCareerCheckpoint(true);
+            flushSaves(false);
+        }
+        leaveRace();
+        return;
+    }
+    if (liveSession_.isRaceOver()) {
+        const bool leave = responsive() ? (input.menuFlags & kMenuFire) != 0
+                                        : raceEndFireWait_.update(input.menuFlags, elapsedSeconds);
+        if (leave) {
+            leaveRace();
+        }
+        return;
+    }
+    currentRaceBits_ = input.raceControls & 0x1F;
+    seenRaceBits_ |= currentRaceBits_;
+    quitLatch_ = static_cast<std::uint8_t>(quitLatch_ | input.padBack);
+    const std::uint32_t ticks = quantiseLiveElapsedTime(liveAccumulator_, elapsedSeconds);
+    // Under the modern scheme Up is a trigger that counts only while it is held at the tick.
+    const std::uint32_t carried = input.drivingScheme == 1 ? 0x1E : 0x1F;
+    const auto scheme = static_cast<std::int32_t>(input.drivingScheme);
+    for (std::uint32_t n = 0; n < ticks; ++n) {
+        const ControlMask mask =
+            resolveControlConflicts(currentRaceBits_ | (seenRaceBits_ & carried));
+        seenRaceBits_ = 0;
+        liveSession_.advanceLiveTick(mask, quitLatch_, scheme);
+        quitLatch_ = input.padBack;
+        result.events.push_back(liveSession_.presentationFrames().back().audio);
+        updateOriginalPersonalBest();
+        updateEnhancedPersonalBest();
+        submitHallCaptures();
+        if (liveSession_.isRaceOver()) {
+            if (saveStore_) {
+                saveCareerCheckpoint(true);
+                flushSaves(false);
+            }
+            if (liveSession_.scene()->state.outerAction == kOuterQuit) {
+                leaveRace();
+            } else {
+                raceEndFireWait_.rearm();
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace tvn

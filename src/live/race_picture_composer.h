@@ -1,0 +1,82 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "live/presentation_frame.h"
+#include "records/ghost_pose.h"
+#include "render/ghost_car.h"
+#include "render/presentation_canvas.h"
+#include "render/presentation_view.h"
+#include "render/track_renderer.h"
+#include "render/widescreen_cage_blend.h"
+
+namespace tvn {
+
+class LiveSession;
+
+// What one race picture is composed from: a pose and its draw list, the frames it lies
+// between, and what to draw over the 3D scene.
+struct RacePictureRequest {
+    const PresentationPose& pose;
+    const TrackDrawList& drawList;
+    const runtime::TrackPresentationSnapshot* track = nullptr;  // the moving bridge's, or none
+    const PresentationFrame* base = nullptr;
+    double fraction = 0.0;
+    bool cockpit = true;
+    std::int32_t view = 0;
+    const PresentationFrame* next = nullptr;
+    const runtime::GhostPose* ghost = nullptr;
+    const GhostFadeSettings* ghostSettings = nullptr;
+};
+
+// The live session's picture state, kept from picture to picture so that composing allocates
+// only small vectors: the canvas, the two layers, the renderer's and the ghost's buffers.
+class RacePictureComposer {
+public:
+    // Draws the picture into the canvas, resized to the view's width: the 3D scene (sky,
+    // ground, mountains, road, the original near and far track and the opponent, the ghost car),
+    // then the cockpit and the 2D layers. What the renderers and layers raise passes through
+    // and leaves the canvas partly drawn.
+    void compose(const LiveSession& session, const RacePictureRequest& request);
+
+    // Called as a race begins, so that its first picture costs no more than the others: room
+    // for the largest view in every buffer (sizes and contents stay as they are) and the cage
+    // plans of both wide views. A frame of the wrong size gets no plan here; its picture
+    // refuses it as before. `generation` is the one the session gives these assets
+    // (presentationAssetsGeneration): while it stays, the plans' frames are not compared again.
+    void prepare(const PresentationAssets& assets, std::uint64_t generation);
+
+    PresentationCanvas& canvas() { return canvas_; }
+    const PresentationCanvas& canvas() const { return canvas_; }
+    std::int32_t canvasWidth() const { return canvasWidth_; }
+    // The 320-wide layer the 2D layers of a wide picture are drawn on before they are centred.
+    // Whoever takes it may draw on it, so the next picture clears it again.
+    PresentationCanvas& layer() {
+        layerClear_ = false;
+        return layer_;
+    }
+    const TrackRenderer& renderer() const { return renderer_; }
+
+    // Palette indices instead of colours while set (the palette picture of a finished race):
+    // the wheel sprites, whose colours are no palette entries, are left out.
+    void setPaletteMode(bool on) { paletteMode_ = on; }
+    bool paletteMode() const { return paletteMode_; }
+
+private:
+    PresentationCanvas canvas_;
+    PresentationCanvas layer_;
+    bool layerClear_ = false;                      // the layer is 320 x 200 and wholly transparent
+    PresentationCanvas wideLayer_;                 // the palette picture's frame and cockpit layer
+    std::array<WidescreenCagePlan, 2> cagePlans_;  // the 432- and the 864-wide canvas
+    // The assets' generation each plan's frame was last found equal to; none at first.
+    std::array<std::optional<std::uint64_t>, 2> cagePlanGenerations_;
+    std::int32_t canvasWidth_ = 0;
+    TrackRenderer renderer_;
+    GhostRenderBuffers ghostBuffers_;
+    TrackDrawList ghostDrawList_;  // the picture's draw list with the ghost's depth quads
+    bool paletteMode_ = false;
+};
+
+}  // namespace tvn

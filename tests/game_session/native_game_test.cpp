@@ -1,0 +1,152 @@
+#include "game_session/native_game.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "common/image_map/input_addresses.h"
+#include "common/image_map/menu_addresses.h"
+#include "fixtures/synthetic_game_data.h"
+#include "fixtures/thrown_message.h"
+#include "game_session/native_game_access.h"
+#include "picture/original_palette.h"
+
+namespace tvn {
+
+namespace {
+
+std::unique_ptr<NativeGame> newGame(std::uint32_t startMode) {
+    return std::make_unique<NativeGame>(fixtures::syntheticGameData(), L"", startMode, "");
+}
+
+TEST(NativeGameTest, StartsWithTheOpeningFadingInFromBlack) {
+    const auto game = newGame(kStartWithOpening);
+    EXPECT_EQ(game->frontEndPhase(), 13u);
+    EXPECT_TRUE(game->isOpeningActive());
+    EXPECT_EQ(game->menuController(), nullptr);
+    EXPECT_EQ(game->transitionStep(), 1u);
+    EXPECT_EQ(game->transitionCanvas().size(), 64'000u);
+    // A fade from all black towards the menu palette, one step taken.
+    const PaletteFade& fade = game->paletteFade();
+    EXPECT_TRUE(fade.active());
+    EXPECT_EQ(fade.target, readImagePalette(game->image(), menu_address::kPalette));
+    EXPECT_NE(fade.displayed, fade.target);
+    EXPECT_FALSE(game->isRaceStopped());
+    EXPECT_EQ(game->navigationMode(), 0u);
+    EXPECT_EQ(game->effectiveTimingCategory(), 0u);
+}
+
+TEST(NativeGameTest, StartModeOneStartsAtTheMainMenu) {
+    const auto game = newGame(kStartAtMenus);
+    EXPECT_EQ(game->frontEndPhase(), 0u);
+    EXPECT_FALSE(game->isOpeningActive());
+    ASSERT_NE(game->menuController(), nullptr);
+    EXPECT_EQ(game->opening(), nullptr);
+    EXPECT_EQ(game->transitionStep(), 1u);
+    // The first page differs from the opening's by the division title.
+    const auto opening = newGame(kStartWithOpening);
+    EXPECT_NE(game->transitionCanvas(), opening->transitionCanvas());
+}
+
+TEST(NativeGameTest, PristineImageIsTheImageAsTheFirstFrameSeesIt) {
+    const auto game = newGame(kStartWithOpening);
+    EXPECT_TRUE(game->pristineImage() == game->image());
+    EXPECT_NE(&game->pristineImage(), &game->image());
+}
+
+TEST(NativeGameTest, ConstructionRefusals) {
+    EXPECT_EQ(fixtures::invalidArgumentOf(
+                  [] { NativeGame game(fixtures::syntheticGameData(), L"", 0, "disk.adf"); }),
+              "Native save files must use the .tvn-save extension");
+    EXPECT_EQ(fixtures::invalidArgumentOf([] { NativeGame game(NativeGameData{}, L"", 0, ""); }),
+              "Native game requires a built image");
+}
+
+TEST(NativeGameTest, OverlayPageAndPendingFinishDecideThePhaseFirst) {
+    auto game = newGame(kStartAtMenus);
+    game->careers().pendingFinish = 1;
+    EXPECT_EQ(game->frontEndPhase(), 4u);
+    EXPECT_TRUE(game->isRaceStopped());
+    game->careers().page = 1;
+    EXPECT_EQ(game->frontEndPhase(), 13u);
+    EXPECT_FALSE(game->isRaceStopped());
+    game->careers().page = 0;
+    game->multiplayer().page = MultiplayerOverlayPage::GameMenu;
+    EXPECT_EQ(game->frontEndPhase(), 13u);
+    EXPECT_FALSE(game->isMenuInputActive());
+    game->multiplayer().page = MultiplayerOverlayPage::NameEntry;  // it takes typed text
+    EXPECT_TRUE(game->isMenuInputActive());
+}
+
+TEST(NativeGameTest, OpeningIsNotActiveBehindAnOverlayPage) {
+    auto game = newGame(kStartWithOpening);
+    game->careers().page = 1;
+    EXPECT_FALSE(game->isOpeningActive());
+    EXPECT_EQ(game->frontEndPhase(), 13u);
+}
+
+TEST(NativeGameTest, InvalidTimingCategoryChangesNothing) {
+    auto game = newGame(kStartAtMenus);
+    game->setTimingCategory(1);
+    EXPECT_EQ(fixtures::invalidArgumentOf([&] { game->setTimingCategory(2); }),
+              "Invalid timing category");
+    EXPECT_EQ(game->timingSetting(), 1u);
+    EXPECT_EQ(game->liveSession().timingCategory(), 1u);
+}
+
+TEST(NativeGameTest, TimingChangeClearsTheNoticeOnlyWhenTheEffectiveCategoryChanges) {
+    auto game = newGame(kStartAtMenus);
+    NativeGameAccess::noticeText(*game) = "New personal best: 1:05.07";
+    NativeGameAccess::noticeSeconds(*game) = 2.5;
+    // A Hall challenge against an Original rival pins the Original timing.
+    game->hallChallenge().emplace();
+    game->setTimingCategory(1);
+    EXPECT_EQ(game->timingSetting(), 1u);
+    EXPECT_EQ(game->effectiveTimingCategory(), 0u);
+    EXPECT_EQ(game->noticeText(), "New personal best: 1:05.07");
+    game->hallChallenge().reset();
+    EXPECT_EQ(game->effectiveTimingCategory(), 1u);
+    game->setTimingCategory(0);
+    EXPECT_EQ(game->noticeText(), "");
+    EXPECT_EQ(game->noticeSeconds(), 0.0);
+}
+
+TEST(NativeGameTest, HallChallengeWithEnhancedRivalGivesEnhancedTiming) {
+    auto game = newGame(kStartAtMenus);
+    game->hallChallenge().emplace().enhanced.emplace();
+    EXPECT_EQ(game->effectiveTimingCategory(), 1u);
+}
+
+TEST(NativeGameTest, SettingTheSameNavigationModeKeepsTheRepeatState) {
+    auto game = newGame(kStartAtMenus);
+    FrameInput input;
+    input.menuFlags = kMenuDown;
+    game->resetNavigationInput(input);
+    const NavigationRepeat armed = NativeGameAccess::frontEndRepeat(*game);
+    EXPECT_EQ(armed.heldFlags, kMenuDown);
+    game->setNavigationMode(0);
+    EXPECT_EQ(NativeGameAccess::frontEndRepeat(*game), armed);
+    game->setNavigationMode(1);
+    EXPECT_EQ(NativeGameAccess::frontEndRepeat(*game), NavigationRepeat{});
+    EXPECT_EQ(game->menuController()->navigationMode(), NavigationMode::Responsive);
+}
+
+TEST(NativeGameTest, ResetNavigationInputReleasesEveryRawKey) {
+    auto game = newGame(kStartAtMenus);
+    auto keys = game->image().view(input_address::kRawKeyMatrix, input_address::kRawKeyMatrixBytes);
+    std::ranges::fill(keys, 179);
+    FrameInput input;
+    input.menuFlags = kMenuFire;
+    input.back = 1;
+    game->resetNavigationInput(input);
+    EXPECT_TRUE(std::ranges::all_of(keys, [](std::uint8_t cell) { return cell == 0; }));
+    const NavigationRepeat& repeat = NativeGameAccess::frontEndRepeat(*game);
+    EXPECT_EQ(repeat.heldFlags, kMenuFire);
+    EXPECT_EQ(repeat.heldBack, 1);
+    EXPECT_EQ(game->careers().repeat.heldFlags, kMenuFire);
+    EXPECT_EQ(game->multiplayer().navigation.heldBack, 1);
+}
+
+}  // namespace
+}  // namespace tvn
