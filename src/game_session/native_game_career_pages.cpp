@@ -6,6 +6,7 @@
 #include "game_session/native_game.h"
 #include "overlays/career_overlay_page.h"
 #include "overlays/career_page_input.h"
+#include "session/responsive_back.h"
 
 namespace tvn {
 
@@ -216,10 +217,8 @@ bool NativeGame::backInCareerMenus(std::uint32_t phase, const FrameInput& input)
     }
     if (is(Phase::PracticeDivisionMenu) || is(Phase::PracticeTrackMenu) ||
         is(Phase::TrackPreview) || is(Phase::HallOfFame)) {
-        // The overlays go back one level in the responsive way whatever the player's setting.
-        menuController_->setNavigationMode(NavigationMode::Responsive);
-        const NativeMenuAction action = menuController_->goBack();
-        menuController_->setNavigationMode(static_cast<NavigationMode>(navigationMode_));
+        const NativeMenuAction action =
+            goBackResponsively(*menuController_, static_cast<NavigationMode>(navigationMode_));
         if (action == NativeMenuAction::BackFromHallOfFame) {
             image().writeByte(season_address::kOpponentMode, kMainMenuOpponentMode);
         }

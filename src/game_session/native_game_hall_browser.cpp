@@ -5,6 +5,7 @@
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "game_session/native_game.h"
+#include "session/responsive_back.h"
 
 namespace tvn {
 
@@ -84,9 +85,7 @@ void NativeGame::leaveHallBrowser(const FrameInput& input, FrameResult& result) 
     const runtime::NativeMenuImage page = composeFrontEndPage();
     hallBrowser_.open = false;
     hallReads().cancel();
-    menuController_->setNavigationMode(NavigationMode::Responsive);
-    menuController_->goBack();
-    menuController_->setNavigationMode(static_cast<NavigationMode>(navigationMode_));
+    goBackResponsively(*menuController_, static_cast<NavigationMode>(navigationMode_));
     image().writeByte(season_address::kOpponentMode, kMainMenuOpponentMode);
     showPage(page);
     paletteFade_.fadeToColour(0);
