@@ -290,6 +290,9 @@ private:
     void setMenuPaletteAtOnce();
     void clearFrozenFinish();
     void captureFinish(runtime::NativeGameState& state);
+    // A checkpoint taken as a race has ended: the ended race goes into the state's image, the
+    // menus past it, no track counts as loaded, and the frozen finish is captured.
+    void settleEndedRace(runtime::NativeGameState& state);
     // The menus as they stand: the image, the menu continuation, the suspended season and the
     // loaded track.
     void captureMenuCheckpoint(runtime::NativeCheckpoint& checkpoint) const;

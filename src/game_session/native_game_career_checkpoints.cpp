@@ -37,6 +37,16 @@ void NativeGame::captureFinish(NativeGameState& state) {
     liveSession_.setTimingCategory(effectiveTimingCategory());
 }
 
+void NativeGame::settleEndedRace(NativeGameState& state) {
+    liveSession_.exitAtCheckpoint(*state.image);
+    NativeMenuController afterRace(*state.image, state.continuation);
+    afterRace.setNavigationMode(static_cast<NavigationMode>(navigationMode_));
+    afterRace.resumeAfterRace();
+    state.continuation = afterRace.continuation();
+    state.trackLoaded = false;
+    captureFinish(state);
+}
+
 void NativeGame::captureMenuCheckpoint(NativeCheckpoint& checkpoint) const {
     checkpoint.image = std::make_unique<ChipRamImage>(image());
     checkpoint.continuation = menuController_->continuation();
@@ -63,13 +73,7 @@ void NativeGame::saveCareerCheckpoint(bool raceEnded) {
     NativeCheckpoint checkpoint;
     captureMenuCheckpoint(checkpoint);
     if (raceEnded && menuController_->competition()) {
-        liveSession_.exitAtCheckpoint(*checkpoint.image);
-        NativeMenuController afterRace(*checkpoint.image, checkpoint.continuation);
-        afterRace.setNavigationMode(static_cast<NavigationMode>(navigationMode_));
-        afterRace.resumeAfterRace();
-        checkpoint.continuation = afterRace.continuation();
-        captureFinish(checkpoint);
-        checkpoint.trackLoaded = false;
+        settleEndedRace(checkpoint);
     } else if (!settleCareerContinuation(checkpoint)) {
         return;
     }
