@@ -41,10 +41,6 @@ constexpr std::uint32_t kRaceScreenBlackFrames = 3;
 constexpr std::uint8_t kFrontEndRunning = 128;
 constexpr std::uint8_t kNewGamePageCode = 64;
 
-std::vector<std::uint16_t> pageIndices(const runtime::NativeMenuImage& page) {
-    return std::vector<std::uint16_t>(page.pixels.begin(), page.pixels.end());
-}
-
 // The race's background picture into both screens, as the image build leaves it.
 void drawRaceScreen(ChipRamImage& image) {
     const auto stream = image.view(pi::kScreenPicture, pi::kScreenPictureMaxBytes);
@@ -65,7 +61,7 @@ void NativeGame::fadeInTo(std::uint32_t paletteAddress) {
 }
 
 void NativeGame::showPage(const runtime::NativeMenuImage& page) {
-    transitionCanvas_ = pageIndices(page);
+    transitionCanvas_.assign(page.pixels.begin(), page.pixels.end());
 }
 
 // A continuing game opens on the local players' standings when there are several of them, and on
