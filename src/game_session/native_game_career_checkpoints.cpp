@@ -97,7 +97,7 @@ void NativeGame::autosaveAfterNativeStep(std::uint32_t phaseBefore) {
     }
     if (!(multiplayerStore_ && multiplayer_.gameOpen)) {
         if (careers_.careerOpen && additionalLocalPlayers() == 0) {
-            menuController_->setMainMenuRowCount(3);
+            menuController_->setMainMenuRowCount(kCareerMainMenuRows);
         }
         if (frontEndPhase() != phaseBefore && careers_.pendingFinish == 0 &&
             (interstitial_ != 0 || menuController_->phase() != NativeMenuPhase::Race)) {

@@ -2,6 +2,7 @@
 // Hall stores' reads, and left for the menus or for a Practice race against a row's ghost.
 #include <stdexcept>
 
+#include "common/image_map/menu_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "game_session/native_game.h"
@@ -12,7 +13,6 @@ namespace tvn {
 namespace {
 
 constexpr std::uint8_t kTrackBits = 7;
-constexpr std::uint8_t kMainMenuOpponentMode = 65;  // the menus' display after the Hall of Fame
 constexpr std::uint32_t kBackToMenuStep = 15;
 
 }  // namespace
@@ -86,7 +86,7 @@ void NativeGame::leaveHallBrowser(const FrameInput& input, FrameResult& result) 
     hallBrowser_.open = false;
     hallReads().cancel();
     goBackResponsively(*menuController_, static_cast<NavigationMode>(navigationMode_));
-    image().writeByte(season_address::kOpponentMode, kMainMenuOpponentMode);
+    image().writeByte(season_address::kOpponentMode, menu_address::kMenuMode);
     showPage(page);
     paletteFade_.fadeToColour(0);
     transitionStep_ = kBackToMenuStep;

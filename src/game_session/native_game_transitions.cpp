@@ -35,8 +35,6 @@ namespace pi = prepared_image_address;
 // The fade of a finishing step: 32 steps of ten seconds complete any fade or timer.
 constexpr double kFinishStepSeconds = 10.0;
 constexpr int kFinishStepLimit = 32;
-// The menu display byte's value when the menus return to the main menu.
-constexpr std::uint8_t kMainMenuDisplay = 65;
 constexpr std::uint32_t kRaceScreenBlackFrames = 3;
 constexpr std::uint8_t kFrontEndRunning = 128;
 constexpr std::uint8_t kNewGamePageCode = 64;
@@ -170,7 +168,7 @@ void NativeGame::stepNavigationTransition(double elapsedSeconds, FrameResult& re
             transitionStep_ = 14;
             break;
         case 15: {
-            img.writeByte(season_address::kOpponentMode, kMainMenuDisplay);
+            img.writeByte(season_address::kOpponentMode, menu_address::kMenuMode);
             const bool careerMenu =
                 saveStore_ && careers_.careerOpen && additionalLocalPlayers() == 0;
             showPage(careerMenu ? composeFrontEndPage() : divisionPage(true));
@@ -185,7 +183,7 @@ void NativeGame::stepNavigationTransition(double elapsedSeconds, FrameResult& re
             break;
         case 19:
         case 21:
-            img.writeByte(season_address::kOpponentMode, kMainMenuDisplay);
+            img.writeByte(season_address::kOpponentMode, menu_address::kMenuMode);
             showPage(divisionPage(transitionStep_ == 19));
             fadeInTo(menu_address::kPalette);
             transitionStep_ = transitionStep_ == 19 ? 20 : 12;
