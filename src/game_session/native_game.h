@@ -256,6 +256,11 @@ private:
     void fadeInToPage(const runtime::NativeMenuImage& page);
     void showPage(const runtime::NativeMenuImage& page);
     void enterGameStartInterstitial(const runtime::NativeMenuImage& page);
+    // The sequencer's steps that have names of their own.
+    void stepAfterFade(FrameResult& result);
+    void openSaveMenuOverFadedPage();
+    void fadeInTrackPreview();
+    void returnFromRace(FrameResult& result);
     void runRace(double elapsedSeconds, const FrameInput& input, FrameResult& result);
     FrameResult runMenus(double elapsedSeconds, const FrameInput& input);
     void startHallCapture();

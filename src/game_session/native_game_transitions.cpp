@@ -83,50 +83,74 @@ void NativeGame::fadeInToPage(const runtime::NativeMenuImage& page) {
     paletteFade_.fadeToPalette(originalPaletteOfColours(page.colours));
 }
 
+// The timed steps wait out their seconds; every other step waits for the fade, then takes the
+// step that follows it.
 void NativeGame::stepNavigationTransition(double elapsedSeconds, FrameResult& result) {
-    if (transitionStep_ == 22) {
+    if (transitionStep_ == 22 || transitionStep_ == 5) {
         transitionSeconds_ -= elapsedSeconds;
         if (transitionSeconds_ > 0.0) {
             return;
         }
-        runtime::NativeMenuImage page;
-        for (std::size_t i = 0; i < page.pixels.size() && i < transitionCanvas_.size(); ++i) {
-            page.pixels[i] = static_cast<std::uint8_t>(transitionCanvas_[i] & 0xFF);
+        if (transitionStep_ == 22) {
+            openSaveMenuOverFadedPage();
+        } else {
+            fadeInTo(presentation_address::kCockpitPalette);
+            transitionStep_ = 6;
         }
-        page.colours = paletteFade_.colours();
-        saveMenu_ = std::make_unique<NativeSaveMenu>(image(), saveMenuBridge_.saveKind == 1, page);
-        saveMenu_->setNavigationMode(navigationMode_);
-        transitionStep_ = 0;
-        return;
-    }
-    if (transitionStep_ == 5) {
-        transitionSeconds_ -= elapsedSeconds;
-        if (transitionSeconds_ > 0.0) {
-            return;
-        }
-        fadeInTo(presentation_address::kCockpitPalette);
-        transitionStep_ = 6;
         return;
     }
     paletteFade_.advance(elapsedSeconds);
-    if (paletteFade_.active()) {
-        return;
+    if (!paletteFade_.active()) {
+        stepAfterFade(result);
     }
+}
+
+// The save menu opens over the page the fade left, in the fade's colours.
+void NativeGame::openSaveMenuOverFadedPage() {
+    runtime::NativeMenuImage page;
+    for (std::size_t i = 0; i < page.pixels.size() && i < transitionCanvas_.size(); ++i) {
+        page.pixels[i] = static_cast<std::uint8_t>(transitionCanvas_[i] & 0xFF);
+    }
+    page.colours = paletteFade_.colours();
+    saveMenu_ = std::make_unique<NativeSaveMenu>(image(), saveMenuBridge_.saveKind == 1, page);
+    saveMenu_->setNavigationMode(navigationMode_);
+    transitionStep_ = 0;
+}
+
+// The track preview, or the rival's banner of a Hall challenge, fading in.
+void NativeGame::fadeInTrackPreview() {
+    prepareTrackPreview();
+    if (hallChallenge_) {
+        showPage(composeRivalBanner());
+    } else {
+        const auto& pixels = trackPreviewPixels(trackPreview_.holder());
+        transitionCanvas_.assign(pixels.begin(), pixels.end());
+    }
+    fadeInTo(preview_address::kPalette);
+    transitionStep_ = 3;
+}
+
+// The faded-out race left for the menus past it, or for the Hall browser after a challenge.
+void NativeGame::returnFromRace(FrameResult& result) {
+    liveSession_.exitRace(image());
+    result.raceEnded = 1;
+    if (hallChallenge_) {
+        resumeHallBrowser(FrameInput{});  // sets the step and the palette itself
+    } else {
+        menuController_->resumeAfterRace();
+        fadeInToPage(composeFrontEndPage());
+        transitionStep_ = 8;
+    }
+}
+
+void NativeGame::stepAfterFade(FrameResult& result) {
     ChipRamImage& img = image();
     const auto divisionPage = [&](bool withTitle) {
         return composeDivisionPage(img, img.readByte(season_address::kDivision), withTitle);
     };
     switch (transitionStep_) {
         case 2:
-            prepareTrackPreview();
-            if (hallChallenge_) {
-                showPage(composeRivalBanner());
-            } else {
-                const auto& pixels = trackPreviewPixels(trackPreview_.holder());
-                transitionCanvas_.assign(pixels.begin(), pixels.end());
-            }
-            fadeInTo(preview_address::kPalette);
-            transitionStep_ = 3;
+            fadeInTrackPreview();
             break;
         case 4:
             beginRace();
@@ -140,15 +164,7 @@ void NativeGame::stepNavigationTransition(double elapsedSeconds, FrameResult& re
             transitionStep_ = 0;
             break;
         case 7:
-            liveSession_.exitRace(img);
-            result.raceEnded = 1;
-            if (hallChallenge_) {
-                resumeHallBrowser(FrameInput{});  // sets the step and the palette itself
-            } else {
-                menuController_->resumeAfterRace();
-                fadeInToPage(composeFrontEndPage());
-                transitionStep_ = 8;
-            }
+            returnFromRace(result);
             break;
         case 9:
             fadeInToPage(composeFrontEndPage());
