@@ -115,10 +115,15 @@ std::uint64_t CheckpointFieldReader<Unsupported>::time(const char* refusal) {
 }
 
 template <class Unsupported>
-EnhancedClockReading CheckpointFieldReader<Unsupported>::enhancedFinish() {
+void CheckpointFieldReader<Unsupported>::timingMethod(const char* refusal) {
     if (readCheckpointU32(cursor_) != kEnhancedTimingMethod) {
-        throw Unsupported(refusals_.unsupportedFinishMethod);
+        throw Unsupported(refusal);
     }
+}
+
+template <class Unsupported>
+EnhancedClockReading CheckpointFieldReader<Unsupported>::enhancedFinish() {
+    timingMethod(refusals_.unsupportedFinishMethod);
     EnhancedClockReading finish;
     for (EnhancedClockLine* line : {&finish.first, &finish.second}) {
         line->time = static_cast<std::int64_t>(time(refusals_.invalidFinishTime));
@@ -130,9 +135,7 @@ EnhancedClockReading CheckpointFieldReader<Unsupported>::enhancedFinish() {
 
 template <class Unsupported>
 EnhancedRecordNotices CheckpointFieldReader<Unsupported>::recordNotices() {
-    if (readCheckpointU32(cursor_) != kEnhancedTimingMethod) {
-        throw Unsupported(refusals_.unsupportedNoticeMethod);
-    }
+    timingMethod(refusals_.unsupportedNoticeMethod);
     EnhancedRecordNotices notices;
     for (auto* notice : {&notices.first, &notices.second}) {
         if (!flag()) {

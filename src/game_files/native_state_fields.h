@@ -60,6 +60,7 @@ public:
 
 private:
     std::uint64_t time(const char* refusal);
+    void timingMethod(const char* refusal);
 
     CheckpointCursor& cursor_;
     const CheckpointFieldRefusals& refusals_;
