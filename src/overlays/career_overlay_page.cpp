@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "overlays/saved_game_list_moves.h"
+#include "overlays/saved_game_lists.h"
 #include "session/native_menu_pages.h"
 
 namespace tvn::runtime {

@@ -1,7 +1,7 @@
 #include "overlays/career_page_input.h"
 
 #include "overlays/career_overlay_page.h"
-#include "overlays/saved_game_list_moves.h"
+#include "overlays/saved_game_lists.h"
 
 namespace tvn::runtime {
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "common/image_map/input_addresses.h"
-#include "overlays/saved_game_list_moves.h"
+#include "overlays/saved_game_lists.h"
 #include "session/original_keyboard.h"
 
 namespace tvn {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "overlays/saved_game_list_moves.h"
+#include "overlays/saved_game_lists.h"
 #include "session/native_menu_pages.h"
 
 namespace tvn {
@@ -115,15 +115,8 @@ std::string savedGameFolderKey(const SavedGameEntry& entry) {
 }
 
 std::string multiplayerEntryStatusText(const SavedGameEntry& entry) {
-    switch (entry.state) {
-        case SavedGameFileState::Missing:
-        case SavedGameFileState::Damaged:
-            return "Damaged - cannot continue";
-        case SavedGameFileState::Unsupported:
-            return "Unsupported save version";
-        case SavedGameFileState::Valid:
-        case SavedGameFileState::Recovered:
-            break;
+    if (const char* status = unopenableEntryStatus(entry.state)) {
+        return status;
     }
     std::string text =
         std::to_string(entry.playerCount) + "P D" + std::to_string(4 - entry.division) +

@@ -4,9 +4,11 @@
 #include <cstdint>
 
 #include "session/native_menu_input.h"
+#include "storage/saved_game_read.h"
 
-// How the overlays' pages move their cursor: the careers' and the saved multiplayer games' lists
-// and the items of every other overlay page move alike.
+// What the careers' and the saved multiplayer games' lists share: how their cursor moves (and
+// the item of every other overlay page), their page of rows, and the status line of an entry
+// that cannot be opened.
 namespace tvn {
 
 // Saved games shown at once on a list page.
@@ -22,5 +24,9 @@ constexpr std::uint32_t firstOnListPage(std::uint32_t cursor) {
 // The highlighted item of a page of `count` items: up, down, and the direct choices 1 to 4 of
 // items that exist (the highest key held wins).
 void moveMenuItem(std::uint32_t& selected, std::uint32_t count, const NativeMenuInput& input);
+
+// "Damaged - cannot continue" (Missing, Damaged) or "Unsupported save version"; null for an
+// entry that can be opened (Valid, Recovered), whose status line is the list's own.
+const char* unopenableEntryStatus(runtime::SavedGameFileState state);
 
 }  // namespace tvn

@@ -1,4 +1,4 @@
-#include "overlays/saved_game_list_moves.h"
+#include "overlays/saved_game_lists.h"
 
 #include <algorithm>
 
@@ -32,6 +32,20 @@ void moveMenuItem(std::uint32_t& selected, std::uint32_t count, const NativeMenu
             selected = i;
         }
     }
+}
+
+const char* unopenableEntryStatus(runtime::SavedGameFileState state) {
+    switch (state) {
+        case runtime::SavedGameFileState::Missing:
+        case runtime::SavedGameFileState::Damaged:
+            return "Damaged - cannot continue";
+        case runtime::SavedGameFileState::Unsupported:
+            return "Unsupported save version";
+        case runtime::SavedGameFileState::Valid:
+        case runtime::SavedGameFileState::Recovered:
+            break;
+    }
+    return nullptr;
 }
 
 }  // namespace tvn
