@@ -38,11 +38,7 @@ void loadBridgeTrack(ChipRamImage& copy) {
     if (copy.readByte(track_address::kTrackId) != kMovingBridgeTrack) {
         return;
     }
-    const MovingBridgeInputs inputs = readMovingBridgeInputs(copy);
-    const MovingBridgeTable table = readMovingBridgeTable(copy);
-    MovingBridgeState bridge = readMovingBridgeState(copy, table);
-    const std::uint16_t result = stepMovingBridge(table, inputs, bridge);
-    writeMovingBridgeState(copy, table, bridge, result);
+    stepMovingBridgeInImage(copy);
     rebuildTrackPoints(copy);
 }
 
