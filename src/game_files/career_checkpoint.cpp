@@ -177,10 +177,7 @@ std::vector<std::uint8_t> encodeOver(const ChipRamImage& base, const NativeCheck
     appendCheckpointU32(out, c.division);
     appendCheckpointU32(out, c.league);
     appendRememberedRows(out, c);
-    appendCheckpointFlag(out, checkpoint.trackLoaded);
-    appendCheckpointU32(out, checkpoint.loadedTrack);
-    appendCheckpointU32(out, checkpoint.loadedLeague);
-    appendCheckpointFlag(out, checkpoint.pendingFinish);
+    appendLoadedTrackAndPendingFinish(out, checkpoint);
     appendChipRamRanges(out, base, *checkpoint.image);
     if (checkpoint.pendingFinish) {
         for (const std::uint32_t pixel : checkpoint.finishCanvas) {

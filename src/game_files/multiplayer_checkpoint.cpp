@@ -30,10 +30,7 @@ std::vector<std::uint8_t> encodeMultiplayerCheckpoint(const ChipRamImage& base,
     appendCheckpointU32(payload, c.division);
     appendCheckpointU32(payload, c.league);
     appendRememberedRows(payload, c);
-    appendCheckpointFlag(payload, state.trackLoaded);
-    appendCheckpointU32(payload, state.loadedTrack);
-    appendCheckpointU32(payload, state.loadedLeague);
-    appendCheckpointFlag(payload, state.pendingFinish);
+    appendLoadedTrackAndPendingFinish(payload, state);
     appendCheckpointFlag(payload, state.enhancedFinish.has_value());
     appendCheckpointFlag(payload, state.recordNotices.has_value());
     appendChipRamRanges(payload, base, *state.image);

@@ -45,6 +45,14 @@ void appendRememberedRows(std::vector<std::uint8_t>& out,
     }
 }
 
+void appendLoadedTrackAndPendingFinish(std::vector<std::uint8_t>& out,
+                                       const NativeGameState& state) {
+    appendCheckpointFlag(out, state.trackLoaded);
+    appendCheckpointU32(out, state.loadedTrack);
+    appendCheckpointU32(out, state.loadedLeague);
+    appendCheckpointFlag(out, state.pendingFinish);
+}
+
 void appendEnhancedFinish(std::vector<std::uint8_t>& out, const EnhancedClockReading& finish) {
     appendCheckpointU32(out, kEnhancedTimingMethod);
     for (const EnhancedClockLine* line : {&finish.first, &finish.second}) {

@@ -23,6 +23,9 @@ void appendCheckpointFlag(std::vector<std::uint8_t>& out, bool flag);
 // Each row as row + 1, so that none (-1) is stored as 0.
 void appendRememberedRows(std::vector<std::uint8_t>& out,
                           const NativeMenuContinuation& continuation);
+// trackLoaded, loadedTrack, loadedLeague and pendingFinish, in that order.
+void appendLoadedTrackAndPendingFinish(std::vector<std::uint8_t>& out,
+                                       const NativeGameState& state);
 // The Enhanced timing method, then per line: time u64, valid u32, approximate u32. The caller has
 // refused negative times.
 void appendEnhancedFinish(std::vector<std::uint8_t>& out, const EnhancedClockReading& finish);
