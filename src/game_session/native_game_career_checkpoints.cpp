@@ -12,9 +12,6 @@ using namespace runtime;  // NOLINT
 namespace {
 
 constexpr std::uint32_t kFinishedRace = 2;  // the outer action of a race driven to its end
-// The in-race message table's box of an ended race, drawn on the frozen finish.
-constexpr std::uint32_t kFinishMessageFirst = 60;
-constexpr std::uint32_t kFinishMessageCount = 4;
 
 }  // namespace
 
@@ -27,8 +24,7 @@ void NativeGame::captureFinish(NativeGameState& state) {
     state.enhancedFinish = liveSession_.enhancedClockAt(1.0, false);
     liveSession_.setTimingCategory(0);
     try {
-        const PresentationCanvas& picture = liveSession_.renderWithNativeOverlay(
-            kFinishMessageFirst, kFinishMessageCount, 0.0, false, 0, false);
+        const PresentationCanvas& picture = renderFinishedRace(0.0, false, 0);
         state.finishCanvas = picture;
     } catch (...) {
         liveSession_.setTimingCategory(effectiveTimingCategory());
