@@ -15,8 +15,6 @@ namespace {
 
 constexpr std::uint32_t kOldestVersion = 1;
 constexpr std::uint32_t kNewestVersion = 4;
-constexpr std::uint32_t kMaxNoticeNameBytes = 12;
-constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
 constexpr char kUnsupported[] = "Unsupported career checkpoint or asset pack";
 // The fields of every version around the run list, the canvas and the season, and a few runs.
 constexpr std::size_t kFixedFieldBytes = 200;
@@ -43,56 +41,22 @@ private:
     std::optional<std::uint64_t> value_;
 };
 
-bool readFlag(CheckpointCursor& cursor) {
-    const std::uint32_t value = readCheckpointU32(cursor);
-    if (value > 1) {
-        refuse("Invalid checkpoint flag");
-    }
-    return value == 1;
-}
+constexpr CheckpointFieldRefusals kRefusals{
+    "Invalid checkpoint flag",
+    "Invalid saved selection",
+    "Invalid Enhanced finish time",
+    "Invalid Enhanced record time",
+    "Unsupported Enhanced finish timing method",
+    "Unsupported Enhanced record timing method",
+};
+
+using FieldReader = CheckpointFieldReader<UnsupportedNativeCheckpoint>;
 
 std::uint32_t versionFor(const NativeCheckpoint& checkpoint) {
     if (checkpoint.recordNotices) {
         return 4;
     }
     return checkpoint.enhancedFinish ? 3 : 2;
-}
-
-EnhancedClockReading readEnhancedFinish(CheckpointCursor& cursor) {
-    if (readCheckpointU32(cursor) != kEnhancedTimingMethod) {
-        throw UnsupportedNativeCheckpoint("Unsupported Enhanced finish timing method");
-    }
-    EnhancedClockReading finish;
-    for (EnhancedClockLine* line : {&finish.first, &finish.second}) {
-        const std::uint64_t time = readCheckpointU64(cursor);
-        if ((time & kSignBit) != 0) {
-            refuse("Invalid Enhanced finish time");
-        }
-        line->time = static_cast<std::int64_t>(time);
-        line->valid = readFlag(cursor);
-        line->approximate = readFlag(cursor);
-    }
-    return finish;
-}
-
-EnhancedRecordNotices readRecordNotices(CheckpointCursor& cursor) {
-    if (readCheckpointU32(cursor) != kEnhancedTimingMethod) {
-        throw UnsupportedNativeCheckpoint("Unsupported Enhanced record timing method");
-    }
-    EnhancedRecordNotices notices;
-    for (auto* notice : {&notices.first, &notices.second}) {
-        if (!readFlag(cursor)) {
-            continue;
-        }
-        EnhancedRecordNotice read;
-        read.driverName = readCheckpointText(cursor, kMaxNoticeNameBytes);
-        read.milliseconds = readCheckpointU64(cursor);
-        if ((read.milliseconds & kSignBit) != 0) {
-            refuse("Invalid Enhanced record time");
-        }
-        *notice = std::move(read);
-    }
-    return notices;
 }
 
 // The decode against a base whose identity is already worked out, its runs laid over `storage`
@@ -121,6 +85,7 @@ NativeCheckpoint decodeOver(const ChipRamImage& base, BaseIdentity& identity,
                             std::unique_ptr<ChipRamImage>& storage,
                             std::span<const std::uint8_t>& laid) {
     CheckpointCursor cursor(bytes);
+    FieldReader fields(cursor, kRefusals);
     const std::uint32_t version = readCheckpointU32(cursor);
     if (version < kOldestVersion || version > kNewestVersion) {
         throw UnsupportedNativeCheckpoint(kUnsupported);
@@ -131,29 +96,13 @@ NativeCheckpoint decodeOver(const ChipRamImage& base, BaseIdentity& identity,
     NativeCheckpoint checkpoint;
     NativeMenuContinuation& c = checkpoint.continuation;
     c.phase = readCheckpointU32(cursor);
-    c.competition = readFlag(cursor) ? 1 : 0;
+    c.competition = fields.flag() ? 1 : 0;
     c.division = readCheckpointU32(cursor);
     c.league = readCheckpointU32(cursor);
-    std::array<std::int32_t, 7> rows{};
-    for (std::int32_t& row : rows) {
-        const std::uint32_t stored = readCheckpointU32(cursor);
-        if (stored > 4) {
-            refuse("Invalid saved selection");
-        }
-        row = static_cast<std::int32_t>(stored) - 1;
-    }
-    setRememberedRows(c, rows);
-    checkpoint.trackLoaded = readFlag(cursor);
-    checkpoint.loadedTrack = readCheckpointU32(cursor);
-    checkpoint.loadedLeague = readCheckpointU32(cursor);
-    checkpoint.pendingFinish = readFlag(cursor);
+    fields.rememberedRows(c);
+    fields.loadedTrackAndPendingFinish(checkpoint);
     const std::span<const std::uint8_t> runs = checkChipRamRanges(cursor);
-    if (checkpoint.pendingFinish) {
-        checkpoint.finishCanvas.resize(kFinishCanvasPixels);
-        for (std::uint32_t& pixel : checkpoint.finishCanvas) {
-            pixel = readCheckpointU32(cursor);
-        }
-    }
+    fields.finishCanvas(checkpoint);
     if (version >= 2) {
         const std::uint32_t length = readCheckpointU32(cursor);
         if (length > kMaxSuspendedSeasonBytes || (length != 0 && !nestingAllowed)) {
@@ -164,15 +113,15 @@ NativeCheckpoint decodeOver(const ChipRamImage& base, BaseIdentity& identity,
             refuse("Invalid suspended season");
         }
     }
-    const bool hasFinish = version == 3 || (version == 4 && readFlag(cursor));
+    const bool hasFinish = version == 3 || (version == 4 && fields.flag());
     if (hasFinish) {
         if (!checkpoint.pendingFinish) {
             refuse("Enhanced finish has no pending finish");
         }
-        checkpoint.enhancedFinish = readEnhancedFinish(cursor);
+        checkpoint.enhancedFinish = fields.enhancedFinish();
     }
     if (version == 4) {
-        checkpoint.recordNotices = readRecordNotices(cursor);
+        checkpoint.recordNotices = fields.recordNotices();
     }
     expectCheckpointEnd(cursor);
     layChipRamRanges(runs, *storage);
@@ -228,10 +177,7 @@ std::vector<std::uint8_t> encodeOver(const ChipRamImage& base, const NativeCheck
     appendCheckpointU32(out, c.division);
     appendCheckpointU32(out, c.league);
     appendRememberedRows(out, c);
-    appendCheckpointFlag(out, checkpoint.trackLoaded);
-    appendCheckpointU32(out, checkpoint.loadedTrack);
-    appendCheckpointU32(out, checkpoint.loadedLeague);
-    appendCheckpointFlag(out, checkpoint.pendingFinish);
+    appendLoadedTrackAndPendingFinish(out, checkpoint);
     appendChipRamRanges(out, base, *checkpoint.image);
     if (checkpoint.pendingFinish) {
         for (const std::uint32_t pixel : checkpoint.finishCanvas) {

@@ -10,34 +10,11 @@ namespace tvn::runtime {
 
 namespace {
 
-constexpr std::uint32_t kMaxNoticeNameBytes = 12;
-constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
-
-[[noreturn]] void refuse(const char* text) {
-    throw std::runtime_error(text);
-}
-
-bool readFlag(CheckpointCursor& cursor) {
-    const std::uint32_t value = readCheckpointU32(cursor);
-    if (value > 1) {
-        refuse("Invalid multiplayer checkpoint flag");
-    }
-    return value == 1;
-}
-
-std::uint64_t readSavedTime(CheckpointCursor& cursor) {
-    const std::uint64_t time = readCheckpointU64(cursor);
-    if ((time & kSignBit) != 0) {
-        refuse("Invalid multiplayer saved time");
-    }
-    return time;
-}
-
-void readTimingMethod(CheckpointCursor& cursor) {
-    if (readCheckpointU32(cursor) != kEnhancedTimingMethod) {
-        throw UnsupportedNativeMultiplayerCheckpoint("Unsupported multiplayer timing method");
-    }
-}
+constexpr CheckpointFieldRefusals kRefusals{
+    "Invalid multiplayer checkpoint flag",   "Invalid multiplayer saved selection",
+    "Invalid multiplayer saved time",        "Invalid multiplayer saved time",
+    "Unsupported multiplayer timing method", "Unsupported multiplayer timing method",
+};
 
 }  // namespace
 
@@ -53,10 +30,7 @@ std::vector<std::uint8_t> encodeMultiplayerCheckpoint(const ChipRamImage& base,
     appendCheckpointU32(payload, c.division);
     appendCheckpointU32(payload, c.league);
     appendRememberedRows(payload, c);
-    appendCheckpointFlag(payload, state.trackLoaded);
-    appendCheckpointU32(payload, state.loadedTrack);
-    appendCheckpointU32(payload, state.loadedLeague);
-    appendCheckpointFlag(payload, state.pendingFinish);
+    appendLoadedTrackAndPendingFinish(payload, state);
     appendCheckpointFlag(payload, state.enhancedFinish.has_value());
     appendCheckpointFlag(payload, state.recordNotices.has_value());
     appendChipRamRanges(payload, base, *state.image);
@@ -78,6 +52,7 @@ NativeMultiplayerCheckpoint decodeMultiplayerCheckpoint(const ChipRamImage& base
     const std::vector<std::uint8_t> payload =
         openMultiplayerEnvelope(kMultiplayerCheckpointMagic, bytes, kMaxMultiplayerCheckpointSize);
     CheckpointCursor cursor(payload);
+    CheckpointFieldReader<UnsupportedNativeMultiplayerCheckpoint> fields(cursor, kRefusals);
     if (readCheckpointU64(cursor) != computeAssetImageIdentity(base)) {
         throw UnsupportedNativeMultiplayerCheckpoint(
             "Multiplayer checkpoint uses an incompatible asset pack");
@@ -86,55 +61,21 @@ NativeMultiplayerCheckpoint decodeMultiplayerCheckpoint(const ChipRamImage& base
     state.image = std::make_unique<ChipRamImage>(base);
     NativeMenuContinuation& c = state.continuation;
     c.phase = readCheckpointU32(cursor);
-    c.competition = readFlag(cursor) ? 1 : 0;
-    c.halfEndPending = readFlag(cursor) ? 1 : 0;
+    c.competition = fields.flag() ? 1 : 0;
+    c.halfEndPending = fields.flag() ? 1 : 0;
     c.division = readCheckpointU32(cursor);
     c.league = readCheckpointU32(cursor);
-    std::array<std::int32_t, 7> rows{};
-    for (std::int32_t& row : rows) {
-        const std::uint32_t stored = readCheckpointU32(cursor);
-        if (stored > 4) {
-            refuse("Invalid multiplayer saved selection");
-        }
-        row = static_cast<std::int32_t>(stored) - 1;
-    }
-    setRememberedRows(c, rows);
-    state.trackLoaded = readFlag(cursor);
-    state.loadedTrack = readCheckpointU32(cursor);
-    state.loadedLeague = readCheckpointU32(cursor);
-    state.pendingFinish = readFlag(cursor);
-    const bool hasFinish = readFlag(cursor);
-    const bool hasNotices = readFlag(cursor);
+    fields.rememberedRows(c);
+    fields.loadedTrackAndPendingFinish(state);
+    const bool hasFinish = fields.flag();
+    const bool hasNotices = fields.flag();
     readChipRamRanges(cursor, *state.image);
-    if (state.pendingFinish) {
-        state.finishCanvas.resize(kFinishCanvasPixels);
-        for (std::uint32_t& pixel : state.finishCanvas) {
-            pixel = readCheckpointU32(cursor);
-        }
-    }
+    fields.finishCanvas(state);
     if (hasFinish) {
-        readTimingMethod(cursor);
-        EnhancedClockReading finish;
-        for (EnhancedClockLine* line : {&finish.first, &finish.second}) {
-            line->time = static_cast<std::int64_t>(readSavedTime(cursor));
-            line->valid = readFlag(cursor);
-            line->approximate = readFlag(cursor);
-        }
-        state.enhancedFinish = finish;
+        state.enhancedFinish = fields.enhancedFinish();
     }
     if (hasNotices) {
-        readTimingMethod(cursor);
-        EnhancedRecordNotices notices;
-        for (auto* notice : {&notices.first, &notices.second}) {
-            if (!readFlag(cursor)) {
-                continue;
-            }
-            EnhancedRecordNotice read;
-            read.driverName = readCheckpointText(cursor, kMaxNoticeNameBytes);
-            read.milliseconds = readSavedTime(cursor);
-            *notice = std::move(read);
-        }
-        state.recordNotices = std::move(notices);
+        state.recordNotices = fields.recordNotices();
     }
     expectCheckpointEnd(cursor);
     state.validate();

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "game_files/multiplayer_envelope.h"
+#include "game_files/payload_state.h"
 #include "platform/paths.h"
 #include "storage/generation_files.h"
 #include "storage/save_file_write.h"
@@ -64,15 +65,12 @@ SavedGameRead readMultiplayerGenerationFile(platform::FileSystem& fileSystem,
         return stateOnly(SavedGameFileState::Damaged);
     }
     MultiplayerSavedGameMetadata metadata;
-    try {
+    const SavedGameFileState state = payloadStateOf<UnsupportedNativeMultiplayerCheckpoint>([&] {
         metadata = fullCheck ? readMultiplayerSavedGame(base, read.bytes)
                              : decodeMultiplayerMetadata(read.bytes);
-    } catch (const UnsupportedNativeMultiplayerCheckpoint&) {
-        return stateOnly(SavedGameFileState::Unsupported);
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception&) {
-        return stateOnly(SavedGameFileState::Damaged);
+    });
+    if (state != SavedGameFileState::Valid) {
+        return stateOnly(state);
     }
     SavedGameRead result = stateOnly(SavedGameFileState::Valid);
     result.payload = std::move(read.bytes);

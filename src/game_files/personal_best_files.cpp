@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "game_files/payload_state.h"
 #include "platform/error_text.h"
 #include "platform/paths.h"
 #include "records/enhanced_best_file.h"
@@ -64,32 +65,16 @@ fs::path enhancedBestPath(const SaveStore& store, const PersonalBestKey& key) {
 
 SavedPayloadValidator ghostValidator(const PersonalBestKey& key, std::uint64_t trackIdentity) {
     return [key, trackIdentity](std::span<const std::uint8_t> payload) {
-        try {
-            (void)readGhostLapFor(payload, key, trackIdentity);
-        } catch (const UnsupportedGhostLap&) {
-            return SavedGameFileState::Unsupported;
-        } catch (const std::bad_alloc&) {
-            throw;
-        } catch (const std::exception&) {
-            return SavedGameFileState::Damaged;
-        }
-        return SavedGameFileState::Valid;
+        return payloadStateOf<UnsupportedGhostLap>(
+            [&] { (void)readGhostLapFor(payload, key, trackIdentity); });
     };
 }
 
 SavedPayloadValidator enhancedBestValidator(const PersonalBestKey& key,
                                             const EnhancedCompatibility& compatibility) {
     return [key, compatibility](std::span<const std::uint8_t> payload) {
-        try {
-            (void)readEnhancedBestFor(payload, key, compatibility);
-        } catch (const UnsupportedEnhancedRecords&) {
-            return SavedGameFileState::Unsupported;
-        } catch (const std::bad_alloc&) {
-            throw;
-        } catch (const std::exception&) {
-            return SavedGameFileState::Damaged;
-        }
-        return SavedGameFileState::Valid;
+        return payloadStateOf<UnsupportedEnhancedRecords>(
+            [&] { (void)readEnhancedBestFor(payload, key, compatibility); });
     };
 }
 

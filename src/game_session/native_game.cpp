@@ -28,10 +28,6 @@ NativeGameData prepareGameData(NativeGameData data, std::uint32_t startMode) {
     return data;
 }
 
-std::vector<std::uint16_t> pageIndices(const runtime::NativeMenuImage& page) {
-    return std::vector<std::uint16_t>(page.pixels.begin(), page.pixels.end());
-}
-
 }  // namespace
 
 NativeGame::NativeGame(const std::filesystem::path& assetPackPath, std::wstring recordingsFolder,
@@ -55,8 +51,7 @@ NativeGame::NativeGame(NativeGameData data, std::wstring recordingsFolder, std::
     } else {
         opening_ = std::make_unique<OpeningFlow>(img, NavigationMode::Original);
     }
-    transitionCanvas_ =
-        pageIndices(composeDivisionPage(img, img.readByte(season_address::kDivision), atMenus));
+    showPage(composeDivisionPage(img, img.readByte(season_address::kDivision), atMenus));
     paletteFade_.setPalette(OriginalPalette{});
     paletteFade_.fadeToPalette(readImagePalette(img, menu_address::kPalette));
     pristineImage_ = std::make_unique<ChipRamImage>(img);

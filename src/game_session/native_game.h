@@ -256,6 +256,11 @@ private:
     void fadeInToPage(const runtime::NativeMenuImage& page);
     void showPage(const runtime::NativeMenuImage& page);
     void enterGameStartInterstitial(const runtime::NativeMenuImage& page);
+    // The sequencer's steps that have names of their own.
+    void stepAfterFade(FrameResult& result);
+    void openSaveMenuOverFadedPage();
+    void fadeInTrackPreview();
+    void returnFromRace(FrameResult& result);
     void runRace(double elapsedSeconds, const FrameInput& input, FrameResult& result);
     FrameResult runMenus(double elapsedSeconds, const FrameInput& input);
     void startHallCapture();
@@ -290,6 +295,13 @@ private:
     void setMenuPaletteAtOnce();
     void clearFrozenFinish();
     void captureFinish(runtime::NativeGameState& state);
+    // The ended race's picture with the finished race's message box over it, as the race's end
+    // shows it and the frozen finish keeps it.
+    const PresentationCanvas& renderFinishedRace(double position, bool interpolate,
+                                                 std::int32_t view);
+    // A checkpoint taken as a race has ended: the ended race goes into the state's image, the
+    // menus past it, no track counts as loaded, and the frozen finish is captured.
+    void settleEndedRace(runtime::NativeGameState& state);
     // The menus as they stand: the image, the menu continuation, the suspended season and the
     // loaded track.
     void captureMenuCheckpoint(runtime::NativeCheckpoint& checkpoint) const;

@@ -12,9 +12,6 @@ using namespace runtime;  // NOLINT
 namespace {
 
 constexpr std::uint32_t kFinishedRace = 2;  // the outer action of a race driven to its end
-// The in-race message table's box of an ended race, drawn on the frozen finish.
-constexpr std::uint32_t kFinishMessageFirst = 60;
-constexpr std::uint32_t kFinishMessageCount = 4;
 
 }  // namespace
 
@@ -27,14 +24,23 @@ void NativeGame::captureFinish(NativeGameState& state) {
     state.enhancedFinish = liveSession_.enhancedClockAt(1.0, false);
     liveSession_.setTimingCategory(0);
     try {
-        const PresentationCanvas& picture = liveSession_.renderWithNativeOverlay(
-            kFinishMessageFirst, kFinishMessageCount, 0.0, false, 0, false);
+        const PresentationCanvas& picture = renderFinishedRace(0.0, false, 0);
         state.finishCanvas = picture;
     } catch (...) {
         liveSession_.setTimingCategory(effectiveTimingCategory());
         throw;
     }
     liveSession_.setTimingCategory(effectiveTimingCategory());
+}
+
+void NativeGame::settleEndedRace(NativeGameState& state) {
+    liveSession_.exitAtCheckpoint(*state.image);
+    NativeMenuController afterRace(*state.image, state.continuation);
+    afterRace.setNavigationMode(static_cast<NavigationMode>(navigationMode_));
+    afterRace.resumeAfterRace();
+    state.continuation = afterRace.continuation();
+    state.trackLoaded = false;
+    captureFinish(state);
 }
 
 void NativeGame::captureMenuCheckpoint(NativeCheckpoint& checkpoint) const {
@@ -63,13 +69,7 @@ void NativeGame::saveCareerCheckpoint(bool raceEnded) {
     NativeCheckpoint checkpoint;
     captureMenuCheckpoint(checkpoint);
     if (raceEnded && menuController_->competition()) {
-        liveSession_.exitAtCheckpoint(*checkpoint.image);
-        NativeMenuController afterRace(*checkpoint.image, checkpoint.continuation);
-        afterRace.setNavigationMode(static_cast<NavigationMode>(navigationMode_));
-        afterRace.resumeAfterRace();
-        checkpoint.continuation = afterRace.continuation();
-        captureFinish(checkpoint);
-        checkpoint.trackLoaded = false;
+        settleEndedRace(checkpoint);
     } else if (!settleCareerContinuation(checkpoint)) {
         return;
     }
@@ -93,7 +93,7 @@ void NativeGame::autosaveAfterNativeStep(std::uint32_t phaseBefore) {
     }
     if (!(multiplayerStore_ && multiplayer_.gameOpen)) {
         if (careers_.careerOpen && additionalLocalPlayers() == 0) {
-            menuController_->setMainMenuRowCount(3);
+            menuController_->setMainMenuRowCount(kCareerMainMenuRows);
         }
         if (frontEndPhase() != phaseBefore && careers_.pendingFinish == 0 &&
             (interstitial_ != 0 || menuController_->phase() != NativeMenuPhase::Race)) {

@@ -1,11 +1,13 @@
 // The careers overlay over the session: its pages and their input, and the inputs it reads
 // while it is closed (Back in a career's menus, a restored single-player finish, leaving a new
 // career's name entry, resuming the suspended season).
+#include "common/image_map/menu_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "game_session/native_game.h"
 #include "overlays/career_overlay_page.h"
 #include "overlays/career_page_input.h"
+#include "session/responsive_back.h"
 
 namespace tvn {
 
@@ -13,8 +15,6 @@ using namespace runtime;  // NOLINT: the careers overlay's pages and commands
 
 namespace {
 
-// Image byte 0x5D724 set to 65 when Back leaves the Practice menus for the main menu.
-constexpr std::uint8_t kMainMenuOpponentMode = 65;
 constexpr std::uint8_t kSeasonRow = 2;
 
 }  // namespace
@@ -216,12 +216,10 @@ bool NativeGame::backInCareerMenus(std::uint32_t phase, const FrameInput& input)
     }
     if (is(Phase::PracticeDivisionMenu) || is(Phase::PracticeTrackMenu) ||
         is(Phase::TrackPreview) || is(Phase::HallOfFame)) {
-        // The overlays go back one level in the responsive way whatever the player's setting.
-        menuController_->setNavigationMode(NavigationMode::Responsive);
-        const NativeMenuAction action = menuController_->goBack();
-        menuController_->setNavigationMode(static_cast<NavigationMode>(navigationMode_));
+        const NativeMenuAction action =
+            goBackResponsively(*menuController_, static_cast<NavigationMode>(navigationMode_));
         if (action == NativeMenuAction::BackFromHallOfFame) {
-            image().writeByte(season_address::kOpponentMode, kMainMenuOpponentMode);
+            image().writeByte(season_address::kOpponentMode, menu_address::kMenuMode);
         }
         saveCareerCheckpoint(false);
         resetNavigationInput(input);

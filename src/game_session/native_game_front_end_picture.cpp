@@ -156,8 +156,7 @@ const PresentationCanvas& NativeGame::displayCanvas(bool interpolate, bool menuO
         const double position = liveAccumulator_ / kTickSeconds;
         const auto v = static_cast<std::int32_t>(view);
         if (liveSession_.isRaceOver()) {
-            return liveSession_.renderWithNativeOverlay(
-                kFinishedRaceMessages, kFinishedRaceMessageCount, position, interpolate, v, false);
+            return renderFinishedRace(position, interpolate, v);
         }
         const bool withGhost = ghostDisplay_ != 0 && isPersonalBestRaceActive();
         if (withGhost) {
@@ -175,6 +174,12 @@ const PresentationCanvas& NativeGame::displayCanvas(bool interpolate, bool menuO
     }
     convertMenuImageToColours(composeFrontEndPage(), canvas_);
     return canvas_;
+}
+
+const PresentationCanvas& NativeGame::renderFinishedRace(double position, bool interpolate,
+                                                         std::int32_t view) {
+    return liveSession_.renderWithNativeOverlay(kFinishedRaceMessages, kFinishedRaceMessageCount,
+                                                position, interpolate, view, false);
 }
 
 }  // namespace tvn

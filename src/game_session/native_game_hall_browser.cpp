@@ -2,16 +2,17 @@
 // Hall stores' reads, and left for the menus or for a Practice race against a row's ghost.
 #include <stdexcept>
 
+#include "common/image_map/menu_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "game_session/native_game.h"
+#include "session/responsive_back.h"
 
 namespace tvn {
 
 namespace {
 
 constexpr std::uint8_t kTrackBits = 7;
-constexpr std::uint8_t kMainMenuOpponentMode = 65;  // the menus' display after the Hall of Fame
 constexpr std::uint32_t kBackToMenuStep = 15;
 
 }  // namespace
@@ -84,10 +85,8 @@ void NativeGame::leaveHallBrowser(const FrameInput& input, FrameResult& result) 
     const runtime::NativeMenuImage page = composeFrontEndPage();
     hallBrowser_.open = false;
     hallReads().cancel();
-    menuController_->setNavigationMode(NavigationMode::Responsive);
-    menuController_->goBack();
-    menuController_->setNavigationMode(static_cast<NavigationMode>(navigationMode_));
-    image().writeByte(season_address::kOpponentMode, kMainMenuOpponentMode);
+    goBackResponsively(*menuController_, static_cast<NavigationMode>(navigationMode_));
+    image().writeByte(season_address::kOpponentMode, menu_address::kMenuMode);
     showPage(page);
     paletteFade_.fadeToColour(0);
     transitionStep_ = kBackToMenuStep;

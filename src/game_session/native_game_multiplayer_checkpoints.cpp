@@ -55,15 +55,8 @@ std::vector<std::uint8_t> NativeGame::takeMultiplayerCheckpoint() {
     }
     NativeMultiplayerCheckpoint state = captureMultiplayerCheckpoint();
     if (inRace) {
-        // The ended race goes into the checkpoint's image and the menus past it.
-        liveSession_.exitAtCheckpoint(*state.image);
-        NativeMenuController afterRace(*state.image, state.continuation);
-        afterRace.setNavigationMode(static_cast<NavigationMode>(navigationMode_));
-        afterRace.resumeAfterRace();
-        state.continuation = afterRace.continuation();
-        state.trackLoaded = false;
+        settleEndedRace(state);
         state.recordNotices = enhancedRecordNotices();
-        captureFinish(state);
     } else {
         holdMultiplayerStateBeforePreview(state);
     }

@@ -7,6 +7,7 @@
 #include "overlays/career_overlay_page.h"
 #include "session/multiplayer_pages.h"
 #include "session/original_keyboard.h"
+#include "session/responsive_back.h"
 
 namespace tvn {
 
@@ -152,9 +153,8 @@ bool NativeGame::handleClosedMultiplayerOverlay(const NativeMenuInput& menu,
             setMultiplayerPage(Page::ChampionshipSetup);
         } else {
             const runtime::NativeMenuImage page = composeFrontEndPage();
-            opening_->setNavigationMode(NavigationMode::Responsive);
-            const OpeningStepResult code = opening_->goBack();
-            opening_->setNavigationMode(static_cast<NavigationMode>(navigationMode_));
+            const OpeningStepResult code =
+                goBackResponsively(*opening_, static_cast<NavigationMode>(navigationMode_));
             applyOpeningResult(static_cast<std::uint32_t>(code), page, result);
             resetNavigationInput(input);
         }
@@ -173,9 +173,7 @@ bool NativeGame::handleClosedMultiplayerOverlay(const NativeMenuInput& menu,
             (phase == NativeMenuPhase::Race && interstitial_ == 0)) {
             returnToMultiplayerGameMenu();
         } else {
-            menuController_->setNavigationMode(NavigationMode::Responsive);
-            menuController_->goBack();
-            menuController_->setNavigationMode(static_cast<NavigationMode>(navigationMode_));
+            goBackResponsively(*menuController_, static_cast<NavigationMode>(navigationMode_));
             if (menuController_->phase() == NativeMenuPhase::MainMenu) {
                 returnToMultiplayerGameMenu();
             }

@@ -35,15 +35,9 @@ namespace pi = prepared_image_address;
 // The fade of a finishing step: 32 steps of ten seconds complete any fade or timer.
 constexpr double kFinishStepSeconds = 10.0;
 constexpr int kFinishStepLimit = 32;
-// The menu display byte's value when the menus return to the main menu.
-constexpr std::uint8_t kMainMenuDisplay = 65;
 constexpr std::uint32_t kRaceScreenBlackFrames = 3;
 constexpr std::uint8_t kFrontEndRunning = 128;
 constexpr std::uint8_t kNewGamePageCode = 64;
-
-std::vector<std::uint16_t> pageIndices(const runtime::NativeMenuImage& page) {
-    return std::vector<std::uint16_t>(page.pixels.begin(), page.pixels.end());
-}
 
 // The race's background picture into both screens, as the image build leaves it.
 void drawRaceScreen(ChipRamImage& image) {
@@ -65,7 +59,7 @@ void NativeGame::fadeInTo(std::uint32_t paletteAddress) {
 }
 
 void NativeGame::showPage(const runtime::NativeMenuImage& page) {
-    transitionCanvas_ = pageIndices(page);
+    transitionCanvas_.assign(page.pixels.begin(), page.pixels.end());
 }
 
 // A continuing game opens on the local players' standings when there are several of them, and on
@@ -89,50 +83,74 @@ void NativeGame::fadeInToPage(const runtime::NativeMenuImage& page) {
     paletteFade_.fadeToPalette(originalPaletteOfColours(page.colours));
 }
 
+// The timed steps wait out their seconds; every other step waits for the fade, then takes the
+// step that follows it.
 void NativeGame::stepNavigationTransition(double elapsedSeconds, FrameResult& result) {
-    if (transitionStep_ == 22) {
+    if (transitionStep_ == 22 || transitionStep_ == 5) {
         transitionSeconds_ -= elapsedSeconds;
         if (transitionSeconds_ > 0.0) {
             return;
         }
-        runtime::NativeMenuImage page;
-        for (std::size_t i = 0; i < page.pixels.size() && i < transitionCanvas_.size(); ++i) {
-            page.pixels[i] = static_cast<std::uint8_t>(transitionCanvas_[i] & 0xFF);
+        if (transitionStep_ == 22) {
+            openSaveMenuOverFadedPage();
+        } else {
+            fadeInTo(presentation_address::kCockpitPalette);
+            transitionStep_ = 6;
         }
-        page.colours = paletteFade_.colours();
-        saveMenu_ = std::make_unique<NativeSaveMenu>(image(), saveMenuBridge_.saveKind == 1, page);
-        saveMenu_->setNavigationMode(navigationMode_);
-        transitionStep_ = 0;
-        return;
-    }
-    if (transitionStep_ == 5) {
-        transitionSeconds_ -= elapsedSeconds;
-        if (transitionSeconds_ > 0.0) {
-            return;
-        }
-        fadeInTo(presentation_address::kCockpitPalette);
-        transitionStep_ = 6;
         return;
     }
     paletteFade_.advance(elapsedSeconds);
-    if (paletteFade_.active()) {
-        return;
+    if (!paletteFade_.active()) {
+        stepAfterFade(result);
     }
+}
+
+// The save menu opens over the page the fade left, in the fade's colours.
+void NativeGame::openSaveMenuOverFadedPage() {
+    runtime::NativeMenuImage page;
+    for (std::size_t i = 0; i < page.pixels.size() && i < transitionCanvas_.size(); ++i) {
+        page.pixels[i] = static_cast<std::uint8_t>(transitionCanvas_[i] & 0xFF);
+    }
+    page.colours = paletteFade_.colours();
+    saveMenu_ = std::make_unique<NativeSaveMenu>(image(), saveMenuBridge_.saveKind == 1, page);
+    saveMenu_->setNavigationMode(navigationMode_);
+    transitionStep_ = 0;
+}
+
+// The track preview, or the rival's banner of a Hall challenge, fading in.
+void NativeGame::fadeInTrackPreview() {
+    prepareTrackPreview();
+    if (hallChallenge_) {
+        showPage(composeRivalBanner());
+    } else {
+        const auto& pixels = trackPreviewPixels(trackPreview_.holder());
+        transitionCanvas_.assign(pixels.begin(), pixels.end());
+    }
+    fadeInTo(preview_address::kPalette);
+    transitionStep_ = 3;
+}
+
+// The faded-out race left for the menus past it, or for the Hall browser after a challenge.
+void NativeGame::returnFromRace(FrameResult& result) {
+    liveSession_.exitRace(image());
+    result.raceEnded = 1;
+    if (hallChallenge_) {
+        resumeHallBrowser(FrameInput{});  // sets the step and the palette itself
+    } else {
+        menuController_->resumeAfterRace();
+        fadeInToPage(composeFrontEndPage());
+        transitionStep_ = 8;
+    }
+}
+
+void NativeGame::stepAfterFade(FrameResult& result) {
     ChipRamImage& img = image();
     const auto divisionPage = [&](bool withTitle) {
         return composeDivisionPage(img, img.readByte(season_address::kDivision), withTitle);
     };
     switch (transitionStep_) {
         case 2:
-            prepareTrackPreview();
-            if (hallChallenge_) {
-                showPage(composeRivalBanner());
-            } else {
-                const auto& pixels = trackPreviewPixels(trackPreview_.holder());
-                transitionCanvas_.assign(pixels.begin(), pixels.end());
-            }
-            fadeInTo(preview_address::kPalette);
-            transitionStep_ = 3;
+            fadeInTrackPreview();
             break;
         case 4:
             beginRace();
@@ -146,15 +164,7 @@ void NativeGame::stepNavigationTransition(double elapsedSeconds, FrameResult& re
             transitionStep_ = 0;
             break;
         case 7:
-            liveSession_.exitRace(img);
-            result.raceEnded = 1;
-            if (hallChallenge_) {
-                resumeHallBrowser(FrameInput{});  // sets the step and the palette itself
-            } else {
-                menuController_->resumeAfterRace();
-                fadeInToPage(composeFrontEndPage());
-                transitionStep_ = 8;
-            }
+            returnFromRace(result);
             break;
         case 9:
             fadeInToPage(composeFrontEndPage());
@@ -174,7 +184,7 @@ void NativeGame::stepNavigationTransition(double elapsedSeconds, FrameResult& re
             transitionStep_ = 14;
             break;
         case 15: {
-            img.writeByte(season_address::kOpponentMode, kMainMenuDisplay);
+            img.writeByte(season_address::kOpponentMode, menu_address::kMenuMode);
             const bool careerMenu =
                 saveStore_ && careers_.careerOpen && additionalLocalPlayers() == 0;
             showPage(careerMenu ? composeFrontEndPage() : divisionPage(true));
@@ -189,7 +199,7 @@ void NativeGame::stepNavigationTransition(double elapsedSeconds, FrameResult& re
             break;
         case 19:
         case 21:
-            img.writeByte(season_address::kOpponentMode, kMainMenuDisplay);
+            img.writeByte(season_address::kOpponentMode, menu_address::kMenuMode);
             showPage(divisionPage(transitionStep_ == 19));
             fadeInTo(menu_address::kPalette);
             transitionStep_ = transitionStep_ == 19 ? 20 : 12;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "overlays/saved_game_lists.h"
+
 namespace tvn::runtime {
 
 bool compareCareerEntries(const SavedGameEntry& a, const SavedGameEntry& b) {
@@ -75,14 +77,8 @@ std::tm localCalendarTime(std::int64_t secondsSince1970) {
 
 std::string careerEntryStatusText(const SavedGameEntry& entry,
                                   const CalendarConversion& toCalendar) {
-    switch (entry.state) {
-        case SavedGameFileState::Missing:
-        case SavedGameFileState::Damaged:
-            return "Damaged - cannot continue";
-        case SavedGameFileState::Unsupported:
-            return "Unsupported save version";
-        default:
-            break;
+    if (const char* status = unopenableEntryStatus(entry.state)) {
+        return status;
     }
     const std::tm calendar = toCalendar(static_cast<std::int64_t>(entry.savedTime / 1000));
     std::array<char, 32> stamp{};

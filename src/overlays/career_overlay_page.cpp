@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "overlays/saved_game_lists.h"
 #include "session/native_menu_pages.h"
 
 namespace tvn::runtime {
@@ -27,8 +28,8 @@ CareerPageContent listContent(const CareerPageView& view, const CalendarConversi
         content.message = "No careers";
         return content;
     }
-    const std::uint32_t first = view.listCursor / kCareerListPageRows * kCareerListPageRows;
-    const auto end = std::min<std::size_t>(careers.size(), first + kCareerListPageRows);
+    const std::uint32_t first = firstOnListPage(view.listCursor);
+    const auto end = std::min<std::size_t>(careers.size(), first + kSavedGameListPageRows);
     for (std::size_t i = first; i < end; ++i) {
         content.items.push_back(careers[i].name);
     }

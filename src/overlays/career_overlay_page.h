@@ -21,9 +21,6 @@ inline constexpr std::uint32_t kCareerPageSaveFailure = 4;
 inline constexpr std::uint32_t kCareerPageCreationFailed = 5;
 inline constexpr std::uint32_t kCareerPageLeaveConfirmation = 6;
 
-// Careers shown at once on the list page.
-inline constexpr std::uint32_t kCareerListPageRows = 3;
-
 // What the page draws from: the overlay's state at the moment.
 struct CareerPageView {
     std::uint32_t page = kCareerPageClosed;

@@ -1,40 +1,10 @@
 #include "overlays/career_page_input.h"
 
-#include <algorithm>
-
 #include "overlays/career_overlay_page.h"
+#include "overlays/saved_game_lists.h"
 
 namespace tvn::runtime {
 namespace {
-
-void moveListCursor(const NativeMenuInput& input, std::uint32_t& cursor, std::uint32_t length) {
-    if ((input.flags & kMenuUp) != 0 && cursor > 0) {
-        --cursor;
-    }
-    if ((input.flags & kMenuDown) != 0 && cursor + 1 < length) {
-        ++cursor;
-    }
-    if ((input.flags & kMenuLeft) != 0 && cursor >= kCareerListPageRows) {
-        cursor -= kCareerListPageRows;
-    }
-    if ((input.flags & kMenuRight) != 0 && length > 0) {
-        cursor = std::min(cursor + kCareerListPageRows, length - 1);
-    }
-}
-
-void moveSelection(const NativeMenuInput& input, std::uint32_t& selected, std::uint32_t count) {
-    if ((input.flags & kMenuUp) != 0 && selected > 0) {
-        --selected;
-    }
-    if ((input.flags & kMenuDown) != 0 && selected + 1 < count) {
-        ++selected;
-    }
-    for (std::uint32_t i = 0; i < 4 && i < count; ++i) {
-        if ((input.direct & (1u << i)) != 0) {
-            selected = i;
-        }
-    }
-}
 
 CareerPageCommand backCommand(std::uint32_t page) {
     switch (page) {
@@ -115,9 +85,9 @@ CareerPageStep stepCareerPage(std::uint32_t page, const NativeMenuInput& input,
                               const std::vector<CareerChooserItem>& chooserItems,
                               std::uint32_t listLength) {
     if (page == kCareerPageList) {
-        moveListCursor(input, cursor.listCursor, listLength);
+        moveSavedGameListCursor(cursor.listCursor, listLength, input.flags);
     } else {
-        moveSelection(input, cursor.selectedItem, careerPageItemCount(page, chooserItems));
+        moveMenuItem(cursor.selectedItem, careerPageItemCount(page, chooserItems), input);
     }
     if (input.back != 0) {
         return {backCommand(page), true};

@@ -1,9 +1,9 @@
 #include "overlays/multiplayer_overlay_input.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "common/image_map/input_addresses.h"
+#include "overlays/saved_game_lists.h"
 #include "session/original_keyboard.h"
 
 namespace tvn {
@@ -13,7 +13,6 @@ namespace {
 using Page = MultiplayerOverlayPage;
 using Action = MultiplayerPageAction;
 
-constexpr std::uint32_t kListPageRows = 3;
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kReturn = 13;
 constexpr std::uint32_t kDivisions = 4;
@@ -184,36 +183,6 @@ MultiplayerPageStep confirm(MultiplayerPagesState& state, bool returnTyped) {
 }
 
 }  // namespace
-
-void moveSavedGameListCursor(std::uint32_t& cursor, std::size_t length, std::uint8_t flags) {
-    if ((flags & kMenuUp) != 0 && cursor > 0) {
-        --cursor;
-    }
-    if ((flags & kMenuDown) != 0 && cursor + 1 < length) {
-        ++cursor;
-    }
-    if ((flags & kMenuLeft) != 0 && cursor >= kListPageRows) {
-        cursor -= kListPageRows;
-    }
-    if ((flags & kMenuRight) != 0 && length > 0) {
-        cursor =
-            std::min<std::uint32_t>(cursor + kListPageRows, static_cast<std::uint32_t>(length - 1));
-    }
-}
-
-void moveMenuItem(std::uint32_t& selected, std::uint32_t count, const NativeMenuInput& m) {
-    if ((m.flags & kMenuUp) != 0 && selected > 0) {
-        --selected;
-    }
-    if ((m.flags & kMenuDown) != 0 && selected + 1 < count) {
-        ++selected;
-    }
-    for (std::uint32_t i = 0; i < 4 && i < count; ++i) {
-        if ((m.direct & (1u << i)) != 0) {
-            selected = i;
-        }
-    }
-}
 
 MultiplayerPageStep stepMultiplayerPage(MultiplayerPagesState& state, const NativeMenuInput& m,
                                         const NativeMenuInput& raw) {

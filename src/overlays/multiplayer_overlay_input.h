@@ -50,10 +50,4 @@ inline constexpr std::uint32_t kRawKeyCursorDown = 0x4D;
 MultiplayerPageStep stepMultiplayerPage(MultiplayerPagesState& state, const NativeMenuInput& m,
                                         const NativeMenuInput& raw);
 
-// The list cursor of a saved-game list: up and down by one, left and right by a page of three.
-void moveSavedGameListCursor(std::uint32_t& cursor, std::size_t length, std::uint8_t flags);
-// The highlighted item of a page of `count` items: up, down, and the direct choices 1 to 4 of
-// items that exist (the highest key held wins).
-void moveMenuItem(std::uint32_t& selected, std::uint32_t count, const NativeMenuInput& m);
-
 }  // namespace tvn

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "overlays/saved_game_lists.h"
 #include "session/native_menu_pages.h"
 
 namespace tvn {
@@ -13,7 +14,6 @@ using runtime::SavedGameFileState;
 using Page = MultiplayerOverlayPage;
 
 constexpr std::size_t kNameShown = 29;
-constexpr std::uint32_t kListPageRows = 3;
 
 bool isReadable(SavedGameFileState state) {
     return state == SavedGameFileState::Valid || state == SavedGameFileState::Recovered;
@@ -56,12 +56,13 @@ PageText gameListText(const MultiplayerPagesState& state) {
     if (state.list.empty()) {
         return {"Browse Saved Games", {"Back"}, 0, "No saved games"};
     }
-    const std::uint32_t first = state.listCursor / kListPageRows * kListPageRows;
+    const std::uint32_t first = firstOnListPage(state.listCursor);
     PageText text{"Browse Saved Games",
                   {},
                   state.listCursor - first,
                   multiplayerEntryStatusText(state.list.at(state.listCursor))};
-    for (std::uint32_t k = first; k < first + kListPageRows && k < state.list.size(); ++k) {
+    for (std::uint32_t k = first; k < first + kSavedGameListPageRows && k < state.list.size();
+         ++k) {
         text.items.push_back(state.list[k].name);
     }
     return text;
@@ -114,15 +115,8 @@ std::string savedGameFolderKey(const SavedGameEntry& entry) {
 }
 
 std::string multiplayerEntryStatusText(const SavedGameEntry& entry) {
-    switch (entry.state) {
-        case SavedGameFileState::Missing:
-        case SavedGameFileState::Damaged:
-            return "Damaged - cannot continue";
-        case SavedGameFileState::Unsupported:
-            return "Unsupported save version";
-        case SavedGameFileState::Valid:
-        case SavedGameFileState::Recovered:
-            break;
+    if (const char* status = unopenableEntryStatus(entry.state)) {
+        return status;
     }
     std::string text =
         std::to_string(entry.playerCount) + "P D" + std::to_string(4 - entry.division) +

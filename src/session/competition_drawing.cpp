@@ -100,6 +100,14 @@ void drawDriverName(const ChipRamImage& image, MenuPixels& pixels, MenuTextCurso
     }
 }
 
+void drawTrackName(const ChipRamImage& image, MenuPixels& pixels, MenuTextCursor& cursor,
+                   std::uint8_t track) {
+    const std::uint32_t name = menu_address::kTrackNames + menu_address::kTrackNameBytes * track;
+    for (std::uint32_t k = 0; k < kTrackNameGlyphs; ++k) {
+        drawMenuGlyph(image, pixels, cursor, image.readByte(name + k));
+    }
+}
+
 void drawTrackLine(const ChipRamImage& image, MenuPixels& pixels, MenuTextCursor& cursor,
                    std::int32_t row, std::uint32_t shift) {
     const std::uint8_t track = image.readByte(track_address::kTrackId);
@@ -108,10 +116,7 @@ void drawTrackLine(const ChipRamImage& image, MenuPixels& pixels, MenuTextCursor
     cursor.row = row;
     cursor.colour = 15;
     drawPageString(image, pixels, cursor, menu_address::kPracticeStrings, kTrackLabelStart);
-    const std::uint32_t name = menu_address::kTrackNames + menu_address::kTrackNameBytes * track;
-    for (std::uint32_t k = 0; k < kTrackNameGlyphs; ++k) {
-        drawMenuGlyph(image, pixels, cursor, image.readByte(name + k));
-    }
+    drawTrackName(image, pixels, cursor, track);
 }
 
 void drawTwoDigits(const ChipRamImage& image, MenuPixels& pixels, MenuTextCursor& cursor,

@@ -6,8 +6,8 @@
 #include "picture/menu_text.h"
 #include "picture/native_menu_image.h"
 
-// The drawing steps the competition and multiplayer pages share: driver and track names, numbers
-// and record times from the image, portraits, bars and full-page pictures. Every read is
+// The drawing steps the competition, multiplayer and menu pages share: driver and track names,
+// numbers and record times from the image, portraits, bars and full-page pictures. Every read is
 // bounds-checked against the image; nothing here writes the image.
 namespace tvn {
 
@@ -21,6 +21,10 @@ void drawPageString(const ChipRamImage& image, MenuPixels& pixels, MenuTextCurso
 // The 13 glyph codes of driver d's table entry (its first byte included).
 void drawDriverName(const ChipRamImage& image, MenuPixels& pixels, MenuTextCursor& cursor,
                     std::uint32_t driver);
+
+// The 15 glyphs of track t's name in the menus' track name table.
+void drawTrackName(const ChipRamImage& image, MenuPixels& pixels, MenuTextCursor& cursor,
+                   std::uint8_t track);
 
 // The track line of the loaded track (0x1CA33) at `row`: the cursor to the track's column
 // (b(0x6129A + t) - 6 - shift) mod 256, colour 15, the track label (the record strings' block

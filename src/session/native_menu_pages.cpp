@@ -7,6 +7,7 @@
 #include "common/text_lines.h"
 #include "picture/menu_pictures.h"
 #include "picture/menu_text.h"
+#include "session/competition_drawing.h"
 
 namespace tvn {
 
@@ -19,7 +20,6 @@ constexpr std::uint32_t kHighestDivision = 3;
 constexpr std::uint32_t kPracticeDivisionMenu = 24;
 constexpr std::uint32_t kPracticeTrackMenu = 28;
 constexpr std::uint32_t kPracticeRowStart = 35;  // in the page strings
-constexpr std::uint32_t kTrackNameGlyphs = 15;
 constexpr std::uint32_t kChosenBar = 0;
 constexpr std::uint32_t kSelectedBar = 1;
 constexpr std::uint32_t kOrdinaryBar = 2;
@@ -56,10 +56,7 @@ void drawRowText(const ChipRamImage& image, runtime::NativeMenuImage& page,
         drawImageMenuString(image, page.pixels, cursor, ma::kPageStrings, kPracticeRowStart);
         const std::uint8_t track =
             image.readByte(ma::kPracticeTracks + view.practiceDivision * 2 + row);
-        const std::uint32_t name = ma::kTrackNames + ma::kTrackNameBytes * track;
-        for (std::uint32_t k = 0; k < kTrackNameGlyphs; ++k) {
-            drawMenuGlyph(image, page.pixels, cursor, image.readByte(name + k));
-        }
+        drawTrackName(image, page.pixels, cursor, track);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "race/rules/moving_bridge.h"
 #include "race/track/original_track_loading.h"
 #include "render/track_preview_painter.h"
+#include "session/competition_drawing.h"
 #include "session/race_participants.h"
 
 namespace tvn {
@@ -25,7 +26,6 @@ namespace pa = preview_address;
 
 constexpr std::uint8_t kHighestTrack = 7;
 constexpr std::uint32_t kNameLineStart = 88;
-constexpr std::uint32_t kNameGlyphs = 15;
 constexpr std::uint32_t kBottomLineStart = 44;
 constexpr std::uint32_t kShortBottomLineStart = 67;
 constexpr std::uint8_t kShortBottomLine = 66;
@@ -38,11 +38,7 @@ void loadBridgeTrack(ChipRamImage& copy) {
     if (copy.readByte(track_address::kTrackId) != kMovingBridgeTrack) {
         return;
     }
-    const MovingBridgeInputs inputs = readMovingBridgeInputs(copy);
-    const MovingBridgeTable table = readMovingBridgeTable(copy);
-    MovingBridgeState bridge = readMovingBridgeState(copy, table);
-    const std::uint16_t result = stepMovingBridge(table, inputs, bridge);
-    writeMovingBridgeState(copy, table, bridge, result);
+    stepMovingBridgeInImage(copy);
     rebuildTrackPoints(copy);
 }
 
@@ -79,10 +75,7 @@ void buildTrackPreview(TrackPreviewHolder& holder, const ChipRamImage& image,
     MenuTextCursor cursor{0, 0, 12, 0, 15};
     drawImageMenuString(preview.image, preview.page.pixels, cursor, ma::kPageStrings,
                         kNameLineStart);
-    const std::uint32_t name = ma::kTrackNames + ma::kTrackNameBytes * track;
-    for (std::uint32_t k = 0; k < kNameGlyphs; ++k) {
-        drawMenuGlyph(preview.image, preview.page.pixels, cursor, preview.image.readByte(name + k));
-    }
+    drawTrackName(preview.image, preview.page.pixels, cursor, track);
     paintTrackPreview(preview);
 }
 

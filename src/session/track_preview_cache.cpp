@@ -21,11 +21,7 @@ void loadTrackForPreview(ChipRamImage& image) {
     if (track != kMovingBridgeTrack) {
         return;
     }
-    const MovingBridgeInputs inputs = readMovingBridgeInputs(image);
-    const MovingBridgeTable table = readMovingBridgeTable(image);
-    MovingBridgeState bridge = readMovingBridgeState(image, table);
-    const std::uint16_t result = stepMovingBridge(table, inputs, bridge);
-    writeMovingBridgeState(image, table, bridge, result);
+    const std::uint16_t result = stepMovingBridgeInImage(image);
     if ((result & kBridgeMoved) != 0) {
         rebuildTrackPoints(image);
     }

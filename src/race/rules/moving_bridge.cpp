@@ -194,4 +194,13 @@ void writeMovingBridgeState(ChipRamImage& image, const MovingBridgeTable& table,
     }
 }
 
+std::uint16_t stepMovingBridgeInImage(ChipRamImage& image) {
+    const MovingBridgeInputs inputs = readMovingBridgeInputs(image);
+    const MovingBridgeTable table = readMovingBridgeTable(image);
+    MovingBridgeState bridge = readMovingBridgeState(image, table);
+    const std::uint16_t result = stepMovingBridge(table, inputs, bridge);
+    writeMovingBridgeState(image, table, bridge, result);
+    return result;
+}
+
 }  // namespace tvn

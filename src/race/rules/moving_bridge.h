@@ -75,4 +75,8 @@ std::uint16_t stepMovingBridge(const MovingBridgeTable& table, const MovingBridg
 void writeMovingBridgeState(ChipRamImage& image, const MovingBridgeTable& table,
                             const MovingBridgeState& state, std::uint16_t result);
 
+// One tick of the bridge in the image: its inputs, table and state read, stepped and written
+// back. Returns what stepMovingBridge returns.
+std::uint16_t stepMovingBridgeInImage(ChipRamImage& image);
+
 }  // namespace tvn
