@@ -15,6 +15,8 @@ constexpr std::int32_t kCanvasRows = 200;
 // Outputs of at least 4 MiB (1920 x 1080 and larger) are more than the caches keep for one core
 // until the picture is shown: they are written past them.
 constexpr std::size_t kStreamedPixels = std::size_t{1} << 20;
+// Pixels in a 64-byte cache line.
+constexpr std::size_t kLinePixels = 16;
 
 // The weight the vector passes use for a tap: a clamped tap mixes one pixel with itself, which
 // gives that pixel, as mixing it with its neighbour at weight 0 does; doubled for the 16-bit
@@ -51,10 +53,10 @@ std::uint32_t mixPixels(std::uint32_t a, std::uint32_t b, std::int32_t weight) {
     return (redBlue & 0xFF00FF) | (green & 0x00FF00);
 }
 
-const std::vector<std::uint32_t>& BilinearFilter::filter(std::span<const std::uint32_t> canvas,
-                                                         std::int32_t sourceWidth,
-                                                         std::int32_t destinationWidth,
-                                                         std::int32_t destinationHeight) {
+std::span<const std::uint32_t> BilinearFilter::filter(std::span<const std::uint32_t> canvas,
+                                                      std::int32_t sourceWidth,
+                                                      std::int32_t destinationWidth,
+                                                      std::int32_t destinationHeight) {
     if (sourceWidth <= 0 || destinationWidth <= 0 || destinationHeight <= 0 ||
         canvas.size() != static_cast<std::size_t>(sourceWidth) * kCanvasRows) {
         throw std::invalid_argument("Invalid native display canvas");
@@ -94,7 +96,11 @@ void BilinearFilter::prepareTables(std::int32_t sourceWidth, std::int32_t destin
     }
     sourceRecords_.assign(8 * static_cast<std::size_t>(sourceWidth), 0);
     horizontalRows_.assign(2 * static_cast<std::size_t>(destinationWidth), 0);
-    output_.assign(static_cast<std::size_t>(destinationWidth) * destinationHeight, 0);
+    const std::size_t pixels = static_cast<std::size_t>(destinationWidth) * destinationHeight;
+    outputStorage_.assign(pixels + kLinePixels - 1, 0);
+    const auto address = reinterpret_cast<std::uintptr_t>(outputStorage_.data());
+    const std::size_t lineOffset = (64 - address % 64) % 64 / sizeof(std::uint32_t);
+    output_ = std::span<std::uint32_t>(outputStorage_.data() + lineOffset, pixels);
     lastSourceWidth_ = sourceWidth;
 }
 
@@ -123,10 +129,12 @@ const std::uint32_t* BilinearFilter::horizontalRow(const std::uint32_t* source, 
 
 void BilinearFilter::filterColumns(const std::uint32_t* source) {
     const std::size_t width = horizontalTaps_.size();
-    const std::size_t vectorWidth = width & ~std::size_t{7};
+    const std::size_t vectorWidth = width & ~std::size_t{3};
     const std::size_t rows = verticalTaps_.size();
-    const bool streaming = output_.size() >= kStreamedPixels && width % 4 == 0 &&
-                           reinterpret_cast<std::uintptr_t>(output_.data()) % 16 == 0;
+    // Streaming stores are quick only for whole lines: the vertical pass writes each row sixteen
+    // pixels at a time, which are whole lines when every row starts one. A line that they fill
+    // in parts, or that two rows share, is written several times over.
+    const bool streaming = output_.size() >= kStreamedPixels && width % kLinePixels == 0;
     rowInSlot_ = {-1, -1};
     for (std::size_t begin = 0; begin < rows;) {
         // The run of output rows whose first source row is the same.

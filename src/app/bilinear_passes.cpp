@@ -77,13 +77,36 @@ void mixRecordsIntoRow(const std::int16_t* records, const std::int32_t* recordOf
 
 namespace {
 
-// Streaming stores write whole lines to memory without reading them first and without
-// pushing out what the caches hold; a full-screen picture is larger than the caches anyway.
+// The vertical pass works on the pixels as they are, 16-bit lanes of two channels each: the even
+// bytes (blue, red) in the low halves, the odd ones (green and the zero top byte) in the high
+// halves. With te and to the mixes' offsets floor((b - a) x w / 256) of the low and the high
+// channel of a lane, the lane's result is upper + te + 256 x to: each channel's sum lies in
+// 0..255, so nothing carries from one channel into the other.
+struct LaneDifferences {
+    __m128i even;  // (b - a) x 128 of the low channels
+    __m128i odd;   // (b - a) x 128 of the high channels
+};
+
+inline LaneDifferences laneDifferences(__m128i upper, __m128i lower) {
+    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+    return {scaledDifference(_mm_and_si128(upper, lowBytes), _mm_and_si128(lower, lowBytes)),
+            scaledDifference(_mm_srli_epi16(upper, 8), _mm_srli_epi16(lower, 8))};
+}
+
+inline __m128i mixPixelLanes(__m128i upper, const LaneDifferences& d, __m128i weights) {
+    const __m128i even = _mm_mulhi_epi16(d.even, weights);
+    const __m128i odd = _mm_slli_epi16(_mm_mulhi_epi16(d.odd, weights), 8);
+    return _mm_add_epi16(_mm_add_epi16(upper, even), odd);
+}
+
+// Sixteen columns at a time, their differences kept in registers for every output row of the
+// group, so that each row gets whole 64-byte lines written one after the other: streaming
+// stores then fill each write-combining line at once instead of leaving many half written, and
+// plain stores touch each line once.
 template <bool kStreaming>
 void mixRowPairStored(const std::uint32_t* upper, const std::uint32_t* lower, std::size_t width,
                       const std::int16_t* weights, std::size_t rowCount, std::uint32_t* target,
                       std::size_t stride) {
-    const __m128i zero = _mm_setzero_si128();
     const auto put = [](std::uint32_t* to, __m128i value) {
         if constexpr (kStreaming) {
             _mm_stream_si128(reinterpret_cast<__m128i*>(to), value);
@@ -91,25 +114,26 @@ void mixRowPairStored(const std::uint32_t* upper, const std::uint32_t* lower, st
             store(to, value);
         }
     };
-    for (std::size_t x = 0; x < width; x += 8) {
-        // Eight pixels of both rows, widened once for every output row between them.
-        const __m128i upperLeft = load(upper + x);
-        const __m128i upperRight = load(upper + x + 4);
-        const __m128i a0 = _mm_unpacklo_epi8(upperLeft, zero);
-        const __m128i a1 = _mm_unpackhi_epi8(upperLeft, zero);
-        const __m128i a2 = _mm_unpacklo_epi8(upperRight, zero);
-        const __m128i a3 = _mm_unpackhi_epi8(upperRight, zero);
-        const __m128i lowerLeft = load(lower + x);
-        const __m128i lowerRight = load(lower + x + 4);
-        const __m128i d0 = scaledDifference(a0, _mm_unpacklo_epi8(lowerLeft, zero));
-        const __m128i d1 = scaledDifference(a1, _mm_unpackhi_epi8(lowerLeft, zero));
-        const __m128i d2 = scaledDifference(a2, _mm_unpacklo_epi8(lowerRight, zero));
-        const __m128i d3 = scaledDifference(a3, _mm_unpackhi_epi8(lowerRight, zero));
+    std::size_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const LaneDifferences d0 = laneDifferences(load(upper + x), load(lower + x));
+        const LaneDifferences d1 = laneDifferences(load(upper + x + 4), load(lower + x + 4));
+        const LaneDifferences d2 = laneDifferences(load(upper + x + 8), load(lower + x + 8));
+        const LaneDifferences d3 = laneDifferences(load(upper + x + 12), load(lower + x + 12));
         std::uint32_t* out = target + x;
         for (std::size_t row = 0; row < rowCount; ++row, out += stride) {
             const __m128i w = load(weights + 8 * row);
-            put(out, _mm_packus_epi16(mixLanes(a0, d0, w), mixLanes(a1, d1, w)));
-            put(out + 4, _mm_packus_epi16(mixLanes(a2, d2, w), mixLanes(a3, d3, w)));
+            put(out, mixPixelLanes(load(upper + x), d0, w));
+            put(out + 4, mixPixelLanes(load(upper + x + 4), d1, w));
+            put(out + 8, mixPixelLanes(load(upper + x + 8), d2, w));
+            put(out + 12, mixPixelLanes(load(upper + x + 12), d3, w));
+        }
+    }
+    for (; x < width; x += 4) {
+        const LaneDifferences d = laneDifferences(load(upper + x), load(lower + x));
+        std::uint32_t* out = target + x;
+        for (std::size_t row = 0; row < rowCount; ++row, out += stride) {
+            put(out, mixPixelLanes(load(upper + x), d, load(weights + 8 * row)));
         }
     }
 }

@@ -26,7 +26,7 @@ void mixRecordsIntoRow(const std::int16_t* records, const std::int32_t* recordOf
 
 // The vertical pass for output rows that all mix `upper` with `lower`: row r of `rowCount`,
 // written at target + r x stride, takes the eight 16-bit lanes weights[8r..8r+7] (2 x weight
-// each). Whole groups of eight pixels only; `width` is a multiple of 8. The pixels' top bytes
+// each). Whole groups of four pixels only; `width` is a multiple of 4. The pixels' top bytes
 // must be 0. With `streaming` the rows are written past the caches, which needs `target`
 // aligned to 16 bytes, `stride` a multiple of 4 and finishStreaming before anything else reads
 // them.
