@@ -141,6 +141,25 @@ std::vector<NearDepthPlane> buildNearDepthPlanes(const NearTrackDrawCommand& com
     return planes;
 }
 
+NearRayCache::Across NearRayCache::across(double u, std::int32_t x) {
+    Column& column = columns_[static_cast<std::uint32_t>(x) % columns_.size()];
+    const auto bits = std::bit_cast<std::uint64_t>(u);
+    if (column.bits != bits) {
+        column.bits = bits;
+        column.values = Across{std::tan(u), std::cos(u)};
+    }
+    return column.values;
+}
+
+double NearRayCache::upTangent(double e) {
+    const auto bits = std::bit_cast<std::uint64_t>(e);
+    if (upBits_ != bits) {
+        upBits_ = bits;
+        upTangent_ = std::tan(e);
+    }
+    return upTangent_;
+}
+
 float NearCommandDepth::pixelDepth(NearSpanCrossing a, NearSpanCrossing b, std::int32_t x,
                                    std::int32_t row, double padding, double verticalOffset) {
     double depth = 0.0;
@@ -194,8 +213,14 @@ double NearCommandDepth::planeDepth(std::int32_t x, std::int32_t row, double pad
             continue;
         }
         if (!rayKnown) {
-            dx = std::tan(u);
-            dy = std::tan(e) / std::cos(u);
+            if (rays_ != nullptr) {
+                const NearRayCache::Across across = rays_->across(u, x);
+                dx = across.tangent;
+                dy = rays_->upTangent(e) / across.cosine;
+            } else {
+                dx = std::tan(u);
+                dy = std::tan(e) / std::cos(u);
+            }
             rayKnown = true;
         }
         const double inverse = along(plane.plane, dx, dy);

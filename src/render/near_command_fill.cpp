@@ -87,7 +87,7 @@ void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& c
     const std::int32_t firstRow = std::max(0, top + v);
     const std::int32_t lastRow = std::min(viewport.height() - 1, bottom + v - 1);
     const SurfaceKind surface = surfaceOf(command.kind);
-    NearCommandDepth depth(command, observer);
+    NearCommandDepth depth(command, observer, &target.renderer.nearRays);
     const bool guardsCar = opponentDepth > 0.0 && surface != SurfaceKind::car;
     const std::int32_t width = viewport.width();
     for (std::int32_t row = firstRow; row <= lastRow; ++row) {

@@ -8,6 +8,7 @@
 
 #include "race/track/observer_transform.h"
 #include "render/mountains_projection.h"
+#include "render/near_command_depth.h"
 #include "render/render_coordinates.h"
 #include "render/render_viewport.h"
 #include "render/track_draw_list.h"
@@ -36,6 +37,7 @@ struct TrackRenderer {
     ViewportBox depthWritten;
     ViewportBox surfaceWritten;
     ViewportBox lineWritten;
+    NearRayCache nearRays;  // the pixel rays of the ghost's depth step
 };
 
 // The 16 values every pixel is painted with: colours 0xRRGGBB, or the indices themselves when
