@@ -39,6 +39,13 @@ void WidescreenCagePlan::rebuild(const WidescreenFrame& frame, const PaletteColo
     width_ = static_cast<std::uint32_t>(canvasPixels / kCanvasHeight);
     palette_ = palette;
     indices_ = frame.indices;
+    std::vector<std::uint32_t> colours = colourAndAlphaOfEachPixel(canvasPixels);
+    planMarginRuns(colours);
+    planCentreRuns(colours);
+    colours_ = std::move(colours);
+}
+
+std::vector<std::uint32_t> WidescreenCagePlan::colourAndAlphaOfEachPixel(std::size_t canvasPixels) {
     std::vector<std::uint32_t> colours(canvasPixels, kTransparentPixel);
     alpha_.resize(canvasPixels);
     for (std::uint32_t y = 0; y < kCanvasHeight; ++y) {
@@ -46,7 +53,7 @@ void WidescreenCagePlan::rebuild(const WidescreenFrame& frame, const PaletteColo
             const std::size_t at = std::size_t{y} * width_ + x;
             const std::uint8_t index = indices_[at];
             if (index != kNoFramePixel) {
-                colours[at] = palette[index & 15];
+                colours[at] = palette_[index & 15];
             }
             std::uint32_t alpha = cageAlpha(y);
             if (index != 7 && index != 8 && index != kNoFramePixel &&
@@ -56,6 +63,10 @@ void WidescreenCagePlan::rebuild(const WidescreenFrame& frame, const PaletteColo
             alpha_[at] = static_cast<std::uint8_t>(alpha);
         }
     }
+    return colours;
+}
+
+void WidescreenCagePlan::planMarginRuns(const std::vector<std::uint32_t>& colours) {
     // The margins hold only frame pixels: runs of them, copied or blended, with the gaps where
     // the frame has none left out.
     const std::uint32_t margin = (width_ - kLayerWidth) / 2;
@@ -88,9 +99,12 @@ void WidescreenCagePlan::rebuild(const WidescreenFrame& frame, const PaletteColo
         }
     }
     rowRuns_[kCanvasHeight] = static_cast<std::uint32_t>(runs_.size());
+}
 
+void WidescreenCagePlan::planCentreRuns(const std::vector<std::uint32_t>& colours) {
     // The centre row by row: each pixel's own way, then stretches too short to pay for their
     // own way laid the more general way that covers them too.
+    const std::uint32_t margin = (width_ - kLayerWidth) / 2;
     centreRuns_.clear();
     rowCentreRuns_.assign(kCanvasHeight + 1, 0);
     const auto general = [](CentreWay way) {
@@ -138,7 +152,6 @@ void WidescreenCagePlan::rebuild(const WidescreenFrame& frame, const PaletteColo
         centreRuns_.insert(centreRuns_.end(), row.begin(), row.end());
     }
     rowCentreRuns_[kCanvasHeight] = static_cast<std::uint32_t>(centreRuns_.size());
-    colours_ = std::move(colours);
 }
 
 void WidescreenCagePlan::blend(PresentationCanvas& foreground, PresentationCanvas& canvas) const {

@@ -35,6 +35,12 @@ public:
     void blend(PresentationCanvas& foreground, PresentationCanvas& canvas) const;
 
 private:
+    // The steps of rebuild: each pixel's colour and alpha, then the runs of each row's margins
+    // and of its centre.
+    std::vector<std::uint32_t> colourAndAlphaOfEachPixel(std::size_t canvasPixels);
+    void planMarginRuns(const std::vector<std::uint32_t>& colours);
+    void planCentreRuns(const std::vector<std::uint32_t>& colours);
+
     std::uint32_t width_ = 0;
     PaletteColours palette_{};
     std::vector<std::uint8_t> indices_;
