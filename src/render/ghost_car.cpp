@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 
@@ -86,26 +87,32 @@ struct GhostTarget {
 };
 
 constexpr ViewportBox kNoPixels{0, 0, -1, -1};
+// The box the drawing grows from: each pixel drawn widens it to hold that pixel, with no test
+// for the first one; a box still empty after the drawing means no pixels.
+constexpr ViewportBox kGrowingBox{
+    std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(),
+    std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
 
 void rasterGhostTriangle(const GhostTarget& target, const ViewportVertex& t0,
                          const ViewportVertex& t1, const ViewportVertex& t2, std::int32_t colour) {
     const std::int32_t w = target.viewport.width();
-    forEachTrianglePixel(
-        t0, t1, t2, 1e-4, w, target.viewport.height(),
-        [&](std::int32_t x, std::int32_t y, double z) {
-            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                   static_cast<std::size_t>(x);
-            if (z > static_cast<double>(target.buffers.depth[at])) {
-                target.buffers.depth[at] = static_cast<float>(z);
-                target.buffers.colour[at] = colour;
-                if (target.buffers.depth[at] > 0.0F) {
-                    ViewportBox& box = target.drawn;
-                    box = box.empty() ? ViewportBox{x, y, x, y}
-                                      : ViewportBox{std::min(box.x0, x), std::min(box.y0, y),
-                                                    std::max(box.x1, x), std::max(box.y1, y)};
-                }
-            }
-        });
+    forEachTrianglePixel(t0, t1, t2, 1e-4, w, target.viewport.height(),
+                         [&](std::int32_t x, std::int32_t y, double z) {
+                             const std::size_t at =
+                                 static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                 static_cast<std::size_t>(x);
+                             if (z > static_cast<double>(target.buffers.depth[at])) {
+                                 target.buffers.depth[at] = static_cast<float>(z);
+                                 target.buffers.colour[at] = colour;
+                                 if (target.buffers.depth[at] > 0.0F) {
+                                     ViewportBox& box = target.drawn;
+                                     box.x0 = std::min(box.x0, x);
+                                     box.y0 = std::min(box.y0, y);
+                                     box.x1 = std::max(box.x1, x);
+                                     box.y1 = std::max(box.y1, y);
+                                 }
+                             }
+                         });
 }
 
 void clipGhostPiece(const GhostTarget& target, const std::array<RenderPoint, 4>& piece,
@@ -262,7 +269,7 @@ GhostRenderResult renderGhostCar(GhostRenderBuffers& buffers, const runtime::Gho
     // Until the drawing ends the whole buffer counts as written.
     buffers.written = ViewportBox{};
 
-    ViewportBox drawn = kNoPixels;
+    ViewportBox drawn = kGrowingBox;
     const GhostTarget target{buffers, viewport, observer, tables, drawn};
     for (const GhostModelFace& face : model.faces) {
         rasterGhostQuad(target,
@@ -272,6 +279,9 @@ GhostRenderResult renderGhostCar(GhostRenderBuffers& buffers, const runtime::Gho
     }
     for (const std::array<RenderPoint, 2>& axle : model.axles) {
         drawGhostWheels(target, axle);
+    }
+    if (drawn.empty()) {
+        drawn = kNoPixels;
     }
     result.covered = !drawn.empty();
     result.box = drawn;

@@ -223,14 +223,17 @@ double NearCommandDepth::planeDepth(std::int32_t x, std::int32_t row, double pad
             }
             rayKnown = true;
         }
+        // Only a plane met nearer than the nearest so far can change the answer, so the
+        // triangle's own tests are left out for the others (nearest starts at 0, so this also
+        // leaves out the planes met behind the eye).
         const double inverse = along(plane.plane, dx, dy);
-        if (!(inverse > 0.0)) {
+        if (!(inverse > nearest)) {
             continue;
         }
         const double q1 = along(plane.firstEdge, dx, dy);
         const double q2 = along(plane.secondEdge, dx, dy);
         if (q1 >= -1e-8 && q2 >= -1e-8 && q1 + q2 <= inverse + 1e-8) {
-            nearest = std::max(nearest, inverse);
+            nearest = inverse;
         }
     }
     return nearest;

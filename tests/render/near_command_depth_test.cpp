@@ -135,12 +135,18 @@ TEST(NearCommandDepth, ACachedRayReadsAsTheRayWorkedOutAlone) {
     }
 }
 
+// In either order: a plane met farther than one already found is passed over without its
+// triangle's tests, and a nearer one found after a farther one replaces it.
 TEST(NearCommandDepth, TheNearerOfTwoOverlappingTrianglesWins) {
-    NearTrackDrawCommand command = groundCommand(1.0);
-    command.depthQuads.push_back(groundCommand(0.5).depthQuads.front());
-    NearCommandDepth depth(command, levelObserver());
-    // The ground half a unit down is met at half the depth: twice the inverse depth.
-    EXPECT_NEAR(depth.pixelDepth(kNoDepth, kNoDepth, 128, 80, 0, 0), 2.0 * rayDownAtRow80(), 1e-4);
+    for (const bool nearerFirst : {false, true}) {
+        NearTrackDrawCommand command = groundCommand(nearerFirst ? 0.5 : 1.0);
+        command.depthQuads.push_back(groundCommand(nearerFirst ? 1.0 : 0.5).depthQuads.front());
+        NearCommandDepth depth(command, levelObserver());
+        // The ground half a unit down is met at half the depth: twice the inverse depth.
+        EXPECT_NEAR(depth.pixelDepth(kNoDepth, kNoDepth, 128, 80, 0, 0), 2.0 * rayDownAtRow80(),
+                    1e-4)
+            << (nearerFirst ? "nearer quad first" : "nearer quad second");
+    }
 }
 
 TEST(BuildNearDepthPlanes, BoxesTheTriangleUnlessItReachesBehindTheEye) {
