@@ -179,6 +179,35 @@ void blendPreparedSpan(const std::uint64_t* prepared, std::uint32_t alpha, std::
     }
 }
 
+void blendFrameGroupSpan(const std::uint32_t* layer, const std::uint32_t* frame,
+                         const std::uint8_t* alpha, const std::uint64_t* prepared,
+                         std::uint32_t* out) {
+    const __m128i transparent = _mm_set1_epi32(static_cast<int>(kTransparentPixel));
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i rest = _mm_set1_epi16(static_cast<short>(kOpaque - alpha[0]));
+    const __m128i alpha32 = _mm_set1_epi32(alpha[0]);
+    const auto* lanes = reinterpret_cast<const __m128i*>(prepared);
+    // Four pixels at a time: the frame's prepared blend where the layer leaves all four to it,
+    // else the layer's pixels or the frame's blended at the one alpha (every c is there).
+    for (std::size_t i = 0; i < 16; i += 4) {
+        const __m128i fromLayer = load(layer + i);
+        const __m128i clear = _mm_cmpeq_epi32(fromLayer, transparent);
+        const __m128i below = load(out + i);
+        if (allSet(clear)) {
+            const __m128i b = _mm_and_si128(below, colour);
+            const __m128i low = blendPreparedLanes(_mm_loadu_si128(lanes + i / 2),
+                                                   _mm_unpacklo_epi8(b, zero), rest);
+            const __m128i high = blendPreparedLanes(_mm_loadu_si128(lanes + i / 2 + 1),
+                                                    _mm_unpackhi_epi8(b, zero), rest);
+            store(out + i, _mm_packus_epi16(low, high));
+        } else {
+            const __m128i c = select(clear, load(frame + i), fromLayer);
+            store(out + i, blendFour(c, below, alpha32));
+        }
+    }
+}
+
 void copyLayerOverFrameSpan(const std::uint32_t* layer, const std::uint32_t* frame,
                             std::uint32_t* out, std::size_t count) {
     const __m128i transparent = _mm_set1_epi32(static_cast<int>(kTransparentPixel));

@@ -66,13 +66,22 @@ private:
         copy,
         copyOverFrame,
         copyLayerAlone,
+        // Sixteen pixels of a blended stretch whose frame pixels are all there at one alpha:
+        // their colours prepared for it from centrePrepared_[prepared] on.
+        blendFrameGroup,
     };
     struct CentreRun {
         std::uint32_t first = 0;  // from the centre's left edge
         std::uint32_t end = 0;
         CentreWay way = CentreWay::blend;
+        std::uint32_t prepared = 0;
     };
     std::vector<CentreRun> centreRuns_;
+    std::vector<std::uint64_t> centrePrepared_;
+    // A blended stretch of row y's centre added to centreRuns_, split into frame groups where
+    // it has them.
+    void addCentreBlendRun(const CentreRun& run, std::uint32_t y,
+                           const std::vector<std::uint32_t>& colours);
     std::vector<std::uint32_t> rowCentreRuns_;  // as rowRuns_
 };
 
