@@ -282,19 +282,31 @@ void moveLayerSpan(std::uint32_t* layer, std::uint32_t* out, std::size_t count) 
 
 void fillPixelSpan(std::uint32_t* to, std::size_t count, std::uint32_t value) {
     const __m128i four = _mm_set1_epi32(static_cast<int>(value));
-    std::size_t i = 0;
-    // Sixteen pixels a step: the loop's own count and test cost more than one store.
-    for (; i + 16 <= count; i += 16) {
-        store(to + i, four);
-        store(to + i + 4, four);
-        store(to + i + 8, four);
-        store(to + i + 12, four);
+    if (count < 4) {
+        for (std::size_t i = 0; i < count; ++i) {
+            to[i] = value;
+        }
+        return;
     }
-    for (; i + 4 <= count; i += 4) {
-        store(to + i, four);
+    std::uint32_t* at = to;
+    std::uint32_t* const end = to + count;
+    // Thirty-two pixels a step: the loop's own count and test cost more than one store.
+    for (; end - at >= 32; at += 32) {
+        store(at, four);
+        store(at + 4, four);
+        store(at + 8, four);
+        store(at + 12, four);
+        store(at + 16, four);
+        store(at + 20, four);
+        store(at + 24, four);
+        store(at + 28, four);
     }
-    for (; i < count; ++i) {
-        to[i] = value;
+    for (; end - at >= 4; at += 4) {
+        store(at, four);
+    }
+    // The last few pixels with the four that end the span, over some already filled.
+    if (at < end) {
+        store(end - 4, four);
     }
 }
 
