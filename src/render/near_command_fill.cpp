@@ -143,8 +143,13 @@ void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& c
                 from = std::max(from, ghost.box.x0);
                 to = std::min(to, ghost.box.x1);
             }
+            const std::size_t rowStart =
+                static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
+            // The first and the last column given depth widen the written box, as each would.
+            std::int32_t firstWritten = to + 1;
+            std::int32_t lastWritten = from - 1;
             for (std::int32_t x = from; x <= to; ++x) {
-                const std::size_t at = target.bufferIndex(x, row);
+                const std::size_t at = rowStart + static_cast<std::size_t>(x);
                 const std::optional<double> covered =
                     ghost.coverage.has_value() ? std::optional<double>((*ghost.coverage)[at])
                                                : std::nullopt;
@@ -152,8 +157,13 @@ void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& c
                     target.renderer.surfaceMask[at] == static_cast<std::uint8_t>(surface)) {
                     target.renderer.depth[at] = depth.pixelDepth(
                         {left.x, left.depth}, {right.x, right.depth}, x, row, padding, v);
-                    target.renderer.depthWritten.include(x, row);
+                    firstWritten = std::min(firstWritten, x);
+                    lastWritten = x;
                 }
+            }
+            if (firstWritten <= lastWritten) {
+                target.renderer.depthWritten.include(firstWritten, row);
+                target.renderer.depthWritten.include(lastWritten, row);
             }
         }
     }
