@@ -243,11 +243,6 @@ TriangleColumnBound thirdWeightColumnBound(double a0, double b0, double c0x, dou
                        yReach);
 }
 
-SpanColumns spanColumns(double xa, double xb, std::int32_t width) {
-    return SpanColumns{std::max(0, ceilViewportInt(xa - 0.5)),
-                       std::min(ceilViewportInt(xb - 0.5) - 1, width - 1)};
-}
-
 void fillMountainPolygon(const ViewportTarget& target, std::span<const ViewportVertex> points,
                          std::int32_t colour) {
     if (points.empty()) {
