@@ -159,14 +159,22 @@ void blendPreparedSpan(const std::uint64_t* prepared, std::uint32_t alpha, std::
     const __m128i zero = _mm_setzero_si128();
     const __m128i rest = _mm_set1_epi16(static_cast<short>(kOpaque - alpha));
     const auto* lanes = reinterpret_cast<const __m128i*>(prepared);
-    std::size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
+    const auto blendFourAt = [&](std::size_t i) {
         const __m128i below = _mm_and_si128(load(out + i), colour);
         const __m128i low = blendPreparedLanes(_mm_loadu_si128(lanes + i / 2),
                                                _mm_unpacklo_epi8(below, zero), rest);
         const __m128i high = blendPreparedLanes(_mm_loadu_si128(lanes + i / 2 + 1),
                                                 _mm_unpackhi_epi8(below, zero), rest);
         store(out + i, _mm_packus_epi16(low, high));
+    };
+    std::size_t i = 0;
+    // Eight pixels a step on the margins' long runs, where the loop's own steps count.
+    for (; i + 8 <= count; i += 8) {
+        blendFourAt(i);
+        blendFourAt(i + 4);
+    }
+    for (; i + 4 <= count; i += 4) {
+        blendFourAt(i);
     }
     for (; i < count; ++i) {
         std::uint32_t result = 0;
@@ -212,6 +220,12 @@ void copyLayerOverFrameSpan(const std::uint32_t* layer, const std::uint32_t* fra
                             std::uint32_t* out, std::size_t count) {
     const __m128i transparent = _mm_set1_epi32(static_cast<int>(kTransparentPixel));
     std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        store(out + i, layerOrFrame(layer + i, frame + i, transparent));
+        store(out + i + 4, layerOrFrame(layer + i + 4, frame + i + 4, transparent));
+        store(out + i + 8, layerOrFrame(layer + i + 8, frame + i + 8, transparent));
+        store(out + i + 12, layerOrFrame(layer + i + 12, frame + i + 12, transparent));
+    }
     for (; i + 4 <= count; i += 4) {
         store(out + i, layerOrFrame(layer + i, frame + i, transparent));
     }
