@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 
 namespace tvn {
 namespace {
@@ -202,16 +203,25 @@ double NearCommandDepth::planeDepth(std::int32_t x, std::int32_t row, double pad
         rowPlanes_.clear();
         for (const NearDepthPlane& plane : *planes_) {
             if (!(h < plane.yMin || h > plane.yMax)) {
-                rowPlanes_.push_back(&plane);
+                // An insertion by the left edge: a row holds a handful of planes.
+                rowPlanes_.push_back(RowPlane{plane.xMin, plane.xMax, &plane});
+                for (std::size_t k = rowPlanes_.size() - 1;
+                     k > 0 && rowPlanes_[k].xMin < rowPlanes_[k - 1].xMin; --k) {
+                    std::swap(rowPlanes_[k], rowPlanes_[k - 1]);
+                }
             }
         }
         rowCentre_ = h;
     }
-    for (const NearDepthPlane* held : rowPlanes_) {
-        const NearDepthPlane& plane = *held;
-        if (o < plane.xMin || o > plane.xMax) {
+    // The nearest of the planes met is the same whatever their order.
+    for (const RowPlane& held : rowPlanes_) {
+        if (o < held.xMin) {
+            break;
+        }
+        if (o > held.xMax) {
             continue;
         }
+        const NearDepthPlane& plane = *held.plane;
         if (!rayKnown) {
             if (rays_ != nullptr) {
                 const NearRayCache::Across across = rays_->across(u, x);

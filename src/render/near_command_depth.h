@@ -90,9 +90,15 @@ private:
     ObserverTransform transform_;
     NearRayCache* rays_;
     std::optional<std::vector<NearDepthPlane>> planes_;
-    // The planes whose box holds the row centred at rowCentre_, in their order: the pixels of a
-    // span share their row, and most planes' boxes leave it out.
-    std::vector<const NearDepthPlane*> rowPlanes_;
+    // The planes whose box holds the row centred at rowCentre_, by the left edges of their
+    // boxes: the pixels of a span share their row, most planes' boxes leave it out, and a pixel
+    // stops at the first box that starts right of it.
+    struct RowPlane {
+        double xMin = 0.0;
+        double xMax = 0.0;
+        const NearDepthPlane* plane = nullptr;
+    };
+    std::vector<RowPlane> rowPlanes_;
     std::optional<double> rowCentre_;
 };
 
