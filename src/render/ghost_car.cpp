@@ -306,6 +306,14 @@ void compositeGhost(const GhostRenderBuffers& buffers, const GhostRenderResult& 
         return;
     }
     const double alpha = result.alpha;
+    // Each channel's two products, g8 x alpha and c8 x (1 - alpha), by the channel's value:
+    // worked out once for the picture instead of for every channel of every pixel.
+    std::array<double, 256> ghostPart{};
+    std::array<double, 256> canvasPart{};
+    for (std::uint32_t value = 0; value < 256; ++value) {
+        ghostPart[value] = static_cast<double>(value) * alpha;
+        canvasPart[value] = static_cast<double>(value) * (1.0 - alpha);
+    }
     // Outside its box the ghost has no pixel.
     const ViewportBox box = result.box.within(viewport.width(), viewport.height());
     for (std::int32_t y = box.y0; y <= box.y1; ++y) {
@@ -328,9 +336,8 @@ void compositeGhost(const GhostRenderBuffers& buffers, const GhostRenderResult& 
             const auto ghost = static_cast<std::uint32_t>(buffers.colour[at]);
             std::uint32_t blended = 0;
             for (int shift = 0; shift <= 16; shift += 8) {
-                const double g8 = (ghost >> shift) & 0xFF;
-                const double c8 = (pixel >> shift) & 0xFF;
-                const auto channel = roundedChannel(g8 * alpha + c8 * (1.0 - alpha));
+                const auto channel = roundedChannel(ghostPart[(ghost >> shift) & 0xFF] +
+                                                    canvasPart[(pixel >> shift) & 0xFF]);
                 blended |= (channel & 0xFF) << shift;
             }
             pixel = blended;
