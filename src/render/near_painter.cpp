@@ -309,9 +309,16 @@ std::uint16_t buildStrip(std::vector<NearTrackDrawCommand>& commands, const Near
                                                     record.sidePaletteFlag},
                                    true);
     const NearPolygonSlot& cap = start.slots[edges.cap];
-    std::vector<NearPolygonSlot> list1{cap};
+    // Room for every block from n down to b, the caps and the border walk's edges, and in the
+    // first chain for the second, which joins it in the command: each list is allocated once.
+    const std::size_t blocks = (n > b ? (n - b) / 32 : 0) + 2;
+    std::vector<NearPolygonSlot> list1;
+    list1.reserve(2 * blocks + 16);
+    list1.push_back(cap);
     std::vector<NearPolygonSlot> list2;
+    list2.reserve(blocks);
     std::vector<DepthQuad> quads;
+    quads.reserve(blocks);
     std::uint8_t k = cap.flags;
     const auto painted = static_cast<std::uint16_t>(n);
     bool reachedFirst = n == 32;
