@@ -239,13 +239,25 @@ void copyLayerSpan(const std::uint32_t* layer, const std::uint32_t* frame, std::
     const __m128i transparent = _mm_set1_epi32(static_cast<int>(kTransparentPixel));
     std::size_t i = 0;
     if (layer == frame) {
-        // The layer alone: its own transparent pixels have nothing below to fall back to.
-        for (; i + 4 <= count; i += 4) {
-            const __m128i c = load(layer + i);
+        // The layer alone: its own transparent pixels have nothing below to fall back to, and
+        // sixteen of them are passed over with one test.
+        const auto copyFourAt = [&](std::size_t k) {
+            const __m128i c = load(layer + k);
             const __m128i none = _mm_cmpeq_epi32(c, transparent);
             if (!allSet(none)) {
-                store(out + i, select(none, load(out + i), c));
+                store(out + k, select(none, load(out + k), c));
             }
+        };
+        for (; i + 16 <= count; i += 16) {
+            if (sixteenTransparent(layer + i, transparent)) {
+                continue;
+            }
+            for (std::size_t k = i; k < i + 16; k += 4) {
+                copyFourAt(k);
+            }
+        }
+        for (; i + 4 <= count; i += 4) {
+            copyFourAt(i);
         }
     }
     for (; i + 4 <= count; i += 4) {

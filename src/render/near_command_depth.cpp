@@ -183,13 +183,13 @@ double NearCommandDepth::planeDepth(std::int32_t x, std::int32_t row, double pad
     if (planes_->empty()) {
         return 0.0;
     }
-    const double cr = transform_.rollCosine / 32768.0;
-    const double sr = transform_.rollSine / 32768.0;
+    const double cr = rollCosine_;
+    const double sr = rollSine_;
     const double o = x + 0.5 - padding;
     const double h = row + 0.5 - verticalOffset;
     const double p = o - 128.0;
     const double l = h - 64.0;
-    const double s2 = sr * sr + cr * cr;
+    const double s2 = rollSquares_;
     constexpr double kRadiansPerUnit = 2.0 * std::numbers::pi / 65536.0;
     const double u = ((p * cr - sr * l) / s2) * 32.0 * kRadiansPerUnit;
     const double e = (transform_.pitchOffset + ((p * sr + cr * l) / s2) * 32.0) * kRadiansPerUnit;

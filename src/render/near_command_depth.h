@@ -72,7 +72,12 @@ public:
     // With `rays` the rays' trigonometry is kept there; without, each pixel works out its own.
     NearCommandDepth(const NearTrackDrawCommand& command, const ObserverTransform& transform,
                      NearRayCache* rays = nullptr)
-        : command_(command), transform_(transform), rays_(rays) {}
+        : command_(command),
+          transform_(transform),
+          rays_(rays),
+          rollCosine_(transform.rollCosine / 32768.0),
+          rollSine_(transform.rollSine / 32768.0),
+          rollSquares_(rollSine_ * rollSine_ + rollCosine_ * rollCosine_) {}
 
     // Depth of pixel (x, row) of the span between crossings a and b. padding and
     // verticalOffset place the picture's pixels in original view coordinates.
@@ -89,6 +94,10 @@ private:
     const NearTrackDrawCommand& command_;
     ObserverTransform transform_;
     NearRayCache* rays_;
+    // The roll's cosine and sine as fractions, and the sum of their squares, for every pixel.
+    double rollCosine_;
+    double rollSine_;
+    double rollSquares_;
     std::optional<std::vector<NearDepthPlane>> planes_;
     // The planes whose box holds the row centred at rowCentre_, by the left edges of their
     // boxes: the pixels of a span share their row, most planes' boxes leave it out, and a pixel
