@@ -96,6 +96,21 @@ inline bool noneTransparent(const std::uint32_t* from, __m128i transparent) {
                                          _mm_cmpeq_epi32(load(from + 12), transparent)))) == 0;
 }
 
+// Calls fourAt(k) for each four pixels of the sixteen-pixel steps from i on, passing over each
+// sixteen whose layer pixels are all transparent, and leaves i after the last whole sixteen.
+template <typename FourAt>
+void fourAtPastClearSixteens(const std::uint32_t* layer, std::size_t count, std::size_t& i,
+                             __m128i transparent, FourAt&& fourAt) {
+    for (; i + 16 <= count; i += 16) {
+        if (sixteenTransparent(layer + i, transparent)) {
+            continue;
+        }
+        for (std::size_t k = i; k < i + 16; k += 4) {
+            fourAt(k);
+        }
+    }
+}
+
 std::uint32_t blendOne(std::uint32_t layer, std::uint32_t frame, std::uint32_t alpha,
                        std::uint32_t out) {
     const std::uint32_t c = layer != kTransparentPixel ? layer : frame;
@@ -127,14 +142,7 @@ void blendLayerSpan(const std::uint32_t* layer, const std::uint32_t* frame,
     std::size_t i = 0;
     if (layer == frame) {
         // The layer alone is mostly transparent: sixteen pixels are passed over with one test.
-        for (; i + 16 <= count; i += 16) {
-            if (sixteenTransparent(layer + i, transparent)) {
-                continue;
-            }
-            for (std::size_t k = i; k < i + 16; k += 4) {
-                blendFourAt(k);
-            }
-        }
+        fourAtPastClearSixteens(layer, count, i, transparent, blendFourAt);
     }
     for (; i + 4 <= count; i += 4) {
         blendFourAt(i);
@@ -248,14 +256,7 @@ void copyLayerSpan(const std::uint32_t* layer, const std::uint32_t* frame, std::
                 store(out + k, select(none, load(out + k), c));
             }
         };
-        for (; i + 16 <= count; i += 16) {
-            if (sixteenTransparent(layer + i, transparent)) {
-                continue;
-            }
-            for (std::size_t k = i; k < i + 16; k += 4) {
-                copyFourAt(k);
-            }
-        }
+        fourAtPastClearSixteens(layer, count, i, transparent, copyFourAt);
         for (; i + 4 <= count; i += 4) {
             copyFourAt(i);
         }
