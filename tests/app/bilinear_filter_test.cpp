@@ -153,6 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         // four columns left over after the last group of sixteen.
         FilterSizes{"LargeWithOneGroupOfFourLeft", 864, 2052, 1080},
         FilterSizes{"LargeWithThreeGroupsOfFourLeft", 320, 1916, 1080},
+        // The horizontal pass takes four columns and four source rows at a time: outputs two
+        // and three columns past their last four, from sources three and two past theirs.
+        FilterSizes{"TwoColumnsPastTheLastFour", 431, 1022, 150},
+        FilterSizes{"ThreeColumnsPastTheLastFour", 430, 1023, 250},
         // As large, but rows that do not start on a 16-byte boundary.
         FilterSizes{"LargeOddWidth", 432, 2053, 1080}, FilterSizes{"OddSizes", 320, 1001, 333},
         FilterSizes{"NearlyOneToOne", 864, 877, 199}, FilterSizes{"Downscaled", 432, 96, 60},
