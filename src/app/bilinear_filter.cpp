@@ -12,9 +12,12 @@ namespace tvn::app {
 namespace {
 
 constexpr std::int32_t kCanvasRows = 200;
+static_assert(kCanvasRows % 4 == 0, "the horizontal pass takes the rows four at a time");
 // Outputs of at least 4 MiB (1920 x 1080 and larger) are more than the caches keep for one core
 // until the picture is shown: they are written past them.
 constexpr std::size_t kStreamedPixels = std::size_t{1} << 20;
+// Pixels in a 64-byte cache line.
+constexpr std::size_t kLinePixels = 16;
 
 // The weight the vector passes use for a tap: a clamped tap mixes one pixel with itself, which
 // gives that pixel, as mixing it with its neighbour at weight 0 does; doubled for the 16-bit
@@ -51,10 +54,10 @@ std::uint32_t mixPixels(std::uint32_t a, std::uint32_t b, std::int32_t weight) {
     return (redBlue & 0xFF00FF) | (green & 0x00FF00);
 }
 
-const std::vector<std::uint32_t>& BilinearFilter::filter(std::span<const std::uint32_t> canvas,
-                                                         std::int32_t sourceWidth,
-                                                         std::int32_t destinationWidth,
-                                                         std::int32_t destinationHeight) {
+std::span<const std::uint32_t> BilinearFilter::filter(std::span<const std::uint32_t> canvas,
+                                                      std::int32_t sourceWidth,
+                                                      std::int32_t destinationWidth,
+                                                      std::int32_t destinationHeight) {
     if (sourceWidth <= 0 || destinationWidth <= 0 || destinationHeight <= 0 ||
         canvas.size() != static_cast<std::size_t>(sourceWidth) * kCanvasRows) {
         throw std::invalid_argument("Invalid native display canvas");
@@ -82,52 +85,59 @@ void BilinearFilter::prepareTables(std::int32_t sourceWidth, std::int32_t destin
     lastSourceWidth_ = 0;
     horizontalTaps_ = bilinearTaps(sourceWidth, destinationWidth);
     verticalTaps_ = bilinearTaps(kCanvasRows, destinationHeight);
-    columnRecordOffsets_.clear();
+    // The horizontal pass works four columns at a time: the last group is made whole with
+    // copies of the last column, which the vertical pass never reads.
+    rowStride_ = (static_cast<std::size_t>(destinationWidth) + 3) & ~std::size_t{3};
+    columnFirsts_.clear();
     columnWeights_.clear();
-    for (const BilinearTap& tap : horizontalTaps_) {
-        columnRecordOffsets_.push_back(8 * tap.first);
-        columnWeights_.insert(columnWeights_.end(), 4, laneWeight(tap));
+    for (std::size_t column = 0; column < rowStride_; ++column) {
+        const BilinearTap& tap = horizontalTaps_[std::min(column, horizontalTaps_.size() - 1)];
+        columnFirsts_.push_back(tap.first);
+        columnWeights_.insert(columnWeights_.end(), 8, laneWeight(tap));
     }
     rowWeights_.clear();
     for (const BilinearTap& tap : verticalTaps_) {
         rowWeights_.insert(rowWeights_.end(), 8, laneWeight(tap));
     }
-    sourceRecords_.assign(8 * static_cast<std::size_t>(sourceWidth), 0);
-    horizontalRows_.assign(2 * static_cast<std::size_t>(destinationWidth), 0);
-    output_.assign(static_cast<std::size_t>(destinationWidth) * destinationHeight, 0);
+    blockPixels_.assign(4 * static_cast<std::size_t>(sourceWidth), 0);
+    blockDifferences_.assign(16 * static_cast<std::size_t>(sourceWidth), 0);
+    horizontalRows_.assign(8 * rowStride_, 0);
+    const std::size_t pixels = static_cast<std::size_t>(destinationWidth) * destinationHeight;
+    outputStorage_.assign(pixels + kLinePixels - 1, 0);
+    const auto address = reinterpret_cast<std::uintptr_t>(outputStorage_.data());
+    const std::size_t lineOffset = (64 - address % 64) % 64 / sizeof(std::uint32_t);
+    output_ = std::span<std::uint32_t>(outputStorage_.data() + lineOffset, pixels);
     lastSourceWidth_ = sourceWidth;
 }
 
 const std::uint32_t* BilinearFilter::horizontalRow(const std::uint32_t* source, std::int32_t row) {
-    // Rows are asked for in order, each group of output rows wanting two neighbours, so two
-    // rows kept by the parity of their number always hold what the next group needs.
-    const std::size_t width = horizontalTaps_.size();
-    const auto slot = static_cast<std::size_t>(row & 1);
-    std::uint32_t* target = horizontalRows_.data() + slot * width;
-    if (rowInSlot_[slot] == row) {
-        return target;
+    // The horizontal pass runs four source rows at a time, side by side in the vector lanes, so
+    // that each output column's tap is loaded once for all four. Rows are asked for in order,
+    // each group of output rows wanting two neighbours: two blocks kept by the parity of their
+    // number always hold what the next group needs.
+    const std::int32_t block = row / 4;
+    const auto slot = static_cast<std::size_t>(block & 1);
+    std::uint32_t* rows = horizontalRows_.data() + slot * 4 * rowStride_;
+    if (blockInSlot_[slot] != block) {
+        blockInSlot_[slot] = block;
+        const auto sourceWidth = static_cast<std::size_t>(lastSourceWidth_);
+        prepareSourceBlock(source + static_cast<std::size_t>(block) * 4 * sourceWidth, sourceWidth,
+                           sourceWidth, blockPixels_.data(), blockDifferences_.data());
+        mixBlockIntoRows(blockPixels_.data(), blockDifferences_.data(), columnFirsts_.data(),
+                         columnWeights_.data(), rows, rowStride_, rowStride_);
     }
-    rowInSlot_[slot] = row;
-    const auto sourceWidth = static_cast<std::size_t>(lastSourceWidth_);
-    const std::uint32_t* line = source + static_cast<std::size_t>(row) * sourceWidth;
-    const std::size_t vectorWidth = width & ~std::size_t{3};
-    prepareSourceRow(line, sourceWidth, sourceRecords_.data());
-    mixRecordsIntoRow(sourceRecords_.data(), columnRecordOffsets_.data(), columnWeights_.data(),
-                      target, vectorWidth);
-    for (std::size_t column = vectorWidth; column < width; ++column) {
-        const BilinearTap& tap = horizontalTaps_[column];
-        target[column] = mixPixels(line[tap.first], line[tap.second], tap.weight);
-    }
-    return target;
+    return rows + static_cast<std::size_t>(row % 4) * rowStride_;
 }
 
 void BilinearFilter::filterColumns(const std::uint32_t* source) {
     const std::size_t width = horizontalTaps_.size();
-    const std::size_t vectorWidth = width & ~std::size_t{7};
+    const std::size_t vectorWidth = width & ~std::size_t{3};
     const std::size_t rows = verticalTaps_.size();
-    const bool streaming = output_.size() >= kStreamedPixels && width % 4 == 0 &&
-                           reinterpret_cast<std::uintptr_t>(output_.data()) % 16 == 0;
-    rowInSlot_ = {-1, -1};
+    // Streaming stores are quick only for whole lines: the vertical pass writes each row sixteen
+    // pixels at a time, which are whole lines when every row starts one. A line that they fill
+    // in parts, or that two rows share, is written several times over.
+    const bool streaming = output_.size() >= kStreamedPixels && width % kLinePixels == 0;
+    blockInSlot_ = {-1, -1};
     for (std::size_t begin = 0; begin < rows;) {
         // The run of output rows whose first source row is the same.
         const std::int32_t first = verticalTaps_[begin].first;

@@ -33,10 +33,9 @@ class BilinearFilter {
 public:
     // `canvas` holds sourceWidth x 200 pixels; the result holds destinationWidth x
     // destinationHeight pixels, top row first, and stays valid until the next call.
-    const std::vector<std::uint32_t>& filter(std::span<const std::uint32_t> canvas,
-                                             std::int32_t sourceWidth,
-                                             std::int32_t destinationWidth,
-                                             std::int32_t destinationHeight);
+    std::span<const std::uint32_t> filter(std::span<const std::uint32_t> canvas,
+                                          std::int32_t sourceWidth, std::int32_t destinationWidth,
+                                          std::int32_t destinationHeight);
 
     // Whether the last call returned the cached output unchanged.
     bool lastCallReused() const { return lastCallReused_; }
@@ -49,15 +48,23 @@ private:
 
     std::vector<BilinearTap> horizontalTaps_;
     std::vector<BilinearTap> verticalTaps_;
-    // The taps as the vector passes take them (see bilinear_passes.h): each column's source
-    // record offset and weight lanes, each output row's weight lanes.
-    std::vector<std::int32_t> columnRecordOffsets_;
+    // The taps as the vector passes take them (see bilinear_passes.h): each column's first
+    // source pixel and weight lanes, the columns made up to a multiple of four with the last
+    // column's tap, and each output row's weight lanes.
+    std::vector<std::int32_t> columnFirsts_;
     std::vector<std::int16_t> columnWeights_;
     std::vector<std::int16_t> rowWeights_;
-    std::vector<std::int16_t> sourceRecords_;    // one source row prepared
-    std::vector<std::uint32_t> horizontalRows_;  // two rows of the horizontal pass
-    std::array<std::int32_t, 2> rowInSlot_{-1, -1};
-    std::vector<std::uint32_t> output_;
+    // Four source rows prepared together, and two blocks of four rows of the horizontal pass,
+    // rowStride_ pixels apart.
+    std::vector<std::uint32_t> blockPixels_;
+    std::vector<std::int16_t> blockDifferences_;
+    std::vector<std::uint32_t> horizontalRows_;
+    std::size_t rowStride_ = 0;
+    std::array<std::int32_t, 2> blockInSlot_{-1, -1};
+    // The output starts on a cache line (see filterColumns): outputStorage_ has room to spare
+    // in front of it.
+    std::vector<std::uint32_t> outputStorage_;
+    std::span<std::uint32_t> output_;
     std::vector<std::uint32_t> lastSource_;
     std::int32_t lastSourceWidth_ = 0;
     bool lastCallReused_ = false;

@@ -13,11 +13,6 @@ inline __m128i scaledDifference(__m128i from, __m128i to) {
     return _mm_slli_epi16(_mm_sub_epi16(to, from), 7);
 }
 
-// a + floor(d x w / 65536) per lane: the mix of the two channels d came from.
-inline __m128i mixLanes(__m128i a, __m128i d, __m128i weights) {
-    return _mm_add_epi16(a, _mm_mulhi_epi16(d, weights));
-}
-
 inline __m128i load(const void* from) {
     return _mm_loadu_si128(static_cast<const __m128i*>(from));
 }
@@ -28,62 +23,105 @@ inline void store(void* to, __m128i value) {
 
 }  // namespace
 
-void prepareSourceRow(const std::uint32_t* row, std::size_t width, std::int16_t* records) {
+namespace {
+
+// Both passes work on the pixels as they are, 16-bit lanes of two channels each: the even bytes
+// (blue, red) in the low halves, the odd ones (green and the zero top byte) in the high halves.
+// With te and to the mixes' offsets floor((b - a) x w / 256) of the low and the high channel of a
+// lane, the lane's result is upper + te + 256 x to: each channel's sum lies in 0..255, so nothing
+// carries from one channel into the other.
+struct LaneDifferences {
+    __m128i even;  // (b - a) x 128 of the low channels
+    __m128i odd;   // (b - a) x 128 of the high channels
+};
+
+inline LaneDifferences laneDifferences(__m128i upper, __m128i lower) {
+    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+    return {scaledDifference(_mm_and_si128(upper, lowBytes), _mm_and_si128(lower, lowBytes)),
+            scaledDifference(_mm_srli_epi16(upper, 8), _mm_srli_epi16(lower, 8))};
+}
+
+inline __m128i mixPixelLanes(__m128i upper, const LaneDifferences& d, __m128i weights) {
+    const __m128i even = _mm_mulhi_epi16(d.even, weights);
+    const __m128i odd = _mm_slli_epi16(_mm_mulhi_epi16(d.odd, weights), 8);
+    return _mm_add_epi16(_mm_add_epi16(upper, even), odd);
+}
+
+// Four pixels' lanes as four rows of a 4 x 4 block of 32-bit lanes, turned to four columns.
+inline void transposeFour(__m128i& a, __m128i& b, __m128i& c, __m128i& d) {
+    const __m128i ab0 = _mm_unpacklo_epi32(a, b);
+    const __m128i ab1 = _mm_unpackhi_epi32(a, b);
+    const __m128i cd0 = _mm_unpacklo_epi32(c, d);
+    const __m128i cd1 = _mm_unpackhi_epi32(c, d);
+    a = _mm_unpacklo_epi64(ab0, cd0);
+    b = _mm_unpackhi_epi64(ab0, cd0);
+    c = _mm_unpacklo_epi64(ab1, cd1);
+    d = _mm_unpackhi_epi64(ab1, cd1);
+}
+
+}  // namespace
+
+void prepareSourceBlock(const std::uint32_t* row, std::size_t stride, std::size_t width,
+                        std::uint32_t* pixels, std::int16_t* differences) {
     const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
-    const __m128i zero = _mm_setzero_si128();
     std::size_t x = 0;
-    // Four pixels and the four after each of them, while the last of those is in the row.
-    for (; x + 5 <= width; x += 4) {
-        const __m128i here = _mm_and_si128(load(row + x), colour);
-        const __m128i next = _mm_and_si128(load(row + x + 1), colour);
-        const __m128i hereLow = _mm_unpacklo_epi8(here, zero);
-        const __m128i hereHigh = _mm_unpackhi_epi8(here, zero);
-        const __m128i low = scaledDifference(hereLow, _mm_unpacklo_epi8(next, zero));
-        const __m128i high = scaledDifference(hereHigh, _mm_unpackhi_epi8(next, zero));
-        std::int16_t* out = records + 8 * x;
-        store(out, _mm_unpacklo_epi64(hereLow, low));
-        store(out + 8, _mm_unpackhi_epi64(hereLow, low));
-        store(out + 16, _mm_unpacklo_epi64(hereHigh, high));
-        store(out + 24, _mm_unpackhi_epi64(hereHigh, high));
+    for (; x + 4 <= width; x += 4) {
+        __m128i a = _mm_and_si128(load(row + x), colour);
+        __m128i b = _mm_and_si128(load(row + stride + x), colour);
+        __m128i c = _mm_and_si128(load(row + 2 * stride + x), colour);
+        __m128i d = _mm_and_si128(load(row + 3 * stride + x), colour);
+        transposeFour(a, b, c, d);
+        store(pixels + 4 * x, a);
+        store(pixels + 4 * x + 4, b);
+        store(pixels + 4 * x + 8, c);
+        store(pixels + 4 * x + 12, d);
     }
     for (; x < width; ++x) {
-        const std::uint32_t here = row[x];
-        const std::uint32_t next = row[std::min(x + 1, width - 1)];
-        std::int16_t* out = records + 8 * x;
-        for (int channel = 0; channel < 4; ++channel) {
-            const int shift = 8 * channel;
-            const int a = channel < 3 ? static_cast<int>((here >> shift) & 0xFF) : 0;
-            const int b = channel < 3 ? static_cast<int>((next >> shift) & 0xFF) : 0;
-            out[channel] = static_cast<std::int16_t>(a);
-            out[4 + channel] = static_cast<std::int16_t>((b - a) * 128);
+        for (std::size_t r = 0; r < 4; ++r) {
+            pixels[4 * x + r] = row[r * stride + x] & 0x00FFFFFF;
         }
+    }
+    for (x = 0; x < width; ++x) {
+        const __m128i here = load(pixels + 4 * x);
+        const __m128i next = load(pixels + 4 * std::min(x + 1, width - 1));
+        const LaneDifferences d = laneDifferences(here, next);
+        store(differences + 16 * x, d.even);
+        store(differences + 16 * x + 8, d.odd);
     }
 }
 
-void mixRecordsIntoRow(const std::int16_t* records, const std::int32_t* recordOffsets,
-                       const std::int16_t* weights, std::uint32_t* target, std::size_t count) {
+void mixBlockIntoRows(const std::uint32_t* pixels, const std::int16_t* differences,
+                      const std::int32_t* firsts, const std::int16_t* weights,
+                      std::uint32_t* target, std::size_t stride, std::size_t count) {
+    const auto column = [&](std::size_t i) {
+        const auto f = static_cast<std::size_t>(firsts[i]);
+        const LaneDifferences d{load(differences + 16 * f), load(differences + 16 * f + 8)};
+        return mixPixelLanes(load(pixels + 4 * f), d, load(weights + 8 * i));
+    };
     for (std::size_t i = 0; i < count; i += 4) {
-        const __m128i r0 = load(records + recordOffsets[i]);
-        const __m128i r1 = load(records + recordOffsets[i + 1]);
-        const __m128i r2 = load(records + recordOffsets[i + 2]);
-        const __m128i r3 = load(records + recordOffsets[i + 3]);
-        const __m128i first =
-            mixLanes(_mm_unpacklo_epi64(r0, r1), _mm_unpackhi_epi64(r0, r1), load(weights + 4 * i));
-        const __m128i second = mixLanes(_mm_unpacklo_epi64(r2, r3), _mm_unpackhi_epi64(r2, r3),
-                                        load(weights + 4 * i + 8));
-        store(target + i, _mm_packus_epi16(first, second));
+        // Four columns of the four rows, each column one vector: turned into four rows' pixels.
+        __m128i a = column(i);
+        __m128i b = column(i + 1);
+        __m128i c = column(i + 2);
+        __m128i d = column(i + 3);
+        transposeFour(a, b, c, d);
+        store(target + i, a);
+        store(target + stride + i, b);
+        store(target + 2 * stride + i, c);
+        store(target + 3 * stride + i, d);
     }
 }
 
 namespace {
 
-// Streaming stores write whole lines to memory without reading them first and without
-// pushing out what the caches hold; a full-screen picture is larger than the caches anyway.
+// Sixteen columns at a time, their differences kept in registers for every output row of the
+// group, so that each row gets whole 64-byte lines written one after the other: streaming
+// stores then fill each write-combining line at once instead of leaving many half written, and
+// plain stores touch each line once.
 template <bool kStreaming>
 void mixRowPairStored(const std::uint32_t* upper, const std::uint32_t* lower, std::size_t width,
                       const std::int16_t* weights, std::size_t rowCount, std::uint32_t* target,
                       std::size_t stride) {
-    const __m128i zero = _mm_setzero_si128();
     const auto put = [](std::uint32_t* to, __m128i value) {
         if constexpr (kStreaming) {
             _mm_stream_si128(reinterpret_cast<__m128i*>(to), value);
@@ -91,25 +129,26 @@ void mixRowPairStored(const std::uint32_t* upper, const std::uint32_t* lower, st
             store(to, value);
         }
     };
-    for (std::size_t x = 0; x < width; x += 8) {
-        // Eight pixels of both rows, widened once for every output row between them.
-        const __m128i upperLeft = load(upper + x);
-        const __m128i upperRight = load(upper + x + 4);
-        const __m128i a0 = _mm_unpacklo_epi8(upperLeft, zero);
-        const __m128i a1 = _mm_unpackhi_epi8(upperLeft, zero);
-        const __m128i a2 = _mm_unpacklo_epi8(upperRight, zero);
-        const __m128i a3 = _mm_unpackhi_epi8(upperRight, zero);
-        const __m128i lowerLeft = load(lower + x);
-        const __m128i lowerRight = load(lower + x + 4);
-        const __m128i d0 = scaledDifference(a0, _mm_unpacklo_epi8(lowerLeft, zero));
-        const __m128i d1 = scaledDifference(a1, _mm_unpackhi_epi8(lowerLeft, zero));
-        const __m128i d2 = scaledDifference(a2, _mm_unpacklo_epi8(lowerRight, zero));
-        const __m128i d3 = scaledDifference(a3, _mm_unpackhi_epi8(lowerRight, zero));
+    std::size_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const LaneDifferences d0 = laneDifferences(load(upper + x), load(lower + x));
+        const LaneDifferences d1 = laneDifferences(load(upper + x + 4), load(lower + x + 4));
+        const LaneDifferences d2 = laneDifferences(load(upper + x + 8), load(lower + x + 8));
+        const LaneDifferences d3 = laneDifferences(load(upper + x + 12), load(lower + x + 12));
         std::uint32_t* out = target + x;
         for (std::size_t row = 0; row < rowCount; ++row, out += stride) {
             const __m128i w = load(weights + 8 * row);
-            put(out, _mm_packus_epi16(mixLanes(a0, d0, w), mixLanes(a1, d1, w)));
-            put(out + 4, _mm_packus_epi16(mixLanes(a2, d2, w), mixLanes(a3, d3, w)));
+            put(out, mixPixelLanes(load(upper + x), d0, w));
+            put(out + 4, mixPixelLanes(load(upper + x + 4), d1, w));
+            put(out + 8, mixPixelLanes(load(upper + x + 8), d2, w));
+            put(out + 12, mixPixelLanes(load(upper + x + 12), d3, w));
+        }
+    }
+    for (; x < width; x += 4) {
+        const LaneDifferences d = laneDifferences(load(upper + x), load(lower + x));
+        std::uint32_t* out = target + x;
+        for (std::size_t row = 0; row < rowCount; ++row, out += stride) {
+            put(out, mixPixelLanes(load(upper + x), d, load(weights + 8 * row)));
         }
     }
 }

@@ -13,20 +13,24 @@
 // pixel with itself does.
 namespace tvn::app {
 
-// One source row prepared for the horizontal pass: per pixel eight 16-bit lanes, its four
-// channels and then (next - this) x 128 per channel, the next pixel being the row's last one
-// again at the end. The top byte counts as 0 in both.
-void prepareSourceRow(const std::uint32_t* row, std::size_t width, std::int16_t* records);
+// Four source rows prepared for the horizontal pass, side by side: per source pixel its four
+// rows' pixels (`pixels`, four 32-bit lanes, the top byte 0) and their byte lanes' differences
+// to the next pixel's (`differences`, sixteen 16-bit lanes as the vertical pass below makes
+// them, the rows' last pixel differing by nothing). `row` is the first row, the others follow
+// `stride` pixels apart.
+void prepareSourceBlock(const std::uint32_t* row, std::size_t stride, std::size_t width,
+                        std::uint32_t* pixels, std::int16_t* differences);
 
-// The horizontal pass over `count` output pixels: output i mixes the record at offset
-// recordOffsets[i] (in 16-bit lanes) with the four 16-bit lanes weights[4i..4i+3] (2 x weight
-// each). Whole groups of four only; `count` is a multiple of 4.
-void mixRecordsIntoRow(const std::int16_t* records, const std::int32_t* recordOffsets,
-                       const std::int16_t* weights, std::uint32_t* target, std::size_t count);
+// The horizontal pass of a prepared block over `count` output columns (a multiple of 4): column
+// i of each of the four rows mixes source pixel firsts[i] with the next at the eight 16-bit
+// lanes weights[8i..8i+7] (2 x weight each). Row r is written at target + r x stride.
+void mixBlockIntoRows(const std::uint32_t* pixels, const std::int16_t* differences,
+                      const std::int32_t* firsts, const std::int16_t* weights,
+                      std::uint32_t* target, std::size_t stride, std::size_t count);
 
 // The vertical pass for output rows that all mix `upper` with `lower`: row r of `rowCount`,
 // written at target + r x stride, takes the eight 16-bit lanes weights[8r..8r+7] (2 x weight
-// each). Whole groups of eight pixels only; `width` is a multiple of 8. The pixels' top bytes
+// each). Whole groups of four pixels only; `width` is a multiple of 4. The pixels' top bytes
 // must be 0. With `streaming` the rows are written past the caches, which needs `target`
 // aligned to 16 bytes, `stride` a multiple of 4 and finishStreaming before anything else reads
 // them.

@@ -65,13 +65,44 @@ void RacePictureComposer::prepare(const PresentationAssets& assets, std::uint64_
 
 void RacePictureComposer::compose(const LiveSession& session, const RacePictureRequest& request) {
     const PresentationViewLayout layout = presentationViewLayout(request.view);
-    const RenderViewport& viewport = layout.viewport;
-    const PresentationAssets& assets = session.presentationAssets();
-    const PresentationPose& pose = request.pose;
-    const ObserverTransform& observer = pose.observer;
-    const PolarTables tables = session.renderTables();
     canvasWidth_ = layout.canvasWidth;
+    prepareCanvas(request, layout, session.presentationAssets());
+    drawScene(session, request, layout.viewport);
 
+    // The objects as the pose places them (blended between ticks), with the base frame's
+    // damage strip and animation frames.
+    SoftwareObjectFrame objects;
+    if (request.base != nullptr) {
+        objects = objectsAtPose(request.base->objects, request.pose);
+    } else {
+        objects = objectsAtPose(SoftwareObjectFrame{}, request.pose);
+    }
+
+    // The layers of the original 320 x 200 picture go to the canvas itself in the narrow views;
+    // the wide views draw them on a layer that is centred at the end.
+    PresentationCanvas& target = layout.wide ? layer_ : canvas_;
+    if (layout.wide) {
+        // Each wide picture leaves the layer transparent as it centres it; from here on it is
+        // drawn on, and only centring it clears it again (a throw leaves it to be cleared).
+        if (!layerClear_) {
+            layer_.assign(std::size_t{320} * kCanvasHeight, kTransparentPixel);
+        }
+        layerClear_ = false;
+    }
+    if (request.cockpit) {
+        drawCockpit(session, request, layout, objects);
+    }
+    drawFrameLayers(session, request, layout, objects, target);
+    if (layout.wide) {
+        moveCentredForeground(layer_, canvas_);
+        layerClear_ = true;
+    }
+}
+
+void RacePictureComposer::prepareCanvas(const RacePictureRequest& request,
+                                        const PresentationViewLayout& layout,
+                                        const PresentationAssets& assets) {
+    const RenderViewport& viewport = layout.viewport;
     const std::size_t canvasPixels = static_cast<std::size_t>(canvasWidth_) * kCanvasHeight;
     if (request.cockpit && !layout.wide) {
         drawOriginalBackground(assets, canvas_);
@@ -82,7 +113,14 @@ void RacePictureComposer::compose(const LiveSession& session, const RacePictureR
     } else {
         canvas_.assign(canvasPixels, 0);
     }
+}
 
+void RacePictureComposer::drawScene(const LiveSession& session, const RacePictureRequest& request,
+                                    const RenderViewport& viewport) {
+    const PresentationAssets& assets = session.presentationAssets();
+    const PresentationPose& pose = request.pose;
+    const ObserverTransform& observer = pose.observer;
+    const PolarTables tables = session.renderTables();
     std::optional<GhostRenderResult> ghost;
     if (request.ghost != nullptr && request.ghostSettings != nullptr) {
         ghost = renderGhostCar(ghostBuffers_, *request.ghost, *request.ghostSettings, observer,
@@ -122,59 +160,49 @@ void RacePictureComposer::compose(const LiveSession& session, const RacePictureR
             ghostBuffers_, *ghost, canvas_, renderer_.surfaceMask,
             ghostDrawn ? std::optional<std::span<const float>>(renderer_.depth) : std::nullopt);
     }
+}
 
-    // The objects as the pose places them (blended between ticks), with the base frame's
-    // damage strip and animation frames.
-    SoftwareObjectFrame objects;
-    if (request.base != nullptr) {
-        objects = objectsAtPose(request.base->objects, pose);
-    } else {
-        objects = objectsAtPose(SoftwareObjectFrame{}, pose);
-    }
-
-    // The layers of the original 320 x 200 picture go to the canvas itself in the narrow views;
-    // the wide views draw them on a layer that is centred at the end.
-    PresentationCanvas& target = layout.wide ? layer_ : canvas_;
-    if (layout.wide) {
-        // Each wide picture leaves the layer transparent as it centres it; from here on it is
-        // drawn on, and only centring it clears it again (a throw leaves it to be cleared).
-        if (!layerClear_) {
-            layer_.assign(std::size_t{320} * kCanvasHeight, kTransparentPixel);
-        }
-        layerClear_ = false;
-    }
-    if (request.cockpit) {
-        if (request.view == 1) {
-            compositeCockpitExterior(assets, canvas_);
-        } else if (layout.wide && paletteMode_) {
-            wideLayer_.assign(canvas_.size(), kTransparentPixel);
-            fillWidescreenFrame(assets, wideLayer_);
-            drawCockpitBody(assets, objects, layer_, true);
-            compositeCentredForeground(layer_, wideLayer_);
-            blendTranslucentCage(assets, wideLayer_, canvas_, paletteMode_);
-            layer_.assign(std::size_t{320} * kCanvasHeight, kTransparentPixel);
-        } else if (layout.wide) {
-            // The frame's colours and alphas are the race's; only the cockpit body changes.
-            const WidescreenFrame& frame =
-                canvas_.size() == kWidescreenCanvasPixels ? assets.frame432 : assets.frame864;
-            // While the session's assets stay the same, the plan's frame was found equal to
-            // theirs already and only the palette (swapped for a palette picture) can differ.
-            const std::size_t slot = cagePlanSlot(canvas_.size());
-            WidescreenCagePlan& plan = cagePlans_[slot];
-            std::optional<std::uint64_t>& checked = cagePlanGenerations_[slot];
-            const std::uint64_t generation = session.presentationAssetsGeneration();
-            if (checked != generation || !plan.matchesPalette(assets.palette, canvas_.size())) {
-                checked.reset();
-                if (!plan.matches(frame, assets.palette, canvas_.size())) {
-                    plan.rebuild(frame, assets.palette, canvas_.size());
-                }
-                checked = generation;
+void RacePictureComposer::drawCockpit(const LiveSession& session, const RacePictureRequest& request,
+                                      const PresentationViewLayout& layout,
+                                      const SoftwareObjectFrame& objects) {
+    const PresentationAssets& assets = session.presentationAssets();
+    if (request.view == 1) {
+        compositeCockpitExterior(assets, canvas_);
+    } else if (layout.wide && paletteMode_) {
+        wideLayer_.assign(canvas_.size(), kTransparentPixel);
+        fillWidescreenFrame(assets, wideLayer_);
+        drawCockpitBody(assets, objects, layer_, true);
+        compositeCentredForeground(layer_, wideLayer_);
+        blendTranslucentCage(assets, wideLayer_, canvas_, paletteMode_);
+        layer_.assign(std::size_t{320} * kCanvasHeight, kTransparentPixel);
+    } else if (layout.wide) {
+        // The frame's colours and alphas are the race's; only the cockpit body changes.
+        const WidescreenFrame& frame =
+            canvas_.size() == kWidescreenCanvasPixels ? assets.frame432 : assets.frame864;
+        // While the session's assets stay the same, the plan's frame was found equal to
+        // theirs already and only the palette (swapped for a palette picture) can differ.
+        const std::size_t slot = cagePlanSlot(canvas_.size());
+        WidescreenCagePlan& plan = cagePlans_[slot];
+        std::optional<std::uint64_t>& checked = cagePlanGenerations_[slot];
+        const std::uint64_t generation = session.presentationAssetsGeneration();
+        if (checked != generation || !plan.matchesPalette(assets.palette, canvas_.size())) {
+            checked.reset();
+            if (!plan.matches(frame, assets.palette, canvas_.size())) {
+                plan.rebuild(frame, assets.palette, canvas_.size());
             }
-            drawCockpitBody(assets, objects, layer_, true);
-            plan.blend(layer_, canvas_);
+            checked = generation;
         }
+        drawCockpitBody(assets, objects, layer_, true);
+        plan.blend(layer_, canvas_);
     }
+}
 
+void RacePictureComposer::drawFrameLayers(const LiveSession& session,
+                                          const RacePictureRequest& request,
+                                          const PresentationViewLayout& layout,
+                                          const SoftwareObjectFrame& objects,
+                                          PresentationCanvas& target) {
+    const PresentationAssets& assets = session.presentationAssets();
     const PresentationFrame* base = request.base;
     const PresentationFrame* next = request.next;
     if (base != nullptr) {
@@ -196,23 +224,7 @@ void RacePictureComposer::compose(const LiveSession& session, const RacePictureR
         drawCockpitWheelsAndFlames(assets, objects, target, request.view != 0, !layout.wide);
     }
     if (base != nullptr && request.cockpit) {
-        const PanelRows& captured = base->panelRows[session.panelVariant()];
-        if (session.timingCategory() == kEnhancedTimingCategory) {
-            // The clock is drawn on a copy: the frame keeps its rows as captured.
-            PanelRows rows = captured;
-            std::int64_t time = base->timeMicros;
-            if (next != nullptr) {
-                time +=
-                    std::llround(static_cast<double>(next->timeMicros - time) * request.fraction);
-            }
-            runtime::drawEnhancedClock(
-                rows, assets.cockpitFont,
-                runtime::EnhancedClock::stateAt(base->clock,
-                                                next != nullptr ? &next->clock : nullptr, time));
-            paintPanelRows(rows, assets.palette, target);
-        } else {
-            paintPanelRows(captured, assets.palette, target);
-        }
+        paintPanel(session, request, target);
         // The sub-tick field the wheel sprites show: 0 at the older frame, 6 at the newer.
         const auto slot =
             static_cast<std::size_t>(std::min(6.0, std::floor(6.0 * request.fraction + 1e-9)));
@@ -226,10 +238,28 @@ void RacePictureComposer::compose(const LiveSession& session, const RacePictureR
         }
         drawRaceMessageOverlay(session.scene()->startImage, assets, base->message, target, false);
     }
-    if (layout.wide) {
-        moveCentredForeground(layer_, canvas_);
-        layerClear_ = true;
+}
+
+void RacePictureComposer::paintPanel(const LiveSession& session, const RacePictureRequest& request,
+                                     PresentationCanvas& target) const {
+    const PresentationAssets& assets = session.presentationAssets();
+    const PresentationFrame& base = *request.base;
+    const PresentationFrame* next = request.next;
+    const PanelRows& captured = base.panelRows[session.panelVariant()];
+    if (session.timingCategory() != kEnhancedTimingCategory) {
+        paintPanelRows(captured, assets.palette, target);
+        return;
     }
+    // The clock is drawn on a copy: the frame keeps its rows as captured.
+    PanelRows rows = captured;
+    std::int64_t time = base.timeMicros;
+    if (next != nullptr) {
+        time += std::llround(static_cast<double>(next->timeMicros - time) * request.fraction);
+    }
+    runtime::drawEnhancedClock(rows, assets.cockpitFont,
+                               runtime::EnhancedClock::stateAt(
+                                   base.clock, next != nullptr ? &next->clock : nullptr, time));
+    paintPanelRows(rows, assets.palette, target);
 }
 
 }  // namespace tvn

@@ -65,6 +65,22 @@ public:
     bool paletteMode() const { return paletteMode_; }
 
 private:
+    // The steps of compose, in order: the canvas made ready for the view, the 3D scene with the
+    // ghost car, the cockpit and its cage, then the base frame's 2D layers on `target`.
+    void prepareCanvas(const RacePictureRequest& request, const PresentationViewLayout& layout,
+                       const PresentationAssets& assets);
+    void drawScene(const LiveSession& session, const RacePictureRequest& request,
+                   const RenderViewport& viewport);
+    void drawCockpit(const LiveSession& session, const RacePictureRequest& request,
+                     const PresentationViewLayout& layout, const SoftwareObjectFrame& objects);
+    void drawFrameLayers(const LiveSession& session, const RacePictureRequest& request,
+                         const PresentationViewLayout& layout, const SoftwareObjectFrame& objects,
+                         PresentationCanvas& target);
+    // The frame's panel rows, with the Enhanced clock drawn on a copy where the session times
+    // so.
+    void paintPanel(const LiveSession& session, const RacePictureRequest& request,
+                    PresentationCanvas& target) const;
+
     PresentationCanvas canvas_;
     PresentationCanvas layer_;
     bool layerClear_ = false;                      // the layer is 320 x 200 and wholly transparent

@@ -60,16 +60,32 @@ constexpr std::array<std::uint32_t, 16> kNibblePixels = [] {
     return spread;
 }();
 
+// The palette indices of four pixels of an object word, one byte each, from the bits at
+// `shift` of its four planes.
+std::uint32_t quarterIndices(const std::uint16_t* words, unsigned shift) {
+    return kNibblePixels[(words[1] >> shift) & 15u] |
+           kNibblePixels[(words[2] >> shift) & 15u] << 1 |
+           kNibblePixels[(words[3] >> shift) & 15u] << 2 |
+           kNibblePixels[(words[4] >> shift) & 15u] << 3;
+}
+
 // Sixteen pixels of an object inside the canvas with no preserved pixel over nonzero planes:
 // each clear-mask pixel takes the colour its four planes index, four pixels at a time.
 void drawWholeObjectWord(const std::uint16_t* words, const PaletteColours& palette,
                          std::uint32_t* out) {
+    if (words[0] == 0) {
+        // No pixel of the sixteen is preserved, as in most of the cockpit's body.
+        for (std::uint32_t quarter = 0; quarter < 4; ++quarter) {
+            const std::uint32_t indices = quarterIndices(words, 12 - 4 * quarter);
+            for (std::uint32_t k = 0; k < 4; ++k) {
+                out[4 * quarter + k] = palette[(indices >> (8 * k)) & 15u];
+            }
+        }
+        return;
+    }
     for (std::uint32_t quarter = 0; quarter < 4; ++quarter) {
         const unsigned shift = 12 - 4 * quarter;
-        const std::uint32_t indices = kNibblePixels[(words[1] >> shift) & 15u] |
-                                      kNibblePixels[(words[2] >> shift) & 15u] << 1 |
-                                      kNibblePixels[(words[3] >> shift) & 15u] << 2 |
-                                      kNibblePixels[(words[4] >> shift) & 15u] << 3;
+        const std::uint32_t indices = quarterIndices(words, shift);
         const std::uint32_t mask = (words[0] >> shift) & 15u;
         for (std::uint32_t k = 0; k < 4; ++k) {
             if (((mask >> (3 - k)) & 1u) == 0) {

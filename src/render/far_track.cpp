@@ -116,25 +116,17 @@ NearPolygonSlot farEdgeSlot(FarTrackFrame& frame, const NearVertex& p, const Nea
     return slot;
 }
 
-FarTrackFrame buildFarTrack(const TrackMeshSource& source, const PolarTables& tables,
-                            const NearTrackGeometryState& nearState,
-                            const NearTrackFrame& nearFrame) {
-    if (source.sections.empty() || source.segmentCount == 0) {
-        throw std::invalid_argument("Far track needs generated cache sections");
-    }
-    const NearViewPadding view{nearFrame.padX, nearFrame.padTop, nearFrame.padBottom};
-    const bool wide = widened(view);
-    const auto sectionCount = static_cast<std::int32_t>(source.sections.size());
-    const std::int32_t count = wide ? sectionCount : 29;
-    const std::int32_t neededBlocks = (nearFrame.queueEnd >> 5) + count + 2;
-    if (neededBlocks > kQueueBlockLimit) {
-        throw std::out_of_range("Expanded track queue exceeds its word-offset domain");
-    }
+namespace {
 
+// The far frame as the near track leaves it: its queue, state and totals, the blocks grown for a
+// widened view, the points and vertices sized for `count` far points.
+FarTrackFrame farFrameAfterNear(const NearTrackGeometryState& nearState,
+                                const NearTrackFrame& nearFrame, const NearViewPadding& view,
+                                std::int32_t count, std::int32_t neededBlocks) {
     FarTrackFrame far;
     far.state = nearState;
     far.blocks = nearFrame.blocks;
-    if (wide && far.blocks.size() < static_cast<std::size_t>(neededBlocks)) {
+    if (widened(view) && far.blocks.size() < static_cast<std::size_t>(neededBlocks)) {
         far.blocks.resize(static_cast<std::size_t>(neededBlocks));
     }
     far.segmentQueued = nearFrame.segmentQueued;
@@ -155,9 +147,114 @@ FarTrackFrame buildFarTrack(const TrackMeshSource& source, const PolarTables& ta
     far.upperVertices.assign(nearState.upperVertices.begin(), nearState.upperVertices.end());
     far.lowerVertices.resize(vertexCount);
     far.upperVertices.resize(vertexCount);
+    return far;
+}
+
+// The plan offsets of a section's cell from the head's cell, turned into the head's quadrant.
+struct SectionCellOrigin {
+    std::uint16_t quadrant = 0;
+    std::int16_t w0 = 0;
+    std::int16_t a0 = 0;
+};
+
+// The lower vertex of side s (0 the first, 1 the second) of a section at vertices[vertex], and the
+// raised one above it where that side shows; previousAngle is the side's horizontal angle at the
+// section before, and becomes this one's.
+void placeSectionSide(const FarBuilder& builder, const TrackCrossSection& section, int s,
+                      const SectionCellOrigin& origin, bool equalCounts, std::size_t vertex,
+                      std::int16_t& previousAngle) {
+    FarTrackFrame& far = builder.far;
+    const ObserverTransform& transform = far.state.head.transform;
+    const std::int16_t x = s == 0 ? section.x0 : section.x1;
+    const std::int16_t z = s == 0 ? section.z0 : section.z1;
+    const std::int16_t height = s == 0 ? section.y0 : section.y1;
+    const auto [first, second] = turnIntoQuadrant(origin.quadrant, x, z);
+    const std::int16_t W = wrapSigned16(origin.w0 + floorDiv(first, 2));
+    const std::int16_t A = wrapSigned16(origin.a0 + floorDiv(second, 2));
+
+    NearVertex& lower = far.lowerVertices[vertex];
+    lower.height = height;
+    const PolarResult plan = farPolar(W, A, builder.tables);
+    lower.horizontal = farHorizontalAngle(plan.angle, builder.yawWord());
+    lower.depthRatio = depthClipRatio(W, A, builder.yawWord(), 8.0);
+    lower.view = rotateRenderOffset(W, A, builder.yawWord(), 8.0);
+    lower.view.y = wrapSigned16(builder.eyeWord() - height) / 64.0;
+    lower.vertical = builder.verticalOf(height, plan.distance);
+
+    NearVertex& upper = far.upperVertices[vertex];
+    upper = NearVertex{};
+    const auto angle = static_cast<std::int16_t>(lower.horizontal);
+    if (farSideVisible(s == 1, angle, previousAngle, equalCounts, section.sectionFlags)) {
+        upper.height = kRaisedVertexHeight;
+        upper.horizontal = lower.horizontal;
+        upper.depthRatio = lower.depthRatio;
+        upper.view = lower.view;
+        upper.view.y = wrapSigned16(builder.eyeWord() - kRaisedVertexHeight) / 64.0;
+        upper.vertical = builder.verticalOf(kRaisedVertexHeight, plan.distance);
+        nearScreenPoint(upper, transform);
+    }
+    previousAngle = angle;
+    nearScreenPoint(lower, transform);
+}
+
+// Queue expansion: one block per far point below g, joined back to the point before it, the
+// opponent's offset at the first block of its segment, and in a widened view the pieces that
+// reach nearer than depth 1 cut there.
+void expandFarQueue(FarTrackFrame& far, const PolarTables& tables, const NearViewPadding& view,
+                    std::int32_t g) {
+    const bool wide = widened(view);
+    const std::uint32_t capacity = queueCapacity(view, far.blocks.size());
+    std::uint32_t o = far.nearQueueEnd;
+    bool opponentPlaced = false;
+    for (std::int32_t j = 4; j < g && o < capacity; j += 4) {
+        const auto& L = far.lowerVertices;
+        const auto& U = far.upperVertices;
+        const std::size_t p = static_cast<std::size_t>(j / 2);
+        const auto offset = static_cast<std::uint16_t>(o);
+        NearQueueBlock& block = far.blocks[o / 32];
+        block.slots[0] = farEdgeSlot(far, L[p], L[p - 2], offset, 0);
+        block.slots[1] = farEdgeSlot(far, L[p + 1], L[p - 1], offset, 1);
+        block.slots[2] = farEdgeSlot(far, U[p], U[p - 2], offset, 2);
+        block.slots[3] = farEdgeSlot(far, U[p + 1], U[p - 1], offset, 3);
+        block.slots[4] = farEdgeSlot(far, L[p], U[p], offset, 4);
+        block.slots[5] = farEdgeSlot(far, U[p + 1], L[p + 1], offset, 5);
+        block.slots[6] = farEdgeSlot(far, L[p + 1], L[p], offset, 6);
+        const FarTrackPoint& point = far.points[static_cast<std::size_t>(j / 4)];
+        block.segment = point.segment;
+        block.pointFlags = point.sectionFlags;
+        if (!opponentPlaced && point.segment == far.opponentSegment) {
+            opponentPlaced = true;
+            const bool here = far.opponentWord < -256 || (point.sectionFlags & 0x20) != 0;
+            far.opponentQueueOffset = static_cast<std::uint16_t>((here ? o : o - 32) & 0xFFE0);
+        }
+        if (wide && o >= 32 && farPieceReachesDepthLimit(far, p)) {
+            far.clippedPieces.push_back(clipFarPiece(far, tables, o, p));
+        }
+        o += 32;
+    }
+    far.farQueueEnd = static_cast<std::uint16_t>(o);
+}
+
+}  // namespace
+
+FarTrackFrame buildFarTrack(const TrackMeshSource& source, const PolarTables& tables,
+                            const NearTrackGeometryState& nearState,
+                            const NearTrackFrame& nearFrame) {
+    if (source.sections.empty() || source.segmentCount == 0) {
+        throw std::invalid_argument("Far track needs generated cache sections");
+    }
+    const NearViewPadding view{nearFrame.padX, nearFrame.padTop, nearFrame.padBottom};
+    const bool wide = widened(view);
+    const auto sectionCount = static_cast<std::int32_t>(source.sections.size());
+    const std::int32_t count = wide ? sectionCount : 29;
+    const std::int32_t neededBlocks = (nearFrame.queueEnd >> 5) + count + 2;
+    if (neededBlocks > kQueueBlockLimit) {
+        throw std::out_of_range("Expanded track queue exceeds its word-offset domain");
+    }
+
+    FarTrackFrame far = farFrameAfterNear(nearState, nearFrame, view, count, neededBlocks);
 
     TrackProgressState& head = far.state.head.block;
-    const ObserverTransform& transform = far.state.head.transform;
     const FarBuilder builder{tables, far};
 
     // The stream is ordered by segment: start at the first section past the near track.
@@ -190,38 +287,10 @@ FarTrackFrame buildFarTrack(const TrackMeshSource& source, const PolarTables& ta
         const std::int16_t w0 = wrapSigned16(floorDiv(v, 2) + 1024 * t);
         const std::int16_t a0 = wrapSigned16(floorDiv(vz, 2) + 1024 * u);
 
+        const SectionCellOrigin origin{quadrant, w0, a0};
         for (int s = 0; s < 2; ++s) {
-            const std::int16_t x = s == 0 ? section.x0 : section.x1;
-            const std::int16_t z = s == 0 ? section.z0 : section.z1;
-            const std::int16_t height = s == 0 ? section.y0 : section.y1;
-            const auto [first, second] = turnIntoQuadrant(quadrant, x, z);
-            const std::int16_t W = wrapSigned16(w0 + floorDiv(first, 2));
-            const std::int16_t A = wrapSigned16(a0 + floorDiv(second, 2));
-
-            NearVertex& lower = far.lowerVertices[static_cast<std::size_t>(g / 2 + s)];
-            lower.height = height;
-            const PolarResult plan = farPolar(W, A, tables);
-            lower.horizontal = farHorizontalAngle(plan.angle, builder.yawWord());
-            lower.depthRatio = depthClipRatio(W, A, builder.yawWord(), 8.0);
-            lower.view = rotateRenderOffset(W, A, builder.yawWord(), 8.0);
-            lower.view.y = wrapSigned16(builder.eyeWord() - height) / 64.0;
-            lower.vertical = builder.verticalOf(height, plan.distance);
-
-            NearVertex& upper = far.upperVertices[static_cast<std::size_t>(g / 2 + s)];
-            upper = NearVertex{};
-            const auto angle = static_cast<std::int16_t>(lower.horizontal);
-            if (farSideVisible(s == 1, angle, previousAngle[s], equalCounts,
-                               section.sectionFlags)) {
-                upper.height = kRaisedVertexHeight;
-                upper.horizontal = lower.horizontal;
-                upper.depthRatio = lower.depthRatio;
-                upper.view = lower.view;
-                upper.view.y = wrapSigned16(builder.eyeWord() - kRaisedVertexHeight) / 64.0;
-                upper.vertical = builder.verticalOf(kRaisedVertexHeight, plan.distance);
-                nearScreenPoint(upper, transform);
-            }
-            previousAngle[s] = angle;
-            nearScreenPoint(lower, transform);
+            placeSectionSide(builder, section, s, origin, equalCounts,
+                             static_cast<std::size_t>(g / 2 + s), previousAngle[s]);
         }
 
         const std::uint8_t limit = source.farLimits.at(section.segment);
@@ -250,37 +319,7 @@ FarTrackFrame buildFarTrack(const TrackMeshSource& source, const PolarTables& ta
     std::copy_n(far.upperVertices.begin(), 60, far.state.upperVertices.begin());
     far.farVertexEnd = static_cast<std::uint16_t>(g);
 
-    // Queue expansion: one block per far point, joined back to the point before it.
-    const std::uint32_t capacity = queueCapacity(view, far.blocks.size());
-    std::uint32_t o = far.nearQueueEnd;
-    bool opponentPlaced = false;
-    for (std::int32_t j = 4; j < g && o < capacity; j += 4) {
-        const auto& L = far.lowerVertices;
-        const auto& U = far.upperVertices;
-        const std::size_t p = static_cast<std::size_t>(j / 2);
-        const auto offset = static_cast<std::uint16_t>(o);
-        NearQueueBlock& block = far.blocks[o / 32];
-        block.slots[0] = farEdgeSlot(far, L[p], L[p - 2], offset, 0);
-        block.slots[1] = farEdgeSlot(far, L[p + 1], L[p - 1], offset, 1);
-        block.slots[2] = farEdgeSlot(far, U[p], U[p - 2], offset, 2);
-        block.slots[3] = farEdgeSlot(far, U[p + 1], U[p - 1], offset, 3);
-        block.slots[4] = farEdgeSlot(far, L[p], U[p], offset, 4);
-        block.slots[5] = farEdgeSlot(far, U[p + 1], L[p + 1], offset, 5);
-        block.slots[6] = farEdgeSlot(far, L[p + 1], L[p], offset, 6);
-        const FarTrackPoint& point = far.points[static_cast<std::size_t>(j / 4)];
-        block.segment = point.segment;
-        block.pointFlags = point.sectionFlags;
-        if (!opponentPlaced && point.segment == far.opponentSegment) {
-            opponentPlaced = true;
-            const bool here = far.opponentWord < -256 || (point.sectionFlags & 0x20) != 0;
-            far.opponentQueueOffset = static_cast<std::uint16_t>((here ? o : o - 32) & 0xFFE0);
-        }
-        if (wide && o >= 32 && farPieceReachesDepthLimit(far, p)) {
-            far.clippedPieces.push_back(clipFarPiece(far, tables, o, p));
-        }
-        o += 32;
-    }
-    far.farQueueEnd = static_cast<std::uint16_t>(o);
+    expandFarQueue(far, tables, view, g);
     return far;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 
@@ -86,26 +87,32 @@ struct GhostTarget {
 };
 
 constexpr ViewportBox kNoPixels{0, 0, -1, -1};
+// The box the drawing grows from: each pixel drawn widens it to hold that pixel, with no test
+// for the first one; a box still empty after the drawing means no pixels.
+constexpr ViewportBox kGrowingBox{
+    std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(),
+    std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
 
 void rasterGhostTriangle(const GhostTarget& target, const ViewportVertex& t0,
                          const ViewportVertex& t1, const ViewportVertex& t2, std::int32_t colour) {
     const std::int32_t w = target.viewport.width();
-    forEachTrianglePixel(
-        t0, t1, t2, 1e-4, w, target.viewport.height(),
-        [&](std::int32_t x, std::int32_t y, double z) {
-            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                   static_cast<std::size_t>(x);
-            if (z > static_cast<double>(target.buffers.depth[at])) {
-                target.buffers.depth[at] = static_cast<float>(z);
-                target.buffers.colour[at] = colour;
-                if (target.buffers.depth[at] > 0.0F) {
-                    ViewportBox& box = target.drawn;
-                    box = box.empty() ? ViewportBox{x, y, x, y}
-                                      : ViewportBox{std::min(box.x0, x), std::min(box.y0, y),
-                                                    std::max(box.x1, x), std::max(box.y1, y)};
-                }
-            }
-        });
+    forEachTrianglePixel(t0, t1, t2, 1e-4, w, target.viewport.height(),
+                         [&](std::int32_t x, std::int32_t y, double z) {
+                             const std::size_t at =
+                                 static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                 static_cast<std::size_t>(x);
+                             if (z > static_cast<double>(target.buffers.depth[at])) {
+                                 target.buffers.depth[at] = static_cast<float>(z);
+                                 target.buffers.colour[at] = colour;
+                                 if (target.buffers.depth[at] > 0.0F) {
+                                     ViewportBox& box = target.drawn;
+                                     box.x0 = std::min(box.x0, x);
+                                     box.y0 = std::min(box.y0, y);
+                                     box.x1 = std::max(box.x1, x);
+                                     box.y1 = std::max(box.y1, y);
+                                 }
+                             }
+                         });
 }
 
 void clipGhostPiece(const GhostTarget& target, const std::array<RenderPoint, 4>& piece,
@@ -262,7 +269,7 @@ GhostRenderResult renderGhostCar(GhostRenderBuffers& buffers, const runtime::Gho
     // Until the drawing ends the whole buffer counts as written.
     buffers.written = ViewportBox{};
 
-    ViewportBox drawn = kNoPixels;
+    ViewportBox drawn = kGrowingBox;
     const GhostTarget target{buffers, viewport, observer, tables, drawn};
     for (const GhostModelFace& face : model.faces) {
         rasterGhostQuad(target,
@@ -272,6 +279,9 @@ GhostRenderResult renderGhostCar(GhostRenderBuffers& buffers, const runtime::Gho
     }
     for (const std::array<RenderPoint, 2>& axle : model.axles) {
         drawGhostWheels(target, axle);
+    }
+    if (drawn.empty()) {
+        drawn = kNoPixels;
     }
     result.covered = !drawn.empty();
     result.box = drawn;
@@ -296,6 +306,14 @@ void compositeGhost(const GhostRenderBuffers& buffers, const GhostRenderResult& 
         return;
     }
     const double alpha = result.alpha;
+    // Each channel's two products, g8 x alpha and c8 x (1 - alpha), by the channel's value:
+    // worked out once for the picture instead of for every channel of every pixel.
+    std::array<double, 256> ghostPart{};
+    std::array<double, 256> canvasPart{};
+    for (std::uint32_t value = 0; value < 256; ++value) {
+        ghostPart[value] = static_cast<double>(value) * alpha;
+        canvasPart[value] = static_cast<double>(value) * (1.0 - alpha);
+    }
     // Outside its box the ghost has no pixel.
     const ViewportBox box = result.box.within(viewport.width(), viewport.height());
     for (std::int32_t y = box.y0; y <= box.y1; ++y) {
@@ -318,9 +336,8 @@ void compositeGhost(const GhostRenderBuffers& buffers, const GhostRenderResult& 
             const auto ghost = static_cast<std::uint32_t>(buffers.colour[at]);
             std::uint32_t blended = 0;
             for (int shift = 0; shift <= 16; shift += 8) {
-                const double g8 = (ghost >> shift) & 0xFF;
-                const double c8 = (pixel >> shift) & 0xFF;
-                const auto channel = roundedChannel(g8 * alpha + c8 * (1.0 - alpha));
+                const auto channel = roundedChannel(ghostPart[(ghost >> shift) & 0xFF] +
+                                                    canvasPart[(pixel >> shift) & 0xFF]);
                 blended |= (channel & 0xFF) << shift;
             }
             pixel = blended;

@@ -96,6 +96,21 @@ inline bool noneTransparent(const std::uint32_t* from, __m128i transparent) {
                                          _mm_cmpeq_epi32(load(from + 12), transparent)))) == 0;
 }
 
+// Calls fourAt(k) for each four pixels of the sixteen-pixel steps from i on, passing over each
+// sixteen whose layer pixels are all transparent, and leaves i after the last whole sixteen.
+template <typename FourAt>
+void fourAtPastClearSixteens(const std::uint32_t* layer, std::size_t count, std::size_t& i,
+                             __m128i transparent, FourAt&& fourAt) {
+    for (; i + 16 <= count; i += 16) {
+        if (sixteenTransparent(layer + i, transparent)) {
+            continue;
+        }
+        for (std::size_t k = i; k < i + 16; k += 4) {
+            fourAt(k);
+        }
+    }
+}
+
 std::uint32_t blendOne(std::uint32_t layer, std::uint32_t frame, std::uint32_t alpha,
                        std::uint32_t out) {
     const std::uint32_t c = layer != kTransparentPixel ? layer : frame;
@@ -127,14 +142,7 @@ void blendLayerSpan(const std::uint32_t* layer, const std::uint32_t* frame,
     std::size_t i = 0;
     if (layer == frame) {
         // The layer alone is mostly transparent: sixteen pixels are passed over with one test.
-        for (; i + 16 <= count; i += 16) {
-            if (sixteenTransparent(layer + i, transparent)) {
-                continue;
-            }
-            for (std::size_t k = i; k < i + 16; k += 4) {
-                blendFourAt(k);
-            }
-        }
+        fourAtPastClearSixteens(layer, count, i, transparent, blendFourAt);
     }
     for (; i + 4 <= count; i += 4) {
         blendFourAt(i);
@@ -159,14 +167,22 @@ void blendPreparedSpan(const std::uint64_t* prepared, std::uint32_t alpha, std::
     const __m128i zero = _mm_setzero_si128();
     const __m128i rest = _mm_set1_epi16(static_cast<short>(kOpaque - alpha));
     const auto* lanes = reinterpret_cast<const __m128i*>(prepared);
-    std::size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
+    const auto blendFourAt = [&](std::size_t i) {
         const __m128i below = _mm_and_si128(load(out + i), colour);
         const __m128i low = blendPreparedLanes(_mm_loadu_si128(lanes + i / 2),
                                                _mm_unpacklo_epi8(below, zero), rest);
         const __m128i high = blendPreparedLanes(_mm_loadu_si128(lanes + i / 2 + 1),
                                                 _mm_unpackhi_epi8(below, zero), rest);
         store(out + i, _mm_packus_epi16(low, high));
+    };
+    std::size_t i = 0;
+    // Eight pixels a step on the margins' long runs, where the loop's own steps count.
+    for (; i + 8 <= count; i += 8) {
+        blendFourAt(i);
+        blendFourAt(i + 4);
+    }
+    for (; i + 4 <= count; i += 4) {
+        blendFourAt(i);
     }
     for (; i < count; ++i) {
         std::uint32_t result = 0;
@@ -179,10 +195,45 @@ void blendPreparedSpan(const std::uint64_t* prepared, std::uint32_t alpha, std::
     }
 }
 
+void blendFrameGroupSpan(const std::uint32_t* layer, const std::uint32_t* frame,
+                         const std::uint8_t* alpha, const std::uint64_t* prepared,
+                         std::uint32_t* out) {
+    const __m128i transparent = _mm_set1_epi32(static_cast<int>(kTransparentPixel));
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i rest = _mm_set1_epi16(static_cast<short>(kOpaque - alpha[0]));
+    const __m128i alpha32 = _mm_set1_epi32(alpha[0]);
+    const auto* lanes = reinterpret_cast<const __m128i*>(prepared);
+    // Four pixels at a time: the frame's prepared blend where the layer leaves all four to it,
+    // else the layer's pixels or the frame's blended at the one alpha (every c is there).
+    for (std::size_t i = 0; i < 16; i += 4) {
+        const __m128i fromLayer = load(layer + i);
+        const __m128i clear = _mm_cmpeq_epi32(fromLayer, transparent);
+        const __m128i below = load(out + i);
+        if (allSet(clear)) {
+            const __m128i b = _mm_and_si128(below, colour);
+            const __m128i low = blendPreparedLanes(_mm_loadu_si128(lanes + i / 2),
+                                                   _mm_unpacklo_epi8(b, zero), rest);
+            const __m128i high = blendPreparedLanes(_mm_loadu_si128(lanes + i / 2 + 1),
+                                                    _mm_unpackhi_epi8(b, zero), rest);
+            store(out + i, _mm_packus_epi16(low, high));
+        } else {
+            const __m128i c = select(clear, load(frame + i), fromLayer);
+            store(out + i, blendFour(c, below, alpha32));
+        }
+    }
+}
+
 void copyLayerOverFrameSpan(const std::uint32_t* layer, const std::uint32_t* frame,
                             std::uint32_t* out, std::size_t count) {
     const __m128i transparent = _mm_set1_epi32(static_cast<int>(kTransparentPixel));
     std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        store(out + i, layerOrFrame(layer + i, frame + i, transparent));
+        store(out + i + 4, layerOrFrame(layer + i + 4, frame + i + 4, transparent));
+        store(out + i + 8, layerOrFrame(layer + i + 8, frame + i + 8, transparent));
+        store(out + i + 12, layerOrFrame(layer + i + 12, frame + i + 12, transparent));
+    }
     for (; i + 4 <= count; i += 4) {
         store(out + i, layerOrFrame(layer + i, frame + i, transparent));
     }
@@ -196,13 +247,18 @@ void copyLayerSpan(const std::uint32_t* layer, const std::uint32_t* frame, std::
     const __m128i transparent = _mm_set1_epi32(static_cast<int>(kTransparentPixel));
     std::size_t i = 0;
     if (layer == frame) {
-        // The layer alone: its own transparent pixels have nothing below to fall back to.
-        for (; i + 4 <= count; i += 4) {
-            const __m128i c = load(layer + i);
+        // The layer alone: its own transparent pixels have nothing below to fall back to, and
+        // sixteen of them are passed over with one test.
+        const auto copyFourAt = [&](std::size_t k) {
+            const __m128i c = load(layer + k);
             const __m128i none = _mm_cmpeq_epi32(c, transparent);
             if (!allSet(none)) {
-                store(out + i, select(none, load(out + i), c));
+                store(out + k, select(none, load(out + k), c));
             }
+        };
+        fourAtPastClearSixteens(layer, count, i, transparent, copyFourAt);
+        for (; i + 4 <= count; i += 4) {
+            copyFourAt(i);
         }
     }
     for (; i + 4 <= count; i += 4) {
@@ -253,19 +309,31 @@ void moveLayerSpan(std::uint32_t* layer, std::uint32_t* out, std::size_t count) 
 
 void fillPixelSpan(std::uint32_t* to, std::size_t count, std::uint32_t value) {
     const __m128i four = _mm_set1_epi32(static_cast<int>(value));
-    std::size_t i = 0;
-    // Sixteen pixels a step: the loop's own count and test cost more than one store.
-    for (; i + 16 <= count; i += 16) {
-        store(to + i, four);
-        store(to + i + 4, four);
-        store(to + i + 8, four);
-        store(to + i + 12, four);
+    if (count < 4) {
+        for (std::size_t i = 0; i < count; ++i) {
+            to[i] = value;
+        }
+        return;
     }
-    for (; i + 4 <= count; i += 4) {
-        store(to + i, four);
+    std::uint32_t* at = to;
+    std::uint32_t* const end = to + count;
+    // Thirty-two pixels a step: the loop's own count and test cost more than one store.
+    for (; end - at >= 32; at += 32) {
+        store(at, four);
+        store(at + 4, four);
+        store(at + 8, four);
+        store(at + 12, four);
+        store(at + 16, four);
+        store(at + 20, four);
+        store(at + 24, four);
+        store(at + 28, four);
     }
-    for (; i < count; ++i) {
-        to[i] = value;
+    for (; end - at >= 4; at += 4) {
+        store(at, four);
+    }
+    // The last few pixels with the four that end the span, over some already filled.
+    if (at < end) {
+        store(end - 4, four);
     }
 }
 

@@ -23,6 +23,13 @@ std::uint64_t preparedFramePixel(std::uint32_t colour, std::uint32_t alpha);
 void blendPreparedSpan(const std::uint64_t* prepared, std::uint32_t alpha, std::uint32_t* out,
                        std::size_t count);
 
+// blendLayerSpan over sixteen pixels whose frame pixels are all there at one alpha below 80,
+// prepared[i] being preparedFramePixel(frame[i], alpha[0]): where the layer is transparent,
+// which over the cage's translucent rows it mostly is, the frame's prepared blend.
+void blendFrameGroupSpan(const std::uint32_t* layer, const std::uint32_t* frame,
+                         const std::uint8_t* alpha, const std::uint64_t* prepared,
+                         std::uint32_t* out);
+
 // For each i: c as above; out[i] becomes c unless c is transparent.
 void copyLayerSpan(const std::uint32_t* layer, const std::uint32_t* frame, std::uint32_t* out,
                    std::size_t count);

@@ -33,6 +33,15 @@ MountainProjection projectMountains(const MountainSet& mountains, std::uint16_t 
     const std::int16_t pitchLine = wrapSigned16(-(transform.pitchOffset >> 3));
 
     MountainProjection result;
+    // Room for every placement and every face of its shape: each list is allocated once.
+    std::size_t faces = 0;
+    for (const MountainPlacement& placement : mountains.placements) {
+        if (placement.shape < kMountainShapeCount) {
+            faces += mountains.shapes[placement.shape].faces.size();
+        }
+    }
+    result.placements.reserve(mountains.placements.size());
+    result.polygons.reserve(faces);
     for (std::size_t k = mountains.placements.size(); k-- > 0;) {
         const MountainPlacement& placement = mountains.placements[k];
         const auto rel = static_cast<std::uint8_t>(placement.angle - base);

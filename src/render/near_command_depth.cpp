@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 
 namespace tvn {
 namespace {
@@ -141,6 +142,25 @@ std::vector<NearDepthPlane> buildNearDepthPlanes(const NearTrackDrawCommand& com
     return planes;
 }
 
+NearRayCache::Across NearRayCache::across(double u, std::int32_t x) {
+    Column& column = columns_[static_cast<std::uint32_t>(x) % columns_.size()];
+    const auto bits = std::bit_cast<std::uint64_t>(u);
+    if (column.bits != bits) {
+        column.bits = bits;
+        column.values = Across{std::tan(u), std::cos(u)};
+    }
+    return column.values;
+}
+
+double NearRayCache::upTangent(double e) {
+    const auto bits = std::bit_cast<std::uint64_t>(e);
+    if (upBits_ != bits) {
+        upBits_ = bits;
+        upTangent_ = std::tan(e);
+    }
+    return upTangent_;
+}
+
 float NearCommandDepth::pixelDepth(NearSpanCrossing a, NearSpanCrossing b, std::int32_t x,
                                    std::int32_t row, double padding, double verticalOffset) {
     double depth = 0.0;
@@ -163,13 +183,13 @@ double NearCommandDepth::planeDepth(std::int32_t x, std::int32_t row, double pad
     if (planes_->empty()) {
         return 0.0;
     }
-    const double cr = transform_.rollCosine / 32768.0;
-    const double sr = transform_.rollSine / 32768.0;
+    const double cr = rollCosine_;
+    const double sr = rollSine_;
     const double o = x + 0.5 - padding;
     const double h = row + 0.5 - verticalOffset;
     const double p = o - 128.0;
     const double l = h - 64.0;
-    const double s2 = sr * sr + cr * cr;
+    const double s2 = rollSquares_;
     constexpr double kRadiansPerUnit = 2.0 * std::numbers::pi / 65536.0;
     const double u = ((p * cr - sr * l) / s2) * 32.0 * kRadiansPerUnit;
     const double e = (transform_.pitchOffset + ((p * sr + cr * l) / s2) * 32.0) * kRadiansPerUnit;
@@ -183,29 +203,47 @@ double NearCommandDepth::planeDepth(std::int32_t x, std::int32_t row, double pad
         rowPlanes_.clear();
         for (const NearDepthPlane& plane : *planes_) {
             if (!(h < plane.yMin || h > plane.yMax)) {
-                rowPlanes_.push_back(&plane);
+                // An insertion by the left edge: a row holds a handful of planes.
+                rowPlanes_.push_back(RowPlane{plane.xMin, plane.xMax, &plane});
+                for (std::size_t k = rowPlanes_.size() - 1;
+                     k > 0 && rowPlanes_[k].xMin < rowPlanes_[k - 1].xMin; --k) {
+                    std::swap(rowPlanes_[k], rowPlanes_[k - 1]);
+                }
             }
         }
         rowCentre_ = h;
     }
-    for (const NearDepthPlane* held : rowPlanes_) {
-        const NearDepthPlane& plane = *held;
-        if (o < plane.xMin || o > plane.xMax) {
+    // The nearest of the planes met is the same whatever their order.
+    for (const RowPlane& held : rowPlanes_) {
+        if (o < held.xMin) {
+            break;
+        }
+        if (o > held.xMax) {
             continue;
         }
+        const NearDepthPlane& plane = *held.plane;
         if (!rayKnown) {
-            dx = std::tan(u);
-            dy = std::tan(e) / std::cos(u);
+            if (rays_ != nullptr) {
+                const NearRayCache::Across across = rays_->across(u, x);
+                dx = across.tangent;
+                dy = rays_->upTangent(e) / across.cosine;
+            } else {
+                dx = std::tan(u);
+                dy = std::tan(e) / std::cos(u);
+            }
             rayKnown = true;
         }
+        // Only a plane met nearer than the nearest so far can change the answer, so the
+        // triangle's own tests are left out for the others (nearest starts at 0, so this also
+        // leaves out the planes met behind the eye).
         const double inverse = along(plane.plane, dx, dy);
-        if (!(inverse > 0.0)) {
+        if (!(inverse > nearest)) {
             continue;
         }
         const double q1 = along(plane.firstEdge, dx, dy);
         const double q2 = along(plane.secondEdge, dx, dy);
         if (q1 >= -1e-8 && q2 >= -1e-8 && q1 + q2 <= inverse + 1e-8) {
-            nearest = std::max(nearest, inverse);
+            nearest = inverse;
         }
     }
     return nearest;

@@ -40,11 +40,44 @@ inline bool nearDepthStepRuns(bool ghostPresent, std::optional<double> ghostCove
     return ghostPresent && (!ghostCoverage.has_value() || *ghostCoverage > 0.0);
 }
 
+// The trigonometry of pixel rays, kept from pixel to pixel and from command to command by the
+// exact bits of the angles it was worked out for: without roll a column's across angle is the
+// same in every row and a row's up angle the same in every column, and the three library calls
+// cost more than the scan of a row's planes. Any angle not kept is worked out afresh, so the
+// values are the library's whatever the order of the pixels.
+class NearRayCache {
+public:
+    struct Across {
+        double tangent = 0.0;
+        double cosine = 1.0;
+    };
+    // tan(u) and cos(u) for an angle u of column x.
+    Across across(double u, std::int32_t x);
+    // tan(e).
+    double upTangent(double e);
+
+private:
+    struct Column {
+        std::uint64_t bits = 0;  // of +0.0, whose tangent and cosine the values start as
+        Across values;
+    };
+    std::array<Column, 1024> columns_{};
+    std::uint64_t upBits_ = 0;
+    double upTangent_ = 0.0;
+};
+
 // The depth of one filled command, its planes built the first time a pixel needs them.
 class NearCommandDepth {
 public:
-    NearCommandDepth(const NearTrackDrawCommand& command, const ObserverTransform& transform)
-        : command_(command), transform_(transform) {}
+    // With `rays` the rays' trigonometry is kept there; without, each pixel works out its own.
+    NearCommandDepth(const NearTrackDrawCommand& command, const ObserverTransform& transform,
+                     NearRayCache* rays = nullptr)
+        : command_(command),
+          transform_(transform),
+          rays_(rays),
+          rollCosine_(transform.rollCosine / 32768.0),
+          rollSine_(transform.rollSine / 32768.0),
+          rollSquares_(rollSine_ * rollSine_ + rollCosine_ * rollCosine_) {}
 
     // Depth of pixel (x, row) of the span between crossings a and b. padding and
     // verticalOffset place the picture's pixels in original view coordinates.
@@ -60,10 +93,21 @@ public:
 private:
     const NearTrackDrawCommand& command_;
     ObserverTransform transform_;
+    NearRayCache* rays_;
+    // The roll's cosine and sine as fractions, and the sum of their squares, for every pixel.
+    double rollCosine_;
+    double rollSine_;
+    double rollSquares_;
     std::optional<std::vector<NearDepthPlane>> planes_;
-    // The planes whose box holds the row centred at rowCentre_, in their order: the pixels of a
-    // span share their row, and most planes' boxes leave it out.
-    std::vector<const NearDepthPlane*> rowPlanes_;
+    // The planes whose box holds the row centred at rowCentre_, by the left edges of their
+    // boxes: the pixels of a span share their row, most planes' boxes leave it out, and a pixel
+    // stops at the first box that starts right of it.
+    struct RowPlane {
+        double xMin = 0.0;
+        double xMax = 0.0;
+        const NearDepthPlane* plane = nullptr;
+    };
+    std::vector<RowPlane> rowPlanes_;
     std::optional<double> rowCentre_;
 };
 

@@ -67,10 +67,15 @@ void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& c
     const RenderViewport& viewport = target.viewport;
     const std::int32_t v = viewport.verticalOffset();
     const double padding = viewport.padding;
-    // Rows whose centre h = row + 0.5 - v can cross an edge: top <= h < bottom.
+    // Rows whose centre h = row + 0.5 - v can cross an edge: top <= h < bottom. With whole
+    // ends, h lies below an end's y exactly when row - v does, so an edge from low to high
+    // crosses the rows low + v to high + v - 1: each visible edge is listed with those rows, in
+    // the slots' order, so that a row tests two integers per edge.
     bool any = false;
     std::int32_t top = 0;
     std::int32_t bottom = 0;
+    std::vector<NearSlotRows>& edges = target.renderer.nearSlotRows;
+    edges.clear();
     for (const NearPolygonSlot& slot : command.slots) {
         if (slot.visible == 0) {
             continue;
@@ -80,6 +85,7 @@ void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& c
         top = any ? std::min(top, low) : low;
         bottom = any ? std::max(bottom, high) : high;
         any = true;
+        edges.push_back(NearSlotRows{low + v, high + v, &slot});
     }
     if (!any) {
         return;
@@ -87,21 +93,18 @@ void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& c
     const std::int32_t firstRow = std::max(0, top + v);
     const std::int32_t lastRow = std::min(viewport.height() - 1, bottom + v - 1);
     const SurfaceKind surface = surfaceOf(command.kind);
-    NearCommandDepth depth(command, observer);
+    NearCommandDepth depth(command, observer, &target.renderer.nearRays);
     const bool guardsCar = opponentDepth > 0.0 && surface != SurfaceKind::car;
     const std::int32_t width = viewport.width();
     for (std::int32_t row = firstRow; row <= lastRow; ++row) {
         const double h = row + 0.5 - v;
         scratch.clear();
-        for (const NearPolygonSlot& slot : command.slots) {
-            if (slot.visible == 0) {
+        for (const NearSlotRows& edge : edges) {
+            if (row < edge.first || row >= edge.end) {
                 continue;
             }
-            const NearEdgePoint& a = slot.endA;
-            const NearEdgePoint& b = slot.endB;
-            if ((h < a.y) == (h < b.y)) {
-                continue;
-            }
+            const NearEdgePoint& a = edge.slot->endA;
+            const NearEdgePoint& b = edge.slot->endB;
             const double t = (h - a.y) / (b.y - a.y);
             const double x = (h - a.y) * (b.x - a.x) / (b.y - a.y) + a.x + padding;
             const double d = a.depthRatio > 0.0 && b.depthRatio > 0.0
@@ -143,8 +146,13 @@ void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& c
                 from = std::max(from, ghost.box.x0);
                 to = std::min(to, ghost.box.x1);
             }
+            const std::size_t rowStart =
+                static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
+            // The first and the last column given depth widen the written box, as each would.
+            std::int32_t firstWritten = to + 1;
+            std::int32_t lastWritten = from - 1;
             for (std::int32_t x = from; x <= to; ++x) {
-                const std::size_t at = target.bufferIndex(x, row);
+                const std::size_t at = rowStart + static_cast<std::size_t>(x);
                 const std::optional<double> covered =
                     ghost.coverage.has_value() ? std::optional<double>((*ghost.coverage)[at])
                                                : std::nullopt;
@@ -152,8 +160,13 @@ void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& c
                     target.renderer.surfaceMask[at] == static_cast<std::uint8_t>(surface)) {
                     target.renderer.depth[at] = depth.pixelDepth(
                         {left.x, left.depth}, {right.x, right.depth}, x, row, padding, v);
-                    target.renderer.depthWritten.include(x, row);
+                    firstWritten = std::min(firstWritten, x);
+                    lastWritten = x;
                 }
+            }
+            if (firstWritten <= lastWritten) {
+                target.renderer.depthWritten.include(firstWritten, row);
+                target.renderer.depthWritten.include(lastWritten, row);
             }
         }
     }

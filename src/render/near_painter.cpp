@@ -109,48 +109,70 @@ void addDepthQuad(std::vector<DepthQuad>& quads, const NearPolygonSlot& first,
     quads.push_back(d1 > d2 ? DepthQuad{la, lb, oa, ob} : DepthQuad{la, lb, ob, oa});
 }
 
+namespace {
+
+// Whether the walk starts from end2 instead of end1: the longer way round the border from end1,
+// unless the record's side choice keeps the ends' order.
+bool walkStartsFromSecondEnd(const NearEdgePoint& end1, const NearEdgePoint& end2, std::int32_t p1,
+                             std::int32_t p2, std::uint8_t kindCode,
+                             const NearPainterRecord& record, const NearViewPadding& view,
+                             const Border& b) {
+    const std::int32_t half = b.width + b.height;
+    const bool exchange = (p2 >= p1 && p2 - p1 >= half) || (p2 < p1 && p1 - p2 < half);
+    if (kindCode == 0) {
+        return exchange && record.sideChoice != 0;
+    }
+    if (record.sideChoice != kindCode) {
+        return exchange;
+    }
+    const std::int32_t edge = std::abs(std::int32_t{record.edgeOffset});
+    const std::int32_t mid = (view.padBottom - view.padTop + 128) / 2;
+    if (edge < 197 || edge > 575) {
+        return exchange;
+    }
+    const bool keep =
+        kindCode == 0x80
+            ? (end1.y == b.top || (end1.x == b.right && end1.y < mid)) && end1.y < end2.y
+            : (end2.y == b.top || (end2.x == b.left && end2.y < mid)) && end2.y < end1.y;
+    return exchange && !keep;
+}
+
+// The side of the border a point lies on, in the walk's order (0 right, 1 bottom, 2 left,
+// 3 top; the right and left sides win at the corners), or none.
+std::optional<int> borderSideOf(const NearEdgePoint& p, const Border& b) {
+    if (p.x == b.right) {
+        return 0;
+    }
+    if (p.x == b.left) {
+        return 2;
+    }
+    if (p.y == b.bottom) {
+        return 1;
+    }
+    if (p.y == b.top) {
+        return 3;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool walkViewBorder(std::vector<NearPolygonSlot>& chain, NearEdgePoint end1, NearEdgePoint end2,
                     std::uint8_t kindCode, const NearPainterRecord& record,
                     std::uint16_t& fillCounter, const NearViewPadding& view) {
     const Border b = borderOf(view);
     std::int32_t p1 = borderPosition(end1, b);
     std::int32_t p2 = borderPosition(end2, b);
-    const std::int32_t half = b.width + b.height;
-    bool exchange = (p2 >= p1 && p2 - p1 >= half) || (p2 < p1 && p1 - p2 < half);
-    if (kindCode == 0) {
-        if (record.sideChoice == 0) {
-            exchange = false;
-        }
-    } else if (record.sideChoice == kindCode) {
-        const std::int32_t edge = std::abs(std::int32_t{record.edgeOffset});
-        const std::int32_t mid = (view.padBottom - view.padTop + 128) / 2;
-        if (edge >= 197 && edge <= 575) {
-            const bool keep =
-                kindCode == 0x80
-                    ? (end1.y == b.top || (end1.x == b.right && end1.y < mid)) && end1.y < end2.y
-                    : (end2.y == b.top || (end2.x == b.left && end2.y < mid)) && end2.y < end1.y;
-            if (keep) {
-                exchange = false;
-            }
-        }
-    }
-    if (exchange) {
+    if (walkStartsFromSecondEnd(end1, end2, p1, p2, kindCode, record, view, b)) {
         std::swap(end1, end2);
         std::swap(p1, p2);
     }
     const std::int32_t d12 = (b.perimeter + p2 - p1) % b.perimeter;
-    int state = 0;
-    if (end1.x == b.right) {
-        state = 0;
-    } else if (end1.x == b.left) {
-        state = 2;
-    } else if (end1.y == b.bottom) {
-        state = 1;
-    } else if (end1.y == b.top) {
-        state = 3;
-    } else {
+    const std::optional<int> startSide = borderSideOf(end1, b);
+    if (!startSide.has_value()) {
         return false;
     }
+    int state = *startSide;
     const double r1 = end1.depthRatio;
     const double r2 = end2.depthRatio;
     const std::uint16_t limit = nearFillLimit(view);
@@ -223,22 +245,62 @@ bool walkViewBorder(std::vector<NearPolygonSlot>& chain, NearEdgePoint end1, Nea
     return false;
 }
 
-std::uint16_t buildStrip(std::vector<NearTrackDrawCommand>& commands, const NearTrackFrame& frame,
-                         const NearPainterRecord& record, std::uint16_t a, std::uint16_t b,
-                         std::uint8_t kind, std::uint16_t& fillCounter) {
-    const StripEdges edges = edgesOf(kind);
+namespace {
+
+// The queue offset whose cap the strip starts from: `a` itself, or for a wall the nearest offset
+// below it, above b and past the first block, whose cap is visible; none without one.
+std::optional<std::uint32_t> stripStart(const NearTrackFrame& frame, std::uint16_t a,
+                                        std::uint16_t b, std::uint8_t kind, std::uint8_t cap) {
     std::uint32_t n = a;
-    if (blockAt(frame, n).slots[edges.cap].visible == 0) {
+    if (blockAt(frame, n).slots[cap].visible == 0) {
         if (kind == 2) {
-            return a;
+            return std::nullopt;
         }
         do {
             n -= 32;
             if (n < 32 || n <= b) {
-                return a;
+                return std::nullopt;
             }
-        } while (blockAt(frame, n).slots[edges.cap].visible == 0);
+        } while (blockAt(frame, n).slots[cap].visible == 0);
     }
+    return n;
+}
+
+// Adds the fill command of a closed strip: the first chain's slots then the second's, the depth
+// quads between them and the segments of the blocks from a down to b.
+void addStripCommand(std::vector<NearTrackDrawCommand>& commands, const NearTrackFrame& frame,
+                     std::uint16_t a, std::uint16_t b, std::uint8_t kind, std::uint8_t colour,
+                     std::vector<NearPolygonSlot>&& list1,
+                     const std::vector<NearPolygonSlot>& list2, std::vector<DepthQuad>&& quads) {
+    NearTrackDrawCommand& command = commands.emplace_back();
+    command.lineOnly = 0;
+    command.kind = kind;
+    command.colour = colour;
+    command.fromOffset = a;
+    command.toOffset = b;
+    command.slots = std::move(list1);
+    command.slots.insert(command.slots.end(), list2.begin(), list2.end());
+    command.depthQuads = std::move(quads);
+    for (std::uint32_t o = a; o >= b + 32u && o >= 32; o -= 32) {
+        const std::uint8_t segment = blockAt(frame, o).segment;
+        if (std::find(command.segments.begin(), command.segments.end(), segment) ==
+            command.segments.end()) {
+            command.segments.push_back(segment);
+        }
+    }
+}
+
+}  // namespace
+
+std::uint16_t buildStrip(std::vector<NearTrackDrawCommand>& commands, const NearTrackFrame& frame,
+                         const NearPainterRecord& record, std::uint16_t a, std::uint16_t b,
+                         std::uint8_t kind, std::uint16_t& fillCounter) {
+    const StripEdges edges = edgesOf(kind);
+    const std::optional<std::uint32_t> startOffset = stripStart(frame, a, b, kind, edges.cap);
+    if (!startOffset.has_value()) {
+        return a;
+    }
+    const std::uint32_t n = *startOffset;
     const NearQueueBlock& start = blockAt(frame, n);
     const std::uint8_t colour =
         kind == 2 ? roadFaceColour(start.segment, start.pointFlags)
@@ -247,9 +309,16 @@ std::uint16_t buildStrip(std::vector<NearTrackDrawCommand>& commands, const Near
                                                     record.sidePaletteFlag},
                                    true);
     const NearPolygonSlot& cap = start.slots[edges.cap];
-    std::vector<NearPolygonSlot> list1{cap};
+    // Room for every block from n down to b, the caps and the border walk's edges, and in the
+    // first chain for the second, which joins it in the command: each list is allocated once.
+    const std::size_t blocks = (n > b ? (n - b) / 32 : 0) + 2;
+    std::vector<NearPolygonSlot> list1;
+    list1.reserve(2 * blocks + 16);
+    list1.push_back(cap);
     std::vector<NearPolygonSlot> list2;
+    list2.reserve(blocks);
     std::vector<DepthQuad> quads;
+    quads.reserve(blocks);
     std::uint8_t k = cap.flags;
     const auto painted = static_cast<std::uint16_t>(n);
     bool reachedFirst = n == 32;
@@ -320,23 +389,8 @@ std::uint16_t buildStrip(std::vector<NearTrackDrawCommand>& commands, const Near
         k &= c1.flags & c2.flags;
     }
     if ((k & 0x0F) == 0) {
-        NearTrackDrawCommand command;
-        command.lineOnly = 0;
-        command.kind = kind;
-        command.colour = colour;
-        command.fromOffset = a;
-        command.toOffset = b;
-        command.slots = std::move(list1);
-        command.slots.insert(command.slots.end(), list2.begin(), list2.end());
-        command.depthQuads = std::move(quads);
-        for (std::uint32_t o = a; o >= b + 32u && o >= 32; o -= 32) {
-            const std::uint8_t segment = blockAt(frame, o).segment;
-            if (std::find(command.segments.begin(), command.segments.end(), segment) ==
-                command.segments.end()) {
-                command.segments.push_back(segment);
-            }
-        }
-        commands.push_back(std::move(command));
+        addStripCommand(commands, frame, a, b, kind, colour, std::move(list1), list2,
+                        std::move(quads));
     }
     return painted;
 }

@@ -45,16 +45,40 @@ void paintSkyAndGround(const ViewportTarget& target, const TrackViewScene& scene
         return e > 0.0;
     };
     const std::int32_t width = viewport.width();
+    std::int32_t guess = width / 2;
     for (std::int32_t y = 0; y < viewport.height(); ++y) {
         // Along a row every rounding step of the edge function is monotone in x, so the side
         // changes at most once: find that column with the same expression, then fill two runs.
+        // The column lies near the row above's, so the search is narrowed from there first by
+        // steps that double, before it halves what is left: the one column either way.
         const bool firstSky = isSky(0, y);
         std::int32_t low = 0;
         std::int32_t high = width;
+        guess = std::clamp(guess, 1, std::max(1, width - 1));
+        if (guess < width && isSky(guess, y) == firstSky) {
+            low = guess;
+            for (std::int32_t step = 1; low + step < width; step *= 2) {
+                if (isSky(low + step, y) != firstSky) {
+                    high = low + step;
+                    break;
+                }
+                low += step;
+            }
+        } else if (guess < width) {
+            high = guess;
+            for (std::int32_t step = 1; high - step > 0; step *= 2) {
+                if (isSky(high - step, y) == firstSky) {
+                    low = high - step;
+                    break;
+                }
+                high -= step;
+            }
+        }
         while (high - low > 1) {
             const std::int32_t middle = low + (high - low) / 2;
             (isSky(middle, y) == firstSky ? low : high) = middle;
         }
+        guess = high;
         std::uint32_t* row = &target.pixel(0, y);
         fillPixelSpan(row, static_cast<std::size_t>(high), firstSky ? sky : ground);
         fillPixelSpan(row + high, static_cast<std::size_t>(width - high), firstSky ? ground : sky);

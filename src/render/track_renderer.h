@@ -8,6 +8,7 @@
 
 #include "race/track/observer_transform.h"
 #include "render/mountains_projection.h"
+#include "render/near_command_depth.h"
 #include "render/render_coordinates.h"
 #include "render/render_viewport.h"
 #include "render/track_draw_list.h"
@@ -23,6 +24,13 @@ enum class SurfaceKind : std::uint8_t { none = 0, road = 1, side = 2, mountain =
 
 // The per-pixel state one picture leaves behind, W x H in row order. Reused from picture to
 // picture; every call resizes and clears it.
+// A visible edge of a near command and the rows whose centres it crosses, first to end.
+struct NearSlotRows {
+    std::int32_t first = 0;
+    std::int32_t end = 0;
+    const NearPolygonSlot* slot = nullptr;
+};
+
 struct TrackRenderer {
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -36,6 +44,8 @@ struct TrackRenderer {
     ViewportBox depthWritten;
     ViewportBox surfaceWritten;
     ViewportBox lineWritten;
+    NearRayCache nearRays;                   // the pixel rays of the ghost's depth step
+    std::vector<NearSlotRows> nearSlotRows;  // the near fill's edges, reused from fill to fill
 };
 
 // The 16 values every pixel is painted with: colours 0xRRGGBB, or the indices themselves when

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
+
+#include "render/layer_pixel_spans.h"
 
 namespace tvn {
 namespace {
@@ -154,6 +157,15 @@ void drawViewportLine(const ViewportTarget& target, ViewportVertex a, ViewportVe
     const std::int32_t n = std::max(1, ceilViewportInt(std::max(std::abs(cx), std::abs(cy))));
     const std::int32_t w = target.viewport.width();
     const std::int32_t h = target.viewport.height();
+    // The viewport's measures held here: the line mask's bytes could be any of them.
+    const auto rowWidth = static_cast<std::size_t>(target.viewport.rowWidth());
+    const auto originX = static_cast<std::size_t>(target.viewport.originX());
+    const auto originY = static_cast<std::size_t>(target.viewport.originY());
+    std::uint32_t* const canvas = target.canvas.data();
+    // The corners of the marked points widen the written box once, as each point would.
+    ViewportBox marked{
+        std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(),
+        std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
     for (std::int32_t i = 0; i <= n; ++i) {
         const double t = static_cast<double>(i) / n;
         const std::int32_t x = roundedViewportInt(from.x + cx * t);
@@ -161,18 +173,27 @@ void drawViewportLine(const ViewportTarget& target, ViewportVertex a, ViewportVe
         if (x < 0 || x >= w || y < 0 || y >= h) {
             continue;
         }
-        const std::size_t at = target.bufferIndex(x, y);
+        const std::size_t at =
+            static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
         if (depthTest) {
             const double depth = from.depth + (to.depth - from.depth) * t;
             if (!(depth * 1.015 + 1e-6 >= static_cast<double>(target.renderer.depth[at]))) {
                 continue;
             }
         }
-        target.pixel(x, y) = static_cast<std::uint32_t>(colour);
+        canvas[(static_cast<std::size_t>(y) + originY) * rowWidth + static_cast<std::size_t>(x) +
+               originX] = static_cast<std::uint32_t>(colour);
         if (markLine) {
             target.renderer.lineMask[at] = 1;
-            target.renderer.lineWritten.include(x, y);
+            marked.x0 = std::min(marked.x0, x);
+            marked.y0 = std::min(marked.y0, y);
+            marked.x1 = std::max(marked.x1, x);
+            marked.y1 = std::max(marked.y1, y);
         }
+    }
+    if (!marked.empty()) {
+        target.renderer.lineWritten.include(marked.x0, marked.y0);
+        target.renderer.lineWritten.include(marked.x1, marked.y1);
     }
 }
 
@@ -222,11 +243,6 @@ TriangleColumnBound thirdWeightColumnBound(double a0, double b0, double c0x, dou
                        yReach);
 }
 
-SpanColumns spanColumns(double xa, double xb, std::int32_t width) {
-    return SpanColumns{std::max(0, ceilViewportInt(xa - 0.5)),
-                       std::min(ceilViewportInt(xb - 0.5) - 1, width - 1)};
-}
-
 void fillMountainPolygon(const ViewportTarget& target, std::span<const ViewportVertex> points,
                          std::int32_t colour) {
     if (points.empty()) {
@@ -260,15 +276,18 @@ void fillMountainPolygon(const ViewportTarget& target, std::span<const ViewportV
         }
         for (std::size_t k = 0; k + 1 < count; k += 2) {
             const SpanColumns span = spanColumns(crossings[k], crossings[k + 1], w);
-            if (span.first <= span.last) {
-                target.renderer.surfaceWritten.include(span.first, row);
-                target.renderer.surfaceWritten.include(span.last, row);
+            if (span.first > span.last) {
+                continue;
             }
-            for (std::int32_t x = span.first; x <= span.last; ++x) {
-                target.pixel(x, row) = static_cast<std::uint32_t>(colour);
-                target.renderer.surfaceMask[target.bufferIndex(x, row)] =
-                    static_cast<std::uint8_t>(SurfaceKind::mountain);
-            }
+            target.renderer.surfaceWritten.include(span.first, row);
+            target.renderer.surfaceWritten.include(span.last, row);
+            // A row's columns lie side by side in the canvas and in the mask.
+            const auto count = static_cast<std::size_t>(span.last - span.first) + 1;
+            fillPixelSpan(&target.pixel(span.first, row), count,
+                          static_cast<std::uint32_t>(colour));
+            std::fill_n(target.renderer.surfaceMask.begin() +
+                            static_cast<std::ptrdiff_t>(target.bufferIndex(span.first, row)),
+                        count, static_cast<std::uint8_t>(SurfaceKind::mountain));
         }
     }
 }

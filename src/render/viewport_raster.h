@@ -199,6 +199,9 @@ struct SpanColumns {
     std::int32_t first = 0;
     std::int32_t last = -1;
 };
-SpanColumns spanColumns(double xa, double xb, std::int32_t width);
+inline SpanColumns spanColumns(double xa, double xb, std::int32_t width) {
+    return SpanColumns{std::max(0, ceilViewportInt(xa - 0.5)),
+                       std::min(ceilViewportInt(xb - 0.5) - 1, width - 1)};
+}
 
 }  // namespace tvn

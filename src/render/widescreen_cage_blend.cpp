@@ -39,6 +39,13 @@ void WidescreenCagePlan::rebuild(const WidescreenFrame& frame, const PaletteColo
     width_ = static_cast<std::uint32_t>(canvasPixels / kCanvasHeight);
     palette_ = palette;
     indices_ = frame.indices;
+    std::vector<std::uint32_t> colours = colourAndAlphaOfEachPixel(canvasPixels);
+    planMarginRuns(colours);
+    planCentreRuns(colours);
+    colours_ = std::move(colours);
+}
+
+std::vector<std::uint32_t> WidescreenCagePlan::colourAndAlphaOfEachPixel(std::size_t canvasPixels) {
     std::vector<std::uint32_t> colours(canvasPixels, kTransparentPixel);
     alpha_.resize(canvasPixels);
     for (std::uint32_t y = 0; y < kCanvasHeight; ++y) {
@@ -46,7 +53,7 @@ void WidescreenCagePlan::rebuild(const WidescreenFrame& frame, const PaletteColo
             const std::size_t at = std::size_t{y} * width_ + x;
             const std::uint8_t index = indices_[at];
             if (index != kNoFramePixel) {
-                colours[at] = palette[index & 15];
+                colours[at] = palette_[index & 15];
             }
             std::uint32_t alpha = cageAlpha(y);
             if (index != 7 && index != 8 && index != kNoFramePixel &&
@@ -56,6 +63,10 @@ void WidescreenCagePlan::rebuild(const WidescreenFrame& frame, const PaletteColo
             alpha_[at] = static_cast<std::uint8_t>(alpha);
         }
     }
+    return colours;
+}
+
+void WidescreenCagePlan::planMarginRuns(const std::vector<std::uint32_t>& colours) {
     // The margins hold only frame pixels: runs of them, copied or blended, with the gaps where
     // the frame has none left out.
     const std::uint32_t margin = (width_ - kLayerWidth) / 2;
@@ -88,10 +99,14 @@ void WidescreenCagePlan::rebuild(const WidescreenFrame& frame, const PaletteColo
         }
     }
     rowRuns_[kCanvasHeight] = static_cast<std::uint32_t>(runs_.size());
+}
 
+void WidescreenCagePlan::planCentreRuns(const std::vector<std::uint32_t>& colours) {
     // The centre row by row: each pixel's own way, then stretches too short to pay for their
     // own way laid the more general way that covers them too.
+    const std::uint32_t margin = (width_ - kLayerWidth) / 2;
     centreRuns_.clear();
+    centrePrepared_.clear();
     rowCentreRuns_.assign(kCanvasHeight + 1, 0);
     const auto general = [](CentreWay way) {
         return way == CentreWay::blend || way == CentreWay::blendLayerAlone ? CentreWay::blend
@@ -135,10 +150,51 @@ void WidescreenCagePlan::rebuild(const WidescreenFrame& frame, const PaletteColo
             }
         }
         merge();
-        centreRuns_.insert(centreRuns_.end(), row.begin(), row.end());
+        for (const CentreRun& run : row) {
+            if (run.way == CentreWay::blend) {
+                addCentreBlendRun(run, y, colours);
+            } else {
+                centreRuns_.push_back(run);
+            }
+        }
     }
     rowCentreRuns_[kCanvasHeight] = static_cast<std::uint32_t>(centreRuns_.size());
-    colours_ = std::move(colours);
+}
+
+void WidescreenCagePlan::addCentreBlendRun(const CentreRun& run, std::uint32_t y,
+                                           const std::vector<std::uint32_t>& colours) {
+    // Sixteen pixels at a time: those whose frame pixels are all there at one translucent alpha
+    // become a group of their own, the others stay blended the general way.
+    const std::size_t row = std::size_t{y} * width_ + (width_ - kLayerWidth) / 2;
+    const auto groupAt = [&](std::uint32_t x) {
+        for (std::uint32_t k = x; k < x + 16; ++k) {
+            if (colours[row + k] == kTransparentPixel || alpha_[row + k] != alpha_[row + x] ||
+                alpha_[row + x] >= kOpaque) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::uint32_t x = run.first;
+    while (x < run.end) {
+        if (x + 16 <= run.end && groupAt(x)) {
+            centreRuns_.push_back(CentreRun{x, x + 16, CentreWay::blendFrameGroup,
+                                            static_cast<std::uint32_t>(centrePrepared_.size())});
+            for (std::uint32_t k = x; k < x + 16; ++k) {
+                centrePrepared_.push_back(preparedFramePixel(colours[row + k], alpha_[row + k]));
+            }
+            x += 16;
+            continue;
+        }
+        const std::uint32_t end = std::min(x + 16, run.end);
+        if (!centreRuns_.empty() && centreRuns_.back().way == CentreWay::blend &&
+            centreRuns_.back().end == x && centreRuns_.size() > rowCentreRuns_[y]) {
+            centreRuns_.back().end = end;
+        } else {
+            centreRuns_.push_back(CentreRun{x, end, CentreWay::blend});
+        }
+        x = end;
+    }
 }
 
 void WidescreenCagePlan::blend(PresentationCanvas& foreground, PresentationCanvas& canvas) const {
@@ -184,6 +240,10 @@ void WidescreenCagePlan::blend(PresentationCanvas& foreground, PresentationCanva
                     break;
                 case CentreWay::copyLayerAlone:
                     copyLayerSpan(layer + x, layer + x, out + x, count);
+                    break;
+                case CentreWay::blendFrameGroup:
+                    blendFrameGroupSpan(layer + x, frame + x, alpha + x,
+                                        &centrePrepared_[run.prepared], out + x);
                     break;
             }
         }

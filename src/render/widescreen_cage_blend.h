@@ -35,6 +35,12 @@ public:
     void blend(PresentationCanvas& foreground, PresentationCanvas& canvas) const;
 
 private:
+    // The steps of rebuild: each pixel's colour and alpha, then the runs of each row's margins
+    // and of its centre.
+    std::vector<std::uint32_t> colourAndAlphaOfEachPixel(std::size_t canvasPixels);
+    void planMarginRuns(const std::vector<std::uint32_t>& colours);
+    void planCentreRuns(const std::vector<std::uint32_t>& colours);
+
     std::uint32_t width_ = 0;
     PaletteColours palette_{};
     std::vector<std::uint8_t> indices_;
@@ -60,13 +66,22 @@ private:
         copy,
         copyOverFrame,
         copyLayerAlone,
+        // Sixteen pixels of a blended stretch whose frame pixels are all there at one alpha:
+        // their colours prepared for it from centrePrepared_[prepared] on.
+        blendFrameGroup,
     };
     struct CentreRun {
         std::uint32_t first = 0;  // from the centre's left edge
         std::uint32_t end = 0;
         CentreWay way = CentreWay::blend;
+        std::uint32_t prepared = 0;
     };
     std::vector<CentreRun> centreRuns_;
+    std::vector<std::uint64_t> centrePrepared_;
+    // A blended stretch of row y's centre added to centreRuns_, split into frame groups where
+    // it has them.
+    void addCentreBlendRun(const CentreRun& run, std::uint32_t y,
+                           const std::vector<std::uint32_t>& colours);
     std::vector<std::uint32_t> rowCentreRuns_;  // as rowRuns_
 };
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <vector>
 
 namespace tvn::app {
@@ -56,7 +58,7 @@ std::vector<std::uint32_t> halvesCanvas() {
 TEST(BilinearFilter, FiltersHorizontallyThenVertically) {
     BilinearFilter filter;
     const std::vector<std::uint32_t> canvas = halvesCanvas();
-    const std::vector<std::uint32_t>& out = filter.filter(canvas, 320, 640, 400);
+    const std::span<const std::uint32_t> out = filter.filter(canvas, 320, 640, 400);
     ASSERT_EQ(out.size(), 640u * 400u);
     const auto at = [&](std::size_t x, std::size_t y) { return out[y * 640 + x]; };
     // 320 -> 640: column 318 at p = 158.75 mixes two red samples; 319 at p = 159.25 takes a
@@ -87,7 +89,7 @@ std::vector<std::uint32_t> randomCanvas(std::int32_t width, std::uint32_t seed) 
 // pinned by hand above). Names the first differing pixel.
 void expectEveryPixelByTheRule(const std::vector<std::uint32_t>& canvas, std::int32_t sourceWidth,
                                std::int32_t width, std::int32_t height,
-                               const std::vector<std::uint32_t>& out) {
+                               std::span<const std::uint32_t> out) {
     ASSERT_EQ(out.size(), static_cast<std::size_t>(width) * height);
     const std::vector<BilinearTap> across = bilinearTaps(sourceWidth, width);
     const std::vector<BilinearTap> down = bilinearTaps(200, height);
@@ -124,16 +126,17 @@ void PrintTo(const FilterSizes& sizes, std::ostream* os) {
 
 class BilinearFilterSizes : public testing::TestWithParam<FilterSizes> {};
 
-// The filter mixes many pixels per instruction, a row pair at a time, with the columns that do
-// not fill a vector mixed one by one; whatever the sizes, each output pixel must be what the
-// rule gives, clamped edge taps included. Two different canvases in turn through one filter
-// show that nothing of the first picture is left in the second.
+// The filter mixes many pixels per instruction, a row pair at a time: sixteen columns at a time,
+// then four, with the columns that do not fill a vector mixed one by one, and large outputs whose
+// rows start cache lines written past the caches; whatever the sizes, each output pixel must be
+// what the rule gives, clamped edge taps included. Two different canvases in turn through one
+// filter show that nothing of the first picture is left in the second.
 TEST_P(BilinearFilterSizes, EveryPixelIsTheTapsMixedPassByPass) {
     const FilterSizes& c = GetParam();
     BilinearFilter filter;
     for (const std::uint32_t seed : {12345u, 777u}) {
         const std::vector<std::uint32_t> canvas = randomCanvas(c.sourceWidth, seed);
-        const std::vector<std::uint32_t>& out =
+        const std::span<const std::uint32_t> out =
             filter.filter(canvas, c.sourceWidth, c.width, c.height);
         EXPECT_FALSE(filter.lastCallReused());
         expectEveryPixelByTheRule(canvas, c.sourceWidth, c.width, c.height, out);
@@ -146,8 +149,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The ultrawide canvas full screen at 32:9 (drawn 81/80 wide), past the caches.
         FilterSizes{"UltrawideFullScreen", 864, 3888, 1080},
         FilterSizes{"OriginalFullScreen", 320, 1440, 1080},
-        // Past the caches with four columns left over after the last group of eight.
-        FilterSizes{"StreamedWithShortTail", 864, 2052, 1080},
+        // As large, but rows that do not start cache lines, with one and with three groups of
+        // four columns left over after the last group of sixteen.
+        FilterSizes{"LargeWithOneGroupOfFourLeft", 864, 2052, 1080},
+        FilterSizes{"LargeWithThreeGroupsOfFourLeft", 320, 1916, 1080},
+        // The horizontal pass takes four columns and four source rows at a time: outputs two
+        // and three columns past their last four, from sources three and two past theirs.
+        FilterSizes{"TwoColumnsPastTheLastFour", 431, 1022, 150},
+        FilterSizes{"ThreeColumnsPastTheLastFour", 430, 1023, 250},
         // As large, but rows that do not start on a 16-byte boundary.
         FilterSizes{"LargeOddWidth", 432, 2053, 1080}, FilterSizes{"OddSizes", 320, 1001, 333},
         FilterSizes{"NearlyOneToOne", 864, 877, 199}, FilterSizes{"Downscaled", 432, 96, 60},
@@ -160,22 +169,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BilinearFilter, AnUnchangedCanvasReusesTheLastOutput) {
     BilinearFilter filter;
     std::vector<std::uint32_t> canvas = halvesCanvas();
-    const std::vector<std::uint32_t> first = filter.filter(canvas, 320, 640, 400);
+    const std::span<const std::uint32_t> filtered = filter.filter(canvas, 320, 640, 400);
+    const std::vector<std::uint32_t> first(filtered.begin(), filtered.end());
     EXPECT_FALSE(filter.lastCallReused());
 
-    const std::vector<std::uint32_t>& again = filter.filter(canvas, 320, 640, 400);
+    const std::span<const std::uint32_t> again = filter.filter(canvas, 320, 640, 400);
     EXPECT_TRUE(filter.lastCallReused());
-    EXPECT_EQ(again, first);
+    EXPECT_TRUE(std::ranges::equal(again, first));
 
     // One changed pixel is filtered in full.
     canvas[319] = 0x00FF00;
-    const std::vector<std::uint32_t>& changed = filter.filter(canvas, 320, 640, 400);
+    const std::span<const std::uint32_t> changed = filter.filter(canvas, 320, 640, 400);
     EXPECT_FALSE(filter.lastCallReused());
     EXPECT_NE(changed[638], first[638]);
     EXPECT_EQ(changed[639], 0x00FF00u);
 
     // The same canvas at another size is not the cached picture.
-    const std::vector<std::uint32_t>& resized = filter.filter(canvas, 320, 960, 600);
+    const std::span<const std::uint32_t> resized = filter.filter(canvas, 320, 960, 600);
     EXPECT_FALSE(filter.lastCallReused());
     EXPECT_EQ(resized.size(), 960u * 600u);
 }

@@ -96,12 +96,57 @@ TEST(NearCommandDepth, PixelsAskedInTurnReadAsEachAlone) {
     EXPECT_GT(hits, 40) << "most of these pixels look down on the ground";
 }
 
+// A ray cache shared by the commands of a picture keeps each ray's trigonometry by its angles:
+// level, where rows share the up angle and columns the across angle, and rolled, where no two
+// pixels share either, two commands in turn read every pixel as a depth without a cache does,
+// pixels asked in any order, again after the other command, and at columns that share a place
+// in the cache (3 and 1027, 131 and 1155). The ground reaches behind the eye plane, so that
+// every pixel's ray is worked out.
+TEST(NearCommandDepth, ACachedRayReadsAsTheRayWorkedOutAlone) {
+    ObserverTransform rolled = levelObserver();
+    rolled.rollSine = 0x0C00;
+    rolled.rollCosine = 0x7F6F;
+    const auto ground = [](double below) {
+        NearTrackDrawCommand command;
+        command.kind = 2;
+        command.depthQuads.push_back(
+            DepthQuad{RenderPoint{-10, below, 0.5}, RenderPoint{10, below, 0.5},
+                      RenderPoint{10, below, 50}, RenderPoint{-10, below, 50}});
+        return command;
+    };
+    const NearTrackDrawCommand near = ground(1.0);
+    const NearTrackDrawCommand low = ground(2.0);
+    for (const ObserverTransform& observer : {levelObserver(), rolled}) {
+        NearRayCache rays;
+        int hits = 0;
+        for (const std::int32_t row : {80, 90, 80, 70, 100}) {
+            for (const NearTrackDrawCommand* command : {&near, &low, &near}) {
+                NearCommandDepth cached(*command, observer, &rays);
+                for (const std::int32_t x : {128, 3, 1027, 250, 3, 131, 1155, 128, 100}) {
+                    NearCommandDepth alone(*command, observer);
+                    const float expected = alone.pixelDepth(kNoDepth, kNoDepth, x, row, 0, 0);
+                    EXPECT_EQ(cached.pixelDepth(kNoDepth, kNoDepth, x, row, 0, 0), expected)
+                        << "pixel " << x << ", row " << row << ", roll " << observer.rollSine;
+                    hits += expected > 0.0f ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_GT(hits, 60) << "most of these pixels look down on the ground";
+    }
+}
+
+// In either order: a plane met farther than one already found is passed over without its
+// triangle's tests, and a nearer one found after a farther one replaces it.
 TEST(NearCommandDepth, TheNearerOfTwoOverlappingTrianglesWins) {
-    NearTrackDrawCommand command = groundCommand(1.0);
-    command.depthQuads.push_back(groundCommand(0.5).depthQuads.front());
-    NearCommandDepth depth(command, levelObserver());
-    // The ground half a unit down is met at half the depth: twice the inverse depth.
-    EXPECT_NEAR(depth.pixelDepth(kNoDepth, kNoDepth, 128, 80, 0, 0), 2.0 * rayDownAtRow80(), 1e-4);
+    for (const bool nearerFirst : {false, true}) {
+        NearTrackDrawCommand command = groundCommand(nearerFirst ? 0.5 : 1.0);
+        command.depthQuads.push_back(groundCommand(nearerFirst ? 1.0 : 0.5).depthQuads.front());
+        NearCommandDepth depth(command, levelObserver());
+        // The ground half a unit down is met at half the depth: twice the inverse depth.
+        EXPECT_NEAR(depth.pixelDepth(kNoDepth, kNoDepth, 128, 80, 0, 0), 2.0 * rayDownAtRow80(),
+                    1e-4)
+            << (nearerFirst ? "nearer quad first" : "nearer quad second");
+    }
 }
 
 TEST(BuildNearDepthPlanes, BoxesTheTriangleUnlessItReachesBehindTheEye) {

@@ -338,6 +338,14 @@ TEST(RenderTrackView, AReusedRendererKeepsNothingOfEarlierDrawing) {
     renderTrackView(picture.renderer, empty.scene(), picture.canvas, picture.viewport);
     EXPECT_TRUE(allClear()) << "a surface left by a near fill";
 
+    // Under a ghost the fill's spans leave depth from their first column to their last.
+    fillNearCommand(picture.target(), rectangleCommand(2, 0.25), 5, ObserverTransform{},
+                    {true, {}, {}}, 0.0, scratch);
+    ASSERT_FLOAT_EQ(picture.depth(10 + 304, 10 + 16), 0.25F);
+    ASSERT_FLOAT_EQ(picture.depth(29 + 304, 19 + 16), 0.25F);
+    renderTrackView(picture.renderer, empty.scene(), picture.canvas, picture.viewport);
+    EXPECT_TRUE(allClear()) << "depth left by a near fill under a ghost";
+
     for (const auto& [x, y] : {std::pair{10, 10}, std::pair{850, 190}, std::pair{400, 100}}) {
         // Each primitive lies apart from the others, so that each box has to grow on its own.
         rasterDepthTriangle(picture.target(), {x - 4.0, y - 4.0, 0.5}, {x + 4.0, y - 4.0, 0.5},
