@@ -37,27 +37,6 @@ std::optional<PadState> readPad(std::uint32_t index) {
     return pad;
 }
 
-// The launcher's menu bits of a key: Enter and Space confirm, the arrows, Escape back.
-std::uint32_t launcherKeyBits(WPARAM key) {
-    switch (key) {
-        case VK_RETURN:
-        case VK_SPACE:
-            return kMenuConfirm;
-        case VK_LEFT:
-            return kMenuLeft;
-        case VK_UP:
-            return kMenuUp;
-        case VK_RIGHT:
-            return kMenuRight;
-        case VK_DOWN:
-            return kMenuDown;
-        case VK_ESCAPE:
-            return kMenuBack;
-        default:
-            return 0;
-    }
-}
-
 bool systemReportsHeld(int key) {
     return (GetAsyncKeyState(key) & 0x8000) != 0;
 }
@@ -268,8 +247,10 @@ void DesktopApp::handleKeyDown(HWND window, WPARAM key, LPARAM flags) {
     const bool repeat = (flags & (1 << 30)) != 0;
     if (!session_) {
         if (!repeat) {
-            launcherAction(window, launcherWindow_.navigate(NavigationSource::Keys,
-                                                            launcherKeyBits(key), launcher_));
+            launcherAction(
+                window, launcherWindow_.navigate(NavigationSource::Keys,
+                                                 launcherKeyBits(static_cast<std::uint32_t>(key)),
+                                                 launcher_));
         }
         return;
     }
