@@ -92,11 +92,9 @@ SavedGameRead readValidatedGenerationFile(platform::FileSystem& fileSystem,
     return read;
 }
 
-SavedGameRead readSavedFileWithRecovery(platform::FileSystem& fileSystem,
-                                        const SavedPayloadReaders& readers,
-                                        const std::filesystem::path& path, std::uint32_t kind,
-                                        const SavedPayloadValidator& validator) {
-    SavedGameRead result = readValidatedGenerationFile(fileSystem, readers, path, kind, validator);
+SavedGameRead readWithRecovery(const std::filesystem::path& path,
+                               const GenerationReader& readGeneration) {
+    SavedGameRead result = readGeneration(path);
     // A readable main file always wins, and an unsupported one is never replaced by a backup.
     if (result.state == SavedGameFileState::Valid ||
         result.state == SavedGameFileState::Unsupported) {
@@ -104,8 +102,7 @@ SavedGameRead readSavedFileWithRecovery(platform::FileSystem& fileSystem,
     }
     bool recovered = false;
     for (std::uint32_t index = 1; index <= 2; ++index) {
-        SavedGameRead backup = readValidatedGenerationFile(
-            fileSystem, readers, generationPath(path, index), kind, validator);
+        SavedGameRead backup = readGeneration(generationPath(path, index));
         switch (backup.state) {
             case SavedGameFileState::Unsupported:
                 return backup;
@@ -127,6 +124,15 @@ SavedGameRead readSavedFileWithRecovery(platform::FileSystem& fileSystem,
         }
     }
     return result;
+}
+
+SavedGameRead readSavedFileWithRecovery(platform::FileSystem& fileSystem,
+                                        const SavedPayloadReaders& readers,
+                                        const std::filesystem::path& path, std::uint32_t kind,
+                                        const SavedPayloadValidator& validator) {
+    return readWithRecovery(path, [&](const std::filesystem::path& generation) {
+        return readValidatedGenerationFile(fileSystem, readers, generation, kind, validator);
+    });
 }
 
 }  // namespace tvn::runtime

@@ -40,10 +40,17 @@ SavedGameRead readValidatedGenerationFile(platform::FileSystem& fileSystem,
                                           const std::filesystem::path& path, std::uint32_t kind,
                                           const SavedPayloadValidator& validator);
 
-// The read to use for saved file P: a Valid or Unsupported main file as it is; otherwise the
-// backups in turn: an Unsupported one is returned at once, the Valid one with the higher
-// generation number becomes Recovered (".bak1" on equal numbers), and without one the result is
-// Damaged when any generation was Damaged, else Missing.
+// Reads and classifies one generation of a saved file, given its path.
+using GenerationReader = std::function<SavedGameRead(const std::filesystem::path&)>;
+
+// The read to use for saved file P, each generation read by `readGeneration`: a Valid or
+// Unsupported main file as it is; otherwise the backups in turn: an Unsupported one is returned
+// at once, the Valid one with the higher generation number becomes Recovered (".bak1" on equal
+// numbers), and without one the result is Damaged when any generation was Damaged, else Missing.
+SavedGameRead readWithRecovery(const std::filesystem::path& path,
+                               const GenerationReader& readGeneration);
+
+// readWithRecovery over readValidatedGenerationFile.
 SavedGameRead readSavedFileWithRecovery(platform::FileSystem& fileSystem,
                                         const SavedPayloadReaders& readers,
                                         const std::filesystem::path& path, std::uint32_t kind,
