@@ -81,35 +81,9 @@ SavedGameRead readMultiplayerGenerationFile(platform::FileSystem& fileSystem,
 SavedGameRead readMultiplayerFileWithRecovery(platform::FileSystem& fileSystem,
                                               const ChipRamImage& base,
                                               const std::filesystem::path& path) {
-    SavedGameRead result = readMultiplayerGenerationFile(fileSystem, base, path, true);
-    if (result.state == SavedGameFileState::Valid ||
-        result.state == SavedGameFileState::Unsupported) {
-        return result;
-    }
-    bool recovered = false;
-    for (std::uint32_t index = 1; index <= 2; ++index) {
-        SavedGameRead backup =
-            readMultiplayerGenerationFile(fileSystem, base, generationPath(path, index), true);
-        switch (backup.state) {
-            case SavedGameFileState::Unsupported:
-                return backup;
-            case SavedGameFileState::Damaged:
-                if (result.state == SavedGameFileState::Missing) {
-                    result.state = SavedGameFileState::Damaged;
-                }
-                break;
-            case SavedGameFileState::Valid:
-                if (!recovered || backup.generationNumber > result.generationNumber) {
-                    result = std::move(backup);
-                    result.state = SavedGameFileState::Recovered;
-                    recovered = true;
-                }
-                break;
-            default:
-                break;
-        }
-    }
-    return result;
+    return readWithRecovery(path, [&](const std::filesystem::path& generation) {
+        return readMultiplayerGenerationFile(fileSystem, base, generation, true);
+    });
 }
 
 bool commitMultiplayerSave(platform::FileSystem& fileSystem, const ChipRamImage& base,
