@@ -10,7 +10,7 @@
 
 // The Enhanced Hall index: "index.tvn-ehall" in the category folder, magic "EIDX" (u32
 // 0x58444945), around the table's "EHAL" form, kept as the index file and its backups ".bak1"
-// and ".bak2". The twin of the Original index (hall_index_file.h) in every rule and message; an
+// and ".bak2": EnhancedHallIndex, the twin of the Original index in every rule and message; an
 // Enhanced table of another version, timing, content or rules makes its generation Unsupported.
 namespace tvn::runtime {
 
@@ -35,14 +35,5 @@ static_assert(EnhancedHallIndex::kMaxFileSize == kMaxEnhancedHallIndexFileSize);
 
 using EnhancedHallGenerationRead = EnhancedHallIndex::Read;
 using EnhancedHallGenerationSet = EnhancedHallIndex::Set;
-
-inline constexpr auto& enhancedHallIndexPath = EnhancedHallIndex::path;
-inline constexpr auto& writeEnhancedHallIndex = EnhancedHallIndex::write;
-inline constexpr auto& decodeEnhancedHallIndex = EnhancedHallIndex::decode;
-inline constexpr auto& readEnhancedHallIndex = EnhancedHallIndex::read;
-inline constexpr auto& readEnhancedHallGenerations = EnhancedHallIndex::readGenerations;
-inline constexpr auto& selectEnhancedHallGeneration = EnhancedHallIndex::select;
-inline constexpr auto& writeEnhancedHallBak2 = EnhancedHallIndex::writeBak2;
-inline constexpr auto& publishNextEnhancedHallGeneration = EnhancedHallIndex::publishNext;
 
 }  // namespace tvn::runtime

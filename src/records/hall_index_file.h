@@ -10,8 +10,9 @@
 
 // The Original Hall index: "index.tvn-hall" in the category folder, magic "HIDX" (u32
 // 0x58444948), around the table's "SHAL" form, kept as the index file and its backups ".bak1"
-// and ".bak2" (the frame and every rule and message are those of hall_index_archive.h). Every
-// call runs while the caller holds the category's HallTransactionLock.
+// and ".bak2": OriginalHallIndex, whose frame, rules and messages are those of
+// hall_index_archive.h. Every call runs while the caller holds the category's
+// HallTransactionLock.
 namespace tvn::runtime {
 
 constexpr std::uint32_t kHallIndexMagic = 0x58444948;  // "HIDX"
@@ -35,14 +36,5 @@ static_assert(OriginalHallIndex::kMaxFileSize == kMaxHallIndexFileSize);
 
 using HallGenerationRead = OriginalHallIndex::Read;
 using HallGenerationSet = OriginalHallIndex::Set;
-
-inline constexpr auto& hallIndexPath = OriginalHallIndex::path;
-inline constexpr auto& writeHallIndex = OriginalHallIndex::write;
-inline constexpr auto& decodeHallIndex = OriginalHallIndex::decode;
-inline constexpr auto& readHallIndex = OriginalHallIndex::read;
-inline constexpr auto& readHallGenerations = OriginalHallIndex::readGenerations;
-inline constexpr auto& selectHallGeneration = OriginalHallIndex::select;
-inline constexpr auto& writeHallBak2 = OriginalHallIndex::writeBak2;
-inline constexpr auto& publishNextHallGeneration = OriginalHallIndex::publishNext;
 
 }  // namespace tvn::runtime
