@@ -11,12 +11,6 @@ namespace tvn::runtime {
 
 namespace {
 
-SavedGameRead stateOnly(SavedGameFileState state) {
-    SavedGameRead read;
-    read.state = state;
-    return read;
-}
-
 SavedGameFileState validatorAnswer(const SavedPayloadValidator& validator,
                                    std::span<const std::uint8_t> payload) {
     SavedGameFileState answer = SavedGameFileState::Damaged;
@@ -61,22 +55,22 @@ SavedGameRead readGenerationFile(platform::FileSystem& fileSystem,
     // by the query itself and never followed.
     const platform::FileStatus status = fileSystem.status(file);
     if (status.failed()) {
-        return stateOnly(SavedGameFileState::Damaged);
+        return stateOnlyRead(SavedGameFileState::Damaged);
     }
     if (status.kind == platform::PathKind::Missing) {
-        return stateOnly(SavedGameFileState::Missing);
+        return stateOnlyRead(SavedGameFileState::Missing);
     }
     if (status.isLink) {
-        return stateOnly(SavedGameFileState::Unsupported);
+        return stateOnlyRead(SavedGameFileState::Unsupported);
     }
     if (status.kind != platform::PathKind::File || status.size < kSavedFileHeaderSize ||
         status.size > kMaxSavedFileSize) {
-        return stateOnly(SavedGameFileState::Damaged);
+        return stateOnlyRead(SavedGameFileState::Damaged);
     }
     const platform::ReadFileResult read =
         fileSystem.readFile(file, platform::FileSharing::ReadWrite, kMaxSavedFileSize);
     if (read.outcome != platform::ReadOutcome::Read) {
-        return stateOnly(SavedGameFileState::Damaged);
+        return stateOnlyRead(SavedGameFileState::Damaged);
     }
     return classifySavedFileBytes(read.bytes, kind, readers);
 }
