@@ -46,10 +46,9 @@ bool isReparsePoint(platform::FileSystem& fileSystem, const std::filesystem::pat
     return !status.failed() && status.kind != platform::PathKind::Missing && status.isLink;
 }
 
-SavedGameRead readGenerationFile(platform::FileSystem& fileSystem,
-                                 const SavedPayloadReaders& readers,
-                                 const std::filesystem::path& path, std::uint32_t kind) {
-    readers.readerFor(kind);  // a kind without a reader fails before any file is touched
+SavedGameRead readGenerationBytes(platform::FileSystem& fileSystem,
+                                  const std::filesystem::path& path, std::uint64_t minSize,
+                                  std::uint64_t maxSize, platform::FileSharing sharing) {
     const std::filesystem::path file = platform::toExtendedLengthPath(path);
     // One status query answers both the link test and the existence test; a link is reported
     // by the query itself and never followed.
@@ -63,16 +62,29 @@ SavedGameRead readGenerationFile(platform::FileSystem& fileSystem,
     if (status.isLink) {
         return stateOnlyRead(SavedGameFileState::Unsupported);
     }
-    if (status.kind != platform::PathKind::File || status.size < kSavedFileHeaderSize ||
-        status.size > kMaxSavedFileSize) {
+    if (status.kind != platform::PathKind::File || status.size < minSize || status.size > maxSize) {
         return stateOnlyRead(SavedGameFileState::Damaged);
     }
-    const platform::ReadFileResult read =
-        fileSystem.readFile(file, platform::FileSharing::ReadWrite, kMaxSavedFileSize);
+    platform::ReadFileResult read = fileSystem.readFile(file, sharing, maxSize);
     if (read.outcome != platform::ReadOutcome::Read) {
         return stateOnlyRead(SavedGameFileState::Damaged);
     }
-    return classifySavedFileBytes(read.bytes, kind, readers);
+    SavedGameRead bytes = stateOnlyRead(SavedGameFileState::Valid);
+    bytes.payload = std::move(read.bytes);
+    return bytes;
+}
+
+SavedGameRead readGenerationFile(platform::FileSystem& fileSystem,
+                                 const SavedPayloadReaders& readers,
+                                 const std::filesystem::path& path, std::uint32_t kind) {
+    readers.readerFor(kind);  // a kind without a reader fails before any file is touched
+    const SavedGameRead file =
+        readGenerationBytes(fileSystem, path, kSavedFileHeaderSize, kMaxSavedFileSize,
+                            platform::FileSharing::ReadWrite);
+    if (file.state != SavedGameFileState::Valid) {
+        return file;
+    }
+    return classifySavedFileBytes(file.payload, kind, readers);
 }
 
 SavedGameRead readValidatedGenerationFile(platform::FileSystem& fileSystem,
