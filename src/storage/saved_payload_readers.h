@@ -14,6 +14,20 @@ namespace tvn::runtime {
 // exception it lets out classifies the file as Damaged.
 using SavedPayloadReader = std::function<SavedGameFileState(std::span<const std::uint8_t>)>;
 
+// The payload reader of a record format whose decoder throws `Unsupported` for readable content
+// of another version or identity: Valid when `decode` returns, Unsupported on that exception.
+template <class Unsupported, class Decode>
+SavedPayloadReader payloadReaderOf(Decode decode) {
+    return [decode](std::span<const std::uint8_t> payload) {
+        try {
+            (void)decode(payload);
+        } catch (const Unsupported&) {
+            return SavedGameFileState::Unsupported;
+        }
+        return SavedGameFileState::Valid;
+    };
+}
+
 // The payload reader of each envelope kind (1 career record, 4 personal-best ghost, 5 Enhanced
 // personal best). The record formats register their readers here; the envelope layer only looks
 // them up.
