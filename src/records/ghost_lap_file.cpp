@@ -46,15 +46,7 @@ void validateGhostLap(const GhostLap& lap) {
     if (lap.hundredths != ghostLapHundredths(lap.lapTime)) {
         invalidGhost();
     }
-    if (!ghostLapCrossingsValid(lap.start, lap.end, lap.elapsed)) {
-        invalidGhost();
-    }
-    if (lap.samples.size() < 2 || lap.samples.size() > kMaxGhostSamples ||
-        lap.bridgeRecords.size() > kMaxGhostBridgeRecords) {
-        invalidGhost();
-    }
-    if (!ghostSamplesValid(lap.samples, lap.bridgeRecords.size(), lap.elapsed, lap.track) ||
-        !ghostBridgeRecordsValid(lap.bridgeRecords, lap.track)) {
+    if (!ghostLapPathValid(lap, lap.elapsed, lap.track)) {
         invalidGhost();
     }
 }

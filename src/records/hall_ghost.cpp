@@ -27,16 +27,7 @@ void validateHallGhost(const HallGhost& ghost) {
     if (std::ranges::all_of(ghost.attemptIdentity, [](std::uint8_t byte) { return byte == 0; })) {
         invalidGhost();
     }
-    if (!ghostLapCrossingsValid(ghost.start, ghost.end, ghost.lapTime)) {
-        invalidGhost();
-    }
-    if (ghost.samples.size() < 2 || ghost.samples.size() > kMaxGhostSamples ||
-        ghost.bridgeRecords.size() > kMaxGhostBridgeRecords) {
-        invalidGhost();
-    }
-    if (!ghostSamplesValid(ghost.samples, ghost.bridgeRecords.size(), ghost.lapTime,
-                           ghost.boardKey.track) ||
-        !ghostBridgeRecordsValid(ghost.bridgeRecords, ghost.boardKey.track)) {
+    if (!ghostLapPathValid(ghost, ghost.lapTime, ghost.boardKey.track)) {
         invalidGhost();
     }
 }
