@@ -77,18 +77,21 @@ std::optional<LRESULT> DesktopApp::handleKeyMessage(HWND window, UINT message, W
             return std::nullopt;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            if (message == WM_SYSKEYDOWN && wParam != VK_F10 && wParam != VK_F11) {
-                return std::nullopt;
-            }
-            handleKeyDown(window, wParam, lParam);
-            return 0;
         case WM_KEYUP:
-        case WM_SYSKEYUP:
-            if (message == WM_SYSKEYUP && wParam != VK_F10 && wParam != VK_F11) {
+        case WM_SYSKEYUP: {
+            // Of the system keys only F10 and F11 are the game's; Alt and its combinations go on
+            // to the default procedure.
+            const bool systemKey = message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+            if (systemKey && wParam != VK_F10 && wParam != VK_F11) {
                 return std::nullopt;
             }
-            handleKeyUp(window, wParam, lParam);
+            if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
+                handleKeyDown(window, wParam, lParam);
+            } else {
+                handleKeyUp(window, wParam, lParam);
+            }
             return 0;
+        }
         default:
             return std::nullopt;
     }
