@@ -37,6 +37,15 @@ std::vector<GhostSample> readGhostSampleRecords(CheckpointCursor& cursor, std::u
 void appendGhostBridgeRecord(std::vector<std::uint8_t>& out, const GhostBridgeRecord& record);
 GhostBridgeRecord readGhostBridgeRecord(CheckpointCursor& cursor, const char* invalidMessage);
 
+// `count` bridge records, the count bounded by the caller before anything is reserved.
+std::vector<GhostBridgeRecord> readGhostBridgeRecords(CheckpointCursor& cursor, std::uint32_t count,
+                                                      const char* invalidMessage);
+
+// A lap's samples and then its bridge records, as every ghost file keeps them after their counts.
+void appendGhostSamplesAndBridges(std::vector<std::uint8_t>& out,
+                                  const std::vector<GhostSample>& samples,
+                                  const std::vector<GhostBridgeRecord>& bridgeRecords);
+
 // A recorded lap's path as the personal-best and Hall ghost files keep it after their own fields:
 // the lap's elapsed microseconds u64 (two's complement), the start and end crossing records, the
 // sample count u32 (2..65,536) and the bridge record count u32 (0..64), then the samples and the
@@ -49,12 +58,7 @@ void appendGhostLapPath(std::vector<std::uint8_t>& out, const Lap& lap, std::int
     appendLapCrossingRecord(out, lap.end);
     appendCheckpointU32(out, static_cast<std::uint32_t>(lap.samples.size()));
     appendCheckpointU32(out, static_cast<std::uint32_t>(lap.bridgeRecords.size()));
-    for (const GhostSample& sample : lap.samples) {
-        appendGhostSampleRecord(out, sample);
-    }
-    for (const GhostBridgeRecord& record : lap.bridgeRecords) {
-        appendGhostBridgeRecord(out, record);
-    }
+    appendGhostSamplesAndBridges(out, lap.samples, lap.bridgeRecords);
 }
 
 // Reads the path into `lap` and returns its elapsed time; counts outside their bounds are
@@ -70,10 +74,7 @@ std::int64_t readGhostLapPath(CheckpointCursor& cursor, const char* invalidMessa
         throw std::runtime_error(invalidMessage);
     }
     lap.samples = readGhostSampleRecords(cursor, sampleCount, invalidMessage);
-    lap.bridgeRecords.reserve(bridgeCount);
-    for (std::uint32_t k = 0; k < bridgeCount; ++k) {
-        lap.bridgeRecords.push_back(readGhostBridgeRecord(cursor, invalidMessage));
-    }
+    lap.bridgeRecords = readGhostBridgeRecords(cursor, bridgeCount, invalidMessage);
     return elapsed;
 }
 
