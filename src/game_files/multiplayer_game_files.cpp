@@ -6,9 +6,9 @@
 #include <stdexcept>
 
 #include "game_files/multiplayer_envelope.h"
-#include "game_files/payload_state.h"
 #include "platform/paths.h"
 #include "storage/generation_files.h"
+#include "storage/payload_state.h"
 #include "storage/save_file_write.h"
 
 namespace tvn::runtime {

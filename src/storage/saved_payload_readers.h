@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 
+#include "storage/payload_state.h"
 #include "storage/saved_game_read.h"
 
 namespace tvn::runtime {
@@ -15,16 +16,11 @@ namespace tvn::runtime {
 using SavedPayloadReader = std::function<SavedGameFileState(std::span<const std::uint8_t>)>;
 
 // The payload reader of a record format whose decoder throws `Unsupported` for readable content
-// of another version or identity: Valid when `decode` returns, Unsupported on that exception.
+// of another version or identity: the payloadStateOf of `decode`.
 template <class Unsupported, class Decode>
 SavedPayloadReader payloadReaderOf(Decode decode) {
     return [decode](std::span<const std::uint8_t> payload) {
-        try {
-            (void)decode(payload);
-        } catch (const Unsupported&) {
-            return SavedGameFileState::Unsupported;
-        }
-        return SavedGameFileState::Valid;
+        return payloadStateOf<Unsupported>([&] { (void)decode(payload); });
     };
 }
 
