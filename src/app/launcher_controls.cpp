@@ -5,6 +5,7 @@
 #include "app/frame_input.h"
 #include "app/launcher_layout.h"
 #include "app/presentation_layout.h"
+#include "app/virtual_keys.h"
 
 namespace tvn::app {
 
@@ -167,6 +168,26 @@ LauncherCommand launcherCommand(std::uint32_t controlId, std::optional<std::uint
         return model.gameDataReady() ? LauncherCommand::Play : LauncherCommand::None;
     }
     return LauncherCommand::None;
+}
+
+std::uint32_t launcherKeyBits(std::uint32_t virtualKey) {
+    switch (virtualKey) {
+        case vk::kEnter:
+        case vk::kSpace:
+            return kMenuConfirm;
+        case vk::kEscape:
+            return kMenuBack;
+        case vk::kLeft:
+            return kMenuLeft;
+        case vk::kUp:
+            return kMenuUp;
+        case vk::kRight:
+            return kMenuRight;
+        case vk::kDown:
+            return kMenuDown;
+        default:
+            return 0;
+    }
 }
 
 LauncherCommand LauncherNavigator::navigate(NavigationSource source, std::uint32_t bits,

@@ -43,6 +43,10 @@ struct LauncherPageState {
 LauncherCommand launcherCommand(std::uint32_t controlId, std::optional<std::uint32_t> selection,
                                 LauncherModel& model, LauncherPageState& page);
 
+// The menu bits of a key that went down in the launcher: Enter and Space confirm, the arrows
+// move, Escape goes back; 0 for every other key.
+std::uint32_t launcherKeyBits(std::uint32_t virtualKey);
+
 // Where navigation bits come from: key messages (the bits of the key that went down, 0 when it
 // went up) or the pad's buttons read once per tick.
 enum class NavigationSource : std::uint8_t { Keys = 0, Pad = 1 };

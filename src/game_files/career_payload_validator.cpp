@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "game_files/career_checkpoint.h"
-#include "game_files/payload_state.h"
 #include "storage/career_record.h"
+#include "storage/payload_state.h"
 
 namespace tvn::runtime {
 

@@ -6,20 +6,14 @@
 #include <stdexcept>
 
 #include "game_files/multiplayer_envelope.h"
-#include "game_files/payload_state.h"
 #include "platform/paths.h"
 #include "storage/generation_files.h"
+#include "storage/payload_state.h"
 #include "storage/save_file_write.h"
 
 namespace tvn::runtime {
 
 namespace {
-
-SavedGameRead stateOnly(SavedGameFileState state) {
-    SavedGameRead read;
-    read.state = state;
-    return read;
-}
 
 bool isValid(const SavedGameRead& read) {
     return read.state == SavedGameFileState::Valid;
@@ -44,72 +38,29 @@ std::string steadyNanoseconds() {
 SavedGameRead readMultiplayerGenerationFile(platform::FileSystem& fileSystem,
                                             const ChipRamImage& base,
                                             const std::filesystem::path& path, bool fullCheck) {
-    const std::filesystem::path file = platform::toExtendedLengthPath(path);
-    const platform::FileStatus status = fileSystem.status(file);
-    if (!status.failed() && status.kind != platform::PathKind::Missing && status.isLink) {
-        return stateOnly(SavedGameFileState::Unsupported);
-    }
-    if (status.failed()) {
-        return stateOnly(SavedGameFileState::Damaged);
-    }
-    if (status.kind == platform::PathKind::Missing) {
-        return stateOnly(SavedGameFileState::Missing);
-    }
-    if (status.kind != platform::PathKind::File || status.size < kMultiplayerEnvelopeHeaderSize ||
-        status.size > kMaxMultiplayerGameSize) {
-        return stateOnly(SavedGameFileState::Damaged);
-    }
-    platform::ReadFileResult read =
-        fileSystem.readFile(file, platform::FileSharing::Read, kMaxMultiplayerGameSize);
-    if (read.outcome != platform::ReadOutcome::Read) {
-        return stateOnly(SavedGameFileState::Damaged);
+    SavedGameRead file = readGenerationBytes(fileSystem, path, kMultiplayerEnvelopeHeaderSize,
+                                             kMaxMultiplayerGameSize, platform::FileSharing::Read);
+    if (file.state != SavedGameFileState::Valid) {
+        return file;
     }
     MultiplayerSavedGameMetadata metadata;
     const SavedGameFileState state = payloadStateOf<UnsupportedNativeMultiplayerCheckpoint>([&] {
-        metadata = fullCheck ? readMultiplayerSavedGame(base, read.bytes)
-                             : decodeMultiplayerMetadata(read.bytes);
+        metadata = fullCheck ? readMultiplayerSavedGame(base, file.payload)
+                             : decodeMultiplayerMetadata(file.payload);
     });
     if (state != SavedGameFileState::Valid) {
-        return stateOnly(state);
+        return stateOnlyRead(state);
     }
-    SavedGameRead result = stateOnly(SavedGameFileState::Valid);
-    result.payload = std::move(read.bytes);
-    result.generationNumber = metadata.generationNumber;
-    return result;
+    file.generationNumber = metadata.generationNumber;
+    return file;
 }
 
 SavedGameRead readMultiplayerFileWithRecovery(platform::FileSystem& fileSystem,
                                               const ChipRamImage& base,
                                               const std::filesystem::path& path) {
-    SavedGameRead result = readMultiplayerGenerationFile(fileSystem, base, path, true);
-    if (result.state == SavedGameFileState::Valid ||
-        result.state == SavedGameFileState::Unsupported) {
-        return result;
-    }
-    bool recovered = false;
-    for (std::uint32_t index = 1; index <= 2; ++index) {
-        SavedGameRead backup =
-            readMultiplayerGenerationFile(fileSystem, base, generationPath(path, index), true);
-        switch (backup.state) {
-            case SavedGameFileState::Unsupported:
-                return backup;
-            case SavedGameFileState::Damaged:
-                if (result.state == SavedGameFileState::Missing) {
-                    result.state = SavedGameFileState::Damaged;
-                }
-                break;
-            case SavedGameFileState::Valid:
-                if (!recovered || backup.generationNumber > result.generationNumber) {
-                    result = std::move(backup);
-                    result.state = SavedGameFileState::Recovered;
-                    recovered = true;
-                }
-                break;
-            default:
-                break;
-        }
-    }
-    return result;
+    return readWithRecovery(path, [&](const std::filesystem::path& generation) {
+        return readMultiplayerGenerationFile(fileSystem, base, generation, true);
+    });
 }
 
 bool commitMultiplayerSave(platform::FileSystem& fileSystem, const ChipRamImage& base,

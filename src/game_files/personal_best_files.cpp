@@ -5,12 +5,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "game_files/payload_state.h"
 #include "platform/error_text.h"
 #include "platform/paths.h"
 #include "records/enhanced_best_file.h"
 #include "records/ghost_lap_file.h"
 #include "records/ranked_enhanced_time.h"
+#include "storage/payload_state.h"
 #include "storage/saved_file_envelope.h"
 #include "storage/saved_game_entry.h"
 #include "storage/saved_game_selections.h"

@@ -108,6 +108,23 @@ std::optional<char32_t> wideCodePoint(std::wstring_view text, std::size_t& posit
     return value;
 }
 
+// `text` code point by code point: `decode` reads one and moves the position past it, `append`
+// writes it; none as soon as `decode` finds none.
+template <class Out, class Text, class Decode, class Append>
+std::optional<Out> convertStrictly(Text text, Decode decode, Append append) {
+    Out out;
+    out.reserve(text.size());
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const std::optional<char32_t> value = decode(text, position);
+        if (!value) {
+            return std::nullopt;
+        }
+        append(out, *value);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::wstring wideFromUtf8(std::string_view text) {
@@ -121,31 +138,11 @@ std::wstring wideFromUtf8(std::string_view text) {
 }
 
 std::optional<std::wstring> strictWideFromUtf8(std::string_view text) {
-    std::wstring out;
-    out.reserve(text.size());
-    std::size_t position = 0;
-    while (position < text.size()) {
-        const std::optional<char32_t> value = decodeOne(text, position);
-        if (!value) {
-            return std::nullopt;
-        }
-        appendWide(out, *value);
-    }
-    return out;
+    return convertStrictly<std::wstring>(text, decodeOne, appendWide);
 }
 
 std::optional<std::string> strictUtf8FromWide(std::wstring_view text) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t position = 0;
-    while (position < text.size()) {
-        const std::optional<char32_t> value = wideCodePoint(text, position);
-        if (!value) {
-            return std::nullopt;
-        }
-        appendUtf8(out, *value);
-    }
-    return out;
+    return convertStrictly<std::string>(text, wideCodePoint, appendUtf8);
 }
 
 }  // namespace tvn::platform

@@ -8,14 +8,7 @@
 namespace tvn::runtime {
 
 SavedPayloadReader enhancedBestPayloadReader() {
-    return [](std::span<const std::uint8_t> payload) {
-        try {
-            (void)readEnhancedBest(payload);
-        } catch (const UnsupportedEnhancedRecords&) {
-            return SavedGameFileState::Unsupported;
-        }
-        return SavedGameFileState::Valid;
-    };
+    return payloadReaderOf<UnsupportedEnhancedRecords>(readEnhancedBest);
 }
 
 EnhancedBestRanking rankEnhancedBestPayload(std::span<const std::uint8_t> payload) {

@@ -4,6 +4,7 @@
 
 #include "records/enhanced_hall_ghost_file.h"
 #include "records/enhanced_record_forms.h"
+#include "records/pinned_hall_row.h"
 #include "storage/unsupported_enhanced_records.h"
 
 namespace tvn::runtime {
@@ -25,18 +26,11 @@ std::shared_ptr<const PinnedEnhancedHallGhost> pinEnhancedHallGhost(
     const EnhancedHallEntry& entry, const EnhancedHallGhost& ghost,
     const EnhancedCompatibility& compatibility) {
     checkEnhancedHallGhostFor(ghost, entry, compatibility);
-    writeEnhancedHallGhost(
-        ghost);  // only its checks: a pinned ghost must be one that can be stored
-    return std::make_shared<const PinnedEnhancedHallGhost>(PinnedEnhancedHallGhost{
-        .attemptIdentity = entry.attemptIdentity,
-        .boardKey = entry.boardKey,
-        .displayName = entry.displayName,
-        .time = entry.time,
-        .ghostDigest = entry.ghostDigest,
-        .hasGhost = entry.hasGhost,
-        .compatibility = compatibility,
-        .recording = ghost.recording,
-    });
+    // Only its checks: a pinned ghost must be one that can be stored.
+    writeEnhancedHallGhost(ghost);
+    const auto pinned = pinnedHallRow<PinnedEnhancedHallGhost>(entry, compatibility);
+    pinned->recording = ghost.recording;
+    return pinned;
 }
 
 }  // namespace tvn::runtime

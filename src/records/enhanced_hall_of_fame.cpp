@@ -1,10 +1,10 @@
 #include "records/enhanced_hall_of_fame.h"
 
 #include <algorithm>
-#include <limits>
 #include <set>
 #include <stdexcept>
 
+#include "records/hall_board_ranking.h"
 #include "records/hall_name.h"
 #include "records/invalid_enhanced_record.h"
 
@@ -115,33 +115,14 @@ EnhancedHallInsert EnhancedHallOfFame::insert(EnhancedHallEntry entry) {
             throwInvalidEnhancedRecord();
         }
     }
-    std::vector<EnhancedHallEntry>& board = boards_[index];
-    const std::int64_t milliseconds = rankedMilliseconds(entry);
-    if (board.size() == kMaxHallBoardEntries && milliseconds >= rankedMilliseconds(board.back())) {
-        return EnhancedHallInsert::NotRanked;
-    }
-    if (nextInsertionSequence_ == std::numeric_limits<std::uint64_t>::max()) {
-        throw std::overflow_error("Enhanced Hall insertion sequence exhausted");
-    }
-    const auto position = std::upper_bound(board.begin(), board.end(), milliseconds,
-                                           [](std::int64_t ms, const EnhancedHallEntry& held) {
-                                               return ms < rankedMilliseconds(held);
-                                           });
-    entry.insertionSequence = nextInsertionSequence_++;
-    board.insert(position, std::move(entry));
-    if (board.size() > kMaxHallBoardEntries) {
-        board.pop_back();
-    }
-    return EnhancedHallInsert::Inserted;
+    return placeOnHallBoard(boards_[index], std::move(entry), nextInsertionSequence_,
+                            rankedMilliseconds, "Enhanced Hall insertion sequence exhausted")
+               ? EnhancedHallInsert::Inserted
+               : EnhancedHallInsert::NotRanked;
 }
 
 std::uint32_t EnhancedHallOfFame::rankOf(HallBoardKey key, std::size_t row) const {
-    const std::vector<EnhancedHallEntry>& entries = board(key);
-    const std::int64_t milliseconds = rankedMilliseconds(entries.at(row));
-    const auto first = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) {
-        return rankedMilliseconds(entry) >= milliseconds;
-    });
-    return static_cast<std::uint32_t>(first - entries.begin()) + 1;
+    return hallBoardRank(board(key), row, rankedMilliseconds);
 }
 
 }  // namespace tvn::runtime

@@ -138,12 +138,7 @@ void writeEnhancedRecording(std::vector<std::uint8_t>& out, const EnhancedRecord
     appendCheckpointU32(out, static_cast<std::uint32_t>(recording.samples.size()));
     appendCheckpointU32(out, static_cast<std::uint32_t>(recording.bridgeRecords.size()));
     appendCheckpointU32(out, static_cast<std::uint32_t>(recording.restartTimes.size()));
-    for (const GhostSample& sample : recording.samples) {
-        appendGhostSampleRecord(out, sample);
-    }
-    for (const GhostBridgeRecord& record : recording.bridgeRecords) {
-        appendGhostBridgeRecord(out, record);
-    }
+    appendGhostSamplesAndBridges(out, recording.samples, recording.bridgeRecords);
     for (const std::int64_t time : recording.restartTimes) {
         appendSigned(out, time);
     }
@@ -162,10 +157,7 @@ EnhancedRecording readEnhancedRecording(CheckpointCursor& cursor) {
         invalidFormat();
     }
     recording.samples = readGhostSampleRecords(cursor, sampleCount, kInvalidEnhancedFormat);
-    recording.bridgeRecords.reserve(bridgeCount);
-    for (std::uint32_t k = 0; k < bridgeCount; ++k) {
-        recording.bridgeRecords.push_back(readGhostBridgeRecord(cursor, kInvalidEnhancedFormat));
-    }
+    recording.bridgeRecords = readGhostBridgeRecords(cursor, bridgeCount, kInvalidEnhancedFormat);
     // The count is known to fit before anything is reserved for it.
     if (cursor.remaining() < std::uint64_t{restartCount} * 8) {
         throw std::runtime_error("Truncated checkpoint");

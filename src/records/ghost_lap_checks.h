@@ -30,6 +30,18 @@ bool ghostSamplesValid(std::span<const GhostSample> samples, std::size_t bridgeR
 // values whose first value's low byte is a bridge segment (51..55).
 bool ghostBridgeRecordsValid(std::span<const GhostBridgeRecord> records, std::uint32_t track);
 
+// The whole path of a lap as the personal-best and Hall ghosts carry it: crossings `elapsed`
+// apart, 2..65,536 samples and at most 64 bridge records, and samples and bridge records valid
+// for `track`. `Lap` has the members start, end, samples and bridgeRecords.
+template <class Lap>
+bool ghostLapPathValid(const Lap& lap, std::int64_t elapsed, std::uint32_t track) {
+    return ghostLapCrossingsValid(lap.start, lap.end, elapsed) && lap.samples.size() >= 2 &&
+           lap.samples.size() <= kMaxGhostSamples &&
+           lap.bridgeRecords.size() <= kMaxGhostBridgeRecords &&
+           ghostSamplesValid(lap.samples, lap.bridgeRecords.size(), elapsed, track) &&
+           ghostBridgeRecordsValid(lap.bridgeRecords, track);
+}
+
 // A bridge segment of the bridge track.
 constexpr bool isGhostBridgeSegment(std::uint32_t segment) {
     return segment >= 51 && segment <= 55;

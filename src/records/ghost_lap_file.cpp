@@ -46,15 +46,7 @@ void validateGhostLap(const GhostLap& lap) {
     if (lap.hundredths != ghostLapHundredths(lap.lapTime)) {
         invalidGhost();
     }
-    if (!ghostLapCrossingsValid(lap.start, lap.end, lap.elapsed)) {
-        invalidGhost();
-    }
-    if (lap.samples.size() < 2 || lap.samples.size() > kMaxGhostSamples ||
-        lap.bridgeRecords.size() > kMaxGhostBridgeRecords) {
-        invalidGhost();
-    }
-    if (!ghostSamplesValid(lap.samples, lap.bridgeRecords.size(), lap.elapsed, lap.track) ||
-        !ghostBridgeRecordsValid(lap.bridgeRecords, lap.track)) {
+    if (!ghostLapPathValid(lap, lap.elapsed, lap.track)) {
         invalidGhost();
     }
 }
@@ -73,17 +65,7 @@ std::vector<std::uint8_t> writeGhostLap(const GhostLap& lap) {
     appendCheckpointU32(out, lap.competitionRace ? 1 : 0);
     appendCheckpointU32(out, lap.accelerationModes);
     appendCheckpointU32(out, bcdWord(lap.lapTime));
-    appendCheckpointU64(out, static_cast<std::uint64_t>(lap.elapsed));
-    appendLapCrossingRecord(out, lap.start);
-    appendLapCrossingRecord(out, lap.end);
-    appendCheckpointU32(out, static_cast<std::uint32_t>(lap.samples.size()));
-    appendCheckpointU32(out, static_cast<std::uint32_t>(lap.bridgeRecords.size()));
-    for (const GhostSample& sample : lap.samples) {
-        appendGhostSampleRecord(out, sample);
-    }
-    for (const GhostBridgeRecord& record : lap.bridgeRecords) {
-        appendGhostBridgeRecord(out, record);
-    }
+    appendGhostLapPath(out, lap, lap.elapsed);
     return out;
 }
 
@@ -115,19 +97,7 @@ GhostLap readGhostLap(std::span<const std::uint8_t> bytes) {
         HallBcdTime{static_cast<std::uint8_t>(time >> 16), static_cast<std::uint8_t>(time >> 8),
                     static_cast<std::uint8_t>(time)};
     lap.hundredths = ghostLapHundredths(lap.lapTime);
-    lap.elapsed = static_cast<std::int64_t>(readCheckpointU64(cursor));
-    lap.start = readLapCrossingRecord(cursor, kInvalid);
-    lap.end = readLapCrossingRecord(cursor, kInvalid);
-    const std::uint32_t sampleCount = readCheckpointU32(cursor);
-    const std::uint32_t bridgeCount = readCheckpointU32(cursor);
-    if (sampleCount < 2 || sampleCount > kMaxGhostSamples || bridgeCount > kMaxGhostBridgeRecords) {
-        invalidGhost();
-    }
-    lap.samples = readGhostSampleRecords(cursor, sampleCount, kInvalid);
-    lap.bridgeRecords.reserve(bridgeCount);
-    for (std::uint32_t k = 0; k < bridgeCount; ++k) {
-        lap.bridgeRecords.push_back(readGhostBridgeRecord(cursor, kInvalid));
-    }
+    lap.elapsed = readGhostLapPath(cursor, kInvalid, lap);
     expectCheckpointEnd(cursor);
     validateGhostLap(lap);
     return lap;

@@ -5,14 +5,7 @@
 namespace tvn::runtime {
 
 SavedPayloadReader ghostLapPayloadReader() {
-    return [](std::span<const std::uint8_t> payload) {
-        try {
-            (void)readGhostLap(payload);
-        } catch (const UnsupportedGhostLap&) {
-            return SavedGameFileState::Unsupported;
-        }
-        return SavedGameFileState::Valid;
-    };
+    return payloadReaderOf<UnsupportedGhostLap>(readGhostLap);
 }
 
 }  // namespace tvn::runtime

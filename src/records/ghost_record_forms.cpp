@@ -123,4 +123,25 @@ GhostBridgeRecord readGhostBridgeRecord(CheckpointCursor& cursor, const char* in
     return record;
 }
 
+std::vector<GhostBridgeRecord> readGhostBridgeRecords(CheckpointCursor& cursor, std::uint32_t count,
+                                                      const char* invalidMessage) {
+    std::vector<GhostBridgeRecord> records;
+    records.reserve(count);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        records.push_back(readGhostBridgeRecord(cursor, invalidMessage));
+    }
+    return records;
+}
+
+void appendGhostSamplesAndBridges(std::vector<std::uint8_t>& out,
+                                  const std::vector<GhostSample>& samples,
+                                  const std::vector<GhostBridgeRecord>& bridgeRecords) {
+    for (const GhostSample& sample : samples) {
+        appendGhostSampleRecord(out, sample);
+    }
+    for (const GhostBridgeRecord& record : bridgeRecords) {
+        appendGhostBridgeRecord(out, record);
+    }
+}
+
 }  // namespace tvn::runtime

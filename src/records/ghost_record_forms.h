@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "records/ghost_sample.h"
@@ -35,5 +36,46 @@ std::vector<GhostSample> readGhostSampleRecords(CheckpointCursor& cursor, std::u
 // 0x10000 or more.
 void appendGhostBridgeRecord(std::vector<std::uint8_t>& out, const GhostBridgeRecord& record);
 GhostBridgeRecord readGhostBridgeRecord(CheckpointCursor& cursor, const char* invalidMessage);
+
+// `count` bridge records, the count bounded by the caller before anything is reserved.
+std::vector<GhostBridgeRecord> readGhostBridgeRecords(CheckpointCursor& cursor, std::uint32_t count,
+                                                      const char* invalidMessage);
+
+// A lap's samples and then its bridge records, as every ghost file keeps them after their counts.
+void appendGhostSamplesAndBridges(std::vector<std::uint8_t>& out,
+                                  const std::vector<GhostSample>& samples,
+                                  const std::vector<GhostBridgeRecord>& bridgeRecords);
+
+// A recorded lap's path as the personal-best and Hall ghost files keep it after their own fields:
+// the lap's elapsed microseconds u64 (two's complement), the start and end crossing records, the
+// sample count u32 (2..65,536) and the bridge record count u32 (0..64), then the samples and the
+// bridge records. `Lap` has the members start, end, samples and bridgeRecords; its elapsed time
+// is handed over apart, since the two files' records name it differently.
+template <class Lap>
+void appendGhostLapPath(std::vector<std::uint8_t>& out, const Lap& lap, std::int64_t elapsed) {
+    appendCheckpointU64(out, static_cast<std::uint64_t>(elapsed));
+    appendLapCrossingRecord(out, lap.start);
+    appendLapCrossingRecord(out, lap.end);
+    appendCheckpointU32(out, static_cast<std::uint32_t>(lap.samples.size()));
+    appendCheckpointU32(out, static_cast<std::uint32_t>(lap.bridgeRecords.size()));
+    appendGhostSamplesAndBridges(out, lap.samples, lap.bridgeRecords);
+}
+
+// Reads the path into `lap` and returns its elapsed time; counts outside their bounds are
+// refused before anything is reserved for them.
+template <class Lap>
+std::int64_t readGhostLapPath(CheckpointCursor& cursor, const char* invalidMessage, Lap& lap) {
+    const auto elapsed = static_cast<std::int64_t>(readCheckpointU64(cursor));
+    lap.start = readLapCrossingRecord(cursor, invalidMessage);
+    lap.end = readLapCrossingRecord(cursor, invalidMessage);
+    const std::uint32_t sampleCount = readCheckpointU32(cursor);
+    const std::uint32_t bridgeCount = readCheckpointU32(cursor);
+    if (sampleCount < 2 || sampleCount > kMaxGhostSamples || bridgeCount > kMaxGhostBridgeRecords) {
+        throw std::runtime_error(invalidMessage);
+    }
+    lap.samples = readGhostSampleRecords(cursor, sampleCount, invalidMessage);
+    lap.bridgeRecords = readGhostBridgeRecords(cursor, bridgeCount, invalidMessage);
+    return elapsed;
+}
 
 }  // namespace tvn::runtime

@@ -35,7 +35,8 @@ struct OriginalHallCategory {
     using Ghost = HallGhost;
     using Pinned = PinnedHallGhost;
     using UnsupportedGhost = UnsupportedHallGhost;
-    using GenerationSet = HallGenerationSet;
+    using Index = OriginalHallIndex;  // the category's index generations
+    using GenerationSet = Index::Set;
 
     static constexpr std::uint64_t kMaxPendingBytes = kMaxHallPendingBytes;
     static constexpr std::uint64_t kMaxGhostFileSize = kMaxHallGhostFileSize;
@@ -98,16 +99,6 @@ struct OriginalHallCategory {
                                              const Compatibility& compatibility) {
         return pinHallGhost(row, ghost, compatibility);
     }
-    static GenerationSet readGenerations(platform::FileSystem& fileSystem, const Config& config) {
-        GenerationSet set = readHallGenerations(fileSystem, config);
-        selectHallGeneration(config, set);
-        return set;
-    }
-    static std::uint64_t publishNextGeneration(platform::FileSystem& fileSystem,
-                                               const Config& config, const GenerationSet& set,
-                                               const Table& table) {
-        return publishNextHallGeneration(fileSystem, config, set, table);
-    }
     static std::uint64_t commit(platform::FileSystem& fileSystem, const Config& config,
                                 const std::vector<std::shared_ptr<const Submission>>& batch) {
         return commitHallSubmissions(fileSystem, config, batch);
@@ -123,7 +114,8 @@ struct EnhancedHallCategory {
     using Ghost = EnhancedHallGhost;
     using Pinned = PinnedEnhancedHallGhost;
     using UnsupportedGhost = UnsupportedEnhancedRecords;
-    using GenerationSet = EnhancedHallGenerationSet;
+    using Index = EnhancedHallIndex;
+    using GenerationSet = Index::Set;
 
     static constexpr std::uint64_t kMaxPendingBytes = kMaxEnhancedHallPendingBytes;
     static constexpr std::uint64_t kMaxGhostFileSize = kMaxEnhancedHallGhostFileSize;
@@ -195,16 +187,6 @@ struct EnhancedHallCategory {
     static std::shared_ptr<const Pinned> pin(const Entry& row, const Ghost& ghost,
                                              const Compatibility& compatibility) {
         return pinEnhancedHallGhost(row, ghost, compatibility);
-    }
-    static GenerationSet readGenerations(platform::FileSystem& fileSystem, const Config& config) {
-        GenerationSet set = readEnhancedHallGenerations(fileSystem, config);
-        selectEnhancedHallGeneration(config, set);
-        return set;
-    }
-    static std::uint64_t publishNextGeneration(platform::FileSystem& fileSystem,
-                                               const Config& config, const GenerationSet& set,
-                                               const Table& table) {
-        return publishNextEnhancedHallGeneration(fileSystem, config, set, table);
     }
     static std::uint64_t commit(platform::FileSystem& fileSystem, const Config& config,
                                 const std::vector<std::shared_ptr<const Submission>>& batch) {

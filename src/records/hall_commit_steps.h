@@ -54,7 +54,7 @@ bool anyGenerationDamaged(const typename Category::GenerationSet& set) {
 // might refer to any ghost; files of other names, links and folders are never touched.
 template <class Category>
 void collectGhosts(platform::FileSystem& fileSystem, const typename Category::Config& config) {
-    const typename Category::GenerationSet set = Category::readGenerations(fileSystem, config);
+    const typename Category::GenerationSet set = Category::Index::readChosen(fileSystem, config);
     if (anyGenerationDamaged<Category>(set)) {
         return;
     }
@@ -147,7 +147,7 @@ std::uint64_t commitSubmissions(platform::FileSystem& fileSystem,
     ensureHallCategoryFolder(fileSystem, ghostFolderOf(config.root));
     const HallTransactionLock lock(config.root, kHallLockTimeoutMilliseconds);
 
-    const typename Category::GenerationSet set = Category::readGenerations(fileSystem, config);
+    const typename Category::GenerationSet set = Category::Index::readChosen(fileSystem, config);
     if (!set.table) {
         throw std::runtime_error(set.status == SavedGameFileState::Unsupported
                                      ? "Shared Hall uses unsupported content, rules or format"
@@ -184,7 +184,7 @@ std::uint64_t commitSubmissions(platform::FileSystem& fileSystem,
 
     std::uint64_t generation = set.generation;
     if (changed) {
-        generation = Category::publishNextGeneration(fileSystem, config, set, table);
+        generation = Category::Index::publishNext(fileSystem, config, set, table);
     }
     collectGhosts<Category>(fileSystem, config);
     return generation;

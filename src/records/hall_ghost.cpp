@@ -6,6 +6,7 @@
 #include "records/ghost_lap_checks.h"
 #include "records/hall_errors.h"
 #include "records/hall_ghost_file.h"
+#include "records/pinned_hall_row.h"
 
 namespace tvn::runtime {
 
@@ -27,16 +28,7 @@ void validateHallGhost(const HallGhost& ghost) {
     if (std::ranges::all_of(ghost.attemptIdentity, [](std::uint8_t byte) { return byte == 0; })) {
         invalidGhost();
     }
-    if (!ghostLapCrossingsValid(ghost.start, ghost.end, ghost.lapTime)) {
-        invalidGhost();
-    }
-    if (ghost.samples.size() < 2 || ghost.samples.size() > kMaxGhostSamples ||
-        ghost.bridgeRecords.size() > kMaxGhostBridgeRecords) {
-        invalidGhost();
-    }
-    if (!ghostSamplesValid(ghost.samples, ghost.bridgeRecords.size(), ghost.lapTime,
-                           ghost.boardKey.track) ||
-        !ghostBridgeRecordsValid(ghost.bridgeRecords, ghost.boardKey.track)) {
+    if (!ghostLapPathValid(ghost, ghost.lapTime, ghost.boardKey.track)) {
         invalidGhost();
     }
 }
@@ -57,21 +49,14 @@ std::shared_ptr<const PinnedHallGhost> pinHallGhost(const HallEntry& entry, cons
                                                     const HallCompatibility& compatibility) {
     checkHallGhostFor(ghost, entry, compatibility);
     writeHallGhost(ghost);  // only its checks: a pinned ghost must be one that can be stored
-    return std::make_shared<const PinnedHallGhost>(PinnedHallGhost{
-        .attemptIdentity = entry.attemptIdentity,
-        .boardKey = entry.boardKey,
-        .displayName = entry.displayName,
-        .time = entry.time,
-        .ghostDigest = entry.ghostDigest,
-        .hasGhost = entry.hasGhost,
-        .compatibility = compatibility,
-        .ghostTime = ghost.time,
-        .lapTime = ghost.lapTime,
-        .start = ghost.start,
-        .end = ghost.end,
-        .samples = ghost.samples,
-        .bridgeRecords = ghost.bridgeRecords,
-    });
+    const auto pinned = pinnedHallRow<PinnedHallGhost>(entry, compatibility);
+    pinned->ghostTime = ghost.time;
+    pinned->lapTime = ghost.lapTime;
+    pinned->start = ghost.start;
+    pinned->end = ghost.end;
+    pinned->samples = ghost.samples;
+    pinned->bridgeRecords = ghost.bridgeRecords;
+    return pinned;
 }
 
 }  // namespace tvn::runtime

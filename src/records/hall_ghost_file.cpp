@@ -33,17 +33,7 @@ std::vector<std::uint8_t> writeHallGhost(const HallGhost& ghost) {
     appendCheckpointBytes(bytes, ghost.attemptIdentity);
     appendCheckpointU32(bytes, hallBoardIndex(ghost.boardKey));
     appendCheckpointU32(bytes, hallTimeWord(ghost.time));
-    appendCheckpointU64(bytes, static_cast<std::uint64_t>(ghost.lapTime));
-    appendLapCrossingRecord(bytes, ghost.start);
-    appendLapCrossingRecord(bytes, ghost.end);
-    appendCheckpointU32(bytes, static_cast<std::uint32_t>(ghost.samples.size()));
-    appendCheckpointU32(bytes, static_cast<std::uint32_t>(ghost.bridgeRecords.size()));
-    for (const GhostSample& sample : ghost.samples) {
-        appendGhostSampleRecord(bytes, sample);
-    }
-    for (const GhostBridgeRecord& record : ghost.bridgeRecords) {
-        appendGhostBridgeRecord(bytes, record);
-    }
+    appendGhostLapPath(bytes, ghost, ghost.lapTime);
     appendCheckpointU64(bytes, fnv1a64(bytes));
     return bytes;
 }
@@ -69,19 +59,7 @@ HallGhost readHallGhost(std::span<const std::uint8_t> bytes) {
         invalidGhost();
     }
     ghost.time = *time;
-    ghost.lapTime = static_cast<std::int64_t>(readCheckpointU64(cursor));
-    ghost.start = readLapCrossingRecord(cursor, kInvalid);
-    ghost.end = readLapCrossingRecord(cursor, kInvalid);
-    const std::uint32_t sampleCount = readCheckpointU32(cursor);
-    const std::uint32_t bridgeCount = readCheckpointU32(cursor);
-    if (sampleCount < 2 || sampleCount > kMaxGhostSamples || bridgeCount > kMaxGhostBridgeRecords) {
-        invalidGhost();
-    }
-    ghost.samples = readGhostSampleRecords(cursor, sampleCount, kInvalid);
-    ghost.bridgeRecords.reserve(bridgeCount);
-    for (std::uint32_t k = 0; k < bridgeCount; ++k) {
-        ghost.bridgeRecords.push_back(readGhostBridgeRecord(cursor, kInvalid));
-    }
+    ghost.lapTime = readGhostLapPath(cursor, kInvalid, ghost);
     // Unlike the table files, the checksum is looked at once the content is decoded.
     const std::size_t checked = static_cast<std::size_t>(cursor.position());
     if (readCheckpointU64(cursor) != fnv1a64(bytes.first(checked))) {

@@ -14,38 +14,26 @@
 #include "records/hall_errors.h"
 #include "records/hall_file_io.h"
 #include "records/hall_generations.h"
+#include "records/hall_index_archive.h"
 #include "storage/checkpoint_fields.h"
 
-// The index files that carry a Hall table, stated once for both timings. Little-endian, in the
-// checkpoint field encoding:
-//
-//   0  magic u32 ("HIDX" Original, "EIDX" Enhanced)   4  version u32, 1
-//   8  generation u64, at least 1 (larger is newer)    16 table length L u32
-//   20 the table's own file form (L bytes)             20 + L  FNV-1a-64 of bytes 0 .. 19 + L
-//
-// A category keeps three generations: the index file, ".bak1" and ".bak2". A `Format` names the
-// magic, the index file name, the largest table, the table type with its compatibility identity
-// and its Unsupported exception, and the table form's writer and reader.
-//
-// Nothing here is thread-safe by itself: every call runs while its caller holds the category's
-// HallTransactionLock.
-namespace tvn::runtime::archive_detail {
-
-constexpr std::uint32_t kHallIndexVersion = 1;
-constexpr std::size_t kHallIndexOverhead = 28;  // header and checksum around the table
+// The definitions of HallIndexArchive (hall_index_archive.h), included only where a format is
+// instantiated.
+namespace tvn::runtime {
 
 template <class Format>
-std::filesystem::path indexPath(const std::filesystem::path& root, std::uint32_t generationIndex) {
-    std::filesystem::path path = platform::childPath(root, Format::kIndexFileName);
+std::filesystem::path HallIndexArchive<Format>::path(const std::filesystem::path& root,
+                                                     std::uint32_t generationIndex) {
+    std::filesystem::path file = platform::childPath(root, Format::kIndexFileName);
     if (generationIndex != 0) {
-        path += ".bak" + std::to_string(generationIndex);
+        file += ".bak" + std::to_string(generationIndex);
     }
-    return path;
+    return file;
 }
 
 template <class Format>
-std::vector<std::uint8_t> writeIndex(const typename Format::Table& table,
-                                     std::uint64_t generation) {
+std::vector<std::uint8_t> HallIndexArchive<Format>::write(const Table& table,
+                                                          std::uint64_t generation) {
     const std::vector<std::uint8_t> form = Format::writeTable(table);
     std::vector<std::uint8_t> bytes;
     bytes.reserve(form.size() + kHallIndexOverhead);
@@ -58,11 +46,8 @@ std::vector<std::uint8_t> writeIndex(const typename Format::Table& table,
     return bytes;
 }
 
-// Checks the frame of an index held in `read.bytes` and decodes its table; stores the generation
-// as soon as it is read.
 template <class Format>
-void decodeIndex(BasicHallGenerationRead<typename Format::Table>& read,
-                 const typename Format::Compatibility& expected) {
+void HallIndexArchive<Format>::decode(Read& read, const Compatibility& expected) {
     CheckpointCursor cursor(read.bytes);
     if (readCheckpointU32(cursor) != Format::kIndexMagic) {
         throw std::runtime_error("Invalid Hall index magic");
@@ -81,33 +66,32 @@ void decodeIndex(BasicHallGenerationRead<typename Format::Table>& read,
         throw std::runtime_error("Hall index checksum mismatch");
     }
     expectCheckpointEnd(cursor);
-    read.table = std::make_shared<const typename Format::Table>(Format::readTable(form, expected));
+    read.table = std::make_shared<const Table>(Format::readTable(form, expected));
 }
 
 template <class Format>
-BasicHallGenerationRead<typename Format::Table> readIndex(
-    platform::FileSystem& fileSystem, const std::filesystem::path& root,
-    const typename Format::Compatibility& expected, std::uint32_t generationIndex) {
-    BasicHallGenerationRead<typename Format::Table> read;
+typename HallIndexArchive<Format>::Read HallIndexArchive<Format>::read(
+    platform::FileSystem& fileSystem, const Config& config, std::uint32_t generationIndex) {
+    Read read;
     read.fileIndex = generationIndex;
-    const std::filesystem::path path = indexPath<Format>(root, generationIndex);
+    const std::filesystem::path file = path(config.root, generationIndex);
     // A link where a generation should be is never read through, and like a file of another
     // version it blocks every write of the category.
-    const platform::FileStatus status = fileSystem.status(platform::toExtendedLengthPath(path));
+    const platform::FileStatus status = fileSystem.status(platform::toExtendedLengthPath(file));
     if (!status.failed() && status.kind != platform::PathKind::Missing && status.isLink) {
         read.status = SavedGameFileState::Unsupported;
         return read;
     }
     try {
-        std::optional<std::vector<std::uint8_t>> file =
-            readBoundedHallFile(fileSystem, path, Format::kMaxTableLength + kHallIndexOverhead);
-        if (!file) {
+        std::optional<std::vector<std::uint8_t>> bytes =
+            readBoundedHallFile(fileSystem, file, kMaxFileSize);
+        if (!bytes) {
             return read;
         }
-        read.bytes = std::move(*file);
-        decodeIndex<Format>(read, expected);
+        read.bytes = std::move(*bytes);
+        decode(read, config.compatibility);
         read.status = SavedGameFileState::Valid;
-    } catch (const HallIoError&) {
+    } catch (const archive_detail::HallIoError&) {
         throw;  // an I/O failure ends the whole read
     } catch (const typename Format::Unsupported&) {
         read.status = SavedGameFileState::Unsupported;
@@ -127,14 +111,13 @@ BasicHallGenerationRead<typename Format::Table> readIndex(
 }
 
 template <class Format>
-BasicHallGenerationSet<typename Format::Table> readGenerations(
-    platform::FileSystem& fileSystem, const std::filesystem::path& root,
-    const typename Format::Compatibility& expected) {
-    BasicHallGenerationSet<typename Format::Table> set;
+typename HallIndexArchive<Format>::Set HallIndexArchive<Format>::readGenerations(
+    platform::FileSystem& fileSystem, const Config& config) {
+    Set set;
     bool anyDamaged = false;
     bool anyUnsupported = false;
     for (std::uint32_t index = 0; index < 3; ++index) {
-        set.reads[index] = readIndex<Format>(fileSystem, root, expected, index);
+        set.reads[index] = read(fileSystem, config, index);
         anyDamaged = anyDamaged || set.reads[index].status == SavedGameFileState::Damaged;
         anyUnsupported =
             anyUnsupported || set.reads[index].status == SavedGameFileState::Unsupported;
@@ -146,8 +129,7 @@ BasicHallGenerationSet<typename Format::Table> readGenerations(
 }
 
 template <class Format>
-void selectGeneration(BasicHallGenerationSet<typename Format::Table>& set,
-                      const typename Format::Compatibility& compatibility) {
+void HallIndexArchive<Format>::select(const Config& config, Set& set) {
     set.table.reset();
     set.generation = 0;
     set.validNewestFirst.clear();
@@ -174,7 +156,7 @@ void selectGeneration(BasicHallGenerationSet<typename Format::Table>& set,
     }
     if (set.validNewestFirst.empty()) {
         if (set.status == SavedGameFileState::Missing) {
-            set.table = std::make_shared<const typename Format::Table>(compatibility);
+            set.table = std::make_shared<const Table>(config.compatibility);
         }
         return;
     }
@@ -184,11 +166,17 @@ void selectGeneration(BasicHallGenerationSet<typename Format::Table>& set,
     set.status = chosen.fileIndex == 0 ? SavedGameFileState::Valid : SavedGameFileState::Recovered;
 }
 
-// Rewrites ".bak2" from the Valid reads: the newest one older than the chosen generation, else
-// the newest one; nothing when no generation is Valid.
 template <class Format>
-void writeBak2(platform::FileSystem& fileSystem, const std::filesystem::path& root,
-               const BasicHallGenerationSet<typename Format::Table>& set) {
+typename HallIndexArchive<Format>::Set HallIndexArchive<Format>::readChosen(
+    platform::FileSystem& fileSystem, const Config& config) {
+    Set set = readGenerations(fileSystem, config);
+    select(config, set);
+    return set;
+}
+
+template <class Format>
+void HallIndexArchive<Format>::writeBak2(platform::FileSystem& fileSystem, const Set& set,
+                                         const Config& config) {
     if (set.validNewestFirst.empty()) {
         return;
     }
@@ -197,7 +185,7 @@ void writeBak2(platform::FileSystem& fileSystem, const std::filesystem::path& ro
     });
     const std::uint32_t source =
         older != set.validNewestFirst.end() ? *older : set.validNewestFirst.front();
-    publishHallFile(fileSystem, indexPath<Format>(root, 2), set.reads[source].bytes);
+    publishHallFile(fileSystem, path(config.root, 2), set.reads[source].bytes);
 }
 
 // Keeps the two older generations as backups and publishes `table` as the next generation in the
@@ -205,26 +193,25 @@ void writeBak2(platform::FileSystem& fileSystem, const std::filesystem::path& ro
 // ".bak1", except when the newest Valid generation is ".bak2" itself, which is first copied to
 // ".bak1". Backups are the files exactly as read. Returns the new generation.
 template <class Format>
-std::uint64_t publishNextGeneration(platform::FileSystem& fileSystem,
-                                    const std::filesystem::path& root,
-                                    const BasicHallGenerationSet<typename Format::Table>& set,
-                                    const typename Format::Table& table) {
+std::uint64_t HallIndexArchive<Format>::publishNext(platform::FileSystem& fileSystem,
+                                                    const Config& config, const Set& set,
+                                                    const Table& table) {
     if (set.generation == std::numeric_limits<std::uint64_t>::max()) {
         throw std::overflow_error("Hall generation exhausted");
     }
     const bool newestIsBak2 = !set.validNewestFirst.empty() && set.validNewestFirst.front() == 2;
     if (newestIsBak2) {
-        publishHallFile(fileSystem, indexPath<Format>(root, 1), set.newestValid().bytes);
-        writeBak2<Format>(fileSystem, root, set);
+        publishHallFile(fileSystem, path(config.root, 1), set.newestValid().bytes);
+        writeBak2(fileSystem, set, config);
     } else {
-        writeBak2<Format>(fileSystem, root, set);
+        writeBak2(fileSystem, set, config);
         if (!set.validNewestFirst.empty()) {
-            publishHallFile(fileSystem, indexPath<Format>(root, 1), set.newestValid().bytes);
+            publishHallFile(fileSystem, path(config.root, 1), set.newestValid().bytes);
         }
     }
     const std::uint64_t generation = set.generation + 1;
-    publishHallFile(fileSystem, indexPath<Format>(root, 0), writeIndex<Format>(table, generation));
+    publishHallFile(fileSystem, path(config.root, 0), write(table, generation));
     return generation;
 }
 
-}  // namespace tvn::runtime::archive_detail
+}  // namespace tvn::runtime

@@ -1,10 +1,10 @@
 #include "records/hall_of_fame.h"
 
 #include <algorithm>
-#include <limits>
 #include <set>
 #include <stdexcept>
 
+#include "records/hall_board_ranking.h"
 #include "records/hall_name.h"
 
 namespace tvn::runtime {
@@ -119,29 +119,15 @@ HallInsertResult HallOfFame::insert(HallEntry entry) {
             }
         }
     }
-    const std::uint32_t time = decodedTime(entry);
     Board& board = boards_[hallBoardIndex(entry.boardKey)];
-    if (board.size() == kMaxHallBoardEntries && time >= decodedTime(board.back())) {
-        return HallInsertResult::NotRanked;
-    }
-    if (nextInsertionSequence_ == std::numeric_limits<std::uint64_t>::max()) {
-        throw std::overflow_error("Hall insertion sequence exhausted");
-    }
-    // Behind every equal time: the earlier insertion keeps the better place.
-    const auto position = std::ranges::upper_bound(board, time, {}, decodedTime);
-    entry.insertionSequence = nextInsertionSequence_++;
-    board.insert(position, std::move(entry));
-    if (board.size() > kMaxHallBoardEntries) {
-        board.pop_back();
-    }
-    return HallInsertResult::Inserted;
+    return placeOnHallBoard(board, std::move(entry), nextInsertionSequence_, decodedTime,
+                            "Hall insertion sequence exhausted")
+               ? HallInsertResult::Inserted
+               : HallInsertResult::NotRanked;
 }
 
 std::uint32_t HallOfFame::rankOf(HallBoardKey key, std::size_t row) const {
-    const Board& entries = board(key);
-    const std::uint32_t time = decodedTime(entries.at(row));
-    const auto first = std::ranges::lower_bound(entries, time, {}, decodedTime);
-    return 1 + static_cast<std::uint32_t>(first - entries.begin());
+    return hallBoardRank(board(key), row, decodedTime);
 }
 
 }  // namespace tvn::runtime

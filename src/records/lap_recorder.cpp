@@ -146,6 +146,17 @@ void LapRecorder::onLapCrossing(const LapEventBlock& block, const LapCompletionC
     if (disabled_ || !current_ || !block.crossing) {
         return;
     }
+    const LapCrossingRecord crossing = crossingRecordOf(block);
+    if (block.timed && timing_ &&
+        block.crossingCount == static_cast<std::uint8_t>(lapStartCrossingCount_ + 1)) {
+        closeTimedLap(block, crossing, callback, enhanced);
+    }
+    // Every reported crossing starts the next lap.
+    startLap(block, crossing);
+    queueGhosts(crossing, enhanced ? enhanced->end : lastCrossing);
+}
+
+LapCrossingRecord LapRecorder::crossingRecordOf(const LapEventBlock& block) const {
     const MovementObservation& c = *current_;
     LapCrossingRecord crossing;
     crossing.frameTime = c.frameTime;
@@ -172,63 +183,76 @@ void LapRecorder::onLapCrossing(const LapEventBlock& block, const LapCompletionC
             crossing.interpolated = true;
         }
     }
+    return crossing;
+}
 
-    if (block.timed && timing_ &&
-        block.crossingCount == static_cast<std::uint8_t>(lapStartCrossingCount_ + 1)) {
-        checkGhostLapTime(block.lapTime);
-        std::optional<RecordedLap> closed;
-        std::shared_ptr<const EnhancedRecording> recording;
-        if (lap_ && crossing.crossingTime > lap_->start.crossingTime) {
-            lap_->end = crossing;
-            lap_->elapsed = crossing.crossingTime - lap_->start.crossingTime;
-            lap_->lapTime = block.lapTime;
-            closed = std::move(lap_);
-            lap_.reset();
-            if (enhanced) {
-                recording = makeEnhancedRecording(*closed, *enhanced, track_);
-            }
-        }
-        if (closed && library_ != nullptr && libraryUpdates_) {
-            const std::uint32_t hundredths = ghostLapHundredths(block.lapTime);
-            const std::shared_ptr<const GhostLap> held = library_->find(originalKey());
-            if (!held || hundredths < held->hundredths) {
-                GhostLap ghost;
-                if (callback) {
-                    static_cast<RecordedLap&>(ghost) = *closed;
-                } else {
-                    static_cast<RecordedLap&>(ghost) = std::move(*closed);
-                    closed.reset();
-                }
-                ghost.owner = owner_;
-                ghost.track = track_;
-                ghost.super = super_;
-                ghost.competitionRace = competitionRace_;
-                ghost.trackIdentity = trackIdentity_;
-                ghost.hundredths = hundredths;
-                ghost.accelerationModes = accelerationModes_;
-                if (library_->offer(std::move(ghost))) {
-                    ++counters_.originalBestsStored;
-                }
-            }
-        }
-        if (book_ != nullptr && bookUpdates_ && enhanced && isRankable(enhanced->lap)) {
-            EnhancedBest best{book_->compatibility(), enhancedKey_, enhanced->lap, recording};
-            if (book_->offer(std::move(best))) {
-                ++counters_.enhancedBestsStored;
-            }
-        }
-        if (callback) {
-            LapCompletion completion;
-            completion.crossingCount = block.crossingCount;
-            completion.lapTime = block.lapTime;
-            completion.lap = std::move(closed);
-            completion.enhanced = enhanced;
-            completion.recording = recording;
-            callback(std::move(completion));
+void LapRecorder::closeTimedLap(const LapEventBlock& block, const LapCrossingRecord& crossing,
+                                const LapCompletionCallback& callback,
+                                const std::optional<EnhancedLapTimes>& enhanced) {
+    checkGhostLapTime(block.lapTime);
+    std::optional<RecordedLap> closed;
+    std::shared_ptr<const EnhancedRecording> recording;
+    if (lap_ && crossing.crossingTime > lap_->start.crossingTime) {
+        lap_->end = crossing;
+        lap_->elapsed = crossing.crossingTime - lap_->start.crossingTime;
+        lap_->lapTime = block.lapTime;
+        closed = std::move(lap_);
+        lap_.reset();
+        if (enhanced) {
+            recording = makeEnhancedRecording(*closed, *enhanced, track_);
         }
     }
+    if (closed) {
+        // Without a callback nobody wants the lap afterwards: the library may take it whole.
+        offerOriginalBest(closed, block.lapTime, !callback);
+    }
+    if (book_ != nullptr && bookUpdates_ && enhanced && isRankable(enhanced->lap)) {
+        EnhancedBest best{book_->compatibility(), enhancedKey_, enhanced->lap, recording};
+        if (book_->offer(std::move(best))) {
+            ++counters_.enhancedBestsStored;
+        }
+    }
+    if (callback) {
+        LapCompletion completion;
+        completion.crossingCount = block.crossingCount;
+        completion.lapTime = block.lapTime;
+        completion.lap = std::move(closed);
+        completion.enhanced = enhanced;
+        completion.recording = recording;
+        callback(std::move(completion));
+    }
+}
 
-    // Every reported crossing starts the next lap.
+void LapRecorder::offerOriginalBest(std::optional<RecordedLap>& closed, const HallBcdTime& lapTime,
+                                    bool takeLap) {
+    if (library_ == nullptr || !libraryUpdates_) {
+        return;
+    }
+    const std::uint32_t hundredths = ghostLapHundredths(lapTime);
+    const std::shared_ptr<const GhostLap> held = library_->find(originalKey());
+    if (held && hundredths >= held->hundredths) {
+        return;
+    }
+    GhostLap ghost;
+    if (takeLap) {
+        static_cast<RecordedLap&>(ghost) = std::move(*closed);
+        closed.reset();
+    } else {
+        static_cast<RecordedLap&>(ghost) = *closed;
+    }
+    ghost.owner = owner_;
+    ghost.track = track_;
+    ghost.super = super_;
+    ghost.competitionRace = competitionRace_;
+    ghost.trackIdentity = trackIdentity_;
+    ghost.hundredths = hundredths;
+    ghost.accelerationModes = accelerationModes_;
+    if (library_->offer(std::move(ghost))) {
+        ++counters_.originalBestsStored;
+    }
+}
+
+void LapRecorder::startLap(const LapEventBlock& block, const LapCrossingRecord& crossing) {
     timing_ = true;
     lapStartCrossingCount_ = block.crossingCount;
     libraryUpdates_ = true;
@@ -243,7 +267,10 @@ void LapRecorder::onLapCrossing(const LapEventBlock& block, const LapCompletionC
     }
     const bool restarted = previous_ && previous_->restartCounter != current_->restartCounter;
     appendGhostSample(*current_, restarted);
+}
 
+void LapRecorder::queueGhosts(const LapCrossingRecord& crossing,
+                              const std::optional<EnhancedTimingSnapshot>& enhancedStart) {
     GhostPlayback original;
     original.startTime = crossing.crossingTime;
     if (pinnedOriginal_) {
@@ -253,11 +280,10 @@ void LapRecorder::onLapCrossing(const LapEventBlock& block, const LapCompletionC
     }
     pushPlayback(originalQueue_, std::move(original));
 
-    const std::optional<EnhancedTimingSnapshot> start = enhanced ? enhanced->end : lastCrossing;
-    if (book_ != nullptr && start) {
+    if (book_ != nullptr && enhancedStart) {
         GhostPlayback entry;
-        entry.startTime = start->crossingTime;
-        if (start->status == 0) {
+        entry.startTime = enhancedStart->crossingTime;
+        if (enhancedStart->status == 0) {
             if (pinnedEnhanced_) {
                 entry.recording = pinnedEnhanced_->recording;
             } else if (!competitionRace_) {

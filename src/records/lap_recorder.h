@@ -89,6 +89,20 @@ private:
     LapRecorder(GhostLibrary* library, LapRecordingContext context,
                 const QuarterCosineTable& cosineTable);
 
+    // The steps of a crossing: where in the tick the line was crossed, the lap it closes offered
+    // as a personal best and handed to the callback, the next lap started, and the ghosts to race
+    // on it queued.
+    LapCrossingRecord crossingRecordOf(const LapEventBlock& block) const;
+    void closeTimedLap(const LapEventBlock& block, const LapCrossingRecord& crossing,
+                       const LapCompletionCallback& callback,
+                       const std::optional<EnhancedLapTimes>& enhanced);
+    // `takeLap`: the library's ghost takes the closed lap, which is left empty.
+    void offerOriginalBest(std::optional<RecordedLap>& closed, const HallBcdTime& lapTime,
+                           bool takeLap);
+    void startLap(const LapEventBlock& block, const LapCrossingRecord& crossing);
+    void queueGhosts(const LapCrossingRecord& crossing,
+                     const std::optional<EnhancedTimingSnapshot>& enhancedStart);
+
     void appendGhostSample(const MovementObservation& observation, bool restarted);
     void dropLapForLimit();
     void updatePlaybackFades();

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "common/fnv1a64.h"
+#include "records/hall_board_forms.h"
 #include "records/hall_errors.h"
 #include "records/hall_time_word.h"
 #include "storage/checkpoint_fields.h"
@@ -14,32 +15,22 @@ namespace {
 
 constexpr std::uint32_t kVersion = 1;
 constexpr std::size_t kMinSize = 36;  // the header and the checksum
-constexpr std::uint32_t kMaxNameBytes = 12;
+constexpr const char* kInvalidTable = "Invalid shared Hall table";
 
 [[noreturn]] void invalidTable() {
-    throw std::runtime_error("Invalid shared Hall table");
+    throw std::runtime_error(kInvalidTable);
 }
 
-HallEntry readEntry(CheckpointCursor& cursor, std::uint32_t boardIndex) {
-    HallEntry entry;
-    entry.boardKey = hallBoardKeyFromIndex(boardIndex);
-    std::ranges::copy(cursor.take(entry.attemptIdentity.size()), entry.attemptIdentity.begin());
-    entry.displayName = readCheckpointText(cursor, kMaxNameBytes);
+HallBcdTime readTime(CheckpointCursor& cursor) {
     const std::optional<HallBcdTime> time = hallTimeFromWord(readCheckpointU32(cursor));
     if (!time) {
         invalidTable();
     }
-    entry.time = *time;
-    entry.insertionSequence = readCheckpointU64(cursor);
-    const std::uint32_t hasGhost = readCheckpointU32(cursor);
-    if (hasGhost > 1) {
-        invalidTable();
-    }
-    entry.hasGhost = hasGhost == 1;
-    if (entry.hasGhost) {
-        std::ranges::copy(cursor.take(entry.ghostDigest.size()), entry.ghostDigest.begin());
-    }
-    return entry;
+    return *time;
+}
+
+void writeTime(std::vector<std::uint8_t>& out, const HallBcdTime& time) {
+    appendCheckpointU32(out, hallTimeWord(time));
 }
 
 }  // namespace
@@ -51,20 +42,7 @@ std::vector<std::uint8_t> writeSharedHallTable(const HallOfFame& table) {
     appendCheckpointU32(bytes, table.compatibility().rulesId);
     appendCheckpointU64(bytes, table.compatibility().contentId);
     appendCheckpointU64(bytes, table.nextInsertionSequence());
-    for (std::uint32_t index = 0; index < kHallBoardCount; ++index) {
-        const HallOfFame::Board& board = table.board(hallBoardKeyFromIndex(index));
-        appendCheckpointU32(bytes, static_cast<std::uint32_t>(board.size()));
-        for (const HallEntry& entry : board) {
-            appendCheckpointBytes(bytes, entry.attemptIdentity);
-            appendCheckpointText(bytes, entry.displayName);
-            appendCheckpointU32(bytes, hallTimeWord(entry.time));
-            appendCheckpointU64(bytes, entry.insertionSequence);
-            appendCheckpointU32(bytes, entry.hasGhost ? 1 : 0);
-            if (entry.hasGhost) {
-                appendCheckpointBytes(bytes, entry.ghostDigest);
-            }
-        }
-    }
+    appendHallBoards(bytes, table, writeTime);
     appendCheckpointU64(bytes, fnv1a64(bytes));
     if (bytes.size() > kMaxSharedHallTableSize) {
         invalidTable();
@@ -96,16 +74,7 @@ HallOfFame readSharedHallTable(std::span<const std::uint8_t> bytes,
     if (fnv1a64(bytes.first(checksumAt)) != readCheckpointU64(checksum)) {
         invalidTable();
     }
-    HallOfFame::Boards boards;
-    for (std::uint32_t index = 0; index < kHallBoardCount; ++index) {
-        const std::uint32_t count = readCheckpointU32(cursor);
-        if (count > kMaxHallBoardEntries) {
-            invalidTable();
-        }
-        for (std::uint32_t row = 0; row < count; ++row) {
-            boards[index].push_back(readEntry(cursor, index));
-        }
-    }
+    HallOfFame::Boards boards = readHallBoards<HallOfFame::Boards>(cursor, readTime, kInvalidTable);
     if (cursor.position() != checksumAt) {
         invalidTable();
     }

@@ -11,12 +11,6 @@ namespace tvn::runtime {
 
 namespace {
 
-SavedGameRead stateOnly(SavedGameFileState state) {
-    SavedGameRead read;
-    read.state = state;
-    return read;
-}
-
 SavedGameFileState validatorAnswer(const SavedPayloadValidator& validator,
                                    std::span<const std::uint8_t> payload) {
     SavedGameFileState answer = SavedGameFileState::Damaged;
@@ -52,33 +46,45 @@ bool isReparsePoint(platform::FileSystem& fileSystem, const std::filesystem::pat
     return !status.failed() && status.kind != platform::PathKind::Missing && status.isLink;
 }
 
-SavedGameRead readGenerationFile(platform::FileSystem& fileSystem,
-                                 const SavedPayloadReaders& readers,
-                                 const std::filesystem::path& path, std::uint32_t kind) {
-    readers.readerFor(kind);  // a kind without a reader fails before any file is touched
+SavedGameRead readGenerationBytes(platform::FileSystem& fileSystem,
+                                  const std::filesystem::path& path, std::uint64_t minSize,
+                                  std::uint64_t maxSize, platform::FileSharing sharing) {
     const std::filesystem::path file = platform::toExtendedLengthPath(path);
     // One status query answers both the link test and the existence test; a link is reported
     // by the query itself and never followed.
     const platform::FileStatus status = fileSystem.status(file);
     if (status.failed()) {
-        return stateOnly(SavedGameFileState::Damaged);
+        return stateOnlyRead(SavedGameFileState::Damaged);
     }
     if (status.kind == platform::PathKind::Missing) {
-        return stateOnly(SavedGameFileState::Missing);
+        return stateOnlyRead(SavedGameFileState::Missing);
     }
     if (status.isLink) {
-        return stateOnly(SavedGameFileState::Unsupported);
+        return stateOnlyRead(SavedGameFileState::Unsupported);
     }
-    if (status.kind != platform::PathKind::File || status.size < kSavedFileHeaderSize ||
-        status.size > kMaxSavedFileSize) {
-        return stateOnly(SavedGameFileState::Damaged);
+    if (status.kind != platform::PathKind::File || status.size < minSize || status.size > maxSize) {
+        return stateOnlyRead(SavedGameFileState::Damaged);
     }
-    const platform::ReadFileResult read =
-        fileSystem.readFile(file, platform::FileSharing::ReadWrite, kMaxSavedFileSize);
+    platform::ReadFileResult read = fileSystem.readFile(file, sharing, maxSize);
     if (read.outcome != platform::ReadOutcome::Read) {
-        return stateOnly(SavedGameFileState::Damaged);
+        return stateOnlyRead(SavedGameFileState::Damaged);
     }
-    return classifySavedFileBytes(read.bytes, kind, readers);
+    SavedGameRead bytes = stateOnlyRead(SavedGameFileState::Valid);
+    bytes.payload = std::move(read.bytes);
+    return bytes;
+}
+
+SavedGameRead readGenerationFile(platform::FileSystem& fileSystem,
+                                 const SavedPayloadReaders& readers,
+                                 const std::filesystem::path& path, std::uint32_t kind) {
+    readers.readerFor(kind);  // a kind without a reader fails before any file is touched
+    const SavedGameRead file =
+        readGenerationBytes(fileSystem, path, kSavedFileHeaderSize, kMaxSavedFileSize,
+                            platform::FileSharing::ReadWrite);
+    if (file.state != SavedGameFileState::Valid) {
+        return file;
+    }
+    return classifySavedFileBytes(file.payload, kind, readers);
 }
 
 SavedGameRead readValidatedGenerationFile(platform::FileSystem& fileSystem,
@@ -92,11 +98,9 @@ SavedGameRead readValidatedGenerationFile(platform::FileSystem& fileSystem,
     return read;
 }
 
-SavedGameRead readSavedFileWithRecovery(platform::FileSystem& fileSystem,
-                                        const SavedPayloadReaders& readers,
-                                        const std::filesystem::path& path, std::uint32_t kind,
-                                        const SavedPayloadValidator& validator) {
-    SavedGameRead result = readValidatedGenerationFile(fileSystem, readers, path, kind, validator);
+SavedGameRead readWithRecovery(const std::filesystem::path& path,
+                               const GenerationReader& readGeneration) {
+    SavedGameRead result = readGeneration(path);
     // A readable main file always wins, and an unsupported one is never replaced by a backup.
     if (result.state == SavedGameFileState::Valid ||
         result.state == SavedGameFileState::Unsupported) {
@@ -104,8 +108,7 @@ SavedGameRead readSavedFileWithRecovery(platform::FileSystem& fileSystem,
     }
     bool recovered = false;
     for (std::uint32_t index = 1; index <= 2; ++index) {
-        SavedGameRead backup = readValidatedGenerationFile(
-            fileSystem, readers, generationPath(path, index), kind, validator);
+        SavedGameRead backup = readGeneration(generationPath(path, index));
         switch (backup.state) {
             case SavedGameFileState::Unsupported:
                 return backup;
@@ -127,6 +130,15 @@ SavedGameRead readSavedFileWithRecovery(platform::FileSystem& fileSystem,
         }
     }
     return result;
+}
+
+SavedGameRead readSavedFileWithRecovery(platform::FileSystem& fileSystem,
+                                        const SavedPayloadReaders& readers,
+                                        const std::filesystem::path& path, std::uint32_t kind,
+                                        const SavedPayloadValidator& validator) {
+    return readWithRecovery(path, [&](const std::filesystem::path& generation) {
+        return readValidatedGenerationFile(fileSystem, readers, generation, kind, validator);
+    });
 }
 
 }  // namespace tvn::runtime

@@ -24,10 +24,17 @@ std::filesystem::path generationPath(const std::filesystem::path& path, std::uin
 // for an ordinary file or folder, and when the query fails.
 bool isReparsePoint(platform::FileSystem& fileSystem, const std::filesystem::path& path);
 
-// Exactly one file: a link is Unsupported (never followed); nothing there is Missing; a failing
-// status query, a folder, a size outside 32..4 MiB or a failing read is Damaged; otherwise the
-// envelope checks of classifySavedFileBytes. The file is opened sharing reading and writing but
-// not deletion, so it cannot be replaced while it is read.
+// The bytes of exactly one file, for a reader that checks them: a link is Unsupported (never
+// followed); nothing there is Missing; a failing status query, a folder, a size outside
+// minSize..maxSize or a failing read is Damaged; otherwise Valid, the whole file as the payload
+// and generation 0 (nothing of it checked yet).
+SavedGameRead readGenerationBytes(platform::FileSystem& fileSystem,
+                                  const std::filesystem::path& path, std::uint64_t minSize,
+                                  std::uint64_t maxSize, platform::FileSharing sharing);
+
+// Exactly one saved file: readGenerationBytes for 32 bytes .. 4 MiB, opened sharing reading and
+// writing but not deletion, so that it cannot be replaced while it is read; then the envelope
+// checks of classifySavedFileBytes.
 SavedGameRead readGenerationFile(platform::FileSystem& fileSystem,
                                  const SavedPayloadReaders& readers,
                                  const std::filesystem::path& path, std::uint32_t kind);
@@ -40,10 +47,17 @@ SavedGameRead readValidatedGenerationFile(platform::FileSystem& fileSystem,
                                           const std::filesystem::path& path, std::uint32_t kind,
                                           const SavedPayloadValidator& validator);
 
-// The read to use for saved file P: a Valid or Unsupported main file as it is; otherwise the
-// backups in turn: an Unsupported one is returned at once, the Valid one with the higher
-// generation number becomes Recovered (".bak1" on equal numbers), and without one the result is
-// Damaged when any generation was Damaged, else Missing.
+// Reads and classifies one generation of a saved file, given its path.
+using GenerationReader = std::function<SavedGameRead(const std::filesystem::path&)>;
+
+// The read to use for saved file P, each generation read by `readGeneration`: a Valid or
+// Unsupported main file as it is; otherwise the backups in turn: an Unsupported one is returned
+// at once, the Valid one with the higher generation number becomes Recovered (".bak1" on equal
+// numbers), and without one the result is Damaged when any generation was Damaged, else Missing.
+SavedGameRead readWithRecovery(const std::filesystem::path& path,
+                               const GenerationReader& readGeneration);
+
+// readWithRecovery over readValidatedGenerationFile.
 SavedGameRead readSavedFileWithRecovery(platform::FileSystem& fileSystem,
                                         const SavedPayloadReaders& readers,
                                         const std::filesystem::path& path, std::uint32_t kind,

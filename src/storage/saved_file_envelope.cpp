@@ -13,12 +13,6 @@ namespace {
 
 constexpr std::uint8_t kMagic[4] = {'T', 'V', 'N', 'C'};
 
-SavedGameRead stateOnly(SavedGameFileState state) {
-    SavedGameRead read;
-    read.state = state;
-    return read;
-}
-
 std::uint64_t loadLittleEndian64(const std::uint8_t* p) {
     return std::uint64_t{loadLittleEndian32(p)} | (std::uint64_t{loadLittleEndian32(p + 4)} << 32);
 }
@@ -44,26 +38,26 @@ SavedGameRead classifySavedFileBytes(std::span<const std::uint8_t> file, std::ui
     // A kind without a reader is a programming error, whatever the file holds.
     const SavedPayloadReader& reader = readers.readerFor(kind);
     if (file.size() < kSavedFileHeaderSize || file.size() > kMaxSavedFileSize) {
-        return stateOnly(SavedGameFileState::Damaged);
+        return stateOnlyRead(SavedGameFileState::Damaged);
     }
     if (!std::equal(kMagic, kMagic + 4, file.begin())) {
-        return stateOnly(SavedGameFileState::Damaged);
+        return stateOnlyRead(SavedGameFileState::Damaged);
     }
     if (loadLittleEndian32(&file[4]) != kSavedFileVersion) {
-        return stateOnly(SavedGameFileState::Unsupported);
+        return stateOnlyRead(SavedGameFileState::Unsupported);
     }
     if (loadLittleEndian32(&file[8]) != kind) {
-        return stateOnly(SavedGameFileState::Damaged);
+        return stateOnlyRead(SavedGameFileState::Damaged);
     }
     const std::uint32_t payloadLength = loadLittleEndian32(&file[12]);
     const std::uint64_t generationNumber = loadLittleEndian64(&file[16]);
     // An Enhanced best is always written with a generation number; 0 can only be damage.
     if (kind == kEnhancedBestFileKind && generationNumber == 0) {
-        return stateOnly(SavedGameFileState::Damaged);
+        return stateOnlyRead(SavedGameFileState::Damaged);
     }
     const auto payload = file.subspan(kSavedFileHeaderSize);
     if (payloadLength != payload.size() || fnv1a64(payload) != loadLittleEndian64(&file[24])) {
-        return stateOnly(SavedGameFileState::Damaged);
+        return stateOnlyRead(SavedGameFileState::Damaged);
     }
     SavedGameFileState parsed = SavedGameFileState::Damaged;
     try {
@@ -71,15 +65,15 @@ SavedGameRead classifySavedFileBytes(std::span<const std::uint8_t> file, std::ui
     } catch (const std::bad_alloc&) {
         throw;
     } catch (...) {
-        return stateOnly(SavedGameFileState::Damaged);
+        return stateOnlyRead(SavedGameFileState::Damaged);
     }
     if (parsed == SavedGameFileState::Unsupported) {
-        return stateOnly(SavedGameFileState::Unsupported);
+        return stateOnlyRead(SavedGameFileState::Unsupported);
     }
     if (parsed != SavedGameFileState::Valid) {
-        return stateOnly(SavedGameFileState::Damaged);
+        return stateOnlyRead(SavedGameFileState::Damaged);
     }
-    SavedGameRead read = stateOnly(SavedGameFileState::Valid);
+    SavedGameRead read = stateOnlyRead(SavedGameFileState::Valid);
     read.payload.assign(payload.begin(), payload.end());
     read.generationNumber = generationNumber;
     return read;

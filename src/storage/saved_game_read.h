@@ -23,4 +23,11 @@ struct SavedGameRead {
     friend bool operator==(const SavedGameRead&, const SavedGameRead&) = default;
 };
 
+// A read that found only a state (a missing, damaged or unsupported file): no payload.
+inline SavedGameRead stateOnlyRead(SavedGameFileState state) {
+    SavedGameRead read;
+    read.state = state;
+    return read;
+}
+
 }  // namespace tvn::runtime

@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 
+#include "storage/payload_state.h"
 #include "storage/saved_game_read.h"
 
 namespace tvn::runtime {
@@ -13,6 +14,15 @@ namespace tvn::runtime {
 // parsed: Valid, or Unsupported for readable content of another version or identity. Any
 // exception it lets out classifies the file as Damaged.
 using SavedPayloadReader = std::function<SavedGameFileState(std::span<const std::uint8_t>)>;
+
+// The payload reader of a record format whose decoder throws `Unsupported` for readable content
+// of another version or identity: the payloadStateOf of `decode`.
+template <class Unsupported, class Decode>
+SavedPayloadReader payloadReaderOf(Decode decode) {
+    return [decode](std::span<const std::uint8_t> payload) {
+        return payloadStateOf<Unsupported>([&] { (void)decode(payload); });
+    };
+}
 
 // The payload reader of each envelope kind (1 career record, 4 personal-best ghost, 5 Enhanced
 // personal best). The record formats register their readers here; the envelope layer only looks

@@ -12,6 +12,7 @@
 #include "app/launcher_layout.h"
 #include "app/launcher_model.h"
 #include "app/pad_poller.h"
+#include "app/virtual_keys.h"
 #include "fixtures/file_bytes.h"
 #include "fixtures/synthetic_disk.h"
 #include "fixtures/temporary_folder.h"
@@ -212,6 +213,22 @@ protected:
     LauncherPageState page_;
     LauncherNavigator navigator_;
 };
+
+TEST(LauncherKeys, EnterAndSpaceConfirmTheArrowsMoveEscapeGoesBack) {
+    EXPECT_EQ(launcherKeyBits(vk::kEnter), kMenuConfirm);
+    EXPECT_EQ(launcherKeyBits(vk::kSpace), kMenuConfirm);
+    EXPECT_EQ(launcherKeyBits(vk::kEscape), kMenuBack);
+    EXPECT_EQ(launcherKeyBits(vk::kLeft), kMenuLeft);
+    EXPECT_EQ(launcherKeyBits(vk::kUp), kMenuUp);
+    EXPECT_EQ(launcherKeyBits(vk::kRight), kMenuRight);
+    EXPECT_EQ(launcherKeyBits(vk::kDown), kMenuDown);
+    // The game's own keys do nothing in the launcher: Tab moves the focus through the dialog
+    // manager, and W, A, S, D are no arrows here.
+    for (const std::uint32_t other :
+         {vk::kTab, vk::kBackspace, vk::letter('W'), vk::letter('S'), vk::kF10, vk::letter('P')}) {
+        EXPECT_EQ(launcherKeyBits(other), 0u) << "virtual key " << other;
+    }
+}
 
 TEST_F(LauncherInput, PadButtonsHeldAtTheStartActOnlyAfterRelease) {
     LauncherModel launcher = model(false);

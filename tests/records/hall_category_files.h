@@ -43,7 +43,7 @@ std::string tableText(const Table& table) {
 // "damaged" or "unsupported".
 template <class Category>
 std::vector<std::string> generationStates(const typename Category::Config& config) {
-    const auto set = Category::readGenerations(platform::systemFileSystem(), config);
+    const auto set = Category::Index::readChosen(platform::systemFileSystem(), config);
     std::vector<std::string> states;
     for (const auto& read : set.reads) {
         switch (read.status) {
@@ -67,7 +67,7 @@ std::vector<std::string> generationStates(const typename Category::Config& confi
 // The chosen table's text, or "(none)" when no table can be chosen.
 template <class Category>
 std::string chosenTableText(const typename Category::Config& config) {
-    const auto set = Category::readGenerations(platform::systemFileSystem(), config);
+    const auto set = Category::Index::readChosen(platform::systemFileSystem(), config);
     return set.table ? tableText(*set.table) : "(none)";
 }
 
@@ -102,7 +102,7 @@ std::vector<std::string> ghostProblems(const typename Category::Config& config) 
     };
 
     std::vector<std::string> problems;
-    const auto set = Category::readGenerations(platform::systemFileSystem(), config);
+    const auto set = Category::Index::readChosen(platform::systemFileSystem(), config);
     for (const auto& read : set.reads) {
         if (!read.table) {
             continue;

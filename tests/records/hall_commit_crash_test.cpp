@@ -108,8 +108,8 @@ void setUpOriginal(const HallStoreConfig& config, const Start& start) {
     }
     for (std::uint32_t index = 0; index < 3; ++index) {
         if (start.generations[index] != 0) {
-            Bytes bytes = writeHallIndex(table, start.generations[index]);
-            fixtures::writeFileBytes(hallIndexPath(config.root, index),
+            Bytes bytes = OriginalHallIndex::write(table, start.generations[index]);
+            fixtures::writeFileBytes(OriginalHallIndex::path(config.root, index),
                                      start.damaged[index] ? damaged(bytes) : bytes);
         }
     }

@@ -79,8 +79,8 @@ public:
 
     void writeGeneration(std::uint32_t index, const Contents& contents, std::uint64_t generation,
                          const std::function<Bytes(Bytes)>& change = {}) const {
-        Bytes bytes = writeHallIndex(contents.table(), generation);
-        fixtures::writeFileBytes(hallIndexPath(config_.root, index),
+        Bytes bytes = OriginalHallIndex::write(contents.table(), generation);
+        fixtures::writeFileBytes(OriginalHallIndex::path(config_.root, index),
                                  change ? change(std::move(bytes)) : bytes);
         for (const HallSubmission& row : contents.rows) {
             if (row.entry.hasGhost) {
@@ -140,10 +140,10 @@ TEST_P(HallCommit, LeavesTheTableGhostsAndGenerations) {
     // What the set-up left, to compare the kept backups with.
     std::map<std::string, Bytes> before;
     for (std::uint32_t index = 0; index < 3; ++index) {
-        const fs::path path = hallIndexPath(category.config().root, index);
+        const fs::path path = OriginalHallIndex::path(category.config().root, index);
         if (fs::exists(path)) {
             const HallGenerationRead read =
-                readHallIndex(platform::systemFileSystem(), category.config(), index);
+                OriginalHallIndex::read(platform::systemFileSystem(), category.config(), index);
             if (read.status == SavedGameFileState::Valid) {
                 before[std::to_string(read.generation)] = read.bytes;
             }
@@ -169,12 +169,14 @@ TEST_P(HallCommit, LeavesTheTableGhostsAndGenerations) {
     for (std::uint32_t index = 1; index < 3; ++index) {
         const auto kept = before.find(generations[index]);
         if (kept != before.end()) {
-            EXPECT_EQ(fixtures::readFileBytes(hallIndexPath(category.config().root, index)),
-                      kept->second)
+            EXPECT_EQ(
+                fixtures::readFileBytes(OriginalHallIndex::path(category.config().root, index)),
+                kept->second)
                 << "generation file " << index;
         }
     }
-    EXPECT_FALSE(fs::exists(fs::path(hallIndexPath(category.config().root, 0)) += ".tmp"));
+    EXPECT_FALSE(
+        fs::exists(fs::path(OriginalHallIndex::path(category.config().root, 0)) += ".tmp"));
 }
 
 Batch batchOf(std::initializer_list<HallSubmission> submissions) {

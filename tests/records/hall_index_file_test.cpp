@@ -34,24 +34,25 @@ Bytes smallIndexBytes() {
 }
 
 TEST(HallIndexFile, WritesTheFrameAroundTheTable) {
-    const Bytes bytes = writeHallIndex(smallTable(), 3);
+    const Bytes bytes = OriginalHallIndex::write(smallTable(), 3);
     EXPECT_EQ(bytes.size(), 263u);
     EXPECT_EQ(bytes, smallIndexBytes());
 }
 
 TEST(HallIndexFile, NamesItsGenerations) {
     const fs::path root = fs::path("/data") / "hall-of-fame" / "original";
-    EXPECT_EQ(hallIndexPath(root, 0).filename(), "index.tvn-hall");
-    EXPECT_EQ(hallIndexPath(root, 1).filename(), "index.tvn-hall.bak1");
-    EXPECT_EQ(hallIndexPath(root, 2).filename(), "index.tvn-hall.bak2");
-    EXPECT_EQ(hallIndexPath(root, 2).parent_path(), root);
+    EXPECT_EQ(OriginalHallIndex::path(root, 0).filename(), "index.tvn-hall");
+    EXPECT_EQ(OriginalHallIndex::path(root, 1).filename(), "index.tvn-hall.bak1");
+    EXPECT_EQ(OriginalHallIndex::path(root, 2).filename(), "index.tvn-hall.bak2");
+    EXPECT_EQ(OriginalHallIndex::path(root, 2).parent_path(), root);
 }
 
 TEST(HallIndexFile, ReadsAValidGeneration) {
     fixtures::TemporaryFolder root;
     const HallStoreConfig config(root.path(), kTestCompatibility);
     fixtures::writeFileBytes(root / "index.tvn-hall.bak1", smallIndexBytes());
-    const HallGenerationRead read = readHallIndex(platform::systemFileSystem(), config, 1);
+    const HallGenerationRead read =
+        OriginalHallIndex::read(platform::systemFileSystem(), config, 1);
     EXPECT_EQ(read.status, State::Valid);
     EXPECT_EQ(read.fileIndex, 1u);
     EXPECT_EQ(read.generation, 3u);
@@ -59,7 +60,8 @@ TEST(HallIndexFile, ReadsAValidGeneration) {
     ASSERT_TRUE(read.table);
     EXPECT_EQ(writeSharedHallTable(*read.table), smallTableBytes());
 
-    const HallGenerationRead missing = readHallIndex(platform::systemFileSystem(), config, 0);
+    const HallGenerationRead missing =
+        OriginalHallIndex::read(platform::systemFileSystem(), config, 0);
     EXPECT_EQ(missing.status, State::Missing);
     EXPECT_TRUE(missing.bytes.empty());
     EXPECT_FALSE(missing.table);
@@ -121,13 +123,14 @@ TEST_P(HallIndexDamage, FailsItsCheckAndClassifiesTheGeneration) {
     HallGenerationRead decoded;
     decoded.bytes = index.bytes;
     EXPECT_EQ(fixtures::thrownMessage<std::exception>(
-                  [&] { decodeHallIndex(decoded, kTestCompatibility); }),
+                  [&] { OriginalHallIndex::decode(decoded, kTestCompatibility); }),
               index.message);
 
     fixtures::TemporaryFolder root;
     const HallStoreConfig config(root.path(), kTestCompatibility);
     fixtures::writeFileBytes(root / "index.tvn-hall.bak2", index.bytes);
-    const HallGenerationRead read = readHallIndex(platform::systemFileSystem(), config, 2);
+    const HallGenerationRead read =
+        OriginalHallIndex::read(platform::systemFileSystem(), config, 2);
     EXPECT_EQ(read.status, index.status);
     EXPECT_EQ(read.bytes, index.bytes) << "the bytes are kept";
     EXPECT_EQ(read.generation, index.generation);
@@ -142,13 +145,13 @@ TEST(HallIndexFile, AFileAboveItsBoundIsDamagedWithoutBeingRead) {
     const HallStoreConfig config(root.path(), kTestCompatibility);
     fixtures::writeFileBytes(root / "index.tvn-hall", Bytes(65'565, 0));
     fixtures::FaultInjectingFileSystem fileSystem(platform::systemFileSystem());
-    const HallGenerationRead read = readHallIndex(fileSystem, config, 0);
+    const HallGenerationRead read = OriginalHallIndex::read(fileSystem, config, 0);
     EXPECT_EQ(read.status, State::Damaged);
     EXPECT_EQ(fileSystem.calls(fixtures::FileCall::ReadFile), 0u);
 
     fixtures::writeFileBytes(root / "index.tvn-hall",
                              concat({smallIndexBytes(), Bytes(65'564 - 263, 0)}));
-    EXPECT_EQ(readHallIndex(fileSystem, config, 0).status, State::Damaged);
+    EXPECT_EQ(OriginalHallIndex::read(fileSystem, config, 0).status, State::Damaged);
     EXPECT_EQ(fileSystem.calls(fixtures::FileCall::ReadFile), 1u)
         << "a file of exactly the bound is read (and fails its checks)";
 }
@@ -160,7 +163,7 @@ TEST(HallIndexFile, AnIoFailureEndsTheRead) {
     fixtures::FaultInjectingFileSystem denied(platform::systemFileSystem());
     denied.failCall(fixtures::FileCall::ReadFile, 1, 5);
     EXPECT_EQ(fixtures::thrownMessage<archive_detail::HallIoError>(
-                  [&] { readHallGenerations(denied, config); }),
+                  [&] { OriginalHallIndex::readGenerations(denied, config); }),
               "Cannot read shared Hall (" TVN_SYSTEM_ERROR_NAME " 5)");
 }
 
@@ -171,10 +174,10 @@ TEST(HallIndexFile, ALinkedGenerationIsUnsupportedAndNotRead) {
     fixtures::writeFileBytes(root / "index.tvn-hall.bak1", smallIndexBytes());
     fixtures::FaultInjectingFileSystem linked(platform::systemFileSystem());
     linked.reportAsLink(platform::toExtendedLengthPath(root / "index.tvn-hall.bak1"));
-    HallGenerationSet set = readHallGenerations(linked, config);
+    HallGenerationSet set = OriginalHallIndex::readGenerations(linked, config);
     EXPECT_EQ(set.reads[1].status, State::Unsupported);
     EXPECT_EQ(linked.calls(fixtures::FileCall::ReadFile), 1u) << "only the index file was read";
-    selectHallGeneration(config, set);
+    OriginalHallIndex::select(config, set);
     EXPECT_EQ(set.status, State::Unsupported);
     EXPECT_FALSE(set.table);
 }

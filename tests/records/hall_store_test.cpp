@@ -68,8 +68,8 @@ struct OriginalSide {
     }
     static void writeIndex(const fs::path& root, std::uint32_t index, std::uint64_t generation,
                            bool unsupported) {
-        const Bytes bytes = writeHallIndex(HallOfFame(kTestCompatibility), generation);
-        fixtures::writeFileBytes(hallIndexPath(root, index),
+        const Bytes bytes = OriginalHallIndex::write(HallOfFame(kTestCompatibility), generation);
+        fixtures::writeFileBytes(OriginalHallIndex::path(root, index),
                                  unsupported ? unsupportedVersion(bytes) : bytes);
     }
 };
@@ -104,8 +104,8 @@ struct EnhancedSide {
     static void writeIndex(const fs::path& root, std::uint32_t index, std::uint64_t generation,
                            bool unsupported) {
         const Bytes bytes =
-            writeEnhancedHallIndex(EnhancedHallOfFame(kEnhancedTestCompatibility), generation);
-        fixtures::writeFileBytes(enhancedHallIndexPath(root, index),
+            EnhancedHallIndex::write(EnhancedHallOfFame(kEnhancedTestCompatibility), generation);
+        fixtures::writeFileBytes(EnhancedHallIndex::path(root, index),
                                  unsupported ? unsupportedVersion(bytes) : bytes);
     }
 };
@@ -492,8 +492,8 @@ class OriginalHallStoreRetry : public HallStoreTest<OriginalSide> {};
 // The careers mode's first retry: a pass with nothing queued repairs a Recovered index.
 TEST_F(OriginalHallStoreRetry, ARetryOfAnIdleStoreRunsOnePass) {
     OriginalSide::writeIndex(root(), 0, 9, false);
-    fixtures::writeFileBytes(hallIndexPath(root(), 0),
-                             damaged(fixtures::readFileBytes(hallIndexPath(root(), 0))));
+    fixtures::writeFileBytes(OriginalHallIndex::path(root(), 0),
+                             damaged(fixtures::readFileBytes(OriginalHallIndex::path(root(), 0))));
     OriginalSide::writeIndex(root(), 1, 5, false);
     HallStore& store = make();
     store.retry();

@@ -99,7 +99,7 @@ platform::ReadFileResult MemoryFileSystem::readFile(const std::filesystem::path&
     const std::lock_guard lock(mutex_);
     const auto found = files_.find(keyOf(path));
     if (found == files_.end()) {
-        return {platform::ReadOutcome::CannotOpen, kNotFound, {}};
+        return refusedRead(kNotFound);
     }
     if (found->second.size() > maxBytes) {
         return {platform::ReadOutcome::TooLarge, 0, {}};
@@ -124,10 +124,10 @@ platform::WriteResult MemoryFileSystem::writeNewFile(const std::filesystem::path
     const std::lock_guard lock(mutex_);
     const Key key = keyOf(path);
     if (!isFolder(key.parent_path())) {
-        return {platform::WriteOutcome::CannotCreate, kNotFound};
+        return refusedWrite(kNotFound);
     }
     if (isFolder(key)) {
-        return {platform::WriteOutcome::CannotCreate, kAccessDenied};
+        return refusedWrite(kAccessDenied);
     }
     files_[key] = Bytes(bytes.begin(), bytes.end());
     return {};
@@ -191,7 +191,7 @@ platform::FolderListing MemoryFileSystem::listFolder(const std::filesystem::path
     const std::lock_guard lock(mutex_);
     const Key key = keyOf(folder);
     if (!isFolder(key)) {
-        return {kNotFound, {}};
+        return refusedListing(kNotFound);
     }
     platform::FolderListing listing;
     for (const auto& [path, bytes] : files_) {

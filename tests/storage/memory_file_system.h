@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "fixtures/file_system_fake.h"
 
 namespace tvn::runtime::testing_support {
 
@@ -17,7 +17,7 @@ namespace tvn::runtime::testing_support {
 // a move without replacing refuses an existing target, and nothing exists below a missing
 // folder. Paths are compared in their extended-length form, so callers may use either spelling.
 // Lets an exhaustive crash enumeration run thousands of interrupted commits in milliseconds.
-class MemoryFileSystem final : public platform::FileSystem {
+class MemoryFileSystem final : public fixtures::FileSystemFake {
 public:
     using Bytes = std::vector<std::uint8_t>;
 

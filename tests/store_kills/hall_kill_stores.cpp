@@ -72,7 +72,7 @@ public:
 
     std::string read(const fs::path& root) override {
         const typename Category::Config config = this->config(root);
-        const auto set = Category::readGenerations(platform::systemFileSystem(), config);
+        const auto set = Category::Index::readChosen(platform::systemFileSystem(), config);
         std::ostringstream text;
         if (!set.table) {
             text << "(no table)";

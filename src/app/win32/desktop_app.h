@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "app/data_paths.h"
@@ -51,20 +52,36 @@ private:
     int runLoop();
     void endAfterFailure(HWND window, const std::exception& failure);
     void detachAndDestroy(HWND window);
+    // The window's messages; a group's handler answers none for a message that goes on to the
+    // default procedure.
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> handlePlacementMessage(HWND window, UINT message, LPARAM lParam);
+    std::optional<LRESULT> handleLauncherMessage(HWND window, UINT message, WPARAM wParam,
+                                                 LPARAM lParam);
+
+    // The keyboard (desktop_app_keys.cpp).
+    std::optional<LRESULT> handleKeyMessage(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
     void handleKeyDown(HWND window, WPARAM key, LPARAM flags);
     void handleKeyUp(HWND window, WPARAM key, LPARAM flags);
+    void focusChanged(bool active);
+    void holdKeysTheSystemHolds(std::span<const std::uint32_t> keys);
+    void releaseKeys();
+
+    // One frame of the loop (desktop_app_frame.cpp).
     void tick(double elapsedSeconds);
     void stepGame(double elapsedSeconds);
     void paint(HWND window);
+    void updateTitle(std::int64_t now);
+
+    // The launcher's commands (desktop_app_launcher.cpp).
     void launcherAction(HWND window, LauncherCommand command);
     void chooseDiskImage(HWND window);
     void play(HWND window);
-    void releaseKeys();
+
     bool isRacePhase() const;
     bool filtersHeldKeys() const;
     InputContext inputContext() const;
-    void updateTitle(std::int64_t now);
     std::int64_t now() const;
 
     // The game menu over a running game (desktop_app_game_menu.cpp).

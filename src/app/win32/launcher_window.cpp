@@ -64,26 +64,6 @@ HFONT makeFont(int height, int weight, bool italic) {
                        L"Segoe UI");
 }
 
-std::uint32_t keyBits(WPARAM key) {
-    switch (key) {
-        case VK_RETURN:
-        case VK_SPACE:
-            return kMenuConfirm;
-        case VK_ESCAPE:
-            return kMenuBack;
-        case VK_LEFT:
-            return kMenuLeft;
-        case VK_UP:
-            return kMenuUp;
-        case VK_RIGHT:
-            return kMenuRight;
-        case VK_DOWN:
-            return kMenuDown;
-        default:
-            return 0;
-    }
-}
-
 void drawListFrame(HWND control, HDC dc) {
     RECT r{};
     GetClientRect(control, &r);
@@ -143,7 +123,7 @@ LRESULT CALLBACK launcherControlProc(HWND control, UINT message, WPARAM wParam, 
             break;
         case WM_KEYDOWN:
         case WM_KEYUP: {
-            const std::uint32_t bits = keyBits(wParam);
+            const std::uint32_t bits = launcherKeyBits(static_cast<std::uint32_t>(wParam));
             const bool dropped = isList(id) && SendMessageW(control, CB_GETDROPPEDSTATE, 0, 0) != 0;
             if (bits != 0 && !dropped) {
                 const bool repeat = (lParam & (1 << 30)) != 0;
