@@ -55,13 +55,14 @@ differingPixels() {
   echo "${changed%% *}"
 }
 
-# Two screenshots `seconds` apart; true when they are the same.
+# Two screenshots `seconds` apart; true when their pixels are the same (the files themselves
+# may differ: xwd writes the colour map's unused flag bytes as they come).
 screenStandsStill() {
   local seconds="$1"
   xwd -root -silent >"$E2E_WORK/still-a.xwd"
   sleep "$seconds"
   xwd -root -silent >"$E2E_WORK/still-b.xwd"
-  cmp -s "$E2E_WORK/still-a.xwd" "$E2E_WORK/still-b.xwd"
+  [ "$(differingPixels "xwd:$E2E_WORK/still-a.xwd" "xwd:$E2E_WORK/still-b.xwd" 1280x800+0+0)" = 0 ]
 }
 
 # Moves the focus to a window of another program and back again.
