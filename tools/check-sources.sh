@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a core file includes an operating-system header (only src/platform and the
-# Windows shell in src/app/win32 may), when a source file is not clang-formatted, or when an image address is
-# spelled outside the address maps or named twice in them (tools/check-image-addresses.sh).
+# Windows shell in src/app/win32 may), when a source file is not clang-formatted, when an image
+# address is spelled outside the address maps or named twice in them
+# (tools/check-image-addresses.sh), or when a file of src/ or a function in one is too long
+# (tools/check-source-sizes.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,4 +26,5 @@ if [ -n "$all_files" ] && ! clang-format --dry-run -Werror $all_files 2>"$format
   exit 1
 fi
 bash tools/check-image-addresses.sh
+bash tools/check-source-sizes.sh
 echo "check-sources: core is free of OS headers and every source is formatted"

@@ -153,5 +153,34 @@ expect fail "includes: a folder inside a lower layer's folder" \
   "src/common holds tvn_common and tvn_live, with tvn_race of src/race between them" \
   bash "$tools/check-link-order.sh" --includes "$work/nested/src" "$work/README.md"
 
+# --- file and function sizes -----------------------------------------------------------------
+sized() {  # sized DIR FILE-LINES FUNCTION-LINES: one file, one function of that many lines
+  mkdir -p "$1/src/race"
+  {
+    printf 'namespace tvn {\n\nint step(int a,\n         int b) {\n'
+    for ((i = 0; i < $3 - 3; ++i)); do printf '    a += b;  // {\n'; done
+    printf '}\n\n}  // namespace tvn\n'
+    for ((i = $3 + 4; i < $2; ++i)); do printf '// a comment with a brace {\n'; done
+  } >"$1/src/race/steps.cpp"
+}
+sized "$work/sizes" 500 100
+expect pass "sizes: a file of 500 lines and a function of 100" "" \
+  bash "$tools/check-source-sizes.sh" "$work/sizes"
+sized "$work/long-file" 501 20
+expect fail "sizes: a file of 501 lines" "race/steps.cpp has 501 lines" \
+  bash "$tools/check-source-sizes.sh" "$work/long-file"
+sized "$work/long-function" 200 101
+expect fail "sizes: a function of 101 lines" "race/steps.cpp:3: step has 101 lines" \
+  bash "$tools/check-source-sizes.sh" "$work/long-function"
+mkdir -p "$work/class-member/src/race"
+{
+  printf 'class Steps {\npublic:\n    int run() const {\n        const auto add = [](int v) {\n'
+  printf '            return v + 1;\n        };\n'
+  for ((i = 0; i < 96; ++i)); do printf '        if (add(1) > 0) {\n        }\n'; done
+  printf '        return 0;\n    }\n};\n'
+} >"$work/class-member/src/race/steps.h"
+expect fail "sizes: a member function defined in its class, with a lambda inside" \
+  "race/steps.h:3: run has 198 lines" bash "$tools/check-source-sizes.sh" "$work/class-member"
+
 echo "$passes passed, $failures failed"
 [ $failures -eq 0 ]
