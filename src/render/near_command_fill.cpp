@@ -1,6 +1,7 @@
 #include "render/near_command_fill.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "render/layer_pixel_spans.h"
 #include "render/near_command_depth.h"
@@ -58,6 +59,72 @@ void sortCrossings(std::vector<NearFillCrossing>& crossings) {
     }
 }
 
+// The rows a command's visible edges cross, from the top of the highest edge to the bottom of
+// the lowest, in the edges' own rows (before the viewport's offset).
+struct EdgeRows {
+    std::int32_t top = 0;
+    std::int32_t bottom = 0;
+};
+
+// Each visible edge listed with the rows low + v to high + v - 1 that it crosses, in the slots'
+// order; none when no slot is visible.
+std::optional<EdgeRows> listVisibleEdges(const NearTrackDrawCommand& command, std::int32_t v,
+                                         std::vector<NearSlotRows>& edges) {
+    std::optional<EdgeRows> rows;
+    edges.clear();
+    for (const NearPolygonSlot& slot : command.slots) {
+        if (slot.visible == 0) {
+            continue;
+        }
+        const std::int32_t low = std::min(slot.endA.y, slot.endB.y);
+        const std::int32_t high = std::max(slot.endA.y, slot.endB.y);
+        rows = rows ? EdgeRows{std::min(rows->top, low), std::max(rows->bottom, high)}
+                    : EdgeRows{low, high};
+        edges.push_back(NearSlotRows{low + v, high + v, &slot});
+    }
+    return rows;
+}
+
+// The depth step of one filled span for the ghost: every pixel that holds the command's
+// surface takes the command's depth there. With a coverage the step runs only under the
+// ghost, inside its box.
+void giveSpanDepth(const ViewportTarget& target, const TrackViewGhost& ghost,
+                   NearCommandDepth& depth, SurfaceKind surface, const SpanColumns& span,
+                   std::int32_t row, const NearFillCrossing& left, const NearFillCrossing& right,
+                   double padding, std::int32_t v) {
+    std::int32_t from = span.first;
+    std::int32_t to = span.last;
+    if (ghost.coverage.has_value()) {
+        if (row < ghost.box.y0 || row > ghost.box.y1) {
+            return;
+        }
+        from = std::max(from, ghost.box.x0);
+        to = std::min(to, ghost.box.x1);
+    }
+    const std::size_t rowStart =
+        static_cast<std::size_t>(row) * static_cast<std::size_t>(target.viewport.width());
+    // The first and the last column given depth widen the written box, as each would.
+    std::int32_t firstWritten = to + 1;
+    std::int32_t lastWritten = from - 1;
+    for (std::int32_t x = from; x <= to; ++x) {
+        const std::size_t at = rowStart + static_cast<std::size_t>(x);
+        const std::optional<double> covered = ghost.coverage.has_value()
+                                                  ? std::optional<double>((*ghost.coverage)[at])
+                                                  : std::nullopt;
+        if (nearDepthStepRuns(true, covered) &&
+            target.renderer.surfaceMask[at] == static_cast<std::uint8_t>(surface)) {
+            target.renderer.depth[at] =
+                depth.pixelDepth({left.x, left.depth}, {right.x, right.depth}, x, row, padding, v);
+            firstWritten = std::min(firstWritten, x);
+            lastWritten = x;
+        }
+    }
+    if (firstWritten <= lastWritten) {
+        target.renderer.depthWritten.include(firstWritten, row);
+        target.renderer.depthWritten.include(lastWritten, row);
+    }
+}
+
 }  // namespace
 
 void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& command,
@@ -71,27 +138,13 @@ void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& c
     // ends, h lies below an end's y exactly when row - v does, so an edge from low to high
     // crosses the rows low + v to high + v - 1: each visible edge is listed with those rows, in
     // the slots' order, so that a row tests two integers per edge.
-    bool any = false;
-    std::int32_t top = 0;
-    std::int32_t bottom = 0;
     std::vector<NearSlotRows>& edges = target.renderer.nearSlotRows;
-    edges.clear();
-    for (const NearPolygonSlot& slot : command.slots) {
-        if (slot.visible == 0) {
-            continue;
-        }
-        const std::int32_t low = std::min(slot.endA.y, slot.endB.y);
-        const std::int32_t high = std::max(slot.endA.y, slot.endB.y);
-        top = any ? std::min(top, low) : low;
-        bottom = any ? std::max(bottom, high) : high;
-        any = true;
-        edges.push_back(NearSlotRows{low + v, high + v, &slot});
-    }
-    if (!any) {
+    const std::optional<EdgeRows> rows = listVisibleEdges(command, v, edges);
+    if (!rows) {
         return;
     }
-    const std::int32_t firstRow = std::max(0, top + v);
-    const std::int32_t lastRow = std::min(viewport.height() - 1, bottom + v - 1);
+    const std::int32_t firstRow = std::max(0, rows->top + v);
+    const std::int32_t lastRow = std::min(viewport.height() - 1, rows->bottom + v - 1);
     const SurfaceKind surface = surfaceOf(command.kind);
     NearCommandDepth depth(command, observer, &target.renderer.nearRays);
     const bool guardsCar = opponentDepth > 0.0 && surface != SurfaceKind::car;
@@ -133,40 +186,8 @@ void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& c
                             static_cast<std::uint8_t>(surface));
                 std::fill_n(target.renderer.lineMask.begin() + first, count, std::uint8_t{0});
             }
-            if (!ghost.present) {
-                continue;
-            }
-            // With a coverage the depth step runs only under the ghost, inside its box.
-            std::int32_t from = span.first;
-            std::int32_t to = span.last;
-            if (ghost.coverage.has_value()) {
-                if (row < ghost.box.y0 || row > ghost.box.y1) {
-                    continue;
-                }
-                from = std::max(from, ghost.box.x0);
-                to = std::min(to, ghost.box.x1);
-            }
-            const std::size_t rowStart =
-                static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
-            // The first and the last column given depth widen the written box, as each would.
-            std::int32_t firstWritten = to + 1;
-            std::int32_t lastWritten = from - 1;
-            for (std::int32_t x = from; x <= to; ++x) {
-                const std::size_t at = rowStart + static_cast<std::size_t>(x);
-                const std::optional<double> covered =
-                    ghost.coverage.has_value() ? std::optional<double>((*ghost.coverage)[at])
-                                               : std::nullopt;
-                if (nearDepthStepRuns(true, covered) &&
-                    target.renderer.surfaceMask[at] == static_cast<std::uint8_t>(surface)) {
-                    target.renderer.depth[at] = depth.pixelDepth(
-                        {left.x, left.depth}, {right.x, right.depth}, x, row, padding, v);
-                    firstWritten = std::min(firstWritten, x);
-                    lastWritten = x;
-                }
-            }
-            if (firstWritten <= lastWritten) {
-                target.renderer.depthWritten.include(firstWritten, row);
-                target.renderer.depthWritten.include(lastWritten, row);
+            if (ghost.present) {
+                giveSpanDepth(target, ghost, depth, surface, span, row, left, right, padding, v);
             }
         }
     }

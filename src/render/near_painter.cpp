@@ -290,6 +290,37 @@ void addStripCommand(std::vector<NearTrackDrawCommand>& commands, const NearTrac
     }
 }
 
+// A strip that reaches the track's first block takes that block's chain edges and is closed
+// along the view's border from the first chain's end to the second's; false when the border
+// walk gives no closed outline.
+bool closeAlongViewBorder(const NearTrackFrame& frame, const StripEdges& edges, std::uint8_t kind,
+                          const NearPainterRecord& record, std::uint16_t& fillCounter,
+                          std::vector<NearPolygonSlot>& list1, std::vector<NearPolygonSlot>& list2,
+                          std::vector<DepthQuad>& quads, std::uint8_t& k) {
+    const NearQueueBlock& firstBlock = blockAt(frame, 32);
+    const NearPolygonSlot& c1 = firstBlock.slots[edges.chain1];
+    const NearPolygonSlot& c2 = firstBlock.slots[edges.chain2];
+    if (c1.visible != 0) {
+        list1.push_back(c1);
+    }
+    if (c2.visible != 0) {
+        list2.push_back(c2);
+    }
+    addDepthQuad(quads, c1, c2);
+    const NearPolygonSlot& last1 = list1.back();
+    const bool onlyCap1 = list1.size() == 1;
+    const NearEdgePoint end1 =
+        borderEnd(last1, onlyCap1 ? static_cast<std::uint8_t>(last1.flags ^ 0x40) : last1.flags);
+    const NearPolygonSlot& last2 = list2.empty() ? list1.front() : list2.back();
+    const NearEdgePoint end2 = borderEnd(last2, last2.flags);
+    const std::uint8_t kindCode = kind == 0 ? 0x80 : (kind == 1 ? 2 : 0);
+    if (!walkViewBorder(list1, end1, end2, kindCode, record, fillCounter, frame.view())) {
+        return false;
+    }
+    k &= c1.flags & c2.flags;
+    return true;
+}
+
 }  // namespace
 
 std::uint16_t buildStrip(std::vector<NearTrackDrawCommand>& commands, const NearTrackFrame& frame,
@@ -365,28 +396,9 @@ std::uint16_t buildStrip(std::vector<NearTrackDrawCommand>& commands, const Near
             k &= closing.flags;
         }
     }
-    if (reachedFirst) {
-        const NearQueueBlock& firstBlock = blockAt(frame, 32);
-        const NearPolygonSlot& c1 = firstBlock.slots[edges.chain1];
-        const NearPolygonSlot& c2 = firstBlock.slots[edges.chain2];
-        if (c1.visible != 0) {
-            list1.push_back(c1);
-        }
-        if (c2.visible != 0) {
-            list2.push_back(c2);
-        }
-        addDepthQuad(quads, c1, c2);
-        const NearPolygonSlot& last1 = list1.back();
-        const bool onlyCap1 = list1.size() == 1;
-        const NearEdgePoint end1 = borderEnd(
-            last1, onlyCap1 ? static_cast<std::uint8_t>(last1.flags ^ 0x40) : last1.flags);
-        const NearPolygonSlot& last2 = list2.empty() ? list1.front() : list2.back();
-        const NearEdgePoint end2 = borderEnd(last2, last2.flags);
-        const std::uint8_t kindCode = kind == 0 ? 0x80 : (kind == 1 ? 2 : 0);
-        if (!walkViewBorder(list1, end1, end2, kindCode, record, fillCounter, frame.view())) {
-            return painted;
-        }
-        k &= c1.flags & c2.flags;
+    if (reachedFirst &&
+        !closeAlongViewBorder(frame, edges, kind, record, fillCounter, list1, list2, quads, k)) {
+        return painted;
     }
     if ((k & 0x0F) == 0) {
         addStripCommand(commands, frame, a, b, kind, colour, std::move(list1), list2,
