@@ -123,11 +123,7 @@ void runMovingBridgeStep(NativeRaceState& state) {
     if (state.image.readByte(track_address::kTrackId) != kMovingBridgeTrack) {
         return;
     }
-    const MovingBridgeInputs inputs = readMovingBridgeInputs(state.image);
-    const MovingBridgeTable table = readMovingBridgeTable(state.image);
-    MovingBridgeState bridge = readMovingBridgeState(state.image, table);
-    const std::uint16_t result = stepMovingBridge(table, inputs, bridge);
-    writeMovingBridgeState(state.image, table, bridge, result);
+    stepMovingBridgeInImage(state.image);
 
     // The bridge rewrote the track database: every track record takes the new head.
     assignTrackTables(state.playerStepTables, readTrackTables(state.image));
