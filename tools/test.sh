@@ -61,6 +61,9 @@ waitBackground() {
       timings+=("$(printf '%6d s  %s (background, until %d s)' \
         $((SECONDS - backgroundStarts[i])) "$name" $((SECONDS - runStart)))")
       echo "test: $name passed"
+      # The times of the steps inside it (the scripts of an end-to-end lane).
+      while read -r line; do timings+=("          $line"); done \
+        < <(sed -n 's/^test: \(.*\) passed in \([0-9]*\) s$/\2 s  \1/p' "$logs/$name.log")
     else
       echo "test: $name FAILED; its log (build/test-logs/$name.log):" >&2
       cat "$logs/$name.log" >&2
