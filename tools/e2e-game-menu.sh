@@ -61,7 +61,7 @@ screenStandsStill() {
   xwd -root -silent >"$E2E_WORK/still-a.xwd"
   sleep "$seconds"
   xwd -root -silent >"$E2E_WORK/still-b.xwd"
-  cmp -s "$E2E_WORK/still-a.xwd" "$E2E_WORK/still-b.xwd"
+  e2eSameScreen "$E2E_WORK/still-a.xwd" "$E2E_WORK/still-b.xwd"
 }
 
 # Moves the focus to a window of another program and back again.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the native (sanitized) and the Windows configurations and
-# runs every test: natively, then the Windows binaries under Wine. Each configuration is built
+# runs every test, natively and the Windows binaries under Wine. Each configuration is built
 # only as far as what it runs needs; ctest runs as many tests at once as the machine has cores.
 #
 # The steps that wait on the clock rather than the processor run beside the others: the
