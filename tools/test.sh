@@ -22,6 +22,7 @@ rm -rf "$logs"
 mkdir -p "$logs"
 
 runStart=$SECONDS
+runEpoch=$(date +%s)
 stepName=""
 stepStart=$SECONDS
 timings=()
@@ -49,17 +50,18 @@ startBackground() {  # startBackground NAME COMMAND...
   setsid -w "$@" </dev/null >"$logs/$name.log" 2>&1 &
   backgroundPids+=("$!")
   backgroundNames+=("$name")
-  backgroundStarts+=("$SECONDS")
+  backgroundStarts+=("$(date +%s)")
 }
 # Waits for every background step; fails, after printing the log of each that failed, when one
-# did.
+# did. A step's end is the last write to its log.
 waitBackground() {
   local i failed=0
   for i in "${!backgroundPids[@]}"; do
-    local name="${backgroundNames[$i]}"
+    local name="${backgroundNames[$i]}" start="${backgroundStarts[$i]}" end
     if wait "${backgroundPids[$i]}"; then
-      timings+=("$(printf '%6d s  %s (background, until %d s)' \
-        $((SECONDS - backgroundStarts[i])) "$name" $((SECONDS - runStart)))")
+      end=$(stat -c %Y "$logs/$name.log")
+      timings+=("$(printf '%6d s  %s (background, from %d s to %d s)' $((end - start)) "$name" \
+        $((start - runEpoch)) $((end - runEpoch)))")
       echo "test: $name passed"
       # The times of the steps inside it (the scripts of an end-to-end lane).
       while read -r line; do timings+=("          $line"); done \
