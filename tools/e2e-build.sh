@@ -64,27 +64,39 @@ e2eBuildVariants() {
     fi
   done
   local name="build/windows-e2e-variant-$1${2:+-$2}"
-  (
-    cd "$_e2eBuildRoot"
-    export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-    _e2eBuildNativeTools
-    mkdir -p "$name"
-    local settings=() row=MORVATH line
+  # TVN_E2E_BUILT=1: the builds are made already (tools/test.sh makes them before it runs the
+  # scripts side by side, so that no two scripts build or write the disks in one folder at once).
+  if [ "${TVN_E2E_BUILT:-0}" = 1 ]; then
     for seed in "$@"; do
-      line=$(build/native/tools/tvn_synthetic_disk "$name/variant-$seed.adf" "$seed" \
-        2>"$name/variant-$seed.txt")
-      # The tool gives its disk the first release's row; the second seed moves to the second's.
-      local digests
-      read -r -a digests <<<"$line"
-      settings+=("${digests[0]/MORVATH/$row}" "${digests[1]/MORVATH/$row}")
-      row=SALTMIRE
+      if [ ! -f "$_e2eBuildRoot/$name/variant-$seed.adf" ]; then
+        echo "e2eBuildVariants: $name/variant-$seed.adf is missing:" \
+          "run bash tools/e2e-build.sh --variants $*" >&2
+        return 1
+      fi
     done
-    if [ $# = 1 ]; then
-      # The second release's row keeps the synthetic second release, as the tool gives it.
-      settings+=("${digests[2]}" "${digests[3]}")
-    fi
-    _e2eBuildWindows "$name" "${settings[@]}"
-  )
+  else
+    (
+      cd "$_e2eBuildRoot"
+      export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+      _e2eBuildNativeTools
+      mkdir -p "$name"
+      local settings=() row=MORVATH line
+      for seed in "$@"; do
+        line=$(build/native/tools/tvn_synthetic_disk "$name/variant-$seed.adf" "$seed" \
+          2>"$name/variant-$seed.txt")
+        # The tool gives its disk the first release's row; the second seed moves to the second's.
+        local digests
+        read -r -a digests <<<"$line"
+        settings+=("${digests[0]/MORVATH/$row}" "${digests[1]/MORVATH/$row}")
+        row=SALTMIRE
+      done
+      if [ $# = 1 ]; then
+        # The second release's row keeps the synthetic second release, as the tool gives it.
+        settings+=("${digests[2]}" "${digests[3]}")
+      fi
+      _e2eBuildWindows "$name" "${settings[@]}"
+    )
+  fi
   E2E_VARIANT_BUILD="$_e2eBuildRoot/$name"
   echo "$E2E_VARIANT_BUILD"
 }

@@ -36,7 +36,7 @@ settledOrRacing() {
     [[ "$(e2eWindowTitle "$window")" =~ $kRaceTitle ]] && return 0
     sleep 0.3
     xwd -root -silent >"$current"
-    cmp -s "$previous" "$current" && return 0
+    e2eSameScreen "$previous" "$current" && return 0
     mv "$current" "$previous"
   done
   e2eFail "the screen kept changing for 20 s without a race"

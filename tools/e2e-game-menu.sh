@@ -62,7 +62,7 @@ screenStandsStill() {
   xwd -root -silent >"$E2E_WORK/still-a.xwd"
   sleep "$seconds"
   xwd -root -silent >"$E2E_WORK/still-b.xwd"
-  [ "$(differingPixels "xwd:$E2E_WORK/still-a.xwd" "xwd:$E2E_WORK/still-b.xwd" 1280x800+0+0)" = 0 ]
+  e2eSameScreen "$E2E_WORK/still-a.xwd" "$E2E_WORK/still-b.xwd"
 }
 
 # Moves the focus to a window of another program and back again.

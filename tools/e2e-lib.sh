@@ -185,6 +185,16 @@ e2eWaitTitle() {
   e2eFail "title of window $window is \"$title\", not /$pattern/, after ${timeout}s"
 }
 
+# True when two screen dumps of xwd (xwd -root -silent) hold the same picture. Only the pixels
+# count: xwd leaves the padding byte of each colour map entry in its header as it finds it, so
+# two dumps of one picture can differ there.
+e2eSameScreen() {
+  local header colours
+  header=$(od -An -tu4 --endian=big -N4 "$1")
+  colours=$(od -An -tu4 --endian=big -j76 -N4 "$1")
+  cmp -s -i $((header + 12 * colours)) "$1" "$2"
+}
+
 # Waits until the screen stops changing (two pictures 0.3 s apart are the same), for pages
 # that fade in before they take keys; fails after `timeout` seconds (default 15). With
 # E2E_TRACE=1 each settled screen is kept as E2E_WORK/settled-N.png.
@@ -197,7 +207,7 @@ e2eWaitSettled() {
   while [ "$SECONDS" -lt "$deadline" ]; do
     sleep 0.3
     xwd -root -silent >"$current"
-    if cmp -s "$previous" "$current"; then
+    if e2eSameScreen "$previous" "$current"; then
       if [ "${E2E_TRACE:-0}" = 1 ]; then
         _e2eSettledCount=$((_e2eSettledCount + 1))
         convert "xwd:$current" "$E2E_WORK/settled-$_e2eSettledCount.png"

@@ -8,72 +8,80 @@ explorer=$1
 headless=$2
 known=$3
 routes=$4
+# ctest runs the three parts as entries side by side: "explore" (the explorations and the goal
+# runs), "routes" (every route reaches its page) and "routed" (runs that take a route, and the
+# refused arguments); no fifth argument runs them all.
+part=${5:-all}
+runsPart() { [ "$part" = all ] || [ "$part" = "$1" ]; }
+case "$part" in all | explore | routes | routed) ;; *) echo "unknown part \"$part\"" >&2; exit 2 ;; esac
 source "$(dirname "$0")/tool_checks.sh"
 
-# Input seed 1 gives variant 0 a data folder, variant 1 one on a disk that may refuse writes and
-# variant 2 none.
-if ! "$explorer" --runs 1 --run-seconds 8 --variants 0,1,2 --known-file "$known" \
-  --work "$work/short" >"$work/short.log" 2>&1; then
-  fail "the short exploration:"; cat "$work/short.log"
-fi
-grep -q "^explored 3 runs" "$work/short.log" || fail "not three runs: $(tail -5 "$work/short.log")"
-for setup in "0 seed 1 (careers)" "1 seed 1 (refusing disk)" "2 seed 1 (no data folder)"; do
-  grep -q "\] variant $setup: " "$work/short.log" || fail "no run of variant $setup"
-done
-grep -q "^  opening: player count menu  " "$work/short.log" ||
-  fail "the player count menu is not among the pages reached"
-missing=$(grep "^page kinds not reached: " "$work/short.log")
-[ -n "$missing" ] && ! grep -q "player count menu" <<<"$missing" ||
-  fail "no line of the pages not reached, or one that names a page reached: $missing"
-
-# The same runs three at a time, each job on a data folder of its own, give one report with the
-# same runs and the same pages reached, arrival for arrival.
-if ! "$explorer" --runs 1 --run-seconds 8 --variants 0,1,2 --known-file "$known" --jobs 3 \
-  --work "$work/jobs" >"$work/jobs.log" 2>&1; then
-  fail "the short exploration in three jobs:"; cat "$work/jobs.log"
-fi
-grep -q "^explored 3 runs" "$work/jobs.log" || fail "not three runs in three jobs: $(tail -5 "$work/jobs.log")"
-pages() { sed -n '/^page kinds reached/,/^page kinds not reached/p' "$1"; }
-[ "$(pages "$work/short.log")" = "$(pages "$work/jobs.log")" ] ||
-  fail "three jobs reached other pages than one:"$'\n'"$(diff <(pages "$work/short.log") <(pages "$work/jobs.log"))"
-for setup in "0 seed 1 (careers)" "1 seed 1 (refusing disk)" "2 seed 1 (no data folder)"; do
-  grep -q "\] variant $setup: " "$work/jobs.log" || fail "no run of variant $setup in three jobs"
-done
-
-# From Play, a choice on the player count menu leads to the name entry: the trace is no more
-# than the presses that lead there, after the time the menus wait before they answer.
-"$explorer" --runs 1 --run-seconds 20 --variants 0 --goal "opening: name entry" \
-  --work "$work/goal" >"$work/goal.log" 2>&1
-status=$?
-trace=$(ls "$work"/goal/fault-0-1.txt 2>/dev/null)
-if [ $status -ne 0 ] || [ -z "$trace" ]; then
-  fail "the goal run (status $status) left no trace:"; cat "$work/goal.log"
-else
-  steps=$(grep -v -e '^#' -e '^start opening$' -e '^wait ' "$trace")
-  grep -q '^start opening$' "$trace" || fail "the trace does not start in the opening"
-  ! grep -qvx -e 'press fire' -e 'press [1-4]' <<<"$steps" && [ "$(wc -l <<<"$steps")" -le 2 ] ||
-    fail "the trace is not shortened to the press that leads there:"$'\n'"$(cat "$trace")"
-  grep -q "^GOAL: payload seed 0, input seed 1" "$work/goal.log" || fail "no goal line"
-  if ! "$headless" --variant 0 --data "$work/replay" --script "$trace" --trace >"$work/replay.log" 2>&1; then
-    fail "the trace does not replay:"; cat "$work/replay.log"
+if runsPart explore; then
+  # Input seed 1 gives variant 0 a data folder, variant 1 one on a disk that may refuse writes and
+  # variant 2 none.
+  if ! "$explorer" --runs 1 --run-seconds 8 --variants 0,1,2 --known-file "$known" \
+    --work "$work/short" >"$work/short.log" 2>&1; then
+    fail "the short exploration:"; cat "$work/short.log"
   fi
-fi
+  grep -q "^explored 3 runs" "$work/short.log" || fail "not three runs: $(tail -5 "$work/short.log")"
+  for setup in "0 seed 1 (careers)" "1 seed 1 (refusing disk)" "2 seed 1 (no data folder)"; do
+    grep -q "\] variant $setup: " "$work/short.log" || fail "no run of variant $setup"
+  done
+  grep -q "^  opening: player count menu  " "$work/short.log" ||
+    fail "the player count menu is not among the pages reached"
+  missing=$(grep "^page kinds not reached: " "$work/short.log")
+  [ -n "$missing" ] && ! grep -q "player count menu" <<<"$missing" ||
+    fail "no line of the pages not reached, or one that names a page reached: $missing"
 
-# On the disk that may refuse writes (input seed 2 on variant 0), the input makes it refuse and a
-# save then fails: the save-failure page follows at the same frame on every run, and the trace
-# with its storage lines replays in the headless driver.
-"$explorer" --runs 1 --seed 2 --run-seconds 30 --variants 0 --goal "careers: save failure" \
-  --reduce-seconds 0 --work "$work/refused" >"$work/refused.log" 2>&1
-trace=$(ls "$work"/refused/fault-0-2.txt 2>/dev/null)
-if ! grep -q "^GOAL: payload seed 0, input seed 2 (refusing disk), frame 976: " "$work/refused.log" ||
-  [ -z "$trace" ]; then
-  fail "the refusing disk does not lead to the save-failure page at frame 976:"
-  cat "$work/refused.log"
-elif ! grep -q '^storage refuse$' "$trace"; then
-  fail "the trace to the save-failure page has no storage line:"$'\n'"$(cat "$trace")"
-elif ! "$headless" --variant 0 --data "$work/refused-replay" --script "$trace" \
-  >"$work/refused-replay.log" 2>&1; then
-  fail "the trace to the save-failure page does not replay:"; cat "$work/refused-replay.log"
+  # The same runs three at a time, each job on a data folder of its own, give one report with the
+  # same runs and the same pages reached, arrival for arrival.
+  if ! "$explorer" --runs 1 --run-seconds 8 --variants 0,1,2 --known-file "$known" --jobs 3 \
+    --work "$work/jobs" >"$work/jobs.log" 2>&1; then
+    fail "the short exploration in three jobs:"; cat "$work/jobs.log"
+  fi
+  grep -q "^explored 3 runs" "$work/jobs.log" || fail "not three runs in three jobs: $(tail -5 "$work/jobs.log")"
+  pages() { sed -n '/^page kinds reached/,/^page kinds not reached/p' "$1"; }
+  [ "$(pages "$work/short.log")" = "$(pages "$work/jobs.log")" ] ||
+    fail "three jobs reached other pages than one:"$'\n'"$(diff <(pages "$work/short.log") <(pages "$work/jobs.log"))"
+  for setup in "0 seed 1 (careers)" "1 seed 1 (refusing disk)" "2 seed 1 (no data folder)"; do
+    grep -q "\] variant $setup: " "$work/jobs.log" || fail "no run of variant $setup in three jobs"
+  done
+
+  # From Play, a choice on the player count menu leads to the name entry: the trace is no more
+  # than the presses that lead there, after the time the menus wait before they answer.
+  "$explorer" --runs 1 --run-seconds 20 --variants 0 --goal "opening: name entry" \
+    --work "$work/goal" >"$work/goal.log" 2>&1
+  status=$?
+  trace=$(ls "$work"/goal/fault-0-1.txt 2>/dev/null)
+  if [ $status -ne 0 ] || [ -z "$trace" ]; then
+    fail "the goal run (status $status) left no trace:"; cat "$work/goal.log"
+  else
+    steps=$(grep -v -e '^#' -e '^start opening$' -e '^wait ' "$trace")
+    grep -q '^start opening$' "$trace" || fail "the trace does not start in the opening"
+    ! grep -qvx -e 'press fire' -e 'press [1-4]' <<<"$steps" && [ "$(wc -l <<<"$steps")" -le 2 ] ||
+      fail "the trace is not shortened to the press that leads there:"$'\n'"$(cat "$trace")"
+    grep -q "^GOAL: payload seed 0, input seed 1" "$work/goal.log" || fail "no goal line"
+    if ! "$headless" --variant 0 --data "$work/replay" --script "$trace" --trace >"$work/replay.log" 2>&1; then
+      fail "the trace does not replay:"; cat "$work/replay.log"
+    fi
+  fi
+
+  # On the disk that may refuse writes (input seed 2 on variant 0), the input makes it refuse and a
+  # save then fails: the save-failure page follows at the same frame on every run, and the trace
+  # with its storage lines replays in the headless driver.
+  "$explorer" --runs 1 --seed 2 --run-seconds 30 --variants 0 --goal "careers: save failure" \
+    --reduce-seconds 0 --work "$work/refused" >"$work/refused.log" 2>&1
+  trace=$(ls "$work"/refused/fault-0-2.txt 2>/dev/null)
+  if ! grep -q "^GOAL: payload seed 0, input seed 2 (refusing disk), frame 976: " "$work/refused.log" ||
+    [ -z "$trace" ]; then
+    fail "the refusing disk does not lead to the save-failure page at frame 976:"
+    cat "$work/refused.log"
+  elif ! grep -q '^storage refuse$' "$trace"; then
+    fail "the trace to the save-failure page has no storage line:"$'\n'"$(cat "$trace")"
+  elif ! "$headless" --variant 0 --data "$work/refused-replay" --script "$trace" \
+    >"$work/refused-replay.log" 2>&1; then
+    fail "the trace to the save-failure page does not replay:"; cat "$work/refused-replay.log"
+  fi
 fi
 
 # Every route that ends on its page reaches it on the synthetic disk (those played straight on
@@ -83,44 +91,49 @@ mkdir -p "$work/short-routes"
 for route in "$routes"/*.txt; do
   grep -q '^# then: straight' "$route" || cp "$route" "$work/short-routes/"
 done
-if ! "$explorer" --routes "$work/short-routes" --check-routes --variants 0 --work "$work/routes" \
-  >"$work/routes.log" 2>&1; then
-  fail "a route does not reach its page:"; cat "$work/routes.log"
-fi
-grep -q "^route local_standings, variant 0: reaches \"interstitial: local standings\"" \
-  "$work/routes.log" || fail "the local standings route is not played: $(cat "$work/routes.log")"
-"$explorer" --runs 3 --run-seconds 10 --route-seconds 60 --variants 0 --routes "$work/short-routes" \
-  --known-file "$known" \
-  --work "$work/routed" >"$work/routed.log" 2>&1 || { fail "the routed runs:"; cat "$work/routed.log"; }
-grep -q "\] variant 0 seed 3 (careers, route career_notice): " "$work/routed.log" ||
-  fail "the third run does not take the route: $(grep '\] variant' "$work/routed.log")"
-grep -q "^  careers: notice  " "$work/routed.log" ||
-  fail "the route's page is not among the pages reached"
-
-# A route that is not one is refused with the file and the line.
-mkdir -p "$work/bad-routes"
-printf '# reaches: menu: main menu\n# data: careers\n# variants: all\nfly away\n' \
-  >"$work/bad-routes/broken.txt"
-output=$("$explorer" --routes "$work/bad-routes" --check-routes 2>&1)
-status=$?
-[ $status -eq 1 ] && grep -q "broken.txt line 4: " <<<"$output" ||
-  fail "a route with a bad line was not refused with its place (status $status): $output"
-
-refused() {  # refused PATTERN ARGUMENTS...
-  local pattern=$1
-  shift
-  local output status
-  output=$("$explorer" "$@" 2>&1)
-  status=$?
-  if [ $status -ne 2 ] || ! grep -q -- "$pattern" <<<"$output"; then
-    fail "\"$*\" was not refused with \"$pattern\" (status $status): $output"
+if runsPart routes; then
+  if ! "$explorer" --routes "$work/short-routes" --check-routes --variants 0 --work "$work/routes" \
+    >"$work/routes.log" 2>&1; then
+    fail "a route does not reach its page:"; cat "$work/routes.log"
   fi
-}
-refused "unknown argument --fast" --fast
-refused "not a number of minutes: \"soon\"" --minutes soon
-refused "cannot read $work/none" --known-file "$work/none"
-refused "--check-routes needs --routes" --check-routes
-refused "not a number of jobs: \"0\"" --jobs 0
+  grep -q "^route local_standings, variant 0: reaches \"interstitial: local standings\"" \
+    "$work/routes.log" || fail "the local standings route is not played: $(cat "$work/routes.log")"
+fi
+
+if runsPart routed; then
+  "$explorer" --runs 3 --run-seconds 10 --route-seconds 60 --variants 0 --routes "$work/short-routes" \
+    --known-file "$known" \
+    --work "$work/routed" >"$work/routed.log" 2>&1 || { fail "the routed runs:"; cat "$work/routed.log"; }
+  grep -q "\] variant 0 seed 3 (careers, route career_notice): " "$work/routed.log" ||
+    fail "the third run does not take the route: $(grep '\] variant' "$work/routed.log")"
+  grep -q "^  careers: notice  " "$work/routed.log" ||
+    fail "the route's page is not among the pages reached"
+
+  # A route that is not one is refused with the file and the line.
+  mkdir -p "$work/bad-routes"
+  printf '# reaches: menu: main menu\n# data: careers\n# variants: all\nfly away\n' \
+    >"$work/bad-routes/broken.txt"
+  output=$("$explorer" --routes "$work/bad-routes" --check-routes 2>&1)
+  status=$?
+  [ $status -eq 1 ] && grep -q "broken.txt line 4: " <<<"$output" ||
+    fail "a route with a bad line was not refused with its place (status $status): $output"
+
+  refused() {  # refused PATTERN ARGUMENTS...
+    local pattern=$1
+    shift
+    local output status
+    output=$("$explorer" "$@" 2>&1)
+    status=$?
+    if [ $status -ne 2 ] || ! grep -q -- "$pattern" <<<"$output"; then
+      fail "\"$*\" was not refused with \"$pattern\" (status $status): $output"
+    fi
+  }
+  refused "unknown argument --fast" --fast
+  refused "not a number of minutes: \"soon\"" --minutes soon
+  refused "cannot read $work/none" --known-file "$work/none"
+  refused "--check-routes needs --routes" --check-routes
+  refused "not a number of jobs: \"0\"" --jobs 0
+fi
 
 [ $failures -eq 0 ] && echo "game explorer: all checks passed"
 exit $((failures != 0))
