@@ -7,6 +7,7 @@
 #include "common/image_map/track_addresses.h"
 #include "picture/menu_pictures.h"
 #include "session/native_menu_pages.h"
+#include "session/original_text_entry.h"
 
 namespace tvn {
 
@@ -24,7 +25,6 @@ constexpr std::uint32_t kUnderlineTo = 189;
 constexpr std::uint8_t kUnderlineColour = 10;
 constexpr std::uint32_t kTypingErase = 2;
 constexpr std::uint32_t kFinishedErase = 3;
-constexpr std::uint8_t kErase = 127;
 constexpr std::int32_t kStandingsRow = 16;
 constexpr std::uint32_t kEntryGlyphs = 13;
 
@@ -62,7 +62,7 @@ void NameEntryPage::startEntry() {
 }
 
 void NameEntryPage::glyphEvent(std::uint8_t code) {
-    if (code == kErase) {
+    if (code == kEraseGlyph) {
         if (cursor_.column == 0) {
             throw std::invalid_argument("Original name cursor underflow");
         }

@@ -4,6 +4,7 @@
 
 #include "common/image_map/prepared_image_addresses.h"
 #include "session/native_save_menu.h"
+#include "session/original_text_entry.h"
 
 // What the save menu's files share: the display it draws into, its colours and limits, the
 // message block's offsets and the special-key byte's values. For the save menu's own files only.
@@ -19,7 +20,6 @@ inline constexpr std::uint8_t kTextColour = 1;
 inline constexpr std::uint8_t kBrightColour = 15;
 inline constexpr std::uint8_t kBlankColour = 11;
 inline constexpr std::uint8_t kEscape = 31;
-inline constexpr std::uint8_t kErase = 127;
 inline constexpr std::uint8_t kMaskTransparent = 128;
 inline constexpr std::uint8_t kLeftWithEsc = 128;
 inline constexpr std::uint8_t kRetryWaitFrames = 50;

@@ -125,7 +125,7 @@ NativeSaveMenuRequest NativeSaveMenu::updateOriginal(std::uint8_t menuFlags,
             }
             if (state_ == SaveMenuState::KindMismatch) {
                 for (int i = 0; i < 25; ++i) {
-                    glyph(kErase);
+                    glyph(kEraseGlyph);
                 }
                 drawingCopy_->writeByte(fa::kYAdjustment, 0);
                 select();

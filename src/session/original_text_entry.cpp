@@ -12,7 +12,6 @@ namespace ka = keyboard_address;
 
 constexpr std::uint8_t kReturn = 13;
 constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kErase = 127;
 
 struct SpecialKey {
     std::uint8_t rawKey;
@@ -68,7 +67,7 @@ TextEntryStep originalTextEntryStep(ChipRamImage& image, OriginalTextEntry& entr
             return {};
         }
         --entry.cursor;
-        return TextEntryStep{1, 0, kErase};
+        return TextEntryStep{1, 0, kEraseGlyph};
     }
     const bool accepted = alwaysAccepted(c) || (c == ' ' && entry.cursor > 0);
     if (!accepted || entry.cursor >= entry.maximumLength) {

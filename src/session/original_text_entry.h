@@ -18,10 +18,13 @@ struct OriginalTextEntry {
     friend bool operator==(const OriginalTextEntry&, const OriginalTextEntry&) = default;
 };
 
+// The glyph of a step that erases the cell before the cursor.
+inline constexpr std::uint8_t kEraseGlyph = 127;
+
 struct TextEntryStep {
     std::uint8_t changed = 0;
     std::uint8_t done = 0;
-    std::uint8_t glyph = 0;  // the character drawn, 127 to erase the cell before the cursor
+    std::uint8_t glyph = 0;  // the character drawn, or kEraseGlyph
 
     friend bool operator==(const TextEntryStep&, const TextEntryStep&) = default;
 };
