@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Bytes bytes(rest.begin(), rest.end());
     if (seeded) {
         static const std::vector<Bytes> valid = {
-            writeEnhancedHallTable(validTable()), writeEnhancedHallIndex(validTable(), 3),
+            writeEnhancedHallTable(validTable()), EnhancedHallIndex::write(validTable(), 3),
             writeEnhancedHallGhost(validGhost()), writeEnhancedBest(validBest())};
         bytes = valid[reader];
         fuzzing::applyEdits(bytes, rest);
@@ -169,8 +169,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             EnhancedHallGenerationRead read;
             read.bytes = bytes;
             expectOwnRefusal(true, [&] {
-                decodeEnhancedHallIndex(read, kCompatibility);
-                if (!read.table || writeEnhancedHallIndex(*read.table, read.generation) != bytes) {
+                EnhancedHallIndex::decode(read, kCompatibility);
+                if (!read.table ||
+                    EnhancedHallIndex::write(*read.table, read.generation) != bytes) {
                     fail();
                 }
             });

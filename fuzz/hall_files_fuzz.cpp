@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Bytes bytes(rest.begin(), rest.end());
     if (seeded) {
         static const Bytes table = writeSharedHallTable(validTable());
-        static const Bytes index = writeHallIndex(validTable(), 7);
+        static const Bytes index = OriginalHallIndex::write(validTable(), 7);
         static const Bytes ghost = writeHallGhost(validGhost());
         bytes = reader == 0 ? table : reader == 1 ? index : ghost;
         fuzzing::applyEdits(bytes, rest);
@@ -164,9 +164,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         HallGenerationRead read;
         read.bytes = bytes;
         expectOwnRefusal(kTableMessages, kIndexMessages, [&] {
-            decodeHallIndex(read, kCompatibility);
+            OriginalHallIndex::decode(read, kCompatibility);
             if (!read.table || read.generation == 0 ||
-                writeHallIndex(*read.table, read.generation) != bytes) {
+                OriginalHallIndex::write(*read.table, read.generation) != bytes) {
                 fail();
             }
         });
