@@ -39,9 +39,10 @@ HallOfFame fullTable() {
 
 void writeGenerations(const HallStoreConfig& config) {
     for (std::uint32_t generation = 1; generation <= 3; ++generation) {
-        HallGenerationSet set = readHallGenerations(tvn::platform::systemFileSystem(), config);
-        selectHallGeneration(config, set);
-        publishNextHallGeneration(tvn::platform::systemFileSystem(), config, set, fullTable());
+        HallGenerationSet set =
+            OriginalHallIndex::readGenerations(tvn::platform::systemFileSystem(), config);
+        OriginalHallIndex::select(config, set);
+        OriginalHallIndex::publishNext(tvn::platform::systemFileSystem(), config, set, fullTable());
     }
 }
 
@@ -50,8 +51,9 @@ void readFullTableGenerations(benchmark::State& state) {
     const HallStoreConfig config(root.path(), kCompatibility);
     writeGenerations(config);
     for (auto _ : state) {
-        HallGenerationSet set = readHallGenerations(tvn::platform::systemFileSystem(), config);
-        selectHallGeneration(config, set);
+        HallGenerationSet set =
+            OriginalHallIndex::readGenerations(tvn::platform::systemFileSystem(), config);
+        OriginalHallIndex::select(config, set);
         benchmark::DoNotOptimize(set.table);
     }
 }
@@ -63,10 +65,11 @@ void publishFullTableGeneration(benchmark::State& state) {
     writeGenerations(config);
     const HallOfFame table = fullTable();
     for (auto _ : state) {
-        HallGenerationSet set = readHallGenerations(tvn::platform::systemFileSystem(), config);
-        selectHallGeneration(config, set);
+        HallGenerationSet set =
+            OriginalHallIndex::readGenerations(tvn::platform::systemFileSystem(), config);
+        OriginalHallIndex::select(config, set);
         benchmark::DoNotOptimize(
-            publishNextHallGeneration(tvn::platform::systemFileSystem(), config, set, table));
+            OriginalHallIndex::publishNext(tvn::platform::systemFileSystem(), config, set, table));
     }
 }
 BENCHMARK(publishFullTableGeneration)->Unit(benchmark::kMillisecond);

@@ -72,7 +72,8 @@ void commitTenIntoFullTable(benchmark::State& state) {
     const HallStoreConfig config = fullCategory(folder.path());
     std::vector<std::vector<std::uint8_t>> generations;
     for (std::uint32_t index = 0; index < 3; ++index) {
-        generations.push_back(tvn::fixtures::readFileBytes(hallIndexPath(config.root, index)));
+        generations.push_back(
+            tvn::fixtures::readFileBytes(OriginalHallIndex::path(config.root, index)));
     }
     // Ten laps faster than every row of one board: each pushes a row off.
     const std::uint8_t board = static_cast<std::uint8_t>(hallBoardIndex(kBoard));
@@ -83,7 +84,8 @@ void commitTenIntoFullTable(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         for (std::uint32_t index = 0; index < 3; ++index) {
-            tvn::fixtures::writeFileBytes(hallIndexPath(config.root, index), generations[index]);
+            tvn::fixtures::writeFileBytes(OriginalHallIndex::path(config.root, index),
+                                          generations[index]);
         }
         for (const auto& submission : batch) {
             fs::remove(config.root / "ghosts" /
