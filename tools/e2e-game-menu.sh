@@ -71,7 +71,7 @@ focusElsewhere() {
   logo=$!
   local other
   other=$(e2eWaitWindow '^xlogo$' 10)
-  xdotool windowfocus --sync "$other" 2>/dev/null || xdotool windowfocus "$other"
+  e2eFocus "$other"
   sleep 1
 }
 

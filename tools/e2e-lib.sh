@@ -219,29 +219,51 @@ e2eWaitSettled() {
   e2eFail "the screen kept changing for ${timeout}s"
 }
 
+# Runs xdotool for input. A window can go away under it: Wine replaces a window's X window at
+# times, and a dialog closes on the key that confirms it, so a BadWindow error can come between
+# the search that found a window and the input, or from the focused window as it closes. That is
+# not the game's failure: the step is noted and the checks after it tell whether the input
+# reached the game. Any other error ends the script as before.
+e2eXdo() {
+  local errors status=0
+  errors=$(xdotool "$@" 2>&1 >/dev/null) || status=$?
+  [ "$status" = 0 ] && return 0
+  if grep -q "BadWindow" <<<"$errors"; then
+    e2eStep "xdotool $1: a window went away under it (BadWindow)"
+    return 0
+  fi
+  echo "$errors" >&2
+  return "$status"
+}
+
+# Gives the window the focus.
+e2eFocus() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || e2eXdo windowfocus "$1"
+}
+
 # Keys, as xdotool names them (Return, Down, alt+F4, ...), pressed and released one after the
 # other into the window, which gets the focus first; E2E_KEY_DELAY (ms, default 120) between.
 e2eKey() {
   local window="$1"
   shift
-  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-  xdotool key --delay "${E2E_KEY_DELAY:-120}" "$@"
+  e2eFocus "$window"
+  e2eXdo key --delay "${E2E_KEY_DELAY:-120}" "$@"
 }
 
 # Holds a key in the window for `seconds`.
 e2eHoldKey() {
   local window="$1" key="$2" seconds="$3"
-  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-  xdotool keydown "$key"
+  e2eFocus "$window"
+  e2eXdo keydown "$key"
   sleep "$seconds"
-  xdotool keyup "$key"
+  e2eXdo keyup "$key"
 }
 
 # Types a text into the window (for dialogs and name entry).
 e2eType() {
   local window="$1" text="$2"
-  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-  xdotool type --delay "${E2E_KEY_DELAY:-120}" "$text"
+  e2eFocus "$window"
+  e2eXdo type --delay "${E2E_KEY_DELAY:-120}" "$text"
 }
 
 # The whole X screen as a PNG file.
@@ -443,8 +465,8 @@ _e2eSetRaceKeys() {
   local arguments=("${releases[@]}" "${presses[@]}")
   _e2eRaceMask="$mask"
   [ "${#arguments[@]}" = 0 ] && return 0
-  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-  xdotool "${arguments[@]}"
+  e2eFocus "$window"
+  e2eXdo "${arguments[@]}"
 }
 
 # Waits until the probe's race.txt reads `line`; fails after `timeout` seconds (default 10).

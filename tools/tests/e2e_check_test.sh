@@ -29,5 +29,27 @@ fi
 [ "$(awk '{ total += $2 } END { print total }' "$work/plan.txt")" = 1501 ] ||
   fail "the plan is not 1,501 ticks long"
 
+# The scripts' input helper: a window gone under xdotool (BadWindow) is noted and the script goes
+# on; any other xdotool error is passed on with its code. A stand-in xdotool prints what it is
+# told to.
+mkdir -p "$work/bin"
+cat >"$work/bin/xdotool" <<'FAKE'
+#!/usr/bin/env bash
+case "$XDO_FAKE" in
+  gone) echo "X Error of failed request:  BadWindow (invalid Window parameter)" >&2; exit 1 ;;
+  other) echo "Error: Can't open display" >&2; exit 3 ;;
+esac
+FAKE
+chmod +x "$work/bin/xdotool"
+xdo() { (export PATH="$work/bin:$PATH" XDO_FAKE="$1" E2E_NAME=t; source "$(dirname "$0")/../e2e-lib.sh"; e2eXdo key Return); }
+[ "$(xdo ok 2>&1)" = "" ] || fail "e2eXdo printed something for a key that went through"
+output=$(xdo gone 2>&1) || fail "e2eXdo failed on a window gone under xdotool"
+[ "$output" = "e2e[t] xdotool key: a window went away under it (BadWindow)" ] ||
+  fail "e2eXdo's note of a window gone reads \"$output\""
+output=$(xdo other 2>&1)
+code=$?
+[ "$code" = 3 ] || fail "e2eXdo returned $code, not xdotool's 3, on another error"
+[ "$output" = "Error: Can't open display" ] || fail "e2eXdo did not pass on xdotool's error: \"$output\""
+
 [ "$failures" = 0 ] && echo "e2e check tool: all checks passed"
 exit "$failures"
