@@ -121,16 +121,17 @@ void HeadlessPlayer::play(const Command& command) {
             if (settings_.storage == nullptr) {
                 fail("no data folder whose storage could refuse writes");
             }
-            if (command.mode == 2) {
-                // The writes under way land first, and every later one is waited for, so that the
-                // damage meets the same reads on every run.
-                game_.flushSaves(false);
-                waitForStores_ = true;
-                settings_.storage->damageSavedGames();
-                break;
-            }
-            settings_.storage->setRefusing(command.mode == 1);
+            // The writes under way land first, and every later one is waited for, so that a
+            // refusal or the damage meets the same writes and reads on every run: a write the
+            // session started before this line (the stores' first writes at the start among
+            // them) would otherwise land or be refused as the writer thread happens to reach it.
+            game_.flushSaves(false);
             waitForStores_ = true;
+            if (command.mode == 2) {
+                settings_.storage->damageSavedGames();
+            } else {
+                settings_.storage->setRefusing(command.mode == 1);
+            }
             break;
         case CommandKind::Until:
             waitUntil(command.awaited, command.seconds);

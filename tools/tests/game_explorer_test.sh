@@ -82,6 +82,21 @@ if runsPart explore; then
     >"$work/refused-replay.log" 2>&1; then
     fail "the trace to the save-failure page does not replay:"; cat "$work/refused-replay.log"
   fi
+
+  # Payload 4, input seed 10: a refusing disk from the second line, then the game is closed. The
+  # writes the start begins land before the disk refuses, not as their thread happens to reach
+  # them: without that, runs side by side played 72 frames or 144, and a second run could differ
+  # from the first. Six at once play the same frames and find nothing.
+  for i in 1 2 3 4 5 6; do
+    "$explorer" --runs 1 --run-seconds 30 --variants 4 --seed 10 --known-file "$known" \
+      --reduce-seconds 5 --work "$work/refusing-$i" >"$work/refusing-$i.log" 2>&1 &
+  done
+  wait
+  outcomes=$(sed -n 's/^\[ *[0-9.]* s\] \(variant 4 seed 10 .*\); 1 runs.*/\1/p' "$work"/refusing-*.log | sort | uniq -c)
+  [ "$(wc -l <<<"$outcomes")" = 1 ] && grep -q "^ *6 " <<<"$outcomes" ||
+    fail "six runs of payload 4, input seed 10 played differently:"$'\n'"$outcomes"
+  grep -l "^FAULT" "$work"/refusing-*.log >/dev/null &&
+    fail "a run of payload 4, input seed 10 found a fault:"$'\n'"$(grep -h -A3 "^FAULT" "$work"/refusing-*.log)"
 fi
 
 # Every route that ends on its page reaches it on the synthetic disk (those played straight on
