@@ -254,6 +254,12 @@ void buildOpeningStandings(ChipRamImage& image) {
     image.writeByte(sa::kDivisionFirst, first);
     image.writeByte(sa::kDivisionEnd, sa::kDrivers);
     image.writeByte(cockpit_address::kStandingsFirstMirror, first);
+    // The sort writes the players' slots only. The slots below them take the ladder's drivers:
+    // a pass with more players (the count chosen again after going back) left its order in some
+    // of them, and a driver twice in the standings is a roster no saved game may hold.
+    for (std::uint32_t p = 0; p < first; ++p) {
+        image.writeByte(sa::kStandings + p, image.readByte(sa::kLadder + p));
+    }
     sortLocalDriverStandings(image, first, "Opening standings contain an invalid driver");
 }
 

@@ -270,6 +270,20 @@ TEST(BuildOpeningStandings, RanksByPointsWinsAndDriverNumber) {
     EXPECT_EQ(hexBytes(image, 0x625A2, 5), generator);
 }
 
+// Three players, then back and two: the slot the first pass gave a player goes back to the
+// ladder's driver, so that no driver stands in the standings twice.
+TEST(BuildOpeningStandings, AFewerPlayersPassLeavesNoDriverTwice) {
+    ChipRamImage image = frontEndImage();
+    const std::uint8_t wins[4] = {0, 0, 0, 1};  // drivers 8..11: 11 leads
+    image.copyIn(0x1C9DE + 8, wins);
+    image.writeByte(0x5EB76, 2);
+    buildOpeningStandings(image);
+    EXPECT_EQ(hexBytes(image, 0x1CA0E + 8, 4), "1CA16: 08 0B 0A 09");
+    image.writeByte(0x5EB76, 1);
+    buildOpeningStandings(image);
+    EXPECT_EQ(hexBytes(image, 0x1CA0E + 8, 4), "1CA16: 08 09 0B 0A");
+}
+
 TEST(BuildOpeningStandings, RefusesWhatIsNoLocalChampionship) {
     ChipRamImage image = frontEndImage();
     EXPECT_EQ(invalidArgumentOf([&] { buildOpeningStandings(image); }),
