@@ -119,9 +119,9 @@ if runsPart routed; then
   "$explorer" --runs 3 --run-seconds 10 --route-seconds 60 --variants 0 --routes "$work/short-routes" \
     --known-file "$known" \
     --work "$work/routed" >"$work/routed.log" 2>&1 || { fail "the routed runs:"; cat "$work/routed.log"; }
-  grep -q "\] variant 0 seed 3 (careers, route career_notice): " "$work/routed.log" ||
+  grep -q "\] variant 0 seed 3 (careers, route career_creation_failed): " "$work/routed.log" ||
     fail "the third run does not take the route: $(grep '\] variant' "$work/routed.log")"
-  grep -q "^  careers: notice  " "$work/routed.log" ||
+  grep -q "^  careers: creation failed  " "$work/routed.log" ||
     fail "the route's page is not among the pages reached"
 
   # A route that is not one is refused with the file and the line.
