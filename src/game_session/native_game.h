@@ -118,7 +118,8 @@ public:
     bool confirmPendingFinish(double elapsedSeconds, const FrameInput& input, FrameResult& result);
     bool handleCareerOverlayInput(double elapsedSeconds, const FrameInput& input,
                                   FrameResult& result);
-    void autosaveAfterNativeStep(std::uint32_t phaseBefore);
+    // `failedBefore`: a save had failed when the frame began (see raiseSaveFailurePage).
+    void autosaveAfterNativeStep(std::uint32_t phaseBefore, bool failedBefore);
     void saveCareerCheckpoint(bool quiet);
     bool flushSaves(bool retry);
     void openHallBrowser(const FrameInput& input);
@@ -138,7 +139,12 @@ public:
     bool requestQuit();
     bool hasSaveFailures() const;
     std::string saveFailureTitle() const;
-    void raiseSaveFailurePage();
+    // The save-failure page over the menus, when a save has failed and nothing keeps the page
+    // away. A frame passes whether a save had failed as it began: a save it asks for may fail
+    // before the frame ends or after, as soon as the writer thread gets to it, and the page
+    // rises on the frame after the failure is known either way.
+    void raiseSaveFailurePage() { raiseSaveFailurePage(hasSaveFailures()); }
+    void raiseSaveFailurePage(bool failed);
     void runSavedGameAction();
     void refreshCareerList();
     void beginNewCareer();

@@ -85,7 +85,7 @@ void NativeGame::saveCareerCheckpoint(bool raceEnded) {
     saveStore_->saveCareer(careers_.openCareer, bytes);
 }
 
-void NativeGame::autosaveAfterNativeStep(std::uint32_t phaseBefore) {
+void NativeGame::autosaveAfterNativeStep(std::uint32_t phaseBefore, bool failedBefore) {
     autosaveMultiplayer(phaseBefore);
     if (!saveStore_ || overlayPageOpen() || (opening_ && opening_->phase() != OpeningPhase::Done) ||
         !menuController_) {
@@ -100,7 +100,7 @@ void NativeGame::autosaveAfterNativeStep(std::uint32_t phaseBefore) {
             saveCareerCheckpoint(false);
         }
     }
-    raiseSaveFailurePage();
+    raiseSaveFailurePage(failedBefore);
 }
 
 }  // namespace tvn

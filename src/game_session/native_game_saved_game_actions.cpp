@@ -54,8 +54,8 @@ void NativeGame::showCareerPageFresh(std::uint32_t page) {
     resetNavigationInput(FrameInput{});
 }
 
-void NativeGame::raiseSaveFailurePage() {
-    if (hasSaveFailures() && !careers_.continueWithoutSaving && transitionStep_ == 0 &&
+void NativeGame::raiseSaveFailurePage(bool failed) {
+    if (failed && !careers_.continueWithoutSaving && transitionStep_ == 0 &&
         careers_.page == kCareerPageClosed &&
         (frontEndPhase() != static_cast<std::uint32_t>(NativeMenuPhase::Race) || isRaceStopped() ||
          liveSession_.tickCount() == 0) &&
@@ -63,7 +63,7 @@ void NativeGame::raiseSaveFailurePage() {
         careers_.noticeReturnPage = kCareerPageClosed;
         showCareerPageFresh(kCareerPageSaveFailure);
     }
-    if (!hasSaveFailures()) {
+    if (!failed) {
         careers_.continueWithoutSaving = false;
     }
 }

@@ -41,6 +41,7 @@ FrameInput withMenuInput(FrameInput input, const NativeMenuInput& menu) {
 
 FrameResult NativeGame::tick(double elapsedSeconds, const FrameInput& input) {
     requireElapsed(elapsedSeconds);
+    const bool failedBefore = hasSaveFailures();
     noticeSeconds_ = std::max(noticeSeconds_ - elapsedSeconds, 0.0);
     if (saveStore_ && menuController_) {
         menuController_->setHallOfFameRowEnabled(careers_.careerOpen &&
@@ -56,7 +57,7 @@ FrameResult NativeGame::tick(double elapsedSeconds, const FrameInput& input) {
     if (!responsive()) {
         const std::uint32_t pageBefore = pageIdentity();
         result = stepNativeFrontEnd(elapsedSeconds, input);
-        autosaveAfterNativeStep(phaseBefore);
+        autosaveAfterNativeStep(phaseBefore, failedBefore);
         if (pageIdentity() != pageBefore) {
             careers_.repeat.rearm(input.menuInput());
             multiplayer_.navigation.rearm(input.menuInput());
@@ -76,7 +77,7 @@ FrameResult NativeGame::tick(double elapsedSeconds, const FrameInput& input) {
     finishNavigationTransition(result);
     result.raceStarted = static_cast<std::uint8_t>(result.raceStarted | pre.raceStarted);
     result.raceEnded = static_cast<std::uint8_t>(result.raceEnded | pre.raceEnded);
-    autosaveAfterNativeStep(phaseBefore);
+    autosaveAfterNativeStep(phaseBefore, failedBefore);
     if (pageIdentity() != pageBefore) {
         frontEndRepeat_.rearm(input.menuInput());
         careers_.repeat.rearm(input.menuInput());

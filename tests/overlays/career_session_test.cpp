@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 #include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/file_bytes.h"
+#include "fixtures/file_system_fake.h"
 #include "fixtures/image_difference.h"
 #include "fixtures/synthetic_game_data.h"
 #include "fixtures/temporary_folder.h"
@@ -35,6 +38,44 @@ FrameInput press(std::uint8_t flags) {
     input.menuFlags = flags;
     return input;
 }
+
+// A file system that runs a chosen action once, on the first look at a folder of a chosen name:
+// the career's save looks at its folder on the session's thread before it queues the write, so
+// the action runs inside the frame that saves.
+class ActionAtFolderLook final : public fixtures::ForwardingFileSystem {
+public:
+    using ForwardingFileSystem::ForwardingFileSystem;
+
+    void atLook(fs::path folderName, std::function<void()> action) {
+        const std::lock_guard lock(mutex_);
+        folderName_ = std::move(folderName);
+        action_ = std::move(action);
+    }
+    bool ran() {
+        const std::lock_guard lock(mutex_);
+        return !action_ && !folderName_.empty();
+    }
+
+private:
+    platform::SystemError enter(FileCall call, const fs::path& path, const fs::path*) override {
+        std::function<void()> action;
+        {
+            const std::lock_guard lock(mutex_);
+            if (call == FileCall::Status && action_ && path.filename() == folderName_) {
+                action = std::move(action_);
+                action_ = nullptr;
+            }
+        }
+        if (action) {
+            action();
+        }
+        return 0;
+    }
+
+    std::mutex mutex_;  // the writer threads call in too
+    fs::path folderName_;
+    std::function<void()> action_;
+};
 
 class CareerSession : public testing::Test {
 protected:
@@ -241,6 +282,42 @@ TEST_F(CareerSession, AFailedSaveShowsTheFailurePageAndRetryWritesItOnceTheFault
     EXPECT_EQ(game->careers().page, kCareerPageClosed) << "the retried write landed";
     EXPECT_FALSE(game->hasSaveFailures());
     EXPECT_EQ(game->saveStatusText(), "Saved");
+}
+
+// The writer thread may refuse a save a frame has just asked for before that frame ends or
+// after it: the failure page rises on the next frame either way, so that the frames a player's
+// input gives never hang on how soon the writer gets there.
+TEST_F(CareerSession, ASaveFailureLearnedWhileAFrameRunsRaisesItsPageOnTheNextFrame) {
+    ActionAtFolderLook fileSystem(platform::systemFileSystem());
+    auto game = gameWithCareer("IDA         ", fileSystem);
+    ASSERT_TRUE(game->flushSaves(false));
+    // The refusal of an earlier frame's save (the settings file's, whose failure the career's
+    // own write cannot clear) reaches the store while the frame runs.
+    fileSystem.atLook(careerFile(*game).parent_path().filename(), [&] {
+        game->saveStore()->recordFailure(game->saveStore()->settingsPath(), "Disk full");
+    });
+
+    // The second row of the main menu, then fire: the frame that goes on to its page saves the
+    // career (the first row's page opens with a fade, which keeps the failure page away).
+    for (int frame = 0; frame < 40; ++frame) {
+        game->tick(1.0 / 60.0, frame < 6 ? press(kMenuDown) : FrameInput{});
+    }
+    const std::uint32_t mainMenu = game->frontEndPhase();
+    ASSERT_FALSE(fileSystem.ran());
+    for (int frame = 0; frame < 120 && game->frontEndPhase() == mainMenu; ++frame) {
+        game->tick(1.0 / 60.0, frame < 6 ? press(kMenuFire) : FrameInput{});
+        ASSERT_EQ(fileSystem.ran(), game->frontEndPhase() != mainMenu)
+            << "frame " << frame << ": the save looks at the folder as the page changes";
+    }
+    ASSERT_NE(game->frontEndPhase(), mainMenu);
+    ASSERT_EQ(game->transitionStep(), 0u);
+    EXPECT_TRUE(game->hasSaveFailures());
+    EXPECT_EQ(game->careers().page, kCareerPageClosed)
+        << "the failure came while the frame ran: its page waits for the next";
+
+    game->tick(1.0 / 60.0, FrameInput{});
+    EXPECT_EQ(game->careers().page, kCareerPageSaveFailure);
+    EXPECT_EQ(game->careers().noticeReturnPage, kCareerPageClosed);
 }
 
 TEST_F(CareerSession, QuittingWithAnUnsavedCareerAsksAndLeaveUnsavedLetsTheWindowClose) {
