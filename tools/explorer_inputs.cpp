@@ -176,8 +176,7 @@ std::string InputChooser::straight(const PageKind& page) const {
             return "key return";
         case InputKind::Race:
             // The autopilot takes over a race already under way too.
-            return page.raceAtStart && page.track == choices_.flatTrack ? "drive-laps"
-                                                                        : "drive-auto";
+            return fixedDriveFits(page) ? "drive-laps" : "drive-auto";
         case InputKind::RaceStopped:
             return "press fire";
         case InputKind::Transition:
@@ -194,12 +193,12 @@ std::string InputChooser::next(const PageKind& page) {
             return typingLine();
         case InputKind::Race:
             // Finished races lead on to the records and to the seasons' later pages.
-            if (page.raceAtStart && page.track == choices_.flatTrack && below(3) != 0) {
+            if (fixedDriveFits(page) && below(3) != 0) {
                 return "drive-laps";
             }
-            // Any other track the autopilot drives to its end now and then: its races cost
+            // Any other race the autopilot drives to its end now and then: its races cost
             // minutes of game time, and they are what wins seasons.
-            if (page.raceAtStart && page.track != choices_.flatTrack && below(4) == 0) {
+            if (page.raceAtStart && !fixedDriveFits(page) && below(4) == 0) {
                 return "drive-auto";
             }
             return raceLine();

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "common/image_map/race_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "overlays/career_overlay_page.h"
 
@@ -122,6 +123,9 @@ PageKind pageKindOf(const NativeGame& game) {
             kind.input = stopped ? InputKind::RaceStopped : InputKind::Race;
             kind.raceAtStart = !stopped && game.liveSession().tickCount() == 0;
             kind.track = game.image().readByte(track_address::kTrackId);
+            const NativeRaceScene* scene = game.liveSession().scene();
+            const ChipRamImage& race = scene != nullptr ? scene->state.image : game.image();
+            kind.raceHasOpponent = (race.readByte(race_address::kRaceFlags) & 0x80) != 0;
         }
         return kind;
     }

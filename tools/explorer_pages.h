@@ -24,6 +24,8 @@ struct PageKind {
     // A race shown before its first tick, on this track: a drive from the start can be chosen.
     bool raceAtStart = false;
     std::uint8_t track = 0;
+    // The race has a computer opponent.
+    bool raceHasOpponent = false;
 };
 
 PageKind pageKindOf(const NativeGame& game);

@@ -1,0 +1,61 @@
+// The explorer's player drives a race by the flat track's fixed drive only where that drive
+// finishes it: from the start, on the flat track, with no opponent (whose race's start
+// countdown has a drawn length, which the drive's timed controls do not follow).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "explorer_inputs.h"
+
+namespace tvn::explorer {
+namespace {
+
+constexpr std::uint8_t kFlat = 2;
+
+PageKind raceAtStart(std::uint8_t track, bool opponent) {
+    PageKind page;
+    page.name = "race: running";
+    page.input = InputKind::Race;
+    page.raceAtStart = true;
+    page.track = track;
+    page.raceHasOpponent = opponent;
+    return page;
+}
+
+struct Drives {
+    int fixed = 0;
+    int autopilot = 0;
+};
+
+Drives drivesOver(const PageKind& page, int seeds) {
+    Drives drives;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        InputChooser chooser(static_cast<std::uint64_t>(seed), RunChoices{kFlat, false});
+        const std::string line = chooser.next(page);
+        drives.fixed += line == "drive-laps" ? 1 : 0;
+        drives.autopilot += line == "drive-auto" ? 1 : 0;
+    }
+    return drives;
+}
+
+TEST(ExplorerInputs, TheFixedDriveOnlyDrivesTheFlatTrackWithNoOpponent) {
+    const InputChooser chooser(1, RunChoices{kFlat, false});
+    EXPECT_EQ(chooser.straight(raceAtStart(kFlat, false)), "drive-laps");
+    EXPECT_EQ(chooser.straight(raceAtStart(kFlat, true)), "drive-auto");
+    EXPECT_EQ(chooser.straight(raceAtStart(kFlat + 1, false)), "drive-auto");
+
+    // Two seeds in three take the fixed drive where it fits; none where an opponent races,
+    // which the autopilot drives now and then instead, as on any other track.
+    const Drives alone = drivesOver(raceAtStart(kFlat, false), 300);
+    EXPECT_GT(alone.fixed, 150);
+    EXPECT_EQ(alone.autopilot, 0);
+    const Drives opposed = drivesOver(raceAtStart(kFlat, true), 300);
+    EXPECT_EQ(opposed.fixed, 0);
+    EXPECT_GT(opposed.autopilot, 30);
+    const Drives elsewhere = drivesOver(raceAtStart(kFlat + 1, false), 300);
+    EXPECT_EQ(elsewhere.fixed, 0);
+    EXPECT_GT(elsewhere.autopilot, 30);
+}
+
+}  // namespace
+}  // namespace tvn::explorer
