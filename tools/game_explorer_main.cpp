@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -495,18 +496,30 @@ private:
         std::fflush(stdout);
     }
 
-    // One run in three, when there are routes: the next route in turn that serves the variant.
+    // One run in three, when there are routes: of the routes that serve the variant, the one
+    // taken least often so far (the first of them in order), so that a route serving only a
+    // few variants is taken as soon as one of them comes. When the variants number a multiple
+    // of three, every third run would fall on the same variants round after round: the runs
+    // that take a route then move on by one each round.
     const tvn::explorer::Route* nextRoute(std::size_t run, std::uint32_t variant) {
-        if (routes_.empty() || run % 3 != 2) {
+        const std::size_t variants = options_.variants.size();
+        const std::size_t shift = variants % 3 == 0 ? run / variants : 0;
+        if (routes_.empty() || (run + shift) % 3 != 2) {
             return nullptr;
         }
-        for (std::size_t tried = 0; tried < routes_.size(); ++tried) {
-            const tvn::explorer::Route& route = routes_[routeTurn_++ % routes_.size()];
-            if (route.servesVariant(variant)) {
-                return &route;
+        routeTakes_.resize(routes_.size());
+        std::optional<std::size_t> chosen;
+        for (std::size_t r = 0; r < routes_.size(); ++r) {
+            if (routes_[r].servesVariant(variant) &&
+                (!chosen || routeTakes_[r] < routeTakes_[*chosen])) {
+                chosen = r;
             }
         }
-        return nullptr;
+        if (!chosen) {
+            return nullptr;
+        }
+        ++routeTakes_[*chosen];
+        return &routes_[*chosen];
     }
 
     // Printed whole under the lock, so that the lines of jobs side by side do not mix; the
@@ -587,7 +600,7 @@ private:
     // Guards what follows and stdout while jobs run side by side.
     std::mutex mutex_;
     std::size_t nextRun_ = 0;
-    std::size_t routeTurn_ = 0;
+    std::vector<std::size_t> routeTakes_;  // how often each route was taken
     std::size_t runs_ = 0;
     std::uint64_t frames_ = 0;
     std::size_t newFaults_ = 0;

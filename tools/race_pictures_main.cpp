@@ -3,7 +3,9 @@
 //   tvn_race_pictures --view ultrawide --opponent --out /tmp/race 6 101 128.5
 // writes /tmp/race/ultrawide_0006.png, ultrawide_0101.png and ultrawide_0128.500.png. A position
 // T is the picture of the frame captured after T ticks; T.F lies the fraction F of the way from
-// that frame to the next one, blended as the host blends it at 60 frames a second.
+// that frame to the next one, blended as the host blends it at 60 frames a second. With
+// --opponent the computer opponent stands where the start's landing stopped it, as in the
+// tests' pictures of it.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -122,6 +124,9 @@ int run(const Arguments& arguments) {
                 std::fprintf(stderr, "tvn_race_pictures: the race ended after %zu ticks\n", ran);
                 return 1;
             }
+            if (arguments.opponent) {
+                tvn::test::keepOpponentHeld(session.scene()->state.image);
+            }
             ++ran;
         }
         const double alpha = position.fraction == 0.0 ? 1.0 : position.fraction;
@@ -150,7 +155,9 @@ int main(int argc, char** argv) {
                      "usage: tvn_race_pictures [--view original|extended|widescreen|ultrawide]"
                      " [--opponent] [--out DIR] POSITION...\n"
                      "  POSITION: T, the frame after T ticks, or T.F, the fraction F of the way"
-                     " to the next frame\n",
+                     " to the next frame\n"
+                     "  --opponent: with the computer opponent, standing where the start's"
+                     " landing stopped it\n",
                      error.message.c_str());
         return 2;
     } catch (const std::exception& error) {

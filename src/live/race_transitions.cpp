@@ -28,6 +28,16 @@ using state::replay::ReplayPresentationStage;
 
 constexpr std::uint8_t kRestartCue = 7;
 
+// The fields a frame boundary accounts for are the 50 Hz fields the original display would
+// have shown. The opponent's hold, which a car's landing arms, is a count of such fields
+// and falls with them: without it the opponent would stand at the start line for good.
+void accountFields(NativeRaceState& state, std::uint8_t fields) {
+    state.fieldCount += fields;
+    const std::uint8_t hold = state.image.readByte(opponent_address::kOpponentHold);
+    state.image.writeByte(opponent_address::kOpponentHold,
+                          hold > fields ? static_cast<std::uint8_t>(hold - fields) : 0);
+}
+
 void countDownHalfTick(ChipRamImage& image) {
     image.writeByte(race_address::kHalfTickCounter,
                     static_cast<std::uint8_t>(image.readByte(race_address::kHalfTickCounter) - 1));
@@ -60,7 +70,7 @@ void runRestartBody(NativeRaceState& state, std::uint8_t segment) {
 
     image.writeByte(season_address::kOpponentMode, 0x80);
     image.writeByte(car_address::kFullDriving, 0x80);
-    state.fieldCount += image.readByte(race_address::kSixFieldHold);
+    accountFields(state, image.readByte(race_address::kSixFieldHold));
     image.writeByte(race_address::kSixFieldHold, 0);
     image.writeByte(race_address::kSecondCountdown, 0);
     image.writeWord(track_address::kByte1BB1A, 0);
@@ -108,7 +118,7 @@ void resolveOuterAction(NativeRaceState& state) {
 void runFrameBoundary(NativeRaceState& state) {
     raiseStage(state, ReplayPresentationStage::frameBoundary);
     RaceFlowState flow = readRaceFlowState(state.image);
-    state.fieldCount += flow.sixFieldHold;
+    accountFields(state, flow.sixFieldHold);
     flow.sixFieldHold = 0;
     flipDisplayBuffers(flow);
     writeRaceFlowState(state.image, flow);

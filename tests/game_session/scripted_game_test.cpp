@@ -29,23 +29,10 @@ struct FrozenGame {
     std::uint64_t finalImage;
     std::uint64_t frameLog;
 };
-constexpr FrozenGame kWholeGame = {0x174D556221B0BFB7, 0x64F2D2428DB2982D};
+constexpr FrozenGame kWholeGame = {0x4F8A755E00A3DAA9, 0x1F3684E22418F8C1};
 
-// The menus at `phase` with no fade running (the opening over).
-bool settleAt(ScriptedGame& game, Phase phase, double seconds = 10.0) {
-    return game.waitUntil(
-        [phase](const NativeGame& g) {
-            return !g.isOpeningActive() && g.frontEndPhase() == static_cast<std::uint32_t>(phase) &&
-                   g.transitionStep() == 0;
-        },
-        seconds);
-}
-
-// A pause, then one press of the menu buttons; the pause lets the original menus' waits run out.
-void pressAfterPause(ScriptedGame& game, std::uint8_t menuFlags, double pause = 1.0) {
-    game.hold(FrameInput{}, pause);
-    game.press(menuFlags, 0.1, 0.5);
-}
+using fixtures::pressAfterPause;
+using fixtures::settleAt;
 
 std::string playerName(const NativeGame& game) {
     std::string name;
@@ -84,17 +71,6 @@ void openFlatTrackPreview(ScriptedGame& game) {
 // The same, then the race, its fades over.
 void startPracticeRaceOnTheFlatTrack(ScriptedGame& game) {
     openFlatTrackPreview(game);
-    pressAfterPause(game, kMenuFire);
-    ASSERT_TRUE(settleAt(game, Phase::Race));
-}
-
-// Main menu -> Season -> the round page -> the preview -> the race, its fades over.
-void startSeasonRace(ScriptedGame& game) {
-    pressAfterPause(game, kMenuDown);  // row 2, the season
-    pressAfterPause(game, kMenuFire, 0.2);
-    ASSERT_TRUE(settleAt(game, Phase::RoundPage));
-    pressAfterPause(game, kMenuFire);
-    ASSERT_TRUE(settleAt(game, Phase::TrackPreview));
     pressAfterPause(game, kMenuFire);
     ASSERT_TRUE(settleAt(game, Phase::Race));
 }
@@ -199,7 +175,7 @@ void playWholeGame(ScriptedGame& game) {
 
     // The season's first round, the player's own race on division 0's first track (track 0),
     // quit after 80 ticks: the round's first result page.
-    startSeasonRace(game);
+    ASSERT_TRUE(fixtures::startSeasonRace(game));
     EXPECT_EQ(game.game().image().readByte(track_address::kTrackId), 0);
     const std::size_t racing = game.frames().size();
     driveThenLeave(game, 80);

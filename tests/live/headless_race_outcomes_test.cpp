@@ -105,8 +105,8 @@ std::uint32_t bcdHundredths(const ChipRamImage& image, std::uint32_t clock) {
 using test::FrozenHashes;
 
 // Frozen image hashes of the scripted races below.
-constexpr FrozenHashes kThreeLapRace = {0xD49CD9599D8417C8, 0x20590794D46DC717};
-constexpr FrozenHashes kLastLapRace = {0x15FFFB4FD86622B8, 0x72473B40F87D7F53};
+constexpr FrozenHashes kThreeLapRace = {0x87D740008312C7B2, 0xA397F7F716A816F1};
+constexpr FrozenHashes kLastLapRace = {0x15FFFB4FD86622B8, 0x7D787C34983FBE40};
 
 using test::imageHash;
 

@@ -126,9 +126,9 @@ using test::FrozenHashes;
 // Frozen image hashes of the scripted races below. The race-ready image starts with a collision
 // pending (b 0x1BB46 = 0xA3) and an opponent speed of 0xA77B: the first tick's collision keeps
 // that speed (no impulse), and every hash depends on it.
-constexpr FrozenHashes kOriginalSchemeRace = {0x3BB4C430E1E50C30, 0xC0540848BC751C1C};
-constexpr FrozenHashes kModernSchemeRace = {0xFE72CE5B45D4919F, 0x889CB6AD3E7840BB};
-constexpr FrozenHashes kOpponentRace = {0xAE60B5B23EBE5C0F, 0x1254FFB46ACA0849};
+constexpr FrozenHashes kOriginalSchemeRace = {0xA0349C6E97A13272, 0x537CBEC51CC27BFA};
+constexpr FrozenHashes kModernSchemeRace = {0xA16DD6016EC6F675, 0x2F438E81DB8B095D};
+constexpr FrozenHashes kOpponentRace = {0x6DF6D77FA2B580AD, 0xAC440E05914B317B};
 
 // Bit for bit, with the image hashes compared every 50 ticks as a second witness.
 bool sameImage(const HeadlessRace& a, const HeadlessRace& b) {

@@ -29,10 +29,13 @@ std::string compareWithGolden(const std::string& name, const PresentationCanvas&
                                           canvas, static_cast<std::uint32_t>(width), 200);
 }
 
-// The scripted drive of the flat track, tick by tick, in one session.
+// The scripted drive of the flat track, tick by tick, in one session. With the opponent, the
+// opponent is held where the start's landing stopped it, on the corner of segment 11, so that
+// its car stands at one known place for the pictures.
 class ScriptedRace {
 public:
-    explicit ScriptedRace(bool withOpponent) : controls_(test::threeLapDriveControls()) {
+    explicit ScriptedRace(bool withOpponent)
+        : controls_(test::threeLapDriveControls()), withOpponent_(withOpponent) {
         session.beginLiveScene(test::startedRaceWithCockpit(withOpponent),
                                test::syntheticGamePayload(), L"");
     }
@@ -40,10 +43,9 @@ public:
     // Runs ticks until `ticks` have run; false when the race ended first.
     bool runTo(std::size_t ticks) {
         while (ran_ < ticks) {
-            if (ran_ >= controls_.size() || !session.advanceLiveTick(controls_[ran_], 0, 0)) {
+            if (ran_ >= controls_.size() || !step()) {
                 return false;
             }
-            ++ran_;
         }
         return true;
     }
@@ -53,7 +55,7 @@ public:
             if (ran_ >= controls_.size()) {
                 return false;
             }
-            session.advanceLiveTick(controls_[ran_++], 0, 0);
+            step();
         }
         return true;
     }
@@ -61,7 +63,16 @@ public:
     LiveSession session;
 
 private:
+    bool step() {
+        const bool ran = session.advanceLiveTick(controls_[ran_++], 0, 0);
+        if (withOpponent_) {
+            test::keepOpponentHeld(session.scene()->state.image);
+        }
+        return ran;
+    }
+
     std::vector<std::uint32_t> controls_;
+    bool withOpponent_;
     std::size_t ran_ = 0;
 };
 

@@ -24,6 +24,7 @@ constexpr std::uint32_t kSecondCountdown = 0x616DA;
 constexpr std::uint32_t kFlipFlag = 0x1BBC8;
 constexpr std::uint32_t kRaceComplete = 0x1BBAF;
 constexpr std::uint32_t kEscapeEntry = 0xEB1B;
+constexpr std::uint32_t kOpponentHold = 0x1BB74;
 
 // A race state on the race-ready image that records every stage it raises, with the image as
 // the stage saw it.
@@ -86,6 +87,24 @@ TEST(FrameBoundary, AddsTheHoldFoundThenFlipsAndHoldsSixFieldsAgain) {
         EXPECT_EQ(r.state->fieldCount, 100u + hold);
         EXPECT_EQ(r.image().readByte(kHold), 6) << "the flip sets the new hold";
         EXPECT_EQ(r.image().readByte(kFlipFlag), 0x80) << "a held boundary flips all the same";
+    }
+}
+
+// The opponent's hold counts fields: each boundary lowers it by the fields it accounts for,
+// down to 0 and no further.
+TEST(FrameBoundary, LowersTheOpponentsHoldByTheFieldsItAccountsFor) {
+    struct Case {
+        std::uint8_t fields, holdBefore, holdAfter;
+    };
+    for (const Case c : {Case{6, 50, 44}, Case{6, 6, 0}, Case{6, 4, 0}, Case{3, 50, 47},
+                         Case{0, 50, 50}, Case{6, 0, 0}}) {
+        SCOPED_TRACE("fields " + std::to_string(c.fields) + ", hold " +
+                     std::to_string(c.holdBefore));
+        RecordingState r;
+        r.image().writeByte(kHold, c.fields);
+        r.image().writeByte(kOpponentHold, c.holdBefore);
+        runFrameBoundary(*r.state);
+        EXPECT_EQ(r.image().readByte(kOpponentHold), c.holdAfter);
     }
 }
 
@@ -157,6 +176,7 @@ TEST(ResolveOuterAction, ARestartRunsTheRestartSequenceAfterTheAudioStop) {
     RecordingState r;
     arrangeRestart(r.image(), 6);
     r.image().writeByte(kHold, 2);
+    r.image().writeByte(kOpponentHold, 50);
     r.image().writeByte(0x1BBAC, 0x10);
     const CustomChipWrite own = {0xDFF0A0, 0x1234, 0};
     r.state->registerWriteQueue = {own};
@@ -167,6 +187,7 @@ TEST(ResolveOuterAction, ARestartRunsTheRestartSequenceAfterTheAudioStop) {
     EXPECT_EQ(r.state->restartCount, 1u);
     // 2 found at the tick's boundary, 6 at each half tick's and 6 left after the second.
     EXPECT_EQ(r.state->fieldCount, 2u + 6u + 6u + 6u);
+    EXPECT_EQ(r.image().readByte(kOpponentHold), 50 - 20) << "the same fields lower the hold";
     EXPECT_EQ(r.image().readByte(kHold), 0);
     EXPECT_EQ(r.image().readByte(kSecondCountdown), 0);
     EXPECT_EQ(r.image().readByte(0x1BBAC), 0x0E) << "one count per half tick";

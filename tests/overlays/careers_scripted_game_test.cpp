@@ -56,7 +56,7 @@ TEST(CareersScriptedGame, ARestartedCareerPlaysItsNextRaceAsTheUninterruptedGame
     ScriptedCareers uninterrupted(uninterruptedFolder.path());
     playFirstTwoRaces(uninterrupted);
     const std::vector<ScriptedFrame> firstTwoRaces = uninterrupted.script().frames();
-    EXPECT_EQ(fixtures::frameLogHash(firstTwoRaces), 0x4ce1ce1c309a3baau)
+    EXPECT_EQ(fixtures::frameLogHash(firstTwoRaces), 0xf0c81ed8009cfce6u)
         << "frozen: the game up to here";
     uninterrupted.backToMainMenu();
     ASSERT_FALSE(uninterrupted.game().careers().suspendedSeason.empty());

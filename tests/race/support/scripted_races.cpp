@@ -57,4 +57,10 @@ ChipRamImage startedRaceWithCockpit(bool withOpponent) {
     return image;
 }
 
+void keepOpponentHeld(ChipRamImage& liveImage) {
+    if (liveImage.readByte(0x1BB74) != 0) {
+        liveImage.writeByte(0x1BB74, 50);
+    }
+}
+
 }  // namespace tvn::test

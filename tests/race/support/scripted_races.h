@@ -15,4 +15,9 @@ ChipRamImage startedRace(bool withOpponent);
 // asked, which then drives.
 ChipRamImage startedRaceWithCockpit(bool withOpponent = false);
 
+// For pictures of an opponent at one known place: once the start's landing has armed the
+// opponent's hold (b 0x1BB74, 50 fields), puts it back to 50 after every tick, so that the
+// opponent stands where the landing stopped it instead of driving on when the hold runs out.
+void keepOpponentHeld(ChipRamImage& liveImage);
+
 }  // namespace tvn::test
