@@ -124,6 +124,23 @@ if runsPart routed; then
   grep -q "^  careers: creation failed  " "$work/routed.log" ||
     fail "the route's page is not among the pages reached"
 
+  # A route run takes, of the routes serving its variant, the one taken least often, and with
+  # three variants the route runs move on by one each round (round 0: run 2, variant 2; round 1:
+  # run 4, variant 1), so a route that serves variant 1 alone is taken in the second round.
+  mkdir -p "$work/turn-routes"
+  cp "$routes/career_creation_failed.txt" "$work/turn-routes/a_everywhere.txt"
+  sed 's/^# variants: all$/# variants: 1/' "$routes/career_creation_failed.txt" \
+    >"$work/turn-routes/b_variant_1.txt"
+  "$explorer" --runs 2 --run-seconds 5 --route-seconds 10 --variants 0,1,2 \
+    --routes "$work/turn-routes" --known-file "$known" --work "$work/turn" >"$work/turn.log" 2>&1 ||
+    { fail "the runs taking routes in turn:"; cat "$work/turn.log"; }
+  for taken in "2 seed 1 (careers, route a_everywhere)" "1 seed 2 (careers, route b_variant_1)"; do
+    grep -q "\] variant $taken: " "$work/turn.log" ||
+      fail "no run of variant $taken: $(grep '\] variant' "$work/turn.log")"
+  done
+  [ "$(grep -c ', route ' "$work/turn.log")" = 2 ] ||
+    fail "not two runs taking a route: $(grep '\] variant' "$work/turn.log")"
+
   # A route that is not one is refused with the file and the line.
   mkdir -p "$work/bad-routes"
   printf '# reaches: menu: main menu\n# data: careers\n# variants: all\nfly away\n' \
