@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/image_map/opponent_addresses.h"
 #include "race/support/race_ready_image.h"
 #include "race/support/three_lap_drive.h"
 #include "session/native_race_start.h"
@@ -58,8 +59,8 @@ ChipRamImage startedRaceWithCockpit(bool withOpponent) {
 }
 
 void keepOpponentHeld(ChipRamImage& liveImage) {
-    if (liveImage.readByte(0x1BB74) != 0) {
-        liveImage.writeByte(0x1BB74, 50);
+    if (liveImage.readByte(opponent_address::kOpponentHold) != 0) {
+        liveImage.writeByte(opponent_address::kOpponentHold, 50);
     }
 }
 
