@@ -8,7 +8,8 @@
 #
 # A binary that has printed googletest's closing summary and whose process still runs
 # `grace` seconds later is stopped, and the entry fails with a line naming it: a hang at exit
-# fails fast instead of holding the run for the entry's whole time limit.
+# fails fast instead of holding the run for the entry's whole time limit. One that ends without
+# its summary and with a failing status gets a line with that status.
 #
 # Arguments: the entry's name, the grace in seconds, then the command (the Wine launcher with
 # its environment, the binary, its arguments).
@@ -49,4 +50,9 @@ done
 wait "$test"
 status=$?
 wait "$stream" 2>/dev/null
+# A crash says nothing of itself under Wine's quiet debug settings: the status tells (128 + the
+# signal's number when the process ended on a signal).
+if [ "$status" != 0 ] && ! grep -Eq "$summary" "$output"; then
+  echo "$name: its process ended with status $status before printing its result" >&2
+fi
 exit "$status"

@@ -41,6 +41,12 @@ run hanging_tests 2 bash -c "echo '$summary'; exec sleep 60"
 grep -q "^hanging_tests: printed its result but its process .* had not ended 2 s later" \
   <<<"$output" || fail "no line naming the hanging binary: $output"
 
+# A binary that ends on a signal before its summary: the status and a line naming it.
+run crashing 5 bash -c 'echo "Running main()"; kill -SEGV $$'
+[ "$status" = 139 ] || fail "a binary ending on SIGSEGV ended the entry with status $status"
+grep -q "^crashing: its process ended with status 139 before printing its result" \
+  <<<"$output" || fail "no line naming the crashed binary: $output"
+
 # A binary that takes its time before its summary is not stopped by the grace.
 run slow 1 bash -c "sleep 3; echo '$summary'"
 [ "$status" = 0 ] || fail "a binary slower than the grace before its result ended with $status"
