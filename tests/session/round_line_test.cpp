@@ -1,5 +1,5 @@
-// The round line of the first fixture page a new player meets, in a new career's season and in a
-// new two-player championship, read glyph by glyph off the page the front end shows.
+// The round line of the fixture pages, read glyph by glyph off the page the front end shows: the
+// first a new career's season shows, and every one of a championship's round.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,26 +61,82 @@ TEST(FirstRoundLine, ANewCareersFirstFixtureIsRoundOneOfSix) {
     EXPECT_EQ(cellShows(page, 7 * 26, 80, '6', 1), "");
 }
 
-// A new two-player championship: "ROUND 1 OF 2", the count twice the additional players. The
-// multiplayer round line puts "ROUND " at column 14 of row 11 with yOffset 0 (y 80); the digit
-// follows in column 20 (x 140) and the count in column 25 (x 175).
-TEST(FirstRoundLine, ANewTwoPlayerChampionshipsFirstFixtureIsRoundOneOfTwo) {
+// A championship's round is every player racing the first pace car on the division's first track,
+// then the second pace car on its second: twice as many fixtures as players. The round line counts
+// them through both halves, so its total is twice the players: a two-player round reads "ROUND 1
+// OF 4" to "ROUND 4 OF 4" on the fixture pages (the second track's two included), on the result
+// page after each race as well. The fixture page's line puts "ROUND " at column 14 of row 11 with
+// yOffset 0 (y 80), the result page's at row 10 with yOffset 4 (y 76); the fixture's number stands
+// from column 20 (x 140) on, " OF " and the total after it.
+struct ChampionshipRound {
+    const char* name;
+    std::uint8_t players;
+    const char* total;
+};
+
+class ChampionshipRoundLine : public ::testing::TestWithParam<ChampionshipRound> {};
+
+// "" when the glyphs of `text` stand from column `column` on at y.
+std::string lineShows(const runtime::NativeMenuImage& page, std::uint32_t column, std::uint32_t y,
+                      const std::string& text) {
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const std::string cell =
+            cellShows(page, 7 * (column + static_cast<std::uint32_t>(k)), y, text[k], 1);
+        if (!cell.empty()) {
+            return cell;
+        }
+    }
+    return "";
+}
+
+// The fixture's number and the page string " OF " after it.
+std::string numberAndOf(std::uint32_t fixture) {
+    return std::to_string(fixture) + " OF ";
+}
+
+TEST_P(ChampionshipRoundLine, CountsEveryFixtureOfBothHalvesOutOfTwiceThePlayers) {
+    const ChampionshipRound& round = GetParam();
     ChipRamImage image = test::frontEndImage();
-    image.writeByte(kLocalPlayers, 1);
+    image.writeByte(kLocalPlayers, static_cast<std::uint8_t>(round.players - 1));
     NativeMenuController controller(image);
     controller.setNavigationMode(NavigationMode::Responsive);
     ASSERT_EQ(controller.startCompetition(), NativeMenuAction::PageChanged);
-    ASSERT_EQ(controller.phase(), Phase::RoundPage);
-    EXPECT_EQ(image.readByte(kRoundsPlayed), 0);
-    const auto kind = multiplayerPageKindOf(Phase::RoundPage);
-    ASSERT_TRUE(kind.has_value());
-    const runtime::NativeMenuImage page =
-        composeMultiplayerPage(image, *kind, static_cast<std::int32_t>(controller.division()),
-                               static_cast<std::int32_t>(controller.league()), 0);
-    EXPECT_EQ(cellShows(page, 7 * 14, 80, 'R', 1), "");
-    EXPECT_EQ(cellShows(page, 7 * 20, 80, '1', 1), "");
-    EXPECT_EQ(cellShows(page, 7 * 25, 80, '2', 1), "");
+    const auto compose = [&](Phase phase) {
+        return composeMultiplayerPage(image, *multiplayerPageKindOf(phase),
+                                      static_cast<std::int32_t>(controller.division()),
+                                      static_cast<std::int32_t>(controller.league()), 0);
+    };
+    std::uint32_t fixtures = 0;
+    std::uint32_t results = 0;
+    for (int frame = 0; frame < 400 && controller.phase() != Phase::MainMenu; ++frame) {
+        if (controller.phase() == Phase::RoundPage) {
+            ++fixtures;
+            const runtime::NativeMenuImage page = compose(Phase::RoundPage);
+            EXPECT_EQ(lineShows(page, 20, 80, numberAndOf(fixtures) + round.total), "")
+                << "fixture page " << fixtures;
+        } else if (controller.phase() == Phase::SecondRacePage) {
+            ++results;
+            const runtime::NativeMenuImage page = compose(Phase::SecondRacePage);
+            EXPECT_EQ(lineShows(page, 20, 76, numberAndOf(results) + round.total), "")
+                << "result page " << results;
+        } else if (controller.phase() == Phase::Race) {
+            controller.resumeAfterRace();
+            continue;
+        }
+        controller.advanceCompetitionMenu(test::kFire, 0.02);
+    }
+    EXPECT_EQ(controller.phase(), Phase::MainMenu) << "the round is over";
+    EXPECT_EQ(fixtures, 2u * round.players);
+    EXPECT_EQ(results, 2u * round.players);
 }
+
+INSTANTIATE_TEST_SUITE_P(Players, ChampionshipRoundLine,
+                         ::testing::Values(ChampionshipRound{"TwoPlayers", 2, "4"},
+                                           ChampionshipRound{"ThreePlayers", 3, "6"},
+                                           ChampionshipRound{"EightPlayers", 8, "16"}),
+                         [](const ::testing::TestParamInfo<ChampionshipRound>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace tvn
