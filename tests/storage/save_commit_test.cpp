@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <regex>
+#include <tuple>
 
 #include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/file_bytes.h"
@@ -123,6 +124,48 @@ TEST(SaveCommit, ADamagedCareerFileIsReplacedWithoutRotating) {
     EXPECT_EQ(readGeneration(path, 1, SaveJobKind::Career), validRead(8, testPayload("bak1")));
     EXPECT_EQ(readGeneration(path, 2, SaveJobKind::Career), validRead(4, testPayload("bak2")));
     EXPECT_EQ(fileNamesIn(root.path()).size(), 3u) << "career files are not set aside";
+}
+
+// The issue a failing disk leaves: the newest file cut short and one bit of an older backup's
+// generation number flipped. That backup is damage, not the newest generation, so the next one
+// is numbered from the newest readable file and the numbers stay small.
+TEST(SaveCommit, AFlippedGenerationBitNeverNumbersTheNextGeneration) {
+    TemporaryFolder root;
+    const fs::path path = root / "career.tvn-career";
+    put(path, 0, kCareerFileKind, 9, testPayload("main"));
+    fs::resize_file(path, 20);  // cut inside its header
+    put(path, 1, kCareerFileKind, 8, testPayload("bak1"));
+    put(path, 2, kCareerFileKind, 7, testPayload("bak2"));
+    Bytes bak2 = fixtures::readFileBytes(generationPath(path, 2));
+    bak2[21] ^= 0x01;  // 7 becomes 1,099,511,627,783
+    fixtures::writeFileBytes(generationPath(path, 2), bak2);
+
+    ASSERT_EQ(commit(jobFor(path, SaveJobKind::Career, testPayload("new"))), "");
+    EXPECT_EQ(readGeneration(path, 0, SaveJobKind::Career), validRead(9, testPayload("new")));
+    EXPECT_EQ(readGeneration(path, 1, SaveJobKind::Career), validRead(8, testPayload("bak1")));
+    EXPECT_EQ(readGeneration(path, 2, SaveJobKind::Career).state, State::Damaged)
+        << "left for the next rotation to replace";
+}
+
+// Files an earlier release wrote (envelope version 1) are taken as they are and come back from
+// the rotation in the current version, whose check covers their generation numbers too.
+TEST(SaveCommit, FilesOfAnEarlierReleaseRotateIntoTheCurrentVersion) {
+    TemporaryFolder root;
+    const fs::path path = root / "career.tvn-career";
+    for (const auto& [index, number, text] : {std::tuple{0u, 2u, "main"}, {1u, 1u, "bak1"}}) {
+        fixtures::writeFileBytes(
+            generationPath(path, index),
+            testing_support::withEnvelopeVersion(testSavedFile(kCareerFileKind, number, text), 1));
+    }
+
+    ASSERT_EQ(commit(jobFor(path, SaveJobKind::Career, testPayload("new"))), "");
+    EXPECT_EQ(readGeneration(path, 0, SaveJobKind::Career), validRead(3, testPayload("new")));
+    EXPECT_EQ(readGeneration(path, 1, SaveJobKind::Career), validRead(2, testPayload("main")));
+    EXPECT_EQ(readGeneration(path, 2, SaveJobKind::Career), validRead(1, testPayload("bak1")));
+    for (std::uint32_t index = 0; index < 3; ++index) {
+        EXPECT_EQ(fixtures::readFileBytes(generationPath(path, index))[4], kSavedFileVersion)
+            << "generation file " << index;
+    }
 }
 
 TEST(SaveCommit, ADamagedGhostBackupIsPreservedBeforeTheRotation) {
