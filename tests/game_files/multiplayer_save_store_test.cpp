@@ -6,14 +6,17 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 
+#include "common/fnv1a64.h"
 #include "common/image_map/season_addresses.h"
 #include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/file_bytes.h"
 #include "fixtures/temporary_folder.h"
 #include "fixtures/thrown_message.h"
 #include "game_files/multiplayer_checkpoint.h"
+#include "game_files/multiplayer_envelope.h"
 #include "game_files/multiplayer_game_files.h"
 #include "game_files/multiplayer_save_store.h"
 #include "memory_file_system.h"
@@ -180,8 +183,15 @@ TEST_F(MultiplayerSaveStoreTest, AnUnreadableGenerationIsSetAsideBeforeTheSave) 
 }
 
 TEST_F(MultiplayerSaveStoreTest, UnsupportedForeignAndExhaustedGenerationsRefuseTheSave) {
+    // Another release's file: version 2, its hash over the whole file but the hash.
     Bytes newerVersion = gameFileBytes(3);
     newerVersion[4] = 2;
+    const std::uint64_t newerHash =
+        fnv1a64Continued(fnv1a64(std::span(newerVersion).first(12)),
+                         std::span(newerVersion).subspan(kMultiplayerEnvelopeHeaderSize));
+    for (std::size_t k = 0; k < 8; ++k) {
+        newerVersion[12 + k] = static_cast<std::uint8_t>(newerHash >> (8 * k));
+    }
     struct Case {
         const char* name;
         std::uint32_t index;

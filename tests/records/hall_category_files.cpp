@@ -1,5 +1,7 @@
 #include "hall_category_files.h"
 
+#include "hall_test_support.h"
+
 #include "storage/saved_game_entry.h"
 
 namespace tvn::runtime::testing_support {
@@ -21,8 +23,8 @@ std::vector<std::uint8_t> damaged(std::vector<std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> unsupportedVersion(std::vector<std::uint8_t> bytes) {
-    bytes[4] = 2;  // the version field follows the magic
-    return bytes;
+    bytes[4] = 2;                       // the version field follows the magic
+    return resealed(std::move(bytes));  // another release's index keeps its closing checksum
 }
 
 }  // namespace tvn::runtime::testing_support

@@ -97,6 +97,12 @@ std::vector<DamagedIndex> damagedIndexes() {
         {"WrongMagic", resealed(changed(0, 'h')), "Invalid Hall index magic", State::Damaged, 0},
         {"VersionTwo", resealed(changed(4, 2)), "Unsupported Hall index version",
          State::Unsupported, 0},
+        // The version is under the checksum like every other field: a flipped bit in it is damage.
+        {"FlippedVersionBit", changed(4, 3), "Hall index checksum mismatch", State::Damaged, 0},
+        {"VersionTwoTooShortForAChecksum", Bytes{'H', 'I', 'D', 'X', 2, 0, 0, 0, 1, 2, 3},
+         "Truncated checkpoint", State::Damaged, 0},
+        {"FlippedGenerationBit", changed(13, 1), "Hall index checksum mismatch", State::Damaged,
+         0x10000000003},
         {"GenerationZero", resealed(changed(8, 0)), "Invalid Hall index header", State::Damaged, 0},
         {"TableLongerThanItsBound",
          resealed(concat({Bytes(good.begin(), good.begin() + 16), u32(65'537),
