@@ -1,7 +1,6 @@
 #include "game_files/multiplayer_game_files.h"
 
 #include <array>
-#include <chrono>
 #include <limits>
 #include <stdexcept>
 
@@ -9,6 +8,7 @@
 #include "platform/paths.h"
 #include "storage/generation_files.h"
 #include "storage/payload_state.h"
+#include "storage/preserved_generation_name.h"
 #include "storage/save_file_write.h"
 
 namespace tvn::runtime {
@@ -25,12 +25,6 @@ void writeFile(platform::FileSystem& fileSystem, const std::filesystem::path& pa
     if (!writeSaveFileAtomically(fileSystem, path, bytes, failureText)) {
         throw std::runtime_error(failureText);
     }
-}
-
-std::string steadyNanoseconds() {
-    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
-    return std::to_string(now.count());
 }
 
 }  // namespace
@@ -89,7 +83,7 @@ bool commitMultiplayerSave(platform::FileSystem& fileSystem, const ChipRamImage&
             throw std::runtime_error("Multiplayer save generation exhausted");
         }
         // An unreadable generation is kept under a name of its own, never lost to a rotation.
-        const std::string suffix = ".damaged-" + steadyNanoseconds();
+        const std::string suffix = ".damaged-" + std::to_string(steadyClockNanoseconds());
         for (std::uint32_t index = 0; index < reads.size(); ++index) {
             if (reads[index].state != SavedGameFileState::Damaged) {
                 continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 
@@ -13,5 +14,14 @@ std::filesystem::path preservedGenerationPath(const std::filesystem::path& gener
 
 // The system clock in 100-nanosecond units since 1970-01-01 UTC: the T of a preserved name.
 std::int64_t preservationTime();
+
+// The steady clock in nanoseconds: the suffix of what a multiplayer game or a Hall category sets
+// aside, and of a settings file set aside. Inline, so that the settings reader needs no more
+// than its own file.
+inline std::int64_t steadyClockNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 }  // namespace tvn::runtime

@@ -32,7 +32,12 @@ bool commitLastCareer(const SaveJob& job) {
     CheckpointCursor cursor(job.payload);
     const std::string folderName = readCheckpointText(cursor, kMaxLastCareerBytes);
     expectCheckpointEnd(cursor);
-    if (!updateSavedGameSelection(job.path, folderName, SelectionSlot::Career)) {
+    // A settings file of another program is set aside only when the player retries: the first
+    // attempt leaves it as it is, and the failure names the selections.
+    const ForeignSettingsFile foreign = job.attempt == SaveAttempt::Retry
+                                            ? ForeignSettingsFile::SetAside
+                                            : ForeignSettingsFile::Keep;
+    if (!updateSavedGameSelection(job.path, folderName, SelectionSlot::Career, foreign)) {
         refuse("Cannot save last-used career preference");
     }
     return true;

@@ -11,7 +11,8 @@ namespace tvn::runtime {
 
 // Kind 6: the payload is one text of at most 1,024 bytes, the career folder name, written to the
 // settings file's career line (updateSavedGameSelection under the settings-file mutex); "Cannot
-// save last-used career preference" when that fails.
+// save last-used career preference" when that fails. A settings file of another program fails
+// the first attempt and is set aside by a retry (ForeignSettingsFile::SetAside).
 //
 // Kinds 1, 4 and 5 (file P, kept as P, P.bak1 and P.bak2): the three generations are read and
 // checked (with `careerValidator` for kind 1, the job's own validator otherwise). An Unsupported

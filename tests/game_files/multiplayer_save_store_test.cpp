@@ -277,7 +277,17 @@ TEST_F(MultiplayerSaveStoreTest, TheLastUsedGameLine) {
     EXPECT_FALSE(saves_->waitUntilIdle());
     EXPECT_EQ(saves_->failureTexts().at(root_ / ".multiplayer-preference"),
               "Cannot save last-used multiplayer preference");
-    EXPECT_EQ(saves_->failureSummary(), "Multiplayer game not saved");
+    EXPECT_EQ(saves_->failureSummary(), "Settings.ini selections unsaved")
+        << "the game itself was not what failed";
+    EXPECT_EQ(fixtures::readFileText(root_ / "settings.ini"), "not ours\n");
+    // The player's retry keeps that file under another name and writes the line.
+    saves_->retryFailed();
+    EXPECT_TRUE(saves_->waitUntilIdle());
+    EXPECT_EQ(games_->lastGameSelection(), "Friday Cup-00112233");
+
+    fixtures::writeFileText(root_ / "settings.ini", "not ours\n");
+    games_->saveLastGame("");
+    EXPECT_FALSE(saves_->waitUntilIdle());
     // Leaving the store forgets its failures, so that nothing retries a store that is gone.
     games_.reset();
     EXPECT_FALSE(saves_->hasFailures());

@@ -370,6 +370,13 @@ TEST(SaveCommit, TheLastCareerLineIsOneText) {
     EXPECT_EQ(commit(jobFor(settings, SaveJobKind::LastCareer, payload)),
               "Cannot save last-used career preference");
     EXPECT_EQ(fixtures::readFileBytes(settings).size(), 9u) << "a foreign file is left alone";
+
+    // The player's retry sets it aside, so the line can be written at all.
+    SaveJob retry = jobFor(settings, SaveJobKind::LastCareer, payload);
+    retry.attempt = SaveAttempt::Retry;
+    ASSERT_EQ(commit(retry), "");
+    EXPECT_EQ(readSavedGameSelections(settings).careerFolder, "Ann-0123abcd");
+    EXPECT_EQ(fileNamesIn(root.path()).size(), 2u) << "the foreign file is kept beside it";
 }
 
 TEST(SaveCommit, ACustomJobHasNoCommit) {
