@@ -7,6 +7,7 @@
 #include "game_files/multiplayer_envelope.h"
 #include "platform/paths.h"
 #include "storage/generation_files.h"
+#include "storage/generation_upkeep.h"
 #include "storage/payload_state.h"
 #include "storage/preserved_generation_name.h"
 #include "storage/save_file_write.h"
@@ -95,6 +96,7 @@ bool commitMultiplayerSave(platform::FileSystem& fileSystem, const ChipRamImage&
                 throw std::runtime_error("Cannot preserve a damaged multiplayer generation");
             }
         }
+        moveEntriesInTheWayAside(fileSystem, path, suffix);
         if (isValid(reads[0]) && reads[0].generationNumber != reads[1].generationNumber) {
             if (isValid(reads[1])) {
                 writeFile(fileSystem, generationPath(path, 2), reads[1].payload);
@@ -103,6 +105,7 @@ bool commitMultiplayerSave(platform::FileSystem& fileSystem, const ChipRamImage&
         }
         metadata.generationNumber = highest + 1;
         writeFile(fileSystem, path, encodeMultiplayerSavedGame(base, metadata));
+        removeStaleTemporaries(fileSystem, path);
         return true;
     } catch (const std::exception& error) {
         failureText = error.what();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace tvn::runtime {
 
@@ -11,6 +12,8 @@ namespace tvn::runtime {
 // "3-super.tvn-ghost.bak2" becomes "3-super.tvn-ghost.bak2.damaged-T-S".
 std::filesystem::path preservedGenerationPath(const std::filesystem::path& generation,
                                               std::int64_t time, std::uint64_t sequence);
+// What that name appends: ".damaged-T-S".
+std::string preservedGenerationSuffix(std::int64_t time, std::uint64_t sequence);
 
 // The system clock in 100-nanosecond units since 1970-01-01 UTC: the T of a preserved name.
 std::int64_t preservationTime();

@@ -22,11 +22,13 @@ namespace tvn::runtime {
 // career checkpoint") before anything is read. Kind 5 writes the better of the job's record and
 // the best stored one (by rounded milliseconds) and ends without writing when the main file holds
 // that best already. Damaged generations of kinds 4 and 5 are moved aside under their preserved
-// names first ("Cannot preserve unreadable ghost" when a move fails). Then the backups are
+// names first ("Cannot preserve unreadable ghost" when a move fails), and so is, for every kind,
+// whatever no write could replace (a folder where a generation or its ".tmp" file belongs,
+// moveEntriesInTheWayAside). Then the backups are
 // rebuilt from what was read (never moved into place) and the main file is written atomically
 // with a generation number one above the highest on disk (kind 5 refuses to go past the largest
 // u64: "Enhanced PB generation exhausted"). Every file is written with writeSaveFileAtomically,
-// whose texts are passed on.
+// whose texts are passed on. A commit that succeeds deletes the ".tmp" files a killed write left.
 //
 // Returns true when the job's files are in place; false with `failureText` otherwise. Every
 // exception from the steps is caught and its message becomes the text. Kind 7 has no commit

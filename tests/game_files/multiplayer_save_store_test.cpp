@@ -77,6 +77,19 @@ protected:
         std::ranges::sort(names);
         return names;
     }
+    // Saves the game folder as generation 1 and returns the one name left beside the game file
+    // (empty, after a failure, when there is not exactly one).
+    std::string saveAndNameWhatWasSetAside() {
+        save(gameFolder());
+        EXPECT_TRUE(saves_->waitUntilIdle()) << saves_->failureSummary();
+        EXPECT_EQ(generation(0).generationNumber, 1u);
+        const std::vector<std::string> names = filesInGameFolder();
+        if (names.size() != 2 || names[0] != kMultiplayerGameFileName) {
+            ADD_FAILURE() << "not the game file and one other: " << testing::PrintToString(names);
+            return {};
+        }
+        return names[1];
+    }
 
     fixtures::TemporaryFolder root_;
     ChipRamImage base_ = test_states::championshipBase(3);
@@ -167,19 +180,26 @@ TEST_F(MultiplayerSaveStoreTest, AnUnreadableGenerationIsSetAsideBeforeTheSave) 
     Bytes truncated = gameFileBytes(4);
     truncated.resize(truncated.size() - 9);
     fixtures::writeFileBytes(gameFile(), truncated);
-    save(gameFolder());
-    ASSERT_TRUE(saves_->waitUntilIdle()) << saves_->failureSummary();
-    EXPECT_EQ(generation(0).generationNumber, 1u);
-    const std::vector<std::string> names = filesInGameFolder();
-    ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(names[0], kMultiplayerGameFileName);
+    const std::string aside = saveAndNameWhatWasSetAside();
     const std::string prefix = std::string(kMultiplayerGameFileName) + ".damaged-";
-    ASSERT_TRUE(names[1].starts_with(prefix)) << names[1];
-    const std::string nanoseconds = names[1].substr(prefix.size());
+    ASSERT_TRUE(aside.starts_with(prefix)) << aside;
+    const std::string nanoseconds = aside.substr(prefix.size());
     EXPECT_FALSE(nanoseconds.empty());
     EXPECT_TRUE(std::ranges::all_of(nanoseconds, [](char c) { return c >= '0' && c <= '9'; }))
-        << names[1];
-    EXPECT_EQ(fixtures::readFileBytes(gameFolder() / names[1]), truncated);
+        << aside;
+    EXPECT_EQ(fixtures::readFileBytes(gameFolder() / aside), truncated);
+}
+
+// A folder where the game file's temporary belongs is moved aside like an unreadable
+// generation, and what a killed write left goes with the save.
+TEST_F(MultiplayerSaveStoreTest, WhatStandsInTheWayOfTheSaveIsClearedAway) {
+    fs::create_directories(gameFolder() / (std::string(kMultiplayerGameFileName) + ".tmp"));
+    fixtures::writeFileText(gameFolder() / (std::string(kMultiplayerGameFileName) + ".bak1.tmp"),
+                            "half written");
+    const std::string aside = saveAndNameWhatWasSetAside();
+    EXPECT_TRUE(aside.starts_with(std::string(kMultiplayerGameFileName) + ".tmp.damaged-"))
+        << aside;
+    EXPECT_TRUE(fs::is_directory(gameFolder() / aside));
 }
 
 TEST_F(MultiplayerSaveStoreTest, UnsupportedForeignAndExhaustedGenerationsRefuseTheSave) {
