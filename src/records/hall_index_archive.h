@@ -66,7 +66,8 @@ public:
     // kMaxFileSize (not read), a truncated one ("Truncated checkpoint"), "Invalid Hall index
     // magic", "Invalid Hall index header" (generation 0 or a table above kMaxTableLength),
     // "Hall index checksum mismatch", "Trailing checkpoint data" or a table the table reader
-    // refuses; Unsupported for another index version, a table the reader calls Unsupported
+    // refuses, and for a folder or anything else that is not a file at the path (not read);
+    // Unsupported for another index version, a table the reader calls Unsupported
     // (another version, content, rules or timing), and a link at the path; Valid with the table
     // otherwise. Only HallIoError escapes.
     static Read read(platform::FileSystem& fileSystem, const Config& config,

@@ -93,6 +93,13 @@ typename HallIndexArchive<Format>::Read HallIndexArchive<Format>::read(
         read.status = SavedGameFileState::Unsupported;
         return read;
     }
+    // A folder or a device where a generation belongs holds no index: it is damage, which the
+    // next commit moves aside, and not a failure of the whole read.
+    if (!status.failed() && status.kind != platform::PathKind::Missing &&
+        status.kind != platform::PathKind::File) {
+        read.status = SavedGameFileState::Damaged;
+        return read;
+    }
     try {
         std::optional<std::vector<std::uint8_t>> bytes =
             readBoundedHallFile(fileSystem, file, kMaxFileSize);

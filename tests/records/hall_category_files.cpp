@@ -1,5 +1,6 @@
 #include "hall_category_files.h"
 
+#include "fixtures/file_bytes.h"
 #include "hall_test_support.h"
 
 #include "storage/saved_game_entry.h"
@@ -13,6 +14,16 @@ std::set<std::string> ghostFolderNames(const fs::path& root) {
     }
     for (const auto& item : fs::directory_iterator(root / "ghosts")) {
         names.insert(utf8FromPath(item.path().filename()));
+    }
+    return names;
+}
+
+std::set<std::string> filesHolding(const fs::path& folder, const std::vector<std::uint8_t>& bytes) {
+    std::set<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder)) {
+        if (item.is_regular_file() && fixtures::readFileBytes(item.path()) == bytes) {
+            names.insert(utf8FromPath(item.path().filename()));
+        }
     }
     return names;
 }

@@ -173,6 +173,20 @@ TEST(HallIndexFile, AnIoFailureEndsTheRead) {
               "Cannot read shared Hall (" TVN_SYSTEM_ERROR_NAME " 5)");
 }
 
+// A folder holds no generation: the others are still read and chosen from, and the next commit
+// moves it aside.
+TEST(HallIndexFile, AFolderInPlaceOfAGenerationIsDamaged) {
+    fixtures::TemporaryFolder root;
+    const HallStoreConfig config(root.path(), kTestCompatibility);
+    fs::create_directories(root / "index.tvn-hall");
+    fixtures::writeFileBytes(root / "index.tvn-hall.bak1", smallIndexBytes());
+    const HallGenerationSet set =
+        OriginalHallIndex::readChosen(platform::systemFileSystem(), config);
+    EXPECT_EQ(set.reads[0].status, State::Damaged);
+    EXPECT_EQ(set.status, State::Recovered);
+    EXPECT_TRUE(set.table);
+}
+
 TEST(HallIndexFile, ALinkedGenerationIsUnsupportedAndNotRead) {
     fixtures::TemporaryFolder root;
     const HallStoreConfig config(root.path(), kTestCompatibility);
