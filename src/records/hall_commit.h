@@ -28,8 +28,9 @@ namespace tvn::runtime {
 // generation, with its name followed by ".damaged-" and the steady clock's nanoseconds: the rows
 // of a lost newer generation cannot be read back, but what is left of them is never deleted.
 // Before anything is read, a folder (or anything that is not a file or a link) where a generation
-// or its ".tmp" file belongs is set aside the same way. Returns the generation in force
-// afterwards; `restored` (when given) is set to whether the commit restored a backup.
+// or its ".tmp" file belongs is set aside the same way, and so is one where a ghost the commit
+// writes or its ".tmp" file belongs. Returns the generation in force afterwards; `restored`
+// (when given) is set to whether the commit restored a backup.
 // Any failure ends the commit where it stands (the lock is released): the files written stay,
 // each whole.
 std::uint64_t commitHallSubmissions(

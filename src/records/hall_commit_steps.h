@@ -25,12 +25,13 @@
 
 // The commit transaction of a Hall category and its ghost collection, written once over a
 // category (hall_categories.h). On disk the order of effects is fixed: entries in the way of the
-// generations set aside, deletions of the first collection (none in a recovery), new ghost files,
-// in a recovery the lost rows' ghosts and the Damaged generations set aside, ".bak2" and ".bak1",
-// the index, deletions of the second collection, stale temporaries of the generations. So after a
-// crash at any point every generation on disk is whole and refers only to ghosts already on disk;
-// nothing is rolled back after a failure, and the next commit of the same submissions finds them as
-// duplicates and repairs their ghost files.
+// generations set aside, deletions of the first collection (none in a recovery), new ghost files
+// (each after what stands in its way is set aside), in a recovery the lost rows' ghosts and the
+// Damaged generations set aside, ".bak2" and ".bak1", the index, deletions of the second
+// collection, stale temporaries of the generations. So after a crash at any point every
+// generation on disk is whole and refers only to ghosts already on disk; nothing is rolled back
+// after a failure, and the next commit of the same submissions finds them as duplicates and
+// repairs their ghost files.
 namespace tvn::runtime::archive_detail {
 
 template <class Category>
@@ -271,6 +272,8 @@ std::uint64_t commitSubmissions(platform::FileSystem& fileSystem,
         }
         const std::filesystem::path path = platform::childPath(
             ghostFolderOf(config.root), Category::ghostFileName(entry.attemptIdentity));
+        // A folder at the ghost's name would fail every commit of this row.
+        moveFileEntriesInTheWayAside(fileSystem, path, aside);
         if (ghostFileIsCurrent<Category>(fileSystem, path, entry.ghostDigest)) {
             continue;
         }

@@ -1,6 +1,6 @@
 #include "storage/generation_upkeep.h"
 
-#include <array>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -15,16 +15,6 @@ std::filesystem::path temporaryOf(const std::filesystem::path& file) {
     return std::filesystem::path(file) += ".tmp";
 }
 
-// The three generation files of P and then their temporaries.
-std::array<std::filesystem::path, 6> writtenPaths(const std::filesystem::path& path) {
-    std::array<std::filesystem::path, 6> paths;
-    for (std::uint32_t index = 0; index < 3; ++index) {
-        paths[index] = generationPath(path, index);
-        paths[index + 3] = temporaryOf(paths[index]);
-    }
-    return paths;
-}
-
 bool isNeitherFileNorLink(const platform::FileStatus& status) {
     return !status.failed() && !status.isLink && status.kind != platform::PathKind::Missing &&
            status.kind != platform::PathKind::File;
@@ -34,7 +24,14 @@ bool isNeitherFileNorLink(const platform::FileStatus& status) {
 
 void moveEntriesInTheWayAside(platform::FileSystem& fileSystem, const std::filesystem::path& path,
                               std::string_view suffix) {
-    for (const std::filesystem::path& written : writtenPaths(path)) {
+    for (std::uint32_t index = 0; index < 3; ++index) {
+        moveFileEntriesInTheWayAside(fileSystem, generationPath(path, index), suffix);
+    }
+}
+
+void moveFileEntriesInTheWayAside(platform::FileSystem& fileSystem,
+                                  const std::filesystem::path& file, std::string_view suffix) {
+    for (const std::filesystem::path& written : {file, temporaryOf(file)}) {
         const std::filesystem::path entry = platform::toExtendedLengthPath(written);
         if (!isNeitherFileNorLink(fileSystem.status(entry))) {
             continue;

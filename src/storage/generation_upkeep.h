@@ -19,6 +19,11 @@ namespace tvn::runtime {
 void moveEntriesInTheWayAside(platform::FileSystem& fileSystem, const std::filesystem::path& path,
                               std::string_view suffix);
 
+// The same for a file written whole without generations (a Hall ghost): the file's path and its
+// ".tmp" file.
+void moveFileEntriesInTheWayAside(platform::FileSystem& fileSystem,
+                                  const std::filesystem::path& file, std::string_view suffix);
+
 // After a successful commit of P: deletes the ".tmp" files of P, ".bak1" and ".bak2" that a
 // killed write left behind. None of them is in use then, since the commit's own were moved into
 // place; only plain files are deleted, and a delete that fails is no failure of the commit.

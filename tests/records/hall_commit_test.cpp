@@ -497,6 +497,36 @@ TEST(HallCommit, AFolderInTheWayOfAGenerationIsMovedAsideWhole) {
               1);
 }
 
+// The same for a folder where a new row's ghost file or its temporary belongs: the row's ghost
+// is written and the folder kept whole under another name, which no collection takes.
+TEST(HallCommit, AFolderInTheWayOfAGhostIsMovedAsideWhole) {
+    const Category category;
+    const fs::path root = category.config().root;
+    category.writeGeneration(0, small(), 1);
+    const fs::path ghost = category.ghosts() / ghostName(0x24);
+    fs::create_directories(ghost / "inside");
+    fs::create_directories(fs::path(ghost) += ".tmp");
+
+    for (const std::uint64_t generation : {2u, 2u}) {  // the second commit finds nothing to move
+        EXPECT_EQ(commitHallSubmissions(platform::systemFileSystem(), category.config(),
+                                        batchOf({capturedHallLap(0x24, kLap1, bcdTime(5900))})),
+                  generation);
+    }
+    EXPECT_EQ(chosenTableText<OriginalHallCategory>(category.config()),
+              "board 4: 24 21\nboard 5: 22\nboard 8: 23\n");
+    EXPECT_TRUE(fs::is_regular_file(ghost));
+    std::set<std::string> aside = ghostFolderNames(root);
+    for (const std::string& name : ghostFiles({0x21, 0x23, 0x24})) {
+        EXPECT_EQ(aside.erase(name), 1u) << name;
+    }
+    ASSERT_EQ(aside.size(), 2u);
+    for (const std::string& name : aside) {
+        EXPECT_TRUE(name.starts_with(ghostName(0x24))) << name;
+        EXPECT_NE(name.find(".damaged-"), std::string::npos) << name;
+        EXPECT_TRUE(fs::is_directory(category.ghosts() / name)) << name;
+    }
+}
+
 TEST(HallCommit, RefusesABatchBeforeTouchingTheCategory) {
     const Category category;
     const fs::path root = category.config().root;
