@@ -55,14 +55,6 @@ void require(bool condition) {
 // pending finish).
 constexpr std::size_t kRangeListOffset = 4 + 8 + 15 * 4;
 
-bool same(const NativeCheckpoint& a, const NativeCheckpoint& b) {
-    return *a.image == *b.image && a.continuation == b.continuation &&
-           a.trackLoaded == b.trackLoaded && a.pendingFinish == b.pendingFinish &&
-           a.loadedTrack == b.loadedTrack && a.loadedLeague == b.loadedLeague &&
-           a.finishCanvas == b.finishCanvas && a.enhancedFinish == b.enhancedFinish &&
-           a.recordNotices == b.recordNotices && a.suspendedSeason == b.suspendedSeason;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -96,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What was read is a valid career: it is written, and what is written reads back the same.
     const Bytes written = encodeCareerCheckpoint(base(), checkpoint, readBack);
     NativeCheckpoint again = decodeCareerCheckpoint(base(), written, true, readBack);
-    require(same(again, checkpoint));
+    require(again == checkpoint);
     CheckpointCursor cursor(written);
     cursor.take(kRangeListOffset);
     const std::span<const std::uint8_t> runs = checkChipRamRanges(cursor);

@@ -3,7 +3,9 @@
 # (a) outside the maps, no hex literal in the image's address range (0 .. 0x7FFFF) is passed as
 #     the address of an image read or write (ChipRamImage's readers, writers and views, a helper
 #     called as f(image, 0x...)) or of an image_fields table entry (at, strided, splitLong), nor
-#     held by a 32-bit constant (from 0x100 on, so that byte masks stay free);
+#     held by a 32-bit constant (from 0x100 on, so that byte masks stay free), nor written in
+#     the initialiser of a constant or a table (from 0x10000 on, and in a braced list of 32-bit
+#     values from 0x100 on; comments aside);
 # (b) no address is defined twice across the maps, except inside one group that says it is one
 #     address reused for two purposes: the group opens with a comment line starting
 #     "// Reused address:" (saying when each name holds) and ends at the next blank line; all of
@@ -43,6 +45,21 @@ if [ -n "$sources" ] && ! perl -0777 -ne '
             my ($value, $end) = (hex($1), $+[1]);
             next if $value > 0x7FFFF;
             my $line = 1 + (substr($_, 0, $end) =~ tr/\n//);
+            print STDERR "$file:$line: image address $1 spelled as a literal; name it in src/common/image_map/\n";
+            $bad = 1;
+        }
+    }
+    # Tables and other initialisers of constants: outside comments, a literal from 0x10000 up
+    # is an address wherever it stands; in a braced list of 32-bit values one from 0x100 up.
+    (my $code = $_) =~ s{//[^\n]*}{" " x length($&)}ge;
+    $code =~ s{/\*.*?\*/}{(my $c = $&) =~ s/[^\n]/ /g; $c}gse;
+    while ($code =~ /\b(?:constexpr|const)\b([^;={}()]*?)=\s*((?<list>\{(?:[^{}]|(?&list))*\})|[^;{}]+);/g) {
+        my ($declared, $init, $start, $braced) = ($1, $2, $-[2], defined $+{list});
+        my $lowest = $braced && $declared =~ /uint32_t/ ? 0x100 : 0x10000;
+        while ($init =~ /($literal)/g) {
+            my ($value, $end) = (hex($1), $start + $+[1]);
+            next if $value < $lowest || $value > 0x7FFFF;
+            my $line = 1 + (substr($code, 0, $end) =~ tr/\n//);
             print STDERR "$file:$line: image address $1 spelled as a literal; name it in src/common/image_map/\n";
             $bad = 1;
         }

@@ -14,7 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t kRacePhase = 4;
 constexpr double kPressReleaseSeconds = 0.2;
 constexpr double kTypedKeyGapSeconds = 0.05;
 constexpr double kDriveLapsExtraSeconds = 10.0;
@@ -149,7 +148,7 @@ void HeadlessPlayer::fail(const std::string& message) const {
 }
 
 bool HeadlessPlayer::raceShown() const {
-    return game_.frontEndPhase() == kRacePhase && game_.transitionStep() == 0;
+    return game_.isRacing() && game_.transitionStep() == 0;
 }
 
 bool HeadlessPlayer::holds(Awaited awaited) const {
@@ -157,11 +156,11 @@ bool HeadlessPlayer::holds(Awaited awaited) const {
         case Awaited::Race:
             return raceShown() && !game_.isRaceStopped();
         case Awaited::Stopped:
-            return game_.frontEndPhase() == kRacePhase && game_.isRaceStopped();
+            return game_.isRacing() && game_.isRaceStopped();
         case Awaited::Idle:
             return game_.transitionStep() == 0;
         case Awaited::Menus:
-            return game_.transitionStep() == 0 && game_.frontEndPhase() != kRacePhase;
+            return game_.transitionStep() == 0 && !game_.isRacing();
     }
     return false;
 }

@@ -49,40 +49,39 @@ struct LineRule {
 // "scaling=smooth" of versions 1 to 3 meant Fit with bilinear filtering.
 constexpr std::uint32_t kSmoothScaling = 100;
 constexpr std::uint32_t kMaxIntegerScale = 32;
+// The last version of a line or spelling the current version still holds.
+constexpr int kCurrent = kDisplaySettingsVersion;
 
-constexpr Spelling kSwitch[] = {{"0", 1, 11, 0}, {"1", 1, 11, 1}};
+constexpr Spelling kSwitch[] = {{"0", 1, kCurrent, 0}, {"1", 1, kCurrent, 1}};
 constexpr Spelling kScaling[] = {
-    {"integer", 1, 11, 0},
-    {"fit", 4, 11, 1},
-    {"stretch", 4, 11, 2},
-    {"sharp", 1, 3, 1},
-    {"smooth", 1, 3, kSmoothScaling},
+    {"integer", 1, kCurrent, 0}, {"fit", 4, kCurrent, 1},          {"stretch", 4, kCurrent, 2},
+    {"sharp", 1, 3, 1},          {"smooth", 1, 3, kSmoothScaling},
 };
-constexpr Spelling kControls[] = {{"original", 1, 11, 0}, {"modern", 1, 11, 1}};
-constexpr Spelling kNavigation[] = {{"original", 1, 11, 0}, {"responsive", 1, 11, 1}};
-constexpr Spelling kFiltering[] = {{"nearest", 1, 11, 0}, {"bilinear", 1, 11, 1}};
+constexpr Spelling kControls[] = {{"original", 1, kCurrent, 0}, {"modern", 1, kCurrent, 1}};
+constexpr Spelling kNavigation[] = {{"original", 1, kCurrent, 0}, {"responsive", 1, kCurrent, 1}};
+constexpr Spelling kFiltering[] = {{"nearest", 1, kCurrent, 0}, {"bilinear", 1, kCurrent, 1}};
 // Version 5 named the taller 320-wide view "widescreen"; it is the Extended aspect.
-constexpr Spelling kView[] = {{"original", 1, 11, 0}, {"widescreen", 1, 11, 1}};
+constexpr Spelling kView[] = {{"original", 1, kCurrent, 0}, {"widescreen", 1, kCurrent, 1}};
 constexpr Spelling kAspect[] = {
-    {"original", 1, 11, 0},
-    {"extended", 1, 11, 1},
-    {"widescreen", 7, 11, 2},
-    {"ultrawide", 8, 11, 3},
+    {"original", 1, kCurrent, 0},
+    {"extended", 1, kCurrent, 1},
+    {"widescreen", 7, kCurrent, 2},
+    {"ultrawide", 8, kCurrent, 3},
 };
-constexpr Spelling kTiming[] = {{"original", 1, 11, 0}, {"enhanced", 1, 11, 1}};
+constexpr Spelling kTiming[] = {{"original", 1, kCurrent, 0}, {"enhanced", 1, kCurrent, 1}};
 
 constexpr LineRule kLines[] = {
-    {"fullscreen", 1, 11, Field::Fullscreen, kSwitch},
-    {"scaling", 1, 11, Field::Scaling, kScaling},
-    {"interpolate", 1, 11, Field::Interpolate, kSwitch},
-    {"controls", 2, 11, Field::Controls, kControls},
-    {"navigation", 3, 11, Field::Navigation, kNavigation},
-    {"filtering", 4, 11, Field::Filtering, kFiltering},
-    {"integer-scale", 4, 11, Field::IntegerScale, {}},
+    {"fullscreen", 1, kCurrent, Field::Fullscreen, kSwitch},
+    {"scaling", 1, kCurrent, Field::Scaling, kScaling},
+    {"interpolate", 1, kCurrent, Field::Interpolate, kSwitch},
+    {"controls", 2, kCurrent, Field::Controls, kControls},
+    {"navigation", 3, kCurrent, Field::Navigation, kNavigation},
+    {"filtering", 4, kCurrent, Field::Filtering, kFiltering},
+    {"integer-scale", 4, kCurrent, Field::IntegerScale, {}},
     {"view", 5, 5, Field::View, kView},
-    {"aspect", 6, 11, Field::Aspect, kAspect},
-    {"practice-ghost", 9, 11, Field::PracticeGhost, kSwitch},
-    {"timing", 10, 11, Field::Timing, kTiming},
+    {"aspect", 6, kCurrent, Field::Aspect, kAspect},
+    {"practice-ghost", 9, kCurrent, Field::PracticeGhost, kSwitch},
+    {"timing", 10, kCurrent, Field::Timing, kTiming},
 };
 
 bool inVersions(int version, int first, int last) {

@@ -37,7 +37,7 @@ public:
         game_.enterMultiplayerMode(start.settingsPath);
     }
 
-    std::uint32_t frontEndPhase() const override { return game_.frontEndPhase(); }
+    bool isRacing() const override { return game_.isRacing(); }
     bool isTransitionRunning() const override { return game_.transitionStep() != 0; }
     bool isRaceStopped() const override { return game_.isRaceStopped(); }
     bool isMenuInputActive() const override { return game_.isMenuInputActive(); }

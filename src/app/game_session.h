@@ -27,7 +27,7 @@ class GameSession {
 public:
     virtual ~GameSession() = default;
 
-    virtual std::uint32_t frontEndPhase() const = 0;  // 4 while a race runs
+    virtual bool isRacing() const = 0;  // a race starts, runs, stops or waits at its finish
     virtual bool isTransitionRunning() const = 0;
     virtual bool isRaceStopped() const = 0;
     virtual bool isMenuInputActive() const = 0;       // the game takes typed text

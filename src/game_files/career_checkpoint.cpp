@@ -1,8 +1,12 @@
 #include "game_files/career_checkpoint.h"
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 
 #include "game_files/native_state_fields.h"
 #include "storage/asset_image_identity.h"
@@ -14,7 +18,6 @@ namespace tvn::runtime {
 namespace {
 
 constexpr std::uint32_t kOldestVersion = 1;
-constexpr std::uint32_t kNewestVersion = 4;
 constexpr char kUnsupported[] = "Unsupported career checkpoint or asset pack";
 // The fields of every version around the run list, the canvas and the season, and a few runs.
 constexpr std::size_t kFixedFieldBytes = 200;
@@ -52,18 +55,6 @@ constexpr CheckpointFieldRefusals kRefusals{
 
 using FieldReader = CheckpointFieldReader<UnsupportedNativeCheckpoint>;
 
-std::uint32_t versionFor(const NativeCheckpoint& checkpoint) {
-    if (checkpoint.recordNotices) {
-        return 4;
-    }
-    return checkpoint.enhancedFinish ? 3 : 2;
-}
-
-// The decode against a base whose identity is already worked out, its runs laid over `storage`
-// (which holds the base image): on success the record takes the storage as its image and
-// `laid` is the list laid over it; on a failure the storage holds the base image again. The
-// image is only looked at by the final validation, so the runs are laid just before it, after
-// everything else, also a nested season's own decode over the same storage, has been read.
 NativeCheckpoint decodeOver(const ChipRamImage& base, BaseIdentity& identity,
                             std::span<const std::uint8_t> bytes, bool nestingAllowed,
                             std::unique_ptr<ChipRamImage>& storage,
@@ -80,6 +71,167 @@ bool isSeason(const ChipRamImage& base, BaseIdentity& identity, std::span<const 
     return season.continuation.competition != 0;
 }
 
+// What a field's reader works with: the stored run list is only checked while the fields are
+// read, and laid over the storage after all of them.
+struct FieldDecode {
+    CheckpointCursor& cursor;
+    FieldReader& fields;
+    const ChipRamImage& base;
+    BaseIdentity& identity;
+    bool nestingAllowed;
+    std::unique_ptr<ChipRamImage>& storage;
+    std::span<const std::uint8_t> runs;
+};
+
+struct FieldEncode {
+    std::vector<std::uint8_t>& out;
+    const ChipRamImage& base;
+};
+
+constexpr std::uint32_t kEveryLaterVersion = 0xFFFFFFFF;
+
+// One field of the career form, stored in versions `since` .. `until`, in table order. A record
+// for which `needed` holds is written in `since` at least; the version written is the lowest
+// that every needed field allows.
+struct CareerField {
+    std::uint32_t since;
+    std::uint32_t until;
+    void (*read)(FieldDecode&, NativeCheckpoint&);
+    void (*write)(FieldEncode&, const NativeCheckpoint&);
+    bool (*needed)(const NativeCheckpoint&) = nullptr;
+
+    bool storedIn(std::uint32_t version) const { return since <= version && version <= until; }
+};
+
+// A u32 member of the record or of its continuation.
+template <auto member>
+decltype(auto) memberOf(auto& c) {
+    if constexpr (std::is_invocable_v<decltype(member), const NativeMenuContinuation&>) {
+        return std::invoke(member, c.continuation);
+    } else {
+        return std::invoke(member, c);
+    }
+}
+template <auto member>
+void readU32(FieldDecode& d, NativeCheckpoint& c) {
+    memberOf<member>(c) = readCheckpointU32(d.cursor);
+}
+template <auto member>
+void writeU32(FieldEncode& e, const NativeCheckpoint& c) {
+    appendCheckpointU32(e.out, memberOf<member>(c));
+}
+
+void readSeason(FieldDecode& d, NativeCheckpoint& c) {
+    const std::uint32_t length = readCheckpointU32(d.cursor);
+    if (length > kMaxSuspendedSeasonBytes || (length != 0 && !d.nestingAllowed)) {
+        refuse("Invalid suspended-season size or nesting");
+    }
+    c.suspendedSeason = readCheckpointBytes(d.cursor, length);
+    if (length != 0 && !isSeason(d.base, d.identity, c.suspendedSeason, d.storage)) {
+        refuse("Invalid suspended season");
+    }
+}
+
+void readFinish(FieldDecode& d, NativeCheckpoint& c) {
+    if (!c.pendingFinish) {
+        refuse("Enhanced finish has no pending finish");
+    }
+    c.enhancedFinish = d.fields.enhancedFinish();
+}
+
+void writeFinish(FieldEncode& e, const NativeCheckpoint& c) {
+    if (c.enhancedFinish) {
+        appendEnhancedFinish(e.out, *c.enhancedFinish);
+    }
+}
+
+constexpr std::array kCareerFields{
+    CareerField{1, kEveryLaterVersion, readU32<&NativeMenuContinuation::phase>,
+                writeU32<&NativeMenuContinuation::phase>},
+    CareerField{
+        1, kEveryLaterVersion,
+        [](FieldDecode& d, NativeCheckpoint& c) { c.continuation.competition = d.fields.flag(); },
+        [](FieldEncode& e, const NativeCheckpoint& c) {
+            appendCheckpointFlag(e.out, c.continuation.competition != 0);
+        }},
+    CareerField{1, kEveryLaterVersion, readU32<&NativeMenuContinuation::division>,
+                writeU32<&NativeMenuContinuation::division>},
+    CareerField{1, kEveryLaterVersion, readU32<&NativeMenuContinuation::league>,
+                writeU32<&NativeMenuContinuation::league>},
+    CareerField{
+        1, kEveryLaterVersion,
+        [](FieldDecode& d, NativeCheckpoint& c) { d.fields.rememberedRows(c.continuation); },
+        [](FieldEncode& e, const NativeCheckpoint& c) {
+            appendRememberedRows(e.out, c.continuation);
+        }},
+    CareerField{
+        1, kEveryLaterVersion,
+        [](FieldDecode& d, NativeCheckpoint& c) { d.fields.loadedTrackAndPendingFinish(c); },
+        [](FieldEncode& e, const NativeCheckpoint& c) {
+            appendLoadedTrackAndPendingFinish(e.out, c);
+        }},
+    CareerField{1, kEveryLaterVersion,
+                [](FieldDecode& d, NativeCheckpoint&) { d.runs = checkChipRamRanges(d.cursor); },
+                [](FieldEncode& e, const NativeCheckpoint& c) {
+                    appendChipRamRanges(e.out, e.base, *c.image);
+                }},
+    CareerField{1, kEveryLaterVersion,
+                [](FieldDecode& d, NativeCheckpoint& c) { d.fields.finishCanvas(c); },
+                [](FieldEncode& e, const NativeCheckpoint& c) {
+                    if (c.pendingFinish) {
+                        for (const std::uint32_t pixel : c.finishCanvas) {
+                            appendCheckpointU32(e.out, pixel);
+                        }
+                    }
+                }},
+    // Always written, also empty: no record is written as version 1.
+    CareerField{2, kEveryLaterVersion, readSeason,
+                [](FieldEncode& e, const NativeCheckpoint& c) {
+                    appendCheckpointU32(e.out,
+                                        static_cast<std::uint32_t>(c.suspendedSeason.size()));
+                    appendCheckpointBytes(e.out, c.suspendedSeason);
+                },
+                [](const NativeCheckpoint&) { return true; }},
+    // The Enhanced finish: always there in version 3, behind a has-finish flag from version 4.
+    CareerField{3, 3, readFinish, writeFinish,
+                [](const NativeCheckpoint& c) { return c.enhancedFinish.has_value(); }},
+    CareerField{4, kEveryLaterVersion,
+                [](FieldDecode& d, NativeCheckpoint& c) {
+                    if (d.fields.flag()) {
+                        readFinish(d, c);
+                    }
+                },
+                [](FieldEncode& e, const NativeCheckpoint& c) {
+                    appendCheckpointFlag(e.out, c.enhancedFinish.has_value());
+                    writeFinish(e, c);
+                }},
+    CareerField{
+        4, kEveryLaterVersion,
+        [](FieldDecode& d, NativeCheckpoint& c) { c.recordNotices = d.fields.recordNotices(); },
+        [](FieldEncode& e, const NativeCheckpoint& c) {
+            appendRecordNotices(e.out, c.recordNotices.value_or(EnhancedRecordNotices{}));
+        },
+        [](const NativeCheckpoint& c) { return c.recordNotices.has_value(); }},
+};
+
+constexpr std::uint32_t kNewestVersion =
+    std::ranges::max(kCareerFields, {}, [](const CareerField& field) { return field.since; }).since;
+
+std::uint32_t versionFor(const NativeCheckpoint& checkpoint) {
+    std::uint32_t version = kOldestVersion;
+    for (const CareerField& field : kCareerFields) {
+        if (field.needed != nullptr && field.needed(checkpoint)) {
+            version = std::max(version, field.since);
+        }
+    }
+    return version;
+}
+
+// The decode against a base whose identity is already worked out, its runs laid over `storage`
+// (which holds the base image): on success the record takes the storage as its image and
+// `laid` is the list laid over it; on a failure the storage holds the base image again. The
+// image is only looked at by the final validation, so the runs are laid just before it, after
+// everything else, also a nested season's own decode over the same storage, has been read.
 NativeCheckpoint decodeOver(const ChipRamImage& base, BaseIdentity& identity,
                             std::span<const std::uint8_t> bytes, bool nestingAllowed,
                             std::unique_ptr<ChipRamImage>& storage,
@@ -94,36 +246,14 @@ NativeCheckpoint decodeOver(const ChipRamImage& base, BaseIdentity& identity,
         throw UnsupportedNativeCheckpoint(kUnsupported);
     }
     NativeCheckpoint checkpoint;
-    NativeMenuContinuation& c = checkpoint.continuation;
-    c.phase = readCheckpointU32(cursor);
-    c.competition = fields.flag() ? 1 : 0;
-    c.division = readCheckpointU32(cursor);
-    c.league = readCheckpointU32(cursor);
-    fields.rememberedRows(c);
-    fields.loadedTrackAndPendingFinish(checkpoint);
-    const std::span<const std::uint8_t> runs = checkChipRamRanges(cursor);
-    fields.finishCanvas(checkpoint);
-    if (version >= 2) {
-        const std::uint32_t length = readCheckpointU32(cursor);
-        if (length > kMaxSuspendedSeasonBytes || (length != 0 && !nestingAllowed)) {
-            refuse("Invalid suspended-season size or nesting");
+    FieldDecode decode{cursor, fields, base, identity, nestingAllowed, storage, {}};
+    for (const CareerField& field : kCareerFields) {
+        if (field.storedIn(version)) {
+            field.read(decode, checkpoint);
         }
-        checkpoint.suspendedSeason = readCheckpointBytes(cursor, length);
-        if (length != 0 && !isSeason(base, identity, checkpoint.suspendedSeason, storage)) {
-            refuse("Invalid suspended season");
-        }
-    }
-    const bool hasFinish = version == 3 || (version == 4 && fields.flag());
-    if (hasFinish) {
-        if (!checkpoint.pendingFinish) {
-            refuse("Enhanced finish has no pending finish");
-        }
-        checkpoint.enhancedFinish = fields.enhancedFinish();
-    }
-    if (version == 4) {
-        checkpoint.recordNotices = fields.recordNotices();
     }
     expectCheckpointEnd(cursor);
+    const std::span<const std::uint8_t> runs = decode.runs;
     layChipRamRanges(runs, *storage);
     checkpoint.image = std::move(storage);
     try {
@@ -136,10 +266,6 @@ NativeCheckpoint decodeOver(const ChipRamImage& base, BaseIdentity& identity,
     laid = runs;
     return checkpoint;
 }
-
-}  // namespace
-
-namespace {
 
 // The encoder; a suspended season is checked over `storage` when given (holding the base image
 // before and after), else over a copy of the base made for it.
@@ -164,7 +290,6 @@ std::vector<std::uint8_t> encodeOver(const ChipRamImage& base, const NativeCheck
         (checkpoint.enhancedFinish->first.time < 0 || checkpoint.enhancedFinish->second.time < 0)) {
         refuse("Invalid Enhanced finish time");
     }
-    const NativeMenuContinuation& c = checkpoint.continuation;
     const std::uint32_t version = versionFor(checkpoint);
     std::vector<std::uint8_t> out;
     // Room for everything but a large run list at once, rather than growing a copy at a time.
@@ -172,28 +297,11 @@ std::vector<std::uint8_t> encodeOver(const ChipRamImage& base, const NativeCheck
                 checkpoint.suspendedSeason.size() + kRoomForFewRuns);
     appendCheckpointU32(out, version);
     appendCheckpointU64(out, identity.get());
-    appendCheckpointU32(out, c.phase);
-    appendCheckpointFlag(out, c.competition != 0);
-    appendCheckpointU32(out, c.division);
-    appendCheckpointU32(out, c.league);
-    appendRememberedRows(out, c);
-    appendLoadedTrackAndPendingFinish(out, checkpoint);
-    appendChipRamRanges(out, base, *checkpoint.image);
-    if (checkpoint.pendingFinish) {
-        for (const std::uint32_t pixel : checkpoint.finishCanvas) {
-            appendCheckpointU32(out, pixel);
+    FieldEncode encode{out, base};
+    for (const CareerField& field : kCareerFields) {
+        if (field.storedIn(version)) {
+            field.write(encode, checkpoint);
         }
-    }
-    appendCheckpointU32(out, static_cast<std::uint32_t>(checkpoint.suspendedSeason.size()));
-    appendCheckpointBytes(out, checkpoint.suspendedSeason);
-    if (version == 4) {
-        appendCheckpointFlag(out, checkpoint.enhancedFinish.has_value());
-    }
-    if (checkpoint.enhancedFinish) {
-        appendEnhancedFinish(out, *checkpoint.enhancedFinish);
-    }
-    if (checkpoint.recordNotices) {
-        appendRecordNotices(out, *checkpoint.recordNotices);
     }
     return out;
 }

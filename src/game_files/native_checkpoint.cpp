@@ -30,6 +30,14 @@ bool isRow(std::int32_t row, std::int32_t highest) {
 
 }  // namespace
 
+bool operator==(const NativeGameState& a, const NativeGameState& b) {
+    const bool sameImage = a.image && b.image ? *a.image == *b.image : !a.image && !b.image;
+    return sameImage && a.continuation == b.continuation && a.trackLoaded == b.trackLoaded &&
+           a.pendingFinish == b.pendingFinish && a.loadedTrack == b.loadedTrack &&
+           a.loadedLeague == b.loadedLeague && a.finishCanvas == b.finishCanvas &&
+           a.enhancedFinish == b.enhancedFinish && a.recordNotices == b.recordNotices;
+}
+
 void NativeCheckpoint::validate() const {
     const NativeMenuContinuation& c = continuation;
     if (!image || !isCareerPhase(c.phase) || c.division > 3 || !isLeague(c.league) ||

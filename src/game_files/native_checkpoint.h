@@ -55,6 +55,9 @@ struct NativeGameState {
     std::optional<EnhancedRecordNotices> recordNotices;
 };
 
+// Equal states hold images of equal bytes (or both none) and equal values in every other field.
+bool operator==(const NativeGameState& a, const NativeGameState& b);
+
 // A career's native state. Its binary form is the CareerCheckpoint (career_checkpoint.h).
 struct NativeCheckpoint : NativeGameState {
     // Empty, or a whole CareerCheckpoint of the competition season the career left for its
@@ -68,6 +71,8 @@ struct NativeCheckpoint : NativeGameState {
     // "Invalid Enhanced record notice" (a notice name that the Hall name rules refuse fails with
     // their message).
     void validate() const;
+
+    friend bool operator==(const NativeCheckpoint&, const NativeCheckpoint&) = default;
 };
 
 }  // namespace tvn::runtime

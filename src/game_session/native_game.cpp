@@ -73,6 +73,10 @@ bool NativeGame::isOpeningActive() const {
     return opening_ && opening_->phase() != OpeningPhase::Done;
 }
 
+bool NativeGame::isRacing() const {
+    return frontEndPhase() == static_cast<std::uint32_t>(NativeMenuPhase::Race);
+}
+
 std::uint32_t NativeGame::frontEndPhase() const {
     constexpr std::uint32_t kOverlayPhase = static_cast<std::uint32_t>(NativeMenuPhase::Unused);
     if (overlayPageOpen()) {

@@ -75,7 +75,8 @@ public:
 
     // ---- Queries and setters of the shell.
     bool isOpeningActive() const;
-    std::uint32_t frontEndPhase() const;
+    std::uint32_t frontEndPhase() const;  // a NativeMenuPhase
+    bool isRacing() const;  // the race phase: a race starts, runs, stops or waits at its finish
     bool isRaceStopped() const;
     bool isMenuInputActive() const;
     std::uint32_t transitionStep() const { return transitionStep_; }

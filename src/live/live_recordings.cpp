@@ -4,6 +4,12 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "common/image_map/car_addresses.h"
+#include "common/image_map/cockpit_addresses.h"
+#include "common/image_map/opponent_addresses.h"
+#include "common/image_map/race_addresses.h"
+#include "common/image_map/race_startup_addresses.h"
+#include "common/image_map/track_addresses.h"
 #include "platform/system_error_category.h"
 #include "race/player/control_mask.h"
 
@@ -26,35 +32,35 @@ struct ImageColumn {
 };
 
 constexpr ImageColumn kCarColumns[] = {
-    {4, 0x1BCD8},  // world_x
-    {4, 0x1BCDC},  // world_y
-    {4, 0x1BCE0},  // world_z
-    {2, 0x1BCE4},  // pitch
-    {2, 0x1BCE6},  // yaw
-    {2, 0x1BCE8},  // roll
-    {2, 0x1BD30},  // speed
-    {1, 0x1BB1C},  // segment
-    {2, 0x1BB0A},  // progress
-    {2, 0x1BC5C},  // lateral
-    {1, 0x1BB9C},  // off_track
-    {1, 0x1CA20},  // boost_fuel
-    {1, 0x1BB55},  // damage
+    {4, car_address::kWorldX},              // world_x
+    {4, car_address::kWorldY},              // world_y
+    {4, car_address::kWorldZ},              // world_z
+    {2, car_address::kPitch},               // pitch
+    {2, car_address::kHeading},             // yaw
+    {2, car_address::kRoll},                // roll
+    {2, car_address::kSpeed},               // speed
+    {1, track_address::kPlayerSegment},     // segment
+    {2, track_address::kPlayerProgress},    // progress
+    {2, track_address::kEdgeOffset},        // lateral
+    {1, race_address::kOffTrack},           // off_track
+    {1, race_startup_address::kBoostFuel},  // boost_fuel
+    {1, cockpit_address::kDamageDrawn},     // damage
 };
 
 constexpr ImageColumn kLapColumns[] = {
-    {1, 0x1BB20},  // lap_counter
-    {1, 0x1BB1E},  // crossing_armed
-    {1, 0x1BBAF},  // race_complete
+    {1, race_address::kPlayerLapCounter},  // lap_counter
+    {1, race_address::kPlayerLatch},       // crossing_armed
+    {1, race_address::kRaceComplete},      // race_complete
 };
 
 constexpr ImageColumn kOpponentColumns[] = {
-    {1, 0x1BB1D},  // opponent_segment
-    {2, 0x1BB0C},  // opponent_progress
-    {2, 0x1BBEE},  // opponent_speed
-    {2, 0x1BD66},  // opponent_height
-    {1, 0x1BBED},  // opponent_lateral
-    {1, 0x1BB21},  // opponent_lap
-    {1, 0x1BBB8},  // opponent_ahead
+    {1, opponent_address::kOpponentSegment},   // opponent_segment
+    {2, opponent_address::kOpponentProgress},  // opponent_progress
+    {2, opponent_address::kOpponentSpeed},     // opponent_speed
+    {2, opponent_address::kOpponentHeight0},   // opponent_height
+    {1, opponent_address::kOpponentLateral},   // opponent_lateral
+    {1, race_address::kOpponentLapCounter},    // opponent_lap
+    {1, opponent_address::kLeadByte},          // opponent_ahead
 };
 
 std::uint32_t readColumn(const ChipRamImage& image, const ImageColumn& column) {

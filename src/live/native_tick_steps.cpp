@@ -4,6 +4,7 @@
 #include "audio/sound_starts.h"
 #include "common/image_map/opponent_addresses.h"
 #include "common/image_map/race_addresses.h"
+#include "common/image_map/sound_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "race/opponent/opponent_distance_steps.h"
 #include "race/opponent/opponent_driving.h"
@@ -25,8 +26,9 @@ namespace {
 
 using state::replay::ReplayPresentationStage;
 
-constexpr std::array<std::uint32_t, 5> kSoundWordAddresses = {0xF350, 0xF354, 0xF358, 0xF35C,
-                                                              0xF3EE};
+constexpr std::array<std::uint32_t, 5> kSoundWordAddresses = {
+    sound_address::kSoundWord0, sound_address::kSoundWord1, sound_address::kSoundWord2,
+    sound_address::kSoundWord3, sound_address::kSoundMaskWord};
 
 bool raceHasOpponent(const ChipRamImage& image) {
     return (image.readByte(race_address::kRaceFlags) & 0x80) != 0;

@@ -196,7 +196,8 @@ auto BasicHallStore<Category>::readTable() const -> TableRead {
     const Config config = config_;
     ensureHallCategoryFolder(fileSystem_, config.root);
     const HallTransactionLock lock(config.root, kHallLockTimeoutMilliseconds);
-    const typename Category::GenerationSet set = Category::Index::readChosen(fileSystem_, config);
+    typename Category::GenerationSet set = Category::readGenerations(fileSystem_, config);
+    Category::selectGeneration(config, set);
     return TableRead{set.status, set.table, set.generation};
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <vector>
 
+#include "platform/file_system.h"
 #include "records/enhanced_hall_of_fame.h"
 #include "records/enhanced_hall_store_config.h"
 #include "records/enhanced_hall_table_file.h"
@@ -35,5 +38,21 @@ static_assert(EnhancedHallIndex::kMaxFileSize == kMaxEnhancedHallIndexFileSize);
 
 using EnhancedHallGenerationRead = EnhancedHallIndex::Read;
 using EnhancedHallGenerationSet = EnhancedHallIndex::Set;
+
+// The category's operations on its index generations, with the rules and messages of
+// hall_index_archive.h.
+std::filesystem::path enhancedHallIndexPath(const std::filesystem::path& root,
+                                            std::uint32_t generationIndex);
+std::vector<std::uint8_t> writeEnhancedHallIndex(const EnhancedHallOfFame& table,
+                                                 std::uint64_t generation);
+EnhancedHallGenerationRead readEnhancedHallIndex(platform::FileSystem& fileSystem,
+                                                 const EnhancedHallStoreConfig& config,
+                                                 std::uint32_t generationIndex);
+EnhancedHallGenerationSet readEnhancedHallGenerations(platform::FileSystem& fileSystem,
+                                                      const EnhancedHallStoreConfig& config);
+void selectEnhancedHallGeneration(const EnhancedHallStoreConfig& config,
+                                  EnhancedHallGenerationSet& set);
+void writeEnhancedHallBak2(platform::FileSystem& fileSystem, const EnhancedHallGenerationSet& set,
+                           const EnhancedHallStoreConfig& config);
 
 }  // namespace tvn::runtime

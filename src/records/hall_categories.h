@@ -37,6 +37,9 @@ struct OriginalHallCategory {
     using UnsupportedGhost = UnsupportedHallGhost;
     using Index = OriginalHallIndex;  // the category's index generations
     using GenerationSet = Index::Set;
+    static constexpr auto& indexPath = hallIndexPath;
+    static constexpr auto& readGenerations = readHallGenerations;
+    static constexpr auto& selectGeneration = selectHallGeneration;
 
     static constexpr std::uint64_t kMaxPendingBytes = kMaxHallPendingBytes;
     static constexpr std::uint64_t kMaxGhostFileSize = kMaxHallGhostFileSize;
@@ -117,6 +120,9 @@ struct EnhancedHallCategory {
     using UnsupportedGhost = UnsupportedEnhancedRecords;
     using Index = EnhancedHallIndex;
     using GenerationSet = Index::Set;
+    static constexpr auto& indexPath = enhancedHallIndexPath;
+    static constexpr auto& readGenerations = readEnhancedHallGenerations;
+    static constexpr auto& selectGeneration = selectEnhancedHallGeneration;
 
     static constexpr std::uint64_t kMaxPendingBytes = kMaxEnhancedHallPendingBytes;
     static constexpr std::uint64_t kMaxGhostFileSize = kMaxEnhancedHallGhostFileSize;

@@ -110,7 +110,8 @@ std::vector<std::pair<std::string, std::filesystem::path>> unreferencedGhostFile
 // might refer to any ghost; files of other names, links and folders are never touched.
 template <class Category>
 void collectGhosts(platform::FileSystem& fileSystem, const typename Category::Config& config) {
-    const typename Category::GenerationSet set = Category::Index::readChosen(fileSystem, config);
+    typename Category::GenerationSet set = Category::readGenerations(fileSystem, config);
+    Category::selectGeneration(config, set);
     if (anyGenerationDamaged<Category>(set)) {
         return;
     }
@@ -200,7 +201,7 @@ void preserveDamagedGenerations(platform::FileSystem& fileSystem,
             continue;
         }
         const std::filesystem::path generation =
-            platform::toExtendedLengthPath(Category::Index::path(config.root, index));
+            platform::toExtendedLengthPath(Category::indexPath(config.root, index));
         std::filesystem::path aside = generation;
         aside += suffix;
         if (const platform::SystemError error = fileSystem.moveWithoutReplacing(generation, aside);
@@ -238,11 +239,12 @@ std::uint64_t commitSubmissions(platform::FileSystem& fileSystem,
     const HallTransactionLock lock(config.root, kHallLockTimeoutMilliseconds);
 
     // A folder where a generation or its temporary belongs would fail every publish.
-    const std::filesystem::path indexFile = Category::Index::path(config.root, 0);
+    const std::filesystem::path indexFile = Category::indexPath(config.root, 0);
     const std::string aside = hallAsideSuffix();
     moveEntriesInTheWayAside(fileSystem, indexFile, aside);
 
-    const typename Category::GenerationSet set = Category::Index::readChosen(fileSystem, config);
+    typename Category::GenerationSet set = Category::readGenerations(fileSystem, config);
+    Category::selectGeneration(config, set);
     if (!set.table) {
         throw std::runtime_error(set.status == SavedGameFileState::Unsupported
                                      ? "Shared Hall uses unsupported content, rules or format"

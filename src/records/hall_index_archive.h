@@ -83,9 +83,6 @@ public:
     // otherwise the newest Valid one, Valid when it is the index file and Recovered when a backup.
     static void select(const Config& config, Set& set);
 
-    // readGenerations followed by select: the generations as every reader and commit uses them.
-    static Set readChosen(platform::FileSystem& fileSystem, const Config& config);
-
     // Publishes ".bak2" from the set's Valid reads: the newest older than the chosen generation,
     // else the newest; nothing when none is Valid.
     static void writeBak2(platform::FileSystem& fileSystem, const Set& set, const Config& config);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <vector>
 
+#include "platform/file_system.h"
 #include "records/hall_errors.h"
 #include "records/hall_index_archive.h"
 #include "records/hall_of_fame.h"
@@ -36,5 +39,18 @@ static_assert(OriginalHallIndex::kMaxFileSize == kMaxHallIndexFileSize);
 
 using HallGenerationRead = OriginalHallIndex::Read;
 using HallGenerationSet = OriginalHallIndex::Set;
+
+// The category's operations on its index generations, with the rules and messages of
+// hall_index_archive.h.
+std::filesystem::path hallIndexPath(const std::filesystem::path& root,
+                                    std::uint32_t generationIndex);
+std::vector<std::uint8_t> writeHallIndex(const HallOfFame& table, std::uint64_t generation);
+HallGenerationRead readHallIndex(platform::FileSystem& fileSystem, const HallStoreConfig& config,
+                                 std::uint32_t generationIndex);
+HallGenerationSet readHallGenerations(platform::FileSystem& fileSystem,
+                                      const HallStoreConfig& config);
+void selectHallGeneration(const HallStoreConfig& config, HallGenerationSet& set);
+void writeHallBak2(platform::FileSystem& fileSystem, const HallGenerationSet& set,
+                   const HallStoreConfig& config);
 
 }  // namespace tvn::runtime

@@ -185,14 +185,6 @@ void HallIndexArchive<Format>::select(const Config& config, Set& set) {
 }
 
 template <class Format>
-typename HallIndexArchive<Format>::Set HallIndexArchive<Format>::readChosen(
-    platform::FileSystem& fileSystem, const Config& config) {
-    Set set = readGenerations(fileSystem, config);
-    select(config, set);
-    return set;
-}
-
-template <class Format>
 void HallIndexArchive<Format>::writeBak2(platform::FileSystem& fileSystem, const Set& set,
                                          const Config& config) {
     if (set.validNewestFirst.empty()) {

@@ -98,15 +98,7 @@ protected:
 
 void expectSame(const NativeMultiplayerCheckpoint& a, const NativeMultiplayerCheckpoint& b) {
     ASSERT_TRUE(a.image && b.image);
-    EXPECT_TRUE(*a.image == *b.image);
-    EXPECT_EQ(a.continuation, b.continuation);
-    EXPECT_EQ(a.trackLoaded, b.trackLoaded);
-    EXPECT_EQ(a.pendingFinish, b.pendingFinish);
-    EXPECT_EQ(a.loadedTrack, b.loadedTrack);
-    EXPECT_EQ(a.loadedLeague, b.loadedLeague);
-    EXPECT_EQ(a.finishCanvas, b.finishCanvas);
-    EXPECT_EQ(a.enhancedFinish, b.enhancedFinish);
-    EXPECT_EQ(a.recordNotices, b.recordNotices);
+    EXPECT_TRUE(a == b);
 }
 
 TEST(MultiplayerEnvelope, OpensOnlyItsOwnWholeEnvelope) {

@@ -233,11 +233,11 @@ TEST_F(CareerSession, AHallIndexRestoredFromItsBackupRaisesTheNotice) {
     const runtime::HallCompatibility compatibility{
         runtime::ghostTrackIdentity(fixtures::syntheticGameData().payload), 1};
     const runtime::HallOfFame table(compatibility);
-    std::vector<std::uint8_t> lost = runtime::OriginalHallIndex::write(table, 3);
+    std::vector<std::uint8_t> lost = runtime::writeHallIndex(table, 3);
     lost.resize(lost.size() / 2);
-    fixtures::writeFileBytes(runtime::OriginalHallIndex::path(root_.path(), 0), lost);
-    fixtures::writeFileBytes(runtime::OriginalHallIndex::path(root_.path(), 1),
-                             runtime::OriginalHallIndex::write(table, 2));
+    fixtures::writeFileBytes(runtime::hallIndexPath(root_.path(), 0), lost);
+    fixtures::writeFileBytes(runtime::hallIndexPath(root_.path(), 1),
+                             runtime::writeHallIndex(table, 2));
 
     auto game = gameWithCareer("HAL         ");
     ASSERT_TRUE(game->hallStore()->waitUntilIdle());

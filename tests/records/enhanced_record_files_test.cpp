@@ -129,7 +129,7 @@ TEST(EnhancedRecordFiles, WriteEachFormFieldByField) {
     EXPECT_EQ(smallBestBytes().size(), 340u);
     EXPECT_EQ(writeEnhancedHallTable(smallTable()), smallTableBytes());
     EXPECT_EQ(smallTableBytes().size(), 278u);
-    EXPECT_EQ(EnhancedHallIndex::write(smallTable(), 4),
+    EXPECT_EQ(writeEnhancedHallIndex(smallTable(), 4),
               concat({hexBytes("45 49 44 58  01 00 00 00  04 00 00 00 00 00 00 00  16 01 00 00"),
                       smallTableBytes(), hexBytes("6E C9 0D BC F7 4A ED 31")}));
 }
@@ -385,8 +385,8 @@ TEST(EnhancedHallIndex, IsTheOriginalIndexWithItsOwnNamesAndTable) {
     fixtures::TemporaryFolder root;
     const EnhancedHallStoreConfig config(root.path(), kCompatibility);
     EnhancedHallGenerationSet empty =
-        EnhancedHallIndex::readGenerations(platform::systemFileSystem(), config);
-    EnhancedHallIndex::select(config, empty);
+        readEnhancedHallGenerations(platform::systemFileSystem(), config);
+    selectEnhancedHallGeneration(config, empty);
     EXPECT_EQ(empty.status, SavedGameFileState::Missing);
     ASSERT_TRUE(empty.table);
     EXPECT_EQ(empty.table->compatibility(), kCompatibility);
@@ -396,8 +396,8 @@ TEST(EnhancedHallIndex, IsTheOriginalIndexWithItsOwnNamesAndTable) {
         1u);
     EXPECT_TRUE(std::filesystem::is_regular_file(root / "index.tvn-ehall"));
     EnhancedHallGenerationSet set =
-        EnhancedHallIndex::readGenerations(platform::systemFileSystem(), config);
-    EnhancedHallIndex::select(config, set);
+        readEnhancedHallGenerations(platform::systemFileSystem(), config);
+    selectEnhancedHallGeneration(config, set);
     EXPECT_EQ(set.status, SavedGameFileState::Valid);
     EXPECT_EQ(set.generation, 1u);
     ASSERT_TRUE(set.table);
@@ -406,8 +406,8 @@ TEST(EnhancedHallIndex, IsTheOriginalIndexWithItsOwnNamesAndTable) {
     const EnhancedHallStoreConfig otherTiming(
         root.path(), {.contentId = 0x0102030405060708, .rulesId = 8, .timingMethod = 1});
     EnhancedHallGenerationSet other =
-        EnhancedHallIndex::readGenerations(platform::systemFileSystem(), otherTiming);
-    EnhancedHallIndex::select(otherTiming, other);
+        readEnhancedHallGenerations(platform::systemFileSystem(), otherTiming);
+    selectEnhancedHallGeneration(otherTiming, other);
     EXPECT_EQ(other.status, SavedGameFileState::Unsupported) << "another rules identity";
     EXPECT_FALSE(other.table);
 }
@@ -415,10 +415,10 @@ TEST(EnhancedHallIndex, IsTheOriginalIndexWithItsOwnNamesAndTable) {
 TEST(EnhancedHallIndex, AnOriginalIndexIsNoEnhancedOne) {
     HallOfFame original(testing_support::kTestCompatibility);
     EnhancedHallGenerationRead read;
-    read.bytes = OriginalHallIndex::write(original, 2);
+    read.bytes = writeHallIndex(original, 2);
     EXPECT_EQ(fixtures::runtimeErrorOf([&] { EnhancedHallIndex::decode(read, kCompatibility); }),
               "Invalid Hall index magic");
-    read.bytes = EnhancedHallIndex::write(smallTable(), 2);
+    read.bytes = writeEnhancedHallIndex(smallTable(), 2);
     read.bytes[20] = 'S';  // an "SHAL" table inside an Enhanced index
     read.bytes = resealed(read.bytes);
     EXPECT_EQ(fixtures::runtimeErrorOf([&] { EnhancedHallIndex::decode(read, kCompatibility); }),

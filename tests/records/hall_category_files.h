@@ -41,9 +41,18 @@ std::string tableText(const Table& table) {
 
 // The state of each generation file: its generation number when Valid, else "missing",
 // "damaged" or "unsupported".
+// The category's generations read and chosen, as a reader or a commit sees them.
+template <class Category>
+typename Category::GenerationSet chosenGenerations(const typename Category::Config& config) {
+    typename Category::GenerationSet set =
+        Category::readGenerations(platform::systemFileSystem(), config);
+    Category::selectGeneration(config, set);
+    return set;
+}
+
 template <class Category>
 std::vector<std::string> generationStates(const typename Category::Config& config) {
-    const auto set = Category::Index::readChosen(platform::systemFileSystem(), config);
+    const auto set = chosenGenerations<Category>(config);
     std::vector<std::string> states;
     for (const auto& read : set.reads) {
         switch (read.status) {
@@ -67,7 +76,7 @@ std::vector<std::string> generationStates(const typename Category::Config& confi
 // The chosen table's text, or "(none)" when no table can be chosen.
 template <class Category>
 std::string chosenTableText(const typename Category::Config& config) {
-    const auto set = Category::Index::readChosen(platform::systemFileSystem(), config);
+    const auto set = chosenGenerations<Category>(config);
     return set.table ? tableText(*set.table) : "(none)";
 }
 
@@ -102,7 +111,7 @@ std::vector<std::string> ghostProblems(const typename Category::Config& config) 
     };
 
     std::vector<std::string> problems;
-    const auto set = Category::Index::readChosen(platform::systemFileSystem(), config);
+    const auto set = chosenGenerations<Category>(config);
     for (const auto& read : set.reads) {
         if (!read.table) {
             continue;

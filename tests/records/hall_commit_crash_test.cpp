@@ -108,8 +108,8 @@ void setUpOriginal(const HallStoreConfig& config, const Start& start) {
     }
     for (std::uint32_t index = 0; index < 3; ++index) {
         if (start.generations[index] != 0) {
-            Bytes bytes = OriginalHallIndex::write(table, start.generations[index]);
-            fixtures::writeFileBytes(OriginalHallIndex::path(config.root, index),
+            Bytes bytes = writeHallIndex(table, start.generations[index]);
+            fixtures::writeFileBytes(hallIndexPath(config.root, index),
                                      start.damaged[index] ? damaged(bytes) : bytes);
         }
     }
@@ -156,8 +156,8 @@ TEST(HallCommitCrash, WhatOnlyALostGenerationHeldOutlivesEveryInterruption) {
         std::vector<HallSubmission> rows;
         HallOfFame newest = heldTable(rows);
         newest.insert(lost.entry);
-        lostIndex = damaged(OriginalHallIndex::write(newest, 9));
-        fixtures::writeFileBytes(OriginalHallIndex::path(config.root, 0), lostIndex);
+        lostIndex = damaged(writeHallIndex(newest, 9));
+        fixtures::writeFileBytes(hallIndexPath(config.root, 0), lostIndex);
         fixtures::writeFileBytes(
             config.root / "ghosts" / hallGhostFileName(lost.entry.attemptIdentity),
             lost.encodedGhost);

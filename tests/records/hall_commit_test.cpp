@@ -82,8 +82,8 @@ public:
 
     void writeGeneration(std::uint32_t index, const Contents& contents, std::uint64_t generation,
                          const std::function<Bytes(Bytes)>& change = {}) const {
-        Bytes bytes = OriginalHallIndex::write(contents.table(), generation);
-        fixtures::writeFileBytes(OriginalHallIndex::path(config_.root, index),
+        Bytes bytes = writeHallIndex(contents.table(), generation);
+        fixtures::writeFileBytes(hallIndexPath(config_.root, index),
                                  change ? change(std::move(bytes)) : bytes);
         for (const HallSubmission& row : contents.rows) {
             if (row.entry.hasGhost) {
@@ -143,10 +143,10 @@ TEST_P(HallCommit, LeavesTheTableGhostsAndGenerations) {
     // What the set-up left, to compare the kept backups with.
     std::map<std::string, Bytes> before;
     for (std::uint32_t index = 0; index < 3; ++index) {
-        const fs::path path = OriginalHallIndex::path(category.config().root, index);
+        const fs::path path = hallIndexPath(category.config().root, index);
         if (fs::exists(path)) {
             const HallGenerationRead read =
-                OriginalHallIndex::read(platform::systemFileSystem(), category.config(), index);
+                readHallIndex(platform::systemFileSystem(), category.config(), index);
             if (read.status == SavedGameFileState::Valid) {
                 before[std::to_string(read.generation)] = read.bytes;
             }
@@ -172,9 +172,8 @@ TEST_P(HallCommit, LeavesTheTableGhostsAndGenerations) {
     for (std::uint32_t index = 1; index < 3; ++index) {
         const auto kept = before.find(generations[index]);
         if (kept != before.end()) {
-            EXPECT_EQ(
-                fixtures::readFileBytes(OriginalHallIndex::path(category.config().root, index)),
-                kept->second)
+            EXPECT_EQ(fixtures::readFileBytes(hallIndexPath(category.config().root, index)),
+                      kept->second)
                 << "generation file " << index;
         }
     }
@@ -357,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommitCase{"StaleTemporariesGoWithTheNextCommit",
                    [](const Category& c) {
                        c.writeGeneration(0, small(), 1);
-                       const fs::path index = OriginalHallIndex::path(c.config().root, 0);
+                       const fs::path index = hallIndexPath(c.config().root, 0);
                        for (const char* stale : {".tmp", ".bak1.tmp", ".bak2.tmp"}) {
                            fixtures::writeFileBytes(fs::path(index) += stale, Bytes(11, 3));
                        }
@@ -434,7 +433,7 @@ TEST(HallCommit, ARecoveryKeepsWhatOnlyTheLostGenerationHeld) {
     category.writeGeneration(1, small(), 2);
     category.writeGeneration(2, small(), 1);
     category.writeGhostFile(ghostName(0x25) + ".tmp");
-    const Bytes lostIndex = fixtures::readFileBytes(OriginalHallIndex::path(root, 0));
+    const Bytes lostIndex = fixtures::readFileBytes(hallIndexPath(root, 0));
     const Bytes lostGhost = fixtures::readFileBytes(category.ghosts() / ghostName(0x24));
 
     bool restored = false;
@@ -470,11 +469,11 @@ TEST(HallCommit, ARecoveryKeepsWhatOnlyTheLostGenerationHeld) {
 TEST(HallCommit, AFolderInTheWayOfAGenerationIsMovedAsideWhole) {
     const Category category;
     const fs::path root = category.config().root;
-    const fs::path index = OriginalHallIndex::path(root, 0);
+    const fs::path index = hallIndexPath(root, 0);
     fs::create_directories(index / "inside");
     fs::create_directories(fs::path(index) += ".tmp");
     category.writeGeneration(1, small(), 2);
-    fs::create_directories(OriginalHallIndex::path(root, 2));
+    fs::create_directories(hallIndexPath(root, 2));
 
     EXPECT_EQ(commitHallSubmissions(platform::systemFileSystem(), category.config(),
                                     batchOf({capturedHallLap(0x24, kLap1, bcdTime(5900))})),

@@ -86,7 +86,7 @@ std::map<std::uint32_t, std::vector<std::string>> expectedBoards(const Contentio
 
 template <class Category>
 void checkCategory(const typename Category::Config& config, const Contention& contention) {
-    const auto set = Category::Index::readChosen(platform::systemFileSystem(), config);
+    const auto set = chosenGenerations<Category>(config);
     ASSERT_EQ(set.status, SavedGameFileState::Valid);
     ASSERT_TRUE(set.table);
     std::map<std::uint32_t, std::vector<std::string>> found;

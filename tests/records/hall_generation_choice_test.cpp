@@ -32,8 +32,8 @@ struct Generation {
 Bytes generationBytes(const Generation& file) {
     HallOfFame::Boards boards;
     const std::uint64_t mark = file.mark != 0 ? file.mark : 100 + file.generation;
-    Bytes bytes = OriginalHallIndex::write(
-        HallOfFame::fromSnapshot(kTestCompatibility, mark, boards), file.generation);
+    Bytes bytes =
+        writeHallIndex(HallOfFame::fromSnapshot(kTestCompatibility, mark, boards), file.generation);
     if (file.kind == 'D') {
         bytes.back() ^= 0xFF;
     } else if (file.kind == 'U') {
@@ -45,7 +45,7 @@ Bytes generationBytes(const Generation& file) {
 
 void setUp(const fs::path& root, const std::array<Generation, 3>& files) {
     for (std::uint32_t index = 0; index < 3; ++index) {
-        const fs::path path = OriginalHallIndex::path(root, index);
+        const fs::path path = hallIndexPath(root, index);
         fs::remove(path);
         if (files[index].kind != 'M') {
             fixtures::writeFileBytes(path, generationBytes(files[index]));
@@ -144,9 +144,8 @@ TEST_P(HallGenerationChoice, ChoosesTheNewestUsableGeneration) {
     fixtures::TemporaryFolder root;
     const HallStoreConfig config(root.path(), kTestCompatibility);
     setUp(root.path(), choice.files);
-    HallGenerationSet set =
-        OriginalHallIndex::readGenerations(platform::systemFileSystem(), config);
-    OriginalHallIndex::select(config, set);
+    HallGenerationSet set = readHallGenerations(platform::systemFileSystem(), config);
+    selectHallGeneration(config, set);
     EXPECT_EQ(set.status, choice.status);
     EXPECT_EQ(set.generation, choice.generation);
     if (choice.tableMark == 0) {
@@ -181,9 +180,8 @@ TEST_P(HallGenerationRotation, KeepsTheOlderGenerationsAsBackups) {
     fixtures::TemporaryFolder root;
     const HallStoreConfig config(root.path(), kTestCompatibility);
     setUp(root.path(), rotation.files);
-    HallGenerationSet set =
-        OriginalHallIndex::readGenerations(platform::systemFileSystem(), config);
-    OriginalHallIndex::select(config, set);
+    HallGenerationSet set = readHallGenerations(platform::systemFileSystem(), config);
+    selectHallGeneration(config, set);
     ASSERT_TRUE(set.table);
 
     fixtures::FaultInjectingFileSystem fileSystem(platform::systemFileSystem());
@@ -205,8 +203,7 @@ TEST_P(HallGenerationRotation, KeepsTheOlderGenerationsAsBackups) {
     }
     EXPECT_EQ(published, rotation.published);
 
-    HallGenerationSet after =
-        OriginalHallIndex::readGenerations(platform::systemFileSystem(), config);
+    HallGenerationSet after = readHallGenerations(platform::systemFileSystem(), config);
     for (std::uint32_t index = 0; index < 3; ++index) {
         EXPECT_EQ(after.reads[index].generation, rotation.generationsAfter[index])
             << "generation file " << index;
@@ -214,10 +211,10 @@ TEST_P(HallGenerationRotation, KeepsTheOlderGenerationsAsBackups) {
             EXPECT_EQ(after.reads[index].status, State::Valid) << "generation file " << index;
         }
     }
-    OriginalHallIndex::select(config, after);
+    selectHallGeneration(config, after);
     EXPECT_EQ(after.status, State::Valid);
     ASSERT_TRUE(after.table);
-    EXPECT_EQ(OriginalHallIndex::write(*after.table, generation), after.reads[0].bytes);
+    EXPECT_EQ(writeHallIndex(*after.table, generation), after.reads[0].bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -248,12 +245,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HallGenerationRotation, AnExhaustedGenerationWritesNothing) {
     fixtures::TemporaryFolder root;
     const HallStoreConfig config(root.path(), kTestCompatibility);
-    fixtures::writeFileBytes(OriginalHallIndex::path(root.path(), 0),
-                             OriginalHallIndex::write(testing_support::smallTable(),
-                                                      std::numeric_limits<std::uint64_t>::max()));
-    HallGenerationSet set =
-        OriginalHallIndex::readGenerations(platform::systemFileSystem(), config);
-    OriginalHallIndex::select(config, set);
+    fixtures::writeFileBytes(
+        hallIndexPath(root.path(), 0),
+        writeHallIndex(testing_support::smallTable(), std::numeric_limits<std::uint64_t>::max()));
+    HallGenerationSet set = readHallGenerations(platform::systemFileSystem(), config);
+    selectHallGeneration(config, set);
     ASSERT_EQ(set.status, State::Valid);
     fixtures::FaultInjectingFileSystem fileSystem(platform::systemFileSystem());
     EXPECT_EQ(fixtures::thrownMessage<std::overflow_error>(

@@ -83,8 +83,8 @@ fs::path ghostPath(const fs::path& root, const HallEntry& entry) {
 void writeGenerationWithGhosts(platform::FileSystem& fileSystem, const HallStoreConfig& config) {
     ensureHallCategoryFolder(fileSystem, config.root);
     ensureHallCategoryFolder(fileSystem, config.root / "ghosts");
-    HallGenerationSet set = OriginalHallIndex::readGenerations(fileSystem, config);
-    OriginalHallIndex::select(config, set);
+    HallGenerationSet set = readHallGenerations(fileSystem, config);
+    selectHallGeneration(config, set);
     ASSERT_TRUE(set.table);
     for (const Lap& lap : kNewLaps) {
         const fs::path path = ghostPath(config.root, lap.entry);
@@ -114,11 +114,11 @@ void setUp(const fs::path& root, const Start& start) {
         if (start.generations[index] == 0) {
             continue;
         }
-        Bytes bytes = OriginalHallIndex::write(oldTable(), start.generations[index]);
+        Bytes bytes = writeHallIndex(oldTable(), start.generations[index]);
         if (start.damaged[index]) {
             bytes[bytes.size() / 2] ^= 0x5A;
         }
-        fixtures::writeFileBytes(OriginalHallIndex::path(root, index), bytes);
+        fixtures::writeFileBytes(hallIndexPath(root, index), bytes);
     }
     if (start.staleGhostTemporary) {
         const fs::path path = ghostPath(root, kNewLaps[0].entry);
@@ -129,9 +129,8 @@ void setUp(const fs::path& root, const Start& start) {
 // What a reader finds: the chosen table's form, with every ghost of every readable generation
 // checked.
 Bytes readTable(const HallStoreConfig& config) {
-    HallGenerationSet set =
-        OriginalHallIndex::readGenerations(platform::systemFileSystem(), config);
-    OriginalHallIndex::select(config, set);
+    HallGenerationSet set = readHallGenerations(platform::systemFileSystem(), config);
+    selectHallGeneration(config, set);
     EXPECT_TRUE(set.table) << "status " << static_cast<int>(set.status);
     if (!set.table) {
         return {};

@@ -34,25 +34,24 @@ Bytes smallIndexBytes() {
 }
 
 TEST(HallIndexFile, WritesTheFrameAroundTheTable) {
-    const Bytes bytes = OriginalHallIndex::write(smallTable(), 3);
+    const Bytes bytes = writeHallIndex(smallTable(), 3);
     EXPECT_EQ(bytes.size(), 263u);
     EXPECT_EQ(bytes, smallIndexBytes());
 }
 
 TEST(HallIndexFile, NamesItsGenerations) {
     const fs::path root = fs::path("/data") / "hall-of-fame" / "original";
-    EXPECT_EQ(OriginalHallIndex::path(root, 0).filename(), "index.tvn-hall");
-    EXPECT_EQ(OriginalHallIndex::path(root, 1).filename(), "index.tvn-hall.bak1");
-    EXPECT_EQ(OriginalHallIndex::path(root, 2).filename(), "index.tvn-hall.bak2");
-    EXPECT_EQ(OriginalHallIndex::path(root, 2).parent_path(), root);
+    EXPECT_EQ(hallIndexPath(root, 0).filename(), "index.tvn-hall");
+    EXPECT_EQ(hallIndexPath(root, 1).filename(), "index.tvn-hall.bak1");
+    EXPECT_EQ(hallIndexPath(root, 2).filename(), "index.tvn-hall.bak2");
+    EXPECT_EQ(hallIndexPath(root, 2).parent_path(), root);
 }
 
 TEST(HallIndexFile, ReadsAValidGeneration) {
     fixtures::TemporaryFolder root;
     const HallStoreConfig config(root.path(), kTestCompatibility);
     fixtures::writeFileBytes(root / "index.tvn-hall.bak1", smallIndexBytes());
-    const HallGenerationRead read =
-        OriginalHallIndex::read(platform::systemFileSystem(), config, 1);
+    const HallGenerationRead read = readHallIndex(platform::systemFileSystem(), config, 1);
     EXPECT_EQ(read.status, State::Valid);
     EXPECT_EQ(read.fileIndex, 1u);
     EXPECT_EQ(read.generation, 3u);
@@ -60,8 +59,7 @@ TEST(HallIndexFile, ReadsAValidGeneration) {
     ASSERT_TRUE(read.table);
     EXPECT_EQ(writeSharedHallTable(*read.table), smallTableBytes());
 
-    const HallGenerationRead missing =
-        OriginalHallIndex::read(platform::systemFileSystem(), config, 0);
+    const HallGenerationRead missing = readHallIndex(platform::systemFileSystem(), config, 0);
     EXPECT_EQ(missing.status, State::Missing);
     EXPECT_TRUE(missing.bytes.empty());
     EXPECT_FALSE(missing.table);
@@ -135,8 +133,7 @@ TEST_P(HallIndexDamage, FailsItsCheckAndClassifiesTheGeneration) {
     fixtures::TemporaryFolder root;
     const HallStoreConfig config(root.path(), kTestCompatibility);
     fixtures::writeFileBytes(root / "index.tvn-hall.bak2", index.bytes);
-    const HallGenerationRead read =
-        OriginalHallIndex::read(platform::systemFileSystem(), config, 2);
+    const HallGenerationRead read = readHallIndex(platform::systemFileSystem(), config, 2);
     EXPECT_EQ(read.status, index.status);
     EXPECT_EQ(read.bytes, index.bytes) << "the bytes are kept";
     EXPECT_EQ(read.generation, index.generation);
@@ -151,13 +148,13 @@ TEST(HallIndexFile, AFileAboveItsBoundIsDamagedWithoutBeingRead) {
     const HallStoreConfig config(root.path(), kTestCompatibility);
     fixtures::writeFileBytes(root / "index.tvn-hall", Bytes(65'565, 0));
     fixtures::FaultInjectingFileSystem fileSystem(platform::systemFileSystem());
-    const HallGenerationRead read = OriginalHallIndex::read(fileSystem, config, 0);
+    const HallGenerationRead read = readHallIndex(fileSystem, config, 0);
     EXPECT_EQ(read.status, State::Damaged);
     EXPECT_EQ(fileSystem.calls(fixtures::FileCall::ReadFile), 0u);
 
     fixtures::writeFileBytes(root / "index.tvn-hall",
                              concat({smallIndexBytes(), Bytes(65'564 - 263, 0)}));
-    EXPECT_EQ(OriginalHallIndex::read(fileSystem, config, 0).status, State::Damaged);
+    EXPECT_EQ(readHallIndex(fileSystem, config, 0).status, State::Damaged);
     EXPECT_EQ(fileSystem.calls(fixtures::FileCall::ReadFile), 1u)
         << "a file of exactly the bound is read (and fails its checks)";
 }
@@ -169,7 +166,7 @@ TEST(HallIndexFile, AnIoFailureEndsTheRead) {
     fixtures::FaultInjectingFileSystem denied(platform::systemFileSystem());
     denied.failCall(fixtures::FileCall::ReadFile, 1, 5);
     EXPECT_EQ(fixtures::thrownMessage<archive_detail::HallIoError>(
-                  [&] { OriginalHallIndex::readGenerations(denied, config); }),
+                  [&] { readHallGenerations(denied, config); }),
               "Cannot read shared Hall (" TVN_SYSTEM_ERROR_NAME " 5)");
 }
 
@@ -180,8 +177,8 @@ TEST(HallIndexFile, AFolderInPlaceOfAGenerationIsDamaged) {
     const HallStoreConfig config(root.path(), kTestCompatibility);
     fs::create_directories(root / "index.tvn-hall");
     fixtures::writeFileBytes(root / "index.tvn-hall.bak1", smallIndexBytes());
-    const HallGenerationSet set =
-        OriginalHallIndex::readChosen(platform::systemFileSystem(), config);
+    HallGenerationSet set = readHallGenerations(platform::systemFileSystem(), config);
+    selectHallGeneration(config, set);
     EXPECT_EQ(set.reads[0].status, State::Damaged);
     EXPECT_EQ(set.status, State::Recovered);
     EXPECT_TRUE(set.table);
@@ -194,10 +191,10 @@ TEST(HallIndexFile, ALinkedGenerationIsUnsupportedAndNotRead) {
     fixtures::writeFileBytes(root / "index.tvn-hall.bak1", smallIndexBytes());
     fixtures::FaultInjectingFileSystem linked(platform::systemFileSystem());
     linked.reportAsLink(platform::toExtendedLengthPath(root / "index.tvn-hall.bak1"));
-    HallGenerationSet set = OriginalHallIndex::readGenerations(linked, config);
+    HallGenerationSet set = readHallGenerations(linked, config);
     EXPECT_EQ(set.reads[1].status, State::Unsupported);
     EXPECT_EQ(linked.calls(fixtures::FileCall::ReadFile), 1u) << "only the index file was read";
-    OriginalHallIndex::select(config, set);
+    selectHallGeneration(config, set);
     EXPECT_EQ(set.status, State::Unsupported);
     EXPECT_FALSE(set.table);
 }

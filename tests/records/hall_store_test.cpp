@@ -69,8 +69,8 @@ struct OriginalSide {
     }
     static void writeIndex(const fs::path& root, std::uint32_t index, std::uint64_t generation,
                            bool unsupported) {
-        const Bytes bytes = OriginalHallIndex::write(HallOfFame(kTestCompatibility), generation);
-        fixtures::writeFileBytes(OriginalHallIndex::path(root, index),
+        const Bytes bytes = writeHallIndex(HallOfFame(kTestCompatibility), generation);
+        fixtures::writeFileBytes(hallIndexPath(root, index),
                                  unsupported ? unsupportedVersion(bytes) : bytes);
     }
 };
@@ -105,8 +105,8 @@ struct EnhancedSide {
     static void writeIndex(const fs::path& root, std::uint32_t index, std::uint64_t generation,
                            bool unsupported) {
         const Bytes bytes =
-            EnhancedHallIndex::write(EnhancedHallOfFame(kEnhancedTestCompatibility), generation);
-        fixtures::writeFileBytes(EnhancedHallIndex::path(root, index),
+            writeEnhancedHallIndex(EnhancedHallOfFame(kEnhancedTestCompatibility), generation);
+        fixtures::writeFileBytes(enhancedHallIndexPath(root, index),
                                  unsupported ? unsupportedVersion(bytes) : bytes);
     }
 };
@@ -493,8 +493,8 @@ class OriginalHallStoreRetry : public HallStoreTest<OriginalSide> {};
 // The careers mode's first retry: a pass with nothing queued repairs a Recovered index.
 TEST_F(OriginalHallStoreRetry, ARetryOfAnIdleStoreRunsOnePass) {
     OriginalSide::writeIndex(root(), 0, 9, false);
-    fixtures::writeFileBytes(OriginalHallIndex::path(root(), 0),
-                             damaged(fixtures::readFileBytes(OriginalHallIndex::path(root(), 0))));
+    fixtures::writeFileBytes(hallIndexPath(root(), 0),
+                             damaged(fixtures::readFileBytes(hallIndexPath(root(), 0))));
     OriginalSide::writeIndex(root(), 1, 5, false);
     HallStore& store = make();
     EXPECT_FALSE(store.takeRestoredRecovery());

@@ -72,7 +72,7 @@ public:
 
     std::string read(const fs::path& root) override {
         const typename Category::Config config = this->config(root);
-        const auto set = Category::Index::readChosen(platform::systemFileSystem(), config);
+        const auto set = chosenGenerations<Category>(config);
         std::ostringstream text;
         text << rowsText(set);
         // A generation a reader would have to pass over is a fault here: every write is atomic.
@@ -87,14 +87,13 @@ public:
 
     std::string given(const fs::path& root) override {
         const typename Category::Config config = this->config(root);
-        return rowsText(Category::Index::readChosen(platform::systemFileSystem(), config)) +
-               ghostText(config);
+        return rowsText(chosenGenerations<Category>(config)) + ghostText(config);
     }
 
     Generations generations(const fs::path& root) const override {
         const typename Category::Config config = this->config(root);
-        return {{Category::Index::path(config.root, 0), Category::Index::path(config.root, 1),
-                 Category::Index::path(config.root, 2)},
+        return {{Category::indexPath(config.root, 0), Category::indexPath(config.root, 1),
+                 Category::indexPath(config.root, 2)},
                 kHallIndexHeaderSize};
     }
 

@@ -40,6 +40,11 @@ std::uint8_t count(const ChipRamImage& image) {
     image.writeWord(track_address::kSegmentCount, 0x1234);  // a value, not an address
     return image.readByte(track_address::kSegmentCount);
 }
+
+// Word values and masks in tables are no addresses, nor is one in a comment (0x1BCD8).
+constexpr std::uint16_t kColours[] = {0x0000, 0xFFFF, 0x0F0F};
+constexpr KeyWord kKeys[] = {{0x01, 0x4C00}, {0x10, 0x440D}};
+constexpr std::size_t kWheelWords = 2;  // w 0x1BD1A
 USER
 }
 
@@ -56,6 +61,9 @@ literal_cases=(
   "split long low word|splitLong<&Record::drive>(car_address::kDriveWord, 0x1BD5C)"
   "helper over the image|signedWord(image, 0x1BBFA)"
   "constant outside the maps|constexpr std::uint32_t kLocalDrivers = 0x5EB76;"
+  "table entry|constexpr Column kColumns[] = {{4, 0x1BCD8}, {2, 0x1BCE4}}"
+  "list of 32-bit words|constexpr std::array<std::uint32_t, 2> kWords = {0xF350, 0xF354}"
+  "constant expression|constexpr std::size_t kWords = (0x1BD1A - 0x1BCE4) / 2"
 )
 for entry in "${literal_cases[@]}"; do
   name=${entry%%|*}

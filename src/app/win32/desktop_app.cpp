@@ -42,7 +42,7 @@ std::int64_t DesktopApp::now() const {
 }
 
 bool DesktopApp::isRacePhase() const {
-    return session_ && session_->frontEndPhase() == 4 && !session_->isTransitionRunning();
+    return session_ && session_->isRacing() && !session_->isTransitionRunning();
 }
 
 bool DesktopApp::filtersHeldKeys() const {

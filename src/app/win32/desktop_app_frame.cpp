@@ -115,9 +115,9 @@ void DesktopApp::updateTitle(std::int64_t nowNanoseconds) {
     state.framesPerSecond = frameRate_.framesPerSecond();
     state.menuOpen = gameMenu_.isOpen();
     state.interpolate = live_.interpolate != 0;
-    state.escapeOpensMenu = session_->frontEndPhase() == 4 || session_->showsOpeningFirstStage();
+    state.escapeOpensMenu = session_->isRacing() || session_->showsOpeningFirstStage();
     state.settingsNotSaved = !statusText_.empty();
-    state.showSaveStatus = session_->frontEndPhase() != 4 || gameMenu_.isOpen();
+    state.showSaveStatus = !session_->isRacing() || gameMenu_.isOpen();
     state.saveStatus = platform::wideFromUtf8(session_->saveStatusText());
     SetWindowTextW(window_, gameTitle(state).c_str());
 }

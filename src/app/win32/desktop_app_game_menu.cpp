@@ -13,7 +13,7 @@ bool DesktopApp::isLiveRaceActive() const {
 
 bool DesktopApp::opensGameMenu(std::uint32_t virtualKey) const {
     if (virtualKey == vk::kEscape) {
-        return session_->frontEndPhase() == 4 || session_->showsOpeningFirstStage();
+        return session_->isRacing() || session_->showsOpeningFirstStage();
     }
     return virtualKey == vk::letter('P') && !session_->isTypingText();
 }

@@ -186,7 +186,9 @@ constexpr auto kBlock15 = nested<&R::soundDriver, kSoundDriverWords>();
 
 // The three split longs of block 2: (high, low) word addresses.
 constexpr std::uint32_t kWheelOffsetWords[3][2] = {
-    {0x1BD08, 0x1BD02}, {0x1BD0A, 0x1BD04}, {0x1BD0C, 0x1BD06}};
+    {car_address::kWheelOffset3, car_address::kWheelOffset0},
+    {car_address::kWheelOffset4, car_address::kWheelOffset1},
+    {car_address::kWheelOffset5, car_address::kWheelOffset2}};
 
 void readWheelOffsets(const ChipRamImage& image, const Field<R>&, R& state) {
     for (int i = 0; i < 3; ++i) {
@@ -203,8 +205,8 @@ void writeWheelOffsets(ChipRamImage& image, const Field<R>&, const R& state) {
     }
 }
 
-constexpr Field<R> kBlock2 = {0x1BD08, 0x1BD02, Access::ReadWrite, &readWheelOffsets,
-                              &writeWheelOffsets};
+constexpr Field<R> kBlock2 = {car_address::kWheelOffset3, car_address::kWheelOffset0,
+                              Access::ReadWrite, &readWheelOffsets, &writeWheelOffsets};
 
 constexpr std::array kReadOrder = {
     kBlock1, kBlock2,  kBlock3,  kBlock5,  kBlock6,  kBlock7,  kBlock8,

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "common/image_map/car_addresses.h"
 #include "race/track/fixed_point_trig.h"
 
 namespace tvn {
@@ -176,7 +177,7 @@ void resetCarAtRestart(bool atSpeed, const MotionCoefficients& coefficients,
     constexpr std::size_t kM1 = 2;  // w 0x1C234
     constexpr std::size_t kM2 = 3;  // w 0x1C236
     // w 0x1BD1A .. w 0x1BD1E in the motion block's words, which start at w 0x1BCE4.
-    constexpr std::size_t kWheelWords = (0x1BD1A - 0x1BCE4) / 2;
+    constexpr std::size_t kWheelWords = (car_address::kPreviousLoad - car_address::kPitch) / 2;
 
     const std::uint32_t b = state.groundHeight2;
     state.motion.worldY = 0x100000;

@@ -72,7 +72,7 @@ constexpr std::array kClockFields = {
     at<&C::opponentLatch>(race_address::kOpponentLatch),
     at<&C::playerLapCounter>(race_address::kPlayerLapCounter),
     at<&C::opponentLapCounter>(race_address::kOpponentLapCounter),
-    Field<C>{0x57C6B, 0, Access::ReadWrite, &readLastLap, &writeLastLap},
+    Field<C>{race_address::kLastLapClock, 0, Access::ReadWrite, &readLastLap, &writeLastLap},
     at<&C::lapRecordHolder>(race_address::kLapRecordHolder),
     at<&C::raceRecordHolder>(race_address::kRaceRecordHolder),
     at<&C::tickCounter>(race_address::kTickCounter),
@@ -88,14 +88,14 @@ constexpr std::array kClockFields = {
     at<&C::recordFlags>(race_address::kRecordFlags),
     at<&C::raceBestLapPlayer>(race_address::kRaceBestLapPlayer),
     at<&C::raceBestTotalPlayer>(race_address::kRaceBestTotalPlayer),
-    bytePair<&C::messageWord>(0x1BB8E, 0x5E65A),
+    bytePair<&C::messageWord>(race_address::kMessageShown, race_address::kMessageEntries),
     at<&C::messageFirstEntry>(race_address::kMessageFirstEntry),
     at<&C::crossingFraction>(track_address::kCrossingFraction),
     at<&C::crossingProduct>(track_address::kCrossingProduct),
     at<&C::recordDisplay>(cockpit_address::kRecordDisplay),
     at<&C::bannerCode>(race_address::kBannerCode),
     at<&C::winnerCode>(race_address::kWinnerCode),
-    bytePair<&C::displayWord>(0x1BBE8, 0x1BB89),
+    bytePair<&C::displayWord>(cockpit_address::kTimerEntry, cockpit_address::kTimerFlags),
 };
 
 constexpr std::array kContextFields = {
