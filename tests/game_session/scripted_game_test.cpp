@@ -29,7 +29,7 @@ struct FrozenGame {
     std::uint64_t finalImage;
     std::uint64_t frameLog;
 };
-constexpr FrozenGame kWholeGame = {0x4F8A755E00A3DAA9, 0x1F3684E22418F8C1};
+constexpr FrozenGame kWholeGame = {0x59D21FD78F08BE2B, 0x21133A4B5BCE903A};
 
 using fixtures::pressAfterPause;
 using fixtures::settleAt;

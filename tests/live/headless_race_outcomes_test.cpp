@@ -105,8 +105,8 @@ std::uint32_t bcdHundredths(const ChipRamImage& image, std::uint32_t clock) {
 using test::FrozenHashes;
 
 // Frozen image hashes of the scripted races below.
-constexpr FrozenHashes kThreeLapRace = {0x87D740008312C7B2, 0xA397F7F716A816F1};
-constexpr FrozenHashes kLastLapRace = {0x15FFFB4FD86622B8, 0x7D787C34983FBE40};
+constexpr FrozenHashes kThreeLapRace = {0x109C2CDD6584BBF4, 0x4A5BC46085F6A71B};
+constexpr FrozenHashes kLastLapRace = {0xA1B6EA2BAB899C1A, 0x16A4199642601276};
 
 using test::imageHash;
 
