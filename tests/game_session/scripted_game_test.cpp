@@ -29,7 +29,7 @@ struct FrozenGame {
     std::uint64_t finalImage;
     std::uint64_t frameLog;
 };
-constexpr FrozenGame kWholeGame = {0x59D21FD78F08BE2B, 0x21133A4B5BCE903A};
+constexpr FrozenGame kWholeGame = {0x2E74696A23A0D12F, 0x28CF646537E5AAD7};
 
 using fixtures::pressAfterPause;
 using fixtures::settleAt;

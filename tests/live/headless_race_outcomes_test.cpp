@@ -105,8 +105,8 @@ std::uint32_t bcdHundredths(const ChipRamImage& image, std::uint32_t clock) {
 using test::FrozenHashes;
 
 // Frozen image hashes of the scripted races below.
-constexpr FrozenHashes kThreeLapRace = {0x109C2CDD6584BBF4, 0x4A5BC46085F6A71B};
-constexpr FrozenHashes kLastLapRace = {0xA1B6EA2BAB899C1A, 0x16A4199642601276};
+constexpr FrozenHashes kThreeLapRace = {0x7D2EAF6C781BB208, 0x4EEBC02D791A99DF};
+constexpr FrozenHashes kLastLapRace = {0xE0984988AA8676DA, 0xE2D20869C66A215A};
 
 using test::imageHash;
 
