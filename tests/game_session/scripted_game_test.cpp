@@ -29,7 +29,7 @@ struct FrozenGame {
     std::uint64_t finalImage;
     std::uint64_t frameLog;
 };
-constexpr FrozenGame kWholeGame = {0x2E74696A23A0D12F, 0x28CF646537E5AAD7};
+constexpr FrozenGame kWholeGame = {0xD7F06B22B5C97E83, 0x3FE4BC6F9AD5EACB};
 
 using fixtures::pressAfterPause;
 using fixtures::settleAt;

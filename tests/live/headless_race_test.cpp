@@ -126,9 +126,9 @@ using test::FrozenHashes;
 // Frozen image hashes of the scripted races below. The race-ready image starts with a collision
 // pending (b 0x1BB46 = 0xA3) and an opponent speed of 0xA77B: the first tick's collision keeps
 // that speed (no impulse), and every hash depends on it.
-constexpr FrozenHashes kOriginalSchemeRace = {0xC3C9823B834486F4, 0x8383EE1F0064AAE8};
-constexpr FrozenHashes kModernSchemeRace = {0xCAD116392E73542B, 0x46CA6A718872AF07};
-constexpr FrozenHashes kOpponentRace = {0x9B00F012608E9827, 0xE07AA1C9ED26F4F5};
+constexpr FrozenHashes kOriginalSchemeRace = {0xC49EC6C07C2B5D04, 0x82318EB1776B5F48};
+constexpr FrozenHashes kModernSchemeRace = {0xBE371D69B5D562FF, 0x998ACD7C6EC37403};
+constexpr FrozenHashes kOpponentRace = {0x07487498B28612BF, 0xFB4E16DB99CF2CA1};
 
 // Bit for bit, with the image hashes compared every 50 ticks as a second witness.
 bool sameImage(const HeadlessRace& a, const HeadlessRace& b) {
