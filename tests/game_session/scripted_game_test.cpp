@@ -29,7 +29,7 @@ struct FrozenGame {
     std::uint64_t finalImage;
     std::uint64_t frameLog;
 };
-constexpr FrozenGame kWholeGame = {0x0A18EE5AD3CB45E5, 0x66A9E93C51661F5E};
+constexpr FrozenGame kWholeGame = {0xD7F06B22B5C97E83, 0x3FE4BC6F9AD5EACB};
 
 using fixtures::pressAfterPause;
 using fixtures::settleAt;

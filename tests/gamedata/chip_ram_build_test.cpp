@@ -174,14 +174,14 @@ TEST_F(PreparedImage, ClearsTheRawKeyMatrix) {
 }
 
 TEST_F(PreparedImage, ShowsTheStartPictureOnBothScreens) {
-    // Pixel (0, 90) has colour 12 = planes 2 and 3: columns 0..7 of row 90 give 0x00, 0x00,
-    // 0xFF, 0xFF in planes 0..3.
-    const std::uint32_t row90 = 90 * 40;
+    // Columns 0..7 of row 150 lie in the left side's interior, colour 7 = planes 0, 1 and 2:
+    // they give 0xFF, 0xFF, 0xFF, 0x00 in planes 0..3.
+    const std::uint32_t row150 = 150 * 40;
     for (std::uint32_t screen : {0x6A594u, 0x72294u}) {
-        EXPECT_EQ(image().readByte(screen + row90), 0x00);
-        EXPECT_EQ(image().readByte(screen + 8000 + row90), 0x00);
-        EXPECT_EQ(image().readByte(screen + 16000 + row90), 0xFF);
-        EXPECT_EQ(image().readByte(screen + 24000 + row90), 0xFF);
+        EXPECT_EQ(image().readByte(screen + row150), 0xFF);
+        EXPECT_EQ(image().readByte(screen + 8000 + row150), 0xFF);
+        EXPECT_EQ(image().readByte(screen + 16000 + row150), 0xFF);
+        EXPECT_EQ(image().readByte(screen + 24000 + row150), 0x00);
     }
     for (std::uint32_t plane = 0; plane < 4; ++plane) {
         for (std::uint32_t row = 0; row < 200; ++row) {
@@ -213,12 +213,12 @@ TEST_F(PreparedImage, LaysObjectsOutInOrderWithThePictureObjectsLast) {
 }
 
 TEST_F(PreparedImage, CutsObjectsTenToFourteenFromTheStartPicture) {
-    // Object 10 is column 0 of rows 85..104. Row 85: pixels 0..13 are colour 12 and pixels 14,
-    // 15 colour 10 (the pillar beside the brace): no colour-1 pixels, so no mask.
+    // Object 10 is columns 2 and 3 of rows 159..167, the dashboard under the left wheel. Row
+    // 159 is colour 2 throughout: no colour-1 pixels, so no mask, and plane 1 alone.
     const std::uint32_t object10 = objectPointer(10);
-    const std::uint16_t row85[] = {0x0000, 0x0000, 0x0003, 0xFFFC, 0xFFFF};
+    const std::uint16_t row159[] = {0x0000, 0x0000, 0xFFFF, 0x0000, 0x0000};
     for (std::uint32_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(image().readWord(object10 + 2 * i), row85[i]) << "word " << i;
+        EXPECT_EQ(image().readWord(object10 + 2 * i), row159[i]) << "word " << i;
     }
     for (int index = 10; index <= 14; ++index) {
         const syn::ObjectLayout& object = syn::kObjects[static_cast<std::size_t>(index)];

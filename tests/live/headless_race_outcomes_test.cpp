@@ -109,8 +109,8 @@ std::uint32_t bcdHundredths(const ChipRamImage& image, std::uint32_t clock) {
 using test::FrozenHashes;
 
 // Frozen image hashes of the scripted races below.
-constexpr FrozenHashes kThreeLapRace = {0xAF1389314E8F9BFE, 0x949F4E9CA59BC9E1};
-constexpr FrozenHashes kLastLapRace = {0xC7A2F9C8E0E1D270, 0x4DEB5B8F5B584AE8};
+constexpr FrozenHashes kThreeLapRace = {0xF900FF2DF04979A4, 0x31F80F8494871127};
+constexpr FrozenHashes kLastLapRace = {0xF685FD04D69EA3B2, 0x4115DA6DD9A144BA};
 
 using test::imageHash;
 

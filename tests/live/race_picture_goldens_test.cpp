@@ -358,7 +358,7 @@ std::uint64_t canvasHash(const PresentationCanvas& canvas) {
 }
 
 // The colours of tick 600's ultrawide picture half way to tick 601, the same in every build.
-constexpr std::uint64_t kUltrawideTick600Hash = 0x1596F94CA7854088;
+constexpr std::uint64_t kUltrawideTick600Hash = 0x6E53C0D6988DBAC0;
 
 // Two runs of the race draw the same pictures, byte for byte as PNG files, and the picture has
 // the frozen hash in every build. finished_race_palette: the widescreen palette picture of

@@ -159,7 +159,8 @@ TEST(CockpitExterior, OnTheSyntheticCockpitTheSkyBesideThePillarsShowsThrough) {
     EXPECT_EQ(mask[83 * 320 + 15], 1);
     EXPECT_EQ(mask[83 * 320 + 16], 0);
     EXPECT_EQ(mask[3 * 320 + 100], 0) << "the roof";
-    EXPECT_EQ(mask[90 * 320 + 5], 0) << "the brace";
+    EXPECT_EQ(mask[90 * 320 + 5], 1) << "the scenery above the brace";
+    EXPECT_EQ(mask[100 * 320 + 5], 0) << "the brace";
     EXPECT_EQ(mask[50 * 320 + 310], 1);
     EXPECT_EQ(invalidArgumentOf([] {
                   buildCockpitExteriorMask({320, 199, {}});
@@ -254,6 +255,81 @@ TEST(WidescreenFrame, RefusesWrongSourcesAndBracesWithoutTheirColours) {
     noInterior.pixels[150 * 320 + 319 - 13] = 0;
     EXPECT_EQ(invalidArgumentOf([&] { buildWidescreenFrame(noInterior, mask, 432); }),
               "Missing original side interior");
+}
+
+// --- the synthetic disk's cockpit as the views show it ---
+
+// Its braces run down and out from the pillars at one row a column (the highlight's middle row
+// is 99 - j in column j: slope -1, k = 1), so a margin column d of the wide frames shows the
+// scenery down to row 99 + d before the pillar's pattern (highlight 12 on its two top rows).
+TEST(WidescreenFrame, OnTheSyntheticCockpitTheSidesShowTheSceneryDownToTheBraces) {
+    const PresentationAssets assets =
+        buildPresentationAssets(synthetic().payload, synthetic().image->bytes());
+    for (const std::uint32_t d : {1u, 20u, 56u}) {
+        for (const std::uint32_t x : {56 - d, 56 + 319 + d}) {
+            EXPECT_EQ(frameAt(assets.frame432, x, 98 + d), 255) << x;
+            EXPECT_EQ(frameAt(assets.frame432, x, 99 + d), 12) << x;
+            EXPECT_EQ(frameAt(assets.frame432, x, 101 + d), 10) << x;
+        }
+    }
+    // From d = 101 (off 115, the pattern from row 200) the ultrawide margins are all scenery.
+    for (std::uint32_t y = 0; y < 200; ++y) {
+        ASSERT_EQ(frameAt(assets.frame864, 272 - 101, y), 255) << y;
+        ASSERT_EQ(frameAt(assets.frame864, 272 + 319 + 101, y), 255) << y;
+    }
+}
+
+// The pieces drawn with the wheels (objects 10..12) go onto the finished picture of every view
+// unblended, and the body pieces (13, 14) over the extended view's scenery: a disk's pieces lie on
+// its cockpit where the wide views draw it opaque (rows from 100 on, not in the scenery, and as
+// the wide frame shows that pixel), never on the sky seen past it.
+TEST(SyntheticCockpit, PiecesDrawnOverTheCockpitCoverNoScenery) {
+    const PresentationAssets assets =
+        buildPresentationAssets(synthetic().payload, synthetic().image->bytes());
+    for (int k = 10; k <= 14; ++k) {
+        const SoftwareObject& object = assets.objects[static_cast<std::size_t>(k)];
+        const syn::ObjectLayout& layout = syn::kObjects[static_cast<std::size_t>(k)];
+        for (std::uint32_t row = 0; row < object.rows; ++row) {
+            for (std::uint32_t bit = 0; bit < 16 * object.width; ++bit) {
+                const std::uint16_t* words = &object.words[5 * (row * object.width + bit / 16)];
+                const auto set = [&](int word) {
+                    return ((words[word] >> (15 - bit % 16)) & 1) != 0;
+                };
+                if (set(0)) {
+                    continue;  // masked: the picture below shows
+                }
+                const std::uint32_t x = 16u * layout.x + bit;
+                const std::uint32_t y = layout.y + row;
+                const auto index =
+                    static_cast<std::uint8_t>(set(1) | set(2) << 1 | set(3) << 2 | set(4) << 3);
+                ASSERT_GE(y, 100u) << "object " << k << " at " << x << "," << y;
+                ASSERT_FALSE(x >= 32 && x <= 287 && y <= 143) << "object " << k;
+                ASSERT_EQ(assets.exteriorMask[y * 320 + x], 0) << "object " << k;
+                ASSERT_EQ(frameAt(assets.frame432, 56 + x, y), index) << "object " << k;
+            }
+        }
+    }
+}
+
+// Every read-out of the panel sits on the panel's plain colour 14, two pixels round its cells
+// included: the timer at each of its four places (columns 237..279, text rows 21, 22, 22, 23
+// with y adjustments 2, 2, 3, 4), the labels, lap and boost digits (rows 178..185) and the
+// distance (rows 188..195).
+TEST(SyntheticCockpit, ThePanelIsPlainAroundEveryReadout) {
+    const PlanarImage& picture =
+        buildPresentationAssets(synthetic().payload, synthetic().image->bytes()).cockpit;
+    struct Cells {
+        std::uint32_t left, right, top;  // right is past the last column
+    };
+    const Cells readouts[] = {{237, 280, 170}, {237, 280, 178}, {237, 280, 179},
+                              {237, 280, 188}, {37, 85, 178},   {44, 84, 188}};
+    for (const Cells& cells : readouts) {
+        for (std::uint32_t y = cells.top - 2; y < std::min(cells.top + 10, 200u); ++y) {
+            for (std::uint32_t x = cells.left - 2; x < cells.right + 2; ++x) {
+                ASSERT_EQ(picture.pixels[y * 320 + x], 14) << x << "," << y;
+            }
+        }
+    }
 }
 
 // --- wheel sprites and the dust table ---

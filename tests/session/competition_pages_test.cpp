@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,70 @@ TEST(DriverPortrait, IsClippedAtThePageEdgeAndNotWrapped) {
               "Original driver portrait outside range");
     EXPECT_EQ(invalidArgumentOf([&] { drawDriverPortrait(image, pixels, 0, 31, 0); }),
               "Original driver portrait outside range");
+}
+
+// Only the player's portrait has its name drawn; a computer driver's comes with the sheet,
+// written where and as the player's is.
+TEST(DriverPortrait, AComputerDriversNameIsOnTheSheetAsThePlayersIsDrawn) {
+    const ChipRamImage& image = test::frontEndImage();
+    const PortraitPosition at = portraitSlotPosition(image, 12);
+    for (std::uint32_t d = 0; d < 11; ++d) {
+        MenuPixels portrait{};
+        portrait.fill(255);
+        drawDriverPortrait(image, portrait, d, 12, 0);
+        MenuPixels named = portrait;
+        drawPortraitName(image, named, 0x1ECAB + 16 * d, at.x, at.y);
+        EXPECT_TRUE(named == portrait) << "driver " << d;
+        std::uint32_t ink = 0;
+        for (std::int32_t y = at.y + 44; y < at.y + 52; ++y) {
+            for (std::int32_t x = at.x; x < at.x + 80; ++x) {
+                ink += portrait[static_cast<std::size_t>(y * 320 + x)] == 1 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(ink, 20u) << "driver " << d;
+    }
+}
+
+// The record holders' box of a fixture (without a record-track race) stands on the division
+// panel under the track line and the portraits: the pixels it changes lie between the track
+// line's last row (159) and the panel's (191).
+TEST(CompetitionFixture, TheRecordHoldersBoxStaysUnderTheTrackLine) {
+    ChipRamImage image = midSeason();
+    image.writeByte(kRecordFlags, 0);
+    const runtime::NativeMenuImage plain = composeCompetitionPage(image, 5, 1, -1);
+    for (const std::uint8_t flags : {0x80, 0x40, 0xC0}) {
+        image.writeByte(kRecordFlags, flags);
+        const runtime::NativeMenuImage page = composeCompetitionPage(image, 5, 1, -1);
+        std::uint32_t top = 200;
+        std::uint32_t bottom = 0;
+        for (std::uint32_t k = 0; k < page.pixels.size(); ++k) {
+            if (page.pixels[k] != plain.pixels[k]) {
+                top = std::min(top, k / 320);
+                bottom = std::max(bottom, k / 320);
+            }
+        }
+        EXPECT_GE(top, 160u) << int{flags};
+        EXPECT_LE(bottom, 191u) << int{flags};
+    }
+}
+
+// A name is thirteen glyphs from its entry's leading space: with a full first name the result
+// line reads the names with one space on each side of the V.
+TEST(CompetitionFixtureResult, SetsTheVBetweenTheNamesWithASpaceEachSide) {
+    ChipRamImage image = afterTheRace();
+    setName(image, image.readByte(0x1CA27), "JOEL PRENTIS");
+    setName(image, image.readByte(0x1CA28), "ANN");
+    const runtime::NativeMenuImage page = composeCompetitionPage(image, 7, 1, -1);
+    const std::int32_t row = screens::kResultLineRow;
+    MenuPixels expected = page.pixels;
+    drawCompetitionBar(image, expected, row, 2, false);
+    expected = withText(image, expected, {5, row, 4, 0, 0}, " JOEL PRENTIS V ANN");
+    for (std::int32_t y = 8 * row - 4; y < 8 * row + 4; ++y) {
+        for (std::int32_t x = 40; x < 264; ++x) {
+            const auto k = static_cast<std::size_t>(y * 320 + x);
+            ASSERT_EQ(page.pixels[k], expected[k]) << x << "," << y;
+        }
+    }
 }
 
 TEST(EnhancedRecordsPage, ShowsEachGivenRecordCutToItsLine) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "fixtures/png_golden.h"
 #include "fixtures/synthetic_track_database.h"
 #include "fixtures/thrown_message.h"
+#include "picture/menu_text.h"
 #include "race/rules/moving_bridge.h"
 #include "session/front_end_image.h"
 #include "session/league_record.h"
@@ -27,6 +29,15 @@ ChipRamImage imageWithTrack(std::uint8_t track, std::uint8_t league = 0) {
     image.writeByte(0x1CA33, track);
     image.writeByte(0x1C9D0, league);
     loadTrackForPreview(image);
+    return image;
+}
+
+// Track 0 loaded for its preview with every cell emptied: no part of the track is painted.
+ChipRamImage imageWithEmptyCells() {
+    ChipRamImage image = imageWithTrack(0);
+    for (std::uint32_t c = 0; c < 256; ++c) {
+        image.writeByte(0x1C280 + c, 255);
+    }
     return image;
 }
 
@@ -106,16 +117,55 @@ TEST(BuildTrackPreview, ShowsTheBridgeAfterABridgeStep) {
 // With every cell empty nothing is painted: the finished page is the background with the
 // name, plus the bottom line below the view.
 TEST(BuildTrackPreview, EmptyCellsDrawNothing) {
-    ChipRamImage image = imageWithTrack(0);
-    for (std::uint32_t c = 0; c < 256; ++c) {
-        image.writeByte(0x1C280 + c, 255);
-    }
+    const ChipRamImage image = imageWithEmptyCells();
     TrackPreviewHolder holder;
     buildTrackPreview(holder, image, 0);
     const std::vector<std::uint8_t>& pixels = trackPreviewPixels(holder);
     for (std::uint32_t k = 0; k < 192 * 320; ++k) {
         ASSERT_EQ(pixels[k], holder->page.pixels[k]) << "pixel " << k % 320 << "," << k / 320;
     }
+}
+
+// The bottom line (text row 24 moved 8 down: rows 192..199) stands whole on a plain band of the
+// background, in a colour of its own that stands out from the band's.
+TEST(BuildTrackPreview, TheBottomLineStandsWholeAndClearOnItsBand) {
+    const ChipRamImage image = imageWithEmptyCells();
+    TrackPreviewHolder holder;
+    buildTrackPreview(holder, image, 0);
+    MenuPixels text{};
+    text.fill(255);
+    MenuTextCursor cursor{12, 24, 8, 0, 3};
+    drawImageMenuString(image, text, cursor, 0x64354, 44);
+    const std::vector<std::uint8_t>& pixels = trackPreviewPixels(holder);
+    const std::vector<std::uint32_t>& colours = trackPreviewColours(holder);
+    std::uint32_t glyphPixels = 0;
+    std::uint32_t ink = 0;
+    for (std::uint32_t k = 0; k < 200 * 320; ++k) {
+        if (text[k] == 3) {
+            ASSERT_GE(k / 320, 192u);
+            ASSERT_EQ(pixels[k], 3) << "pixel " << k % 320 << "," << k / 320;
+            ++glyphPixels;
+            ink = colours[k];
+        } else if (k / 320 >= 188) {
+            ASSERT_NE(pixels[k], 3) << "pixel " << k % 320 << "," << k / 320;
+        }
+    }
+    EXPECT_GT(glyphPixels, 100u);
+    for (std::uint32_t y = 190; y < 199; ++y) {
+        for (std::uint32_t x = 90; x < 240; ++x) {
+            const std::uint8_t index = pixels[y * 320 + x];
+            ASSERT_TRUE(index == 2 || index == 3) << x << "," << y;
+        }
+    }
+    const auto channel = [](std::uint32_t rgb, int shift) {
+        return static_cast<int>((rgb >> shift) & 0xFF);
+    };
+    const std::uint32_t band = colours[196 * 320 + 4];
+    int contrast = 0;
+    for (const int shift : {0, 8, 16}) {
+        contrast = std::max(contrast, std::abs(channel(ink, shift) - channel(band, shift)));
+    }
+    EXPECT_GE(contrast, 0x60) << std::hex << ink << " on " << band;
 }
 
 TEST(BuildTrackPreview, RefusesTrackEightAfterTheBackground) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/frame_input.h"
+#include "app/win32/ready_mark.h"
 #include "gamedata/disk_variant.h"
 
 namespace tvn::app {
@@ -386,7 +387,7 @@ void LauncherWindow::paint(HDC dc, int clientWidth, int clientHeight,
     const RECT status{l.margin + l.scaled(20), l.headerHeight + l.scaled(14), right - l.scaled(170),
                       l.headerHeight + l.scaled(42)};
     if (model.gameDataReady()) {
-        text(dc, L"\u2713  Game data ready", status, headingFont_, kReadyText, kSingleLine);
+        drawReadyStatus(dc, status, headingFont_, kReadyText, L"  Game data ready");
     } else {
         text(dc, L"Original game data needed", status, headingFont_, kText, kSingleLine);
     }
