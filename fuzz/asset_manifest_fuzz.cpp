@@ -15,6 +15,7 @@
 #include "common/hex.h"
 #include "gamedata/asset_manifest.h"
 #include "gamedata/json_string.h"
+#include "seed_inputs.h"
 
 using namespace tvn;
 
@@ -63,7 +64,29 @@ std::u16string readName() {
     return name;
 }
 
+const DiskVariant& variant() {
+    static const DiskVariant value{u"Fuzz disk", diskDigestHex(), std::string(64, '0')};
+    return value;
+}
+
+// Manifests the import writes for this pack, whose names the reader gives back: past the disk
+// digest that random text never spells.
+std::vector<fuzzing::Input> seedInputs() {
+    std::vector<fuzzing::Input> seeds;
+    for (const std::u16string_view name : {std::u16string_view(u"chosen disk.adf"),
+                                           std::u16string_view(u"C:\\\"q\"\u00E9\U0001F600.adf")}) {
+        seeds.push_back(
+            fuzzing::textInput(buildAssetManifestText(name, variant(), std::string(64, '1'))));
+    }
+    return seeds;
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::writeSeedInputsWhenAsked(seedInputs);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -102,8 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (readable) {
         require(decoded == name);
     }
-    const DiskVariant variant{u"Fuzz disk", diskDigestHex(), std::string(64, '0')};
-    writeManifest(buildAssetManifestText(name, variant, std::string(64, '1')));
+    writeManifest(buildAssetManifestText(name, variant(), std::string(64, '1')));
     require(readName() == (readable ? name : std::u16string(kFallbackName)));
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "records/enhanced_hall_ghost_file.h"
 #include "records/enhanced_hall_index_file.h"
 #include "records/enhanced_hall_table_file.h"
+#include "seed_inputs.h"
 
 using namespace tvn;
 using namespace tvn::runtime;
@@ -134,6 +135,26 @@ void expectOwnRefusal(bool index, Read read) {
 }
 
 }  // namespace
+
+// For each reader its valid file, edited and resealed, edited alone, and as the bytes themselves.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::writeSeedInputsWhenAsked([] {
+        return std::vector<fuzzing::Input>{
+            fuzzing::input(4),
+            fuzzing::input(5),
+            fuzzing::input(6),
+            fuzzing::input(7),
+            fuzzing::input(12),
+            fuzzing::input(13),
+            fuzzing::input(14),
+            fuzzing::input(15),
+            fuzzing::input(0, writeEnhancedHallTable(validTable())),
+            fuzzing::input(1, EnhancedHallIndex::write(validTable(), 3)),
+            fuzzing::input(2, writeEnhancedHallGhost(validGhost())),
+            fuzzing::input(3, writeEnhancedBest(validBest()))};
+    });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {

@@ -16,6 +16,7 @@
 #include "records/hall_ghost_file.h"
 #include "records/hall_index_file.h"
 #include "records/shared_hall_table_file.h"
+#include "seed_inputs.h"
 
 using namespace tvn;
 using namespace tvn::runtime;
@@ -130,6 +131,23 @@ void expectOwnRefusal(const std::set<std::string>& messages, const std::set<std:
 }
 
 }  // namespace
+
+// For each reader its valid file, edited and resealed, edited alone, and as the bytes themselves.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::writeSeedInputsWhenAsked([] {
+        return std::vector<fuzzing::Input>{
+            fuzzing::input(6),
+            fuzzing::input(4),
+            fuzzing::input(5),
+            fuzzing::input(12),
+            fuzzing::input(13),
+            fuzzing::input(14),
+            fuzzing::input(0, writeSharedHallTable(validTable())),
+            fuzzing::input(1, OriginalHallIndex::write(validTable(), 7)),
+            fuzzing::input(2, writeHallGhost(validGhost()))};
+    });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
