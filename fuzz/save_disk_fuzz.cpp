@@ -8,13 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "common/chip_ram_image.h"
-#include "common/fnv1a64.h"
 #include "common/image_map/save_menu_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "records/hall_name.h"
@@ -73,13 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     image.copyIn(tvn::save_menu_address::kDirectory, block);
     static_cast<void>(tvn::hasSaveDirectorySignature(image));
-    // A digest, not a copy: comparing whole images through the fuzzer's compare hooks is slow.
-    const std::uint64_t before = tvn::fnv1a64(image.bytes());
+    // A copy compared by memcmp: through the fuzzer's compare hooks a whole image compared in a
+    // loop is slow, and two digests of it per input took most of an input's time.
+    static tvn::ChipRamImage before;
+    before = image;
     if (file.readSlot(slot, block) != 0) {
         std::abort();
     }
     if (!tvn::applyLoadedSlot(image, kind, block)) {
-        if (tvn::fnv1a64(image.bytes()) != before) {
+        if (std::memcmp(before.bytes().data(), image.bytes().data(), image.bytes().size()) != 0) {
             std::abort();
         }
         return 0;
