@@ -139,19 +139,11 @@ void expectOwnRefusal(bool index, Read read) {
 // For each reader its valid file, edited and resealed, edited alone, and as the bytes themselves.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::writeSeedInputsWhenAsked([] {
-        return std::vector<fuzzing::Input>{
-            fuzzing::input(4),
-            fuzzing::input(5),
-            fuzzing::input(6),
-            fuzzing::input(7),
-            fuzzing::input(12),
-            fuzzing::input(13),
-            fuzzing::input(14),
-            fuzzing::input(15),
-            fuzzing::input(0, writeEnhancedHallTable(validTable())),
-            fuzzing::input(1, EnhancedHallIndex::write(validTable(), 3)),
-            fuzzing::input(2, writeEnhancedHallGhost(validGhost())),
-            fuzzing::input(3, writeEnhancedBest(validBest()))};
+        std::vector<fuzzing::Input> seeds = fuzzing::modeInputs({4, 5, 6, 7, 12, 13, 14, 15});
+        fuzzing::appendFileInputs(
+            seeds, {writeEnhancedHallTable(validTable()), EnhancedHallIndex::write(validTable(), 3),
+                    writeEnhancedHallGhost(validGhost()), writeEnhancedBest(validBest())});
+        return seeds;
     });
     return 0;
 }

@@ -135,16 +135,11 @@ void expectOwnRefusal(const std::set<std::string>& messages, const std::set<std:
 // For each reader its valid file, edited and resealed, edited alone, and as the bytes themselves.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::writeSeedInputsWhenAsked([] {
-        return std::vector<fuzzing::Input>{
-            fuzzing::input(6),
-            fuzzing::input(4),
-            fuzzing::input(5),
-            fuzzing::input(12),
-            fuzzing::input(13),
-            fuzzing::input(14),
-            fuzzing::input(0, writeSharedHallTable(validTable())),
-            fuzzing::input(1, OriginalHallIndex::write(validTable(), 7)),
-            fuzzing::input(2, writeHallGhost(validGhost()))};
+        std::vector<fuzzing::Input> seeds = fuzzing::modeInputs({4, 5, 6, 12, 13, 14});
+        fuzzing::appendFileInputs(
+            seeds, {writeSharedHallTable(validTable()), OriginalHallIndex::write(validTable(), 7),
+                    writeHallGhost(validGhost())});
+        return seeds;
     });
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,6 +32,24 @@ inline Input input(std::uint8_t first, std::string_view rest) {
 
 inline Input textInput(std::string_view text) {
     return Input(text.begin(), text.end());
+}
+
+// One single-byte input for each of `firsts`: each mode named starting from its valid file with
+// no edits.
+inline std::vector<Input> modeInputs(std::initializer_list<std::uint8_t> firsts) {
+    std::vector<Input> inputs;
+    for (const std::uint8_t first : firsts) {
+        inputs.push_back(Input{first});
+    }
+    return inputs;
+}
+
+// Appends the valid files themselves as inputs, the k-th behind the first byte k.
+inline void appendFileInputs(std::vector<Input>& inputs, std::initializer_list<Input> files) {
+    std::uint8_t first = 0;
+    for (const Input& file : files) {
+        inputs.push_back(input(first++, file));
+    }
 }
 
 // Writes the inputs `seeds()` gives as "seed-1", "seed-2", ... into the folder that
