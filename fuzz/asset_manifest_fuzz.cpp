@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "common/hex.h"
+#include "fixtures/temporary_folder.h"
 #include "gamedata/asset_manifest.h"
 #include "gamedata/json_string.h"
 #include "seed_inputs.h"
@@ -30,12 +31,11 @@ void require(bool condition) {
 constexpr std::size_t kMaxNameUnits = 512;
 constexpr std::u16string_view kFallbackName = u"Verified original disk";
 
-// A pack whose header names the disk digest 0x5A repeated, in a folder of its own.
+// A pack whose header names the disk digest 0x5A repeated, in a folder of this process's own:
+// two runs at once (CI's beside the corpus tool's) must not write each other's manifest.
 const std::filesystem::path& packPath() {
+    static const fixtures::TemporaryFolder folder;
     static const std::filesystem::path path = [] {
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / "torvane-manifest-fuzz";
-        std::filesystem::create_directories(folder);
         std::string header(16, '\0');
         header += std::string(32, '\x5A');
         std::ofstream(folder / "torvane.tvn-assets", std::ios::binary) << header;
