@@ -210,14 +210,18 @@ for target in build/fuzz/fuzz/tvn_*_fuzz; do
   for folder in "fuzz/corpus/$name" "fuzz/regressions/$name"; do
     [ -d "$folder" ] && inputs+=("$folder")
   done
-  "${low[@]}" "$target" -runs="$runs" -seed=1 "${inputs[@]}" 2>"$target.log" &
+  # A failing input is written beside the log (tvn_<name>_fuzz-crash-<sha1>), not into the
+  # folder CI runs from, where it would be taken for a file of the project.
+  rm -f "$target"-*
+  "${low[@]}" "$target" -runs="$runs" -seed=1 -artifact_prefix="$target-" "${inputs[@]}" \
+    2>"$target.log" &
   fuzzPids+=("$!")
   fuzzTargets+=("$target")
 done
 fuzzFailed=0
 for i in "${!fuzzPids[@]}"; do
   if ! wait "${fuzzPids[$i]}"; then
-    echo "fuzz: ${fuzzTargets[$i]} failed:" >&2
+    echo "fuzz: ${fuzzTargets[$i]} failed on" "${fuzzTargets[$i]}"-* >&2
     tail -40 "${fuzzTargets[$i]}.log" >&2
     fuzzFailed=1
   fi
