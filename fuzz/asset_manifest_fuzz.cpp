@@ -13,8 +13,10 @@
 #include <string_view>
 
 #include "common/hex.h"
+#include "fixtures/temporary_folder.h"
 #include "gamedata/asset_manifest.h"
 #include "gamedata/json_string.h"
+#include "seed_inputs.h"
 
 using namespace tvn;
 
@@ -29,12 +31,11 @@ void require(bool condition) {
 constexpr std::size_t kMaxNameUnits = 512;
 constexpr std::u16string_view kFallbackName = u"Verified original disk";
 
-// A pack whose header names the disk digest 0x5A repeated, in a folder of its own.
+// A pack whose header names the disk digest 0x5A repeated, in a folder of this process's own:
+// two runs at once (CI's beside the corpus tool's) must not write each other's manifest.
 const std::filesystem::path& packPath() {
+    static const fixtures::TemporaryFolder folder;
     static const std::filesystem::path path = [] {
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / "torvane-manifest-fuzz";
-        std::filesystem::create_directories(folder);
         std::string header(16, '\0');
         header += std::string(32, '\x5A');
         std::ofstream(folder / "torvane.tvn-assets", std::ios::binary) << header;
@@ -63,7 +64,29 @@ std::u16string readName() {
     return name;
 }
 
+const DiskVariant& variant() {
+    static const DiskVariant value{u"Fuzz disk", diskDigestHex(), std::string(64, '0')};
+    return value;
+}
+
+// Manifests the import writes for this pack, whose names the reader gives back: past the disk
+// digest that random text never spells.
+std::vector<fuzzing::Input> seedInputs() {
+    std::vector<fuzzing::Input> seeds;
+    for (const std::u16string_view name : {std::u16string_view(u"chosen disk.adf"),
+                                           std::u16string_view(u"C:\\\"q\"\u00E9\U0001F600.adf")}) {
+        seeds.push_back(
+            fuzzing::textInput(buildAssetManifestText(name, variant(), std::string(64, '1'))));
+    }
+    return seeds;
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::writeSeedInputsWhenAsked(seedInputs);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -102,8 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (readable) {
         require(decoded == name);
     }
-    const DiskVariant variant{u"Fuzz disk", diskDigestHex(), std::string(64, '0')};
-    writeManifest(buildAssetManifestText(name, variant, std::string(64, '1')));
+    writeManifest(buildAssetManifestText(name, variant(), std::string(64, '1')));
     require(readName() == (readable ? name : std::u16string(kFallbackName)));
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "fixtures/synthetic_disk.h"
 #include "fuzz_edits.h"
 #include "gamedata/asset_pack.h"
+#include "seed_inputs.h"
 
 using namespace tvn;
 
@@ -104,6 +105,18 @@ std::optional<DiskVariant> checkPack(std::span<const std::uint8_t> bytes, std::s
 }
 
 }  // namespace
+
+// Each release's pack unchanged, a cut that keeps it whole, and a byte appended.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::writeSeedInputsWhenAsked([] {
+        const std::uint8_t wholeLength[] = {static_cast<std::uint8_t>(kAssetPackBytes >> 16),
+                                            static_cast<std::uint8_t>(kAssetPackBytes >> 8),
+                                            static_cast<std::uint8_t>(kAssetPackBytes)};
+        return std::vector<fuzzing::Input>{fuzzing::input(0), fuzzing::input(8), fuzzing::input(4),
+                                           fuzzing::input(5, wholeLength), fuzzing::input(6, "x")};
+    });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {

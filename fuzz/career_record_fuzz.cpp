@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz_edits.h"
+#include "seed_inputs.h"
 #include "storage/career_record.h"
 
 using namespace tvn;
@@ -36,6 +37,13 @@ std::vector<std::uint8_t> validRecord() {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::writeSeedInputsWhenAsked([] {
+        return std::vector<fuzzing::Input>{fuzzing::input(1), fuzzing::input(0, validRecord())};
+    });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {

@@ -18,6 +18,7 @@
 #include "platform/extended_length_form.h"
 #include "platform/wide_text.h"
 #include "platform/windows_path_rules.h"
+#include "seed_inputs.h"
 
 using namespace tvn;
 
@@ -118,6 +119,27 @@ void checkPathRules(std::string_view bytes) {
 }
 
 }  // namespace
+
+// Command lines of every option and the path forms the rules tell apart.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    using namespace std::string_view_literals;
+    fuzzing::writeSeedInputsWhenAsked([] {
+        std::vector<fuzzing::Input> seeds;
+        for (const std::string_view path :
+             {"C:\\Games\\data"sv, "D:/x//y/./z/.."sv, "\\\\server\\share\\dir"sv,
+              "\\\\?\\UNC\\server\\share\\x"sv, "\\\\?\\C:\\x"sv, "\\\\.\\C:\\x"sv, "C:..\\x"sv,
+              "..\\a\\..\\..\\b"sv, "C:\\"sv, "rel\\J\xC3\xBCrgen"sv}) {
+            seeds.push_back(fuzzing::input(0, path));
+            seeds.push_back(fuzzing::input(1, path));
+        }
+        seeds.push_back(fuzzing::input(3, "--fullscreen\0--windowed\0--interpolate"sv));
+        seeds.push_back(fuzzing::input(3, "--data-dir\0save\0--recordings-dir\0rec"sv));
+        seeds.push_back(fuzzing::input(3, "--DATA-DIR\0x"sv));
+        seeds.push_back(fuzzing::input(0, ""sv));
+        return seeds;
+    });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {

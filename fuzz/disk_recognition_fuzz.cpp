@@ -6,6 +6,9 @@
 // every refusal is one of the import's two recognition messages and leaves the earlier pack,
 // its manifest and no temporary file behind; a taken disk gives a pack the reader accepts,
 // holding the disk's payload, and a manifest naming the disk's file.
+// With the synthetic releases as the table the harness decides by comparing bytes, and with a
+// row made for the disk it works out only the digests the row needs: the recognition's own two
+// digests over the whole disk are most of the time an input takes.
 // Every input goes through the recognition over the disk's bytes in memory; one in sixteen (by a
 // digest of the whole input) goes through the whole import from the disk's file, whose writes
 // and moves are the plain ones, unflushed: writing, flushing and reading back whole disks and
@@ -32,6 +35,7 @@
 #include "gamedata/asset_manifest.h"
 #include "gamedata/asset_pack.h"
 #include "platform/sha256.h"
+#include "seed_inputs.h"
 
 using namespace tvn;
 
@@ -50,6 +54,10 @@ constexpr std::string_view kWrongSizeMessage =
 constexpr std::string_view kUnknownDiskMessage =
     "This ADF is not yet supported. Choose a verified Morvath (MRV) or Saltmire disk.";
 
+std::span<const std::uint8_t> payloadOf(std::span<const std::uint8_t> disk) {
+    return disk.subspan(kPayloadDiskOffset, kPayloadBytes);
+}
+
 struct Fixture {
     fixtures::TemporaryFolder folder;
     fs::path diskPath = folder / "chosen disk.adf";
@@ -59,10 +67,21 @@ struct Fixture {
         fixtures::buildSyntheticAdf(fixtures::SyntheticRelease::First),
         fixtures::buildSyntheticAdf(fixtures::SyntheticRelease::Second),
     };
+    // Row k of the synthetic table is release k's disk and payload.
+    bool rowsNameTheReleases = [this] {
+        for (std::size_t k = 0; k < 2; ++k) {
+            if (variants[k].diskSha256 != platform::sha256Hex(disks[k]) ||
+                variants[k].payloadSha256 != platform::sha256Hex(payloadOf(disks[k]))) {
+                return false;
+            }
+        }
+        return true;
+    }();
 };
 
 Fixture& fixture() {
     static Fixture instance;
+    require(instance.rowsNameTheReleases);
     return instance;
 }
 
@@ -126,11 +145,39 @@ bool goesThroughImport(std::span<const std::uint8_t> input) {
     return (digest & 15) == 0;
 }
 
-std::span<const std::uint8_t> payloadOf(std::span<const std::uint8_t> disk) {
-    return disk.subspan(kPayloadDiskOffset, kPayloadBytes);
+// Each release, change and table once, and once more with two bytes after it that the change
+// ignores and that send the input through the import.
+std::vector<fuzzing::Input> seedInputs() {
+    std::vector<fuzzing::Input> seeds;
+    for (std::uint8_t mode = 0; mode < 24; ++mode) {
+        fuzzing::Input seed = fuzzing::input(mode);
+        if ((mode >> 1) % 4 == 2) {
+            // A cut at the disk's own length, which keeps it whole.
+            const std::size_t length = kAdfBytes;
+            seed.insert(seed.end(), {static_cast<std::uint8_t>(length >> 16),
+                                     static_cast<std::uint8_t>(length >> 8),
+                                     static_cast<std::uint8_t>(length)});
+        }
+        seeds.push_back(seed);
+        if ((mode >> 1) % 4 == 3) {
+            continue;  // appended bytes would change the disk
+        }
+        seed.resize(seed.size() + 2);
+        for (std::uint32_t pad = 1; !goesThroughImport(seed) && pad < 0x10000; ++pad) {
+            seed[seed.size() - 2] = static_cast<std::uint8_t>(pad >> 8);
+            seed[seed.size() - 1] = static_cast<std::uint8_t>(pad);
+        }
+        seeds.push_back(seed);
+    }
+    return seeds;
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::writeSeedInputsWhenAsked(seedInputs);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
@@ -148,17 +195,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int table = (mode >> 3) % 3;
     bool recognised = false;
     std::string diskDigest;
-    if (rightSize) {
-        diskDigest = platform::sha256Hex(disk);
-        const std::string payloadDigest = platform::sha256Hex(payloadOf(disk));
-        if (table != 0) {
-            variants = {
-                {u"Fuzz disk", diskDigest,
-                 table == 1 ? platform::sha256Hex(payloadOf(f.disks[mode & 1])) : payloadDigest}};
+    if (rightSize && table == 0) {
+        // A release's row takes exactly the bytes of its disk.
+        for (std::size_t k = 0; k < 2 && !recognised; ++k) {
+            if (disk == f.disks[k]) {
+                recognised = true;
+                diskDigest = f.variants[k].diskSha256;
+            }
         }
-        recognised = std::ranges::any_of(variants, [&](const DiskVariant& variant) {
-            return variant.diskSha256 == diskDigest && variant.payloadSha256 == payloadDigest;
-        });
+    } else if (rightSize) {
+        // A row naming this disk and either the unchanged release's payload (taken while the
+        // payload's bytes are unchanged) or this disk's own payload (always taken).
+        diskDigest = platform::sha256Hex(disk);
+        if (table == 1) {
+            recognised = std::ranges::equal(payloadOf(disk), payloadOf(f.disks[mode & 1]));
+            variants = {{u"Fuzz disk", diskDigest, f.variants[mode & 1].payloadSha256}};
+        } else {
+            recognised = true;
+            variants = {{u"Fuzz disk", diskDigest, platform::sha256Hex(payloadOf(disk))}};
+        }
     }
 
     std::string recognitionRefusal;

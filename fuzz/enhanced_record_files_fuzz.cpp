@@ -18,6 +18,7 @@
 #include "records/enhanced_hall_ghost_file.h"
 #include "records/enhanced_hall_index_file.h"
 #include "records/enhanced_hall_table_file.h"
+#include "seed_inputs.h"
 
 using namespace tvn;
 using namespace tvn::runtime;
@@ -134,6 +135,18 @@ void expectOwnRefusal(bool index, Read read) {
 }
 
 }  // namespace
+
+// For each reader its valid file, edited and resealed, edited alone, and as the bytes themselves.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::writeSeedInputsWhenAsked([] {
+        std::vector<fuzzing::Input> seeds = fuzzing::modeInputs({4, 5, 6, 7, 12, 13, 14, 15});
+        fuzzing::appendFileInputs(
+            seeds, {writeEnhancedHallTable(validTable()), EnhancedHallIndex::write(validTable(), 3),
+                    writeEnhancedHallGhost(validGhost()), writeEnhancedBest(validBest())});
+        return seeds;
+    });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {

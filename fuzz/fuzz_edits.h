@@ -35,6 +35,19 @@ inline void applySpreadEdits(std::span<std::uint8_t> bytes, std::span<const std:
     }
 }
 
+// The same edits for a file whose interesting fields sit at both ends, around a large middle:
+// the 16-bit position's top bit picks the end it counts from, the rest is taken modulo the size.
+inline void applyEdgeEdits(std::span<std::uint8_t> bytes, std::span<const std::uint8_t> edits) {
+    if (bytes.empty()) {
+        return;
+    }
+    for (std::size_t k = 0; k + 2 < edits.size(); k += 3) {
+        const std::size_t offset =
+            ((std::size_t{edits[k]} & 0x7F) << 8 | edits[k + 1]) % bytes.size();
+        bytes[(edits[k] & 0x80) == 0 ? offset : bytes.size() - 1 - offset] = edits[k + 2];
+    }
+}
+
 // Makes the FNV-1a-64 in bytes [end - 8, end) right for the bytes [begin, end - 8).
 inline void reseal(std::vector<std::uint8_t>& bytes, std::size_t begin, std::size_t end) {
     if (end > bytes.size() || end < begin + 8) {

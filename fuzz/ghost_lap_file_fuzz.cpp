@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "records/ghost_lap_file.h"
+#include "seed_inputs.h"
 
 using namespace tvn::runtime;
 
@@ -40,6 +41,16 @@ std::vector<std::uint8_t> validBridgeLap() {
 }
 
 }  // namespace
+
+// The valid lap edited, cut to 64 bytes, and as the bytes themselves.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    tvn::fuzzing::writeSeedInputsWhenAsked([] {
+        const std::uint8_t cut[] = {0x00, 0x40};
+        return std::vector<tvn::fuzzing::Input>{tvn::fuzzing::input(1), tvn::fuzzing::input(3, cut),
+                                                tvn::fuzzing::input(0, validBridgeLap())};
+    });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {

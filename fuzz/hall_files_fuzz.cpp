@@ -16,6 +16,7 @@
 #include "records/hall_ghost_file.h"
 #include "records/hall_index_file.h"
 #include "records/shared_hall_table_file.h"
+#include "seed_inputs.h"
 
 using namespace tvn;
 using namespace tvn::runtime;
@@ -130,6 +131,18 @@ void expectOwnRefusal(const std::set<std::string>& messages, const std::set<std:
 }
 
 }  // namespace
+
+// For each reader its valid file, edited and resealed, edited alone, and as the bytes themselves.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::writeSeedInputsWhenAsked([] {
+        std::vector<fuzzing::Input> seeds = fuzzing::modeInputs({4, 5, 6, 12, 13, 14});
+        fuzzing::appendFileInputs(
+            seeds, {writeSharedHallTable(validTable()), OriginalHallIndex::write(validTable(), 7),
+                    writeHallGhost(validGhost())});
+        return seeds;
+    });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {

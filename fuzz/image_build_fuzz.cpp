@@ -23,6 +23,7 @@
 #include "fuzz_edits.h"
 #include "gamedata/chip_ram_build.h"
 #include "picture/planar_image.h"
+#include "seed_inputs.h"
 
 using namespace tvn;
 
@@ -73,6 +74,22 @@ std::vector<std::uint8_t> streamPicture(const std::vector<std::uint8_t>& payload
                            pi::kPicturePlanes);
 }
 
+// The unchanged payload's picture, which edits aimed at the descriptors leave as it is: its
+// stream ends before them, as its decode from a view that stops there shows.
+const std::vector<std::uint8_t>& unchangedPicture() {
+    static const std::vector<std::uint8_t> picture = [] {
+        std::vector<std::uint8_t> payload = syntheticPayload();
+        std::vector<std::uint8_t> decoded = streamPicture(payload);
+        const std::span<const std::uint8_t> beforeDescriptors =
+            payloadFrom(payload, pi::kScreenPicture, pi::kObjectDescriptors - pi::kScreenPicture);
+        require(decodePlanarRle(beforeDescriptors.data(), beforeDescriptors.size(),
+                                pi::kPictureWidth, pi::kPictureHeight,
+                                pi::kPicturePlanes) == decoded);
+        return decoded;
+    }();
+    return picture;
+}
+
 // Objects 0..9 and 15..51 are laid out from the loaded sheet, 10..14 last from the picture
 // written over it; each follows the one before. Checked while the objects' data stays below the
 // payload, where it cannot have overwritten a descriptor still to be read.
@@ -106,6 +123,13 @@ void checkObjectChain(const ChipRamImage& image, const std::vector<std::uint8_t>
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::writeSeedInputsWhenAsked([] {
+        return std::vector<fuzzing::Input>{fuzzing::input(0), fuzzing::input(1), fuzzing::input(2)};
+    });
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
         return 0;
@@ -134,7 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(isOwnRefusal(error.what()));
         return 0;
     }
-    const std::vector<std::uint8_t> picture = streamPicture(payload);
+    const std::vector<std::uint8_t> picture =
+        data[0] % 3 == 0 ? unchangedPicture() : streamPicture(payload);
     require(std::ranges::equal(image->view(pi::kScreen1, pi::kScreenBytes), picture));
     require(std::ranges::equal(image->view(pi::kScreen2, pi::kScreenBytes), picture));
     require(image->readByte(pi::kWheelObjectFlag) == 0);

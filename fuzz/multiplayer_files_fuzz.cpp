@@ -1,9 +1,9 @@
 // libFuzzer target: the multiplayer game file reader ("TVMG" around "TVMP") and the checkpoint
 // reader over arbitrary bytes against a fixed championship base image. With the first byte odd
 // the harness starts from a valid file (a game file, or the checkpoint of a finished race with
-// its clock and record notices), applies the rest of the input as (position, value) edits and
-// repairs the envelope hashes. A file either fails with a refusal, or reads as a record that
-// writes back to exactly the bytes it was read from.
+// its clock and record notices after its canvas), applies the rest of the input as (position,
+// value) edits counted from either end and repairs the envelope hashes. A file either fails with a
+// refusal, or reads as a record that writes back to exactly the bytes it was read from.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -14,6 +14,7 @@
 #include "game_files/multiplayer_checkpoint.h"
 #include "game_files/multiplayer_saved_game.h"
 #include "native_states.h"
+#include "seed_inputs.h"
 
 using namespace tvn;
 using namespace tvn::runtime;
@@ -56,6 +57,18 @@ void resealEnvelope(Bytes& bytes, std::size_t begin) {
 
 }  // namespace
 
+// Both edited starts, and the game file and a checkpoint without a finish canvas as the bytes
+// themselves.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::writeSeedInputsWhenAsked([] {
+        return std::vector<fuzzing::Input>{
+            fuzzing::input(1), fuzzing::input(3), fuzzing::input(0, gameFile()),
+            fuzzing::input(2, encodeMultiplayerCheckpoint(
+                                  base(), test_states::championshipAtRoundPage(base())))};
+    });
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
         return 0;
@@ -65,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((data[0] & 1) != 0) {
         static const Bytes seeds[2] = {gameFile(), finishCheckpoint()};
         bytes = seeds[checkpointOnly ? 1 : 0];
-        fuzzing::applyEdits(bytes, std::span(data + 1, size - 1));
+        fuzzing::applyEdgeEdits(bytes, std::span(data + 1, size - 1));
         if (!checkpointOnly && bytes.size() > 100) {
             // The inner checkpoint follows the header, the two texts, the two times and its
             // length, and runs to the end of the file.

@@ -15,6 +15,7 @@
 #include "records/enhanced_best_file.h"
 #include "records/enhanced_best_payload_reader.h"
 #include "records/ghost_lap_file.h"
+#include "seed_inputs.h"
 #include "storage/saved_file_envelope.h"
 
 using namespace tvn;
@@ -37,6 +38,16 @@ Bytes bestPayload() {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::writeSeedInputsWhenAsked([] {
+        return std::vector<fuzzing::Input>{
+            fuzzing::input(1), fuzzing::input(3),
+            fuzzing::input(0, writeGhostLap(test_records::ghostLap(3))),
+            fuzzing::input(2, bestPayload())};
+    });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {

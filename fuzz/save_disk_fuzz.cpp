@@ -3,21 +3,25 @@
 // Reading the directory and the slot and applying the slot may only accept or refuse: a refusal
 // leaves the game image exactly as it was, and an accepted slot leaves only driver names that
 // the Hall of Fame takes.
+// The seeds are saves of each kind that the save menu writes from the base image: its directory
+// block and the slot, in slot 0.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "common/chip_ram_image.h"
-#include "common/fnv1a64.h"
 #include "common/image_map/save_menu_addresses.h"
 #include "common/image_map/season_addresses.h"
+#include "common/image_map/track_addresses.h"
 #include "records/hall_name.h"
+#include "seed_inputs.h"
 #include "session/save_transfer.h"
 #include "storage/native_save_file.h"
 
@@ -46,14 +50,58 @@ std::string nameOf(const tvn::ChipRamImage& image, std::uint32_t driver) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+constexpr std::uint8_t kKinds[] = {tvn::kLeagueSave, tvn::kLocalChampionshipSave, tvn::kHallSave};
+
+// The game a save is made from: the base image with a second player, whom a local
+// championship needs, and a record in every entry of both Hall tables.
+tvn::ChipRamImage savedGame() {
+    tvn::ChipRamImage image = baseImage();
+    image.writeByte(tvn::track_address::kAdditionalLocalPlayers, 1);
+    for (const std::uint32_t table : {sa::kLapRecordTable, sa::kRaceRecordTable}) {
+        for (std::uint32_t at = table; at < table + tvn::save_menu_address::kHalfBytes;
+             at += sa::kRecordEntryBytes) {
+            for (std::uint32_t k = 0; k < sa::kNameBytes; ++k) {
+                image.writeByte(at + k, static_cast<std::uint8_t>("RECORD HOLDR"[k]));
+            }
+            image.writeByte(at + sa::kRecordTimeByte, 1);
+            image.writeByte(at + sa::kRecordTimeByte + 1, 0x23);
+            image.writeByte(at + sa::kRecordTimeByte + 2, 0x45);
+        }
+    }
+    image.writeByte(sa::kSaveMenuDirection, 1);
+    return image;
+}
+
+std::vector<tvn::fuzzing::Input> seedInputs() {
+    const char* const names[] = {"LEAGUE 1", "MP CUP 1", "HALL    "};
+    std::vector<tvn::fuzzing::Input> seeds;
+    for (std::uint8_t k = 0; k < 3; ++k) {
+        tvn::ChipRamImage image = savedGame();
+        const tvn::SaveSlotBlock slot = tvn::encodeSavePayload(image, kKinds[k]);
+        tvn::SaveSlotName name;
+        std::copy_n(names[k], name.size(), name.begin());
+        tvn::updateSaveDirectory(image, 0, name, true);
+        const auto directory =
+            image.view(tvn::save_menu_address::kDirectory, tvn::runtime::kNativeSaveBlockBytes);
+        tvn::fuzzing::Input seed{k, 0};
+        seed.insert(seed.end(), directory.begin(), directory.end());
+        seed.insert(seed.end(), slot.begin(), slot.end());
+        seeds.push_back(seed);
+    }
+    return seeds;
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    tvn::fuzzing::writeSeedInputsWhenAsked(seedInputs);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) {
         return 0;
     }
-    constexpr std::uint8_t kKinds[] = {tvn::kLeagueSave, tvn::kLocalChampionshipSave,
-                                       tvn::kHallSave};
     const std::uint8_t kind = data[0] < 0xF0 ? kKinds[data[0] % 3] : data[0];
     const std::uint32_t slot = data[1] % tvn::runtime::kNativeSaveSlots;
     std::vector<std::uint8_t> disk(tvn::runtime::kNativeSaveDiskBytes, 0);
@@ -73,13 +121,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     image.copyIn(tvn::save_menu_address::kDirectory, block);
     static_cast<void>(tvn::hasSaveDirectorySignature(image));
-    // A digest, not a copy: comparing whole images through the fuzzer's compare hooks is slow.
-    const std::uint64_t before = tvn::fnv1a64(image.bytes());
+    // A copy compared by memcmp: through the fuzzer's compare hooks a whole image compared in a
+    // loop is slow, and two digests of it per input took most of an input's time.
+    static tvn::ChipRamImage before;
+    before = image;
     if (file.readSlot(slot, block) != 0) {
         std::abort();
     }
     if (!tvn::applyLoadedSlot(image, kind, block)) {
-        if (tvn::fnv1a64(image.bytes()) != before) {
+        if (std::memcmp(before.bytes().data(), image.bytes().data(), image.bytes().size()) != 0) {
             std::abort();
         }
         return 0;

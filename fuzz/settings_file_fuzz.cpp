@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/display_settings_file.h"
+#include "seed_inputs.h"
 #include "storage/saved_game_selections.h"
 
 using namespace tvn;
@@ -38,6 +39,24 @@ std::optional<runtime::SavedGameSelections> selectionsOf(std::string_view text) 
 }
 
 }  // namespace
+
+// Files this program writes: the display lines of a changed set, then both selections; and a
+// selection line behind the selections' own header.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::writeSeedInputsWhenAsked([] {
+        app::DisplaySettings changed;
+        changed.fullscreen = 1;
+        changed.integerScale = 3;
+        changed.scaling = app::ScalingMode::Fit;
+        const std::string display = *app::displaySettingsText(changed);
+        const std::string both = runtime::appendSelectionLines(
+            display, runtime::SavedGameSelections{"Career \xC3\xA9", "Cup 2"});
+        return std::vector<fuzzing::Input>{
+            fuzzing::input(0, both),
+            fuzzing::input(2, std::string(runtime::kMultiplayerSelectionKey) + "Cup\n")};
+    });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {

@@ -94,7 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    ChipRamImage image = syntheticImage();
+    // One working image for every input: assigning reuses its storage, where a fresh
+    // half-megabyte per input is what the sanitizers make slow.
+    static ChipRamImage image;
+    image = syntheticImage();
     const std::uint8_t mode = data[0];
     const std::uint32_t trackId = mode / 5 % 8;
     const std::span<const std::uint8_t> edits(data + 1, size - 1);

@@ -177,35 +177,51 @@ cmake --preset tsan >/dev/null
 "${low[@]}" ctest --preset tsan -j"$jobs" \
   -R '^(tvn_storage_tests|tvn_game_files_tests|tvn_hall_store_tests)$'
 
-# The fuzz targets (clang's libFuzzer): a short fixed number of seeded runs each, so that a
-# failure repeats. The build holds the targets and the libraries they link, nothing else.
+# The fuzz targets (clang's libFuzzer): each runs every input of its corpus (fuzz/corpus, what
+# tools/fuzz-corpus.sh found and merged) and of its regressions (fuzz/regressions, inputs that
+# once failed), then a short fixed number of seeded mutations of them, so that a failure repeats.
+# The build holds the targets and the libraries they link, nothing else.
 step "fuzz build"
 cmake --preset fuzz >/dev/null
 "${low[@]}" cmake --build --preset fuzz -j"$jobs"
-# The targets over large data (the multiplayer reader copies a whole 512 KiB image per input and
-# the checkpoint target's accepted inputs allocate several, the image build handles a 400 KiB
-# payload, the disk recognition hashes a whole disk and imports one input in sixteen, the track
-# loader copies the image) and the manifest reader, which writes two files per input, get fewer
-# runs: each a few seconds to half a minute on a loaded machine. Each target is single-threaded
-# with a fixed seed and count, so they run side by side and find what they would one by one.
+# The targets over large data (the checkpoint targets' accepted inputs allocate and compare
+# whole 512 KiB images, the image build handles a 400 KiB payload, the disk recognition hashes
+# a whole disk and imports one input in sixteen, the track loader copies the image, the save disk
+# applies a slot to one) and the manifest reader, which writes two files per input, get fewer
+# runs: each a few seconds to half a minute on a loaded machine. The count includes the corpus's
+# own inputs. Each target is single-threaded with a fixed seed and count, so they run side by
+# side and find what they would one by one; what they add goes to a scratch folder, not to the
+# corpus.
 step "fuzz runs"
 fuzzPids=()
 fuzzTargets=()
 for target in build/fuzz/fuzz/tvn_*_fuzz; do
+  name="${target##*/tvn_}"
+  name="${name%_fuzz}"
   runs=20000
-  case "$target" in
-    *career_checkpoint_fuzz | *disk_recognition_fuzz) runs=2000 ;;
-    *multiplayer_files_fuzz | *image_build_fuzz) runs=2000 ;;
-    *asset_manifest_fuzz | *track_loader_fuzz) runs=2000 ;;
+  case "$name" in
+    career_checkpoint | disk_recognition | multiplayer_files | image_build) runs=2000 ;;
+    asset_manifest | track_loader) runs=2000 ;;
   esac
-  "${low[@]}" "$target" -runs="$runs" -seed=1 2>"$target.log" &
+  scratch="build/fuzz/corpus-ci/$name"
+  rm -rf "$scratch"
+  mkdir -p "$scratch"
+  inputs=("$scratch")
+  for folder in "fuzz/corpus/$name" "fuzz/regressions/$name"; do
+    [ -d "$folder" ] && inputs+=("$folder")
+  done
+  # A failing input is written beside the log (tvn_<name>_fuzz-crash-<sha1>), not into the
+  # folder CI runs from, where it would be taken for a file of the project.
+  rm -f "$target"-*
+  "${low[@]}" "$target" -runs="$runs" -seed=1 -artifact_prefix="$target-" "${inputs[@]}" \
+    2>"$target.log" &
   fuzzPids+=("$!")
   fuzzTargets+=("$target")
 done
 fuzzFailed=0
 for i in "${!fuzzPids[@]}"; do
   if ! wait "${fuzzPids[$i]}"; then
-    echo "fuzz: ${fuzzTargets[$i]} failed:" >&2
+    echo "fuzz: ${fuzzTargets[$i]} failed on" "${fuzzTargets[$i]}"-* >&2
     tail -40 "${fuzzTargets[$i]}.log" >&2
     fuzzFailed=1
   fi

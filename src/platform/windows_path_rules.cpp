@@ -102,6 +102,12 @@ std::u16string lexicallyNormalWindowsPath(std::u16string_view path) {
         }
         elements.push_back(element);
     }
+    // With nothing before it, a first element such as "T:x" would read as a drive and turn the
+    // relative path into a drive-relative one; a leading ".\" keeps it relative.
+    if (rootName == 0 && !rootDirectory && !elements.empty() &&
+        windowsRootNameLength(elements.front()) != 0) {
+        result += u".\\";
+    }
     for (std::size_t i = 0; i < elements.size(); ++i) {
         if (i > 0) {
             result += u'\\';

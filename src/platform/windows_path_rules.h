@@ -26,7 +26,9 @@ bool isFullyQualifiedWindowsPath(std::u16string_view path);
 
 // The lexically normal form: "/" turned to "\", no doubled separators, no "." elements, ".."
 // removing the element before it (and dropped at the root), no separator after the last
-// element. The root name is kept as spelled.
+// element. The root name is kept as spelled. A relative path whose first element would read as
+// a drive ("a\..\T:x") keeps a leading ".\" (".\T:x"), so that the normal form names the
+// same thing and is its own normal form.
 std::u16string lexicallyNormalWindowsPath(std::u16string_view path);
 
 // The normal form of `path` without its last element and the separators before it; the root

@@ -57,6 +57,8 @@ class WindowsNormalForm : public ::testing::TestWithParam<NormalCase> {};
 
 TEST_P(WindowsNormalForm, HasBackslashesAndNoDotsOrEmptyElements) {
     EXPECT_EQ(shown(lexicallyNormalWindowsPath(GetParam().path)), shown(GetParam().normal));
+    // The normal form is a fixed point: read again, it names the same thing.
+    EXPECT_EQ(shown(lexicallyNormalWindowsPath(GetParam().normal)), shown(GetParam().normal));
     EXPECT_EQ(shown(windowsPathWithoutLastElement(GetParam().path)), shown(GetParam().withoutLast));
 }
 
@@ -78,6 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
         NormalCase{"DriveRelativeKeepsDotDot", u"C:..\\x", u"C:..\\x", u"C:.."},
         NormalCase{"RelativeKeepsLeadingDotDot", u"..\\a\\..\\..\\b", u"..\\..\\b", u"..\\.."},
         NormalCase{"RelativeToNothing", u"a\\..", u"", u""},
+        // A relative path whose first element reads as a drive once the elements before it
+        // are gone keeps a leading ".\" and so stays relative.
+        NormalCase{"DotBeforeADriveLikeName", u".\\T:.", u".\\T:.", u"."},
+        NormalCase{"DotDotBeforeADriveLikeName", u"a\\..\\T:x\\y", u".\\T:x\\y", u".\\T:x"},
+        NormalCase{"SeparatorsBeforeADriveLikeName", u".//./c:", u".\\c:", u"."},
+        NormalCase{"DriveLikeNameAfterTheFirst", u".\\a\\T:x", u"a\\T:x", u"a"},
+        NormalCase{"DriveLikeNameBelowARoot", u"\\.\\T:x", u"\\T:x", u"\\"},
         NormalCase{"ExecutableInDriveRoot", u"C:\\torvane.exe", u"C:\\torvane.exe", u"C:\\"},
         NormalCase{"Empty", u"", u"", u""}),
     [](const ::testing::TestParamInfo<NormalCase>& info) { return info.param.name; });
