@@ -213,7 +213,8 @@ done
 [ "$fuzzFailed" = 0 ]
 echo "fuzz: every target ran its inputs without a failure"
 
-# The benchmarks and the libraries they link.
+# The benchmarks, the developer tools (as optimised as the shipped program, so that a warning
+# the optimiser alone raises in them shows here) and the libraries they link.
 step "release build and benchmarks"
 cmake --preset native-release >/dev/null
 "${low[@]}" cmake --build --preset native-release -j"$jobs"
