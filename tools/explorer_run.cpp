@@ -7,11 +7,11 @@
 #include <stdexcept>
 
 #include "common/chip_ram_image.h"
-#include "common/fnv1a64.h"
 #include "explorer_inputs.h"
 #include "explorer_pages.h"
 #include "fixtures/payload_variants.h"
 #include "fixtures/scripted_game.h"
+#include "frame_image_hash.h"
 #include "headless_player.h"
 #include "platform/file_system.h"
 #include "race/support/three_lap_drive.h"
@@ -138,7 +138,7 @@ void play(const RunPlan& plan, const std::function<std::string(const PageKind&)>
                                    std::to_string(game->image().bytes().size()) + " bytes"};
             }
             fixtures::ScriptedFrame logged;
-            logged.imageHash = fnv1a64(game->image().bytes());
+            logged.imageHash = frameImageHash(game->image().bytes());
             logged.audioHash = fixtures::audioEventsHash(frame.events);
             logged.ticks = static_cast<std::uint32_t>(frame.events.size());
             logged.raceStarted = frame.raceStarted;
