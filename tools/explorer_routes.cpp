@@ -55,6 +55,7 @@ Route readRoute(const fs::path& path) {
     bool reaches = false;
     bool data = false;
     bool variants = false;
+    std::vector<std::string>* lines = &route.lines;
     std::size_t number = 0;
     for (std::string line; std::getline(file, line);) {
         ++number;
@@ -72,6 +73,10 @@ Route readRoute(const fs::path& path) {
             if (key == "reaches") {
                 route.reaches = value;
                 reaches = true;
+                if (const std::optional<std::string> outcome = goalOutcome(value);
+                    outcome && !isOutcomeName(*outcome)) {
+                    throw std::runtime_error(where + ": no outcome \"" + *outcome + "\"");
+                }
             } else if (key == "data") {
                 route.data = setupNamed(value, where);
                 data = true;
@@ -84,6 +89,16 @@ Route readRoute(const fs::path& path) {
             } else if (key == "variants") {
                 route.variants = seedsNamed(value, where);
                 variants = true;
+            } else if (key == "game minutes") {
+                if (value.empty() || value.size() > 4 ||
+                    value.find_first_not_of("0123456789") != std::string::npos ||
+                    std::stoul(value) == 0) {
+                    throw std::runtime_error(where + ": not a number of game minutes: \"" + value +
+                                             "\"");
+                }
+                route.gameMinutes = static_cast<std::uint32_t>(std::stoul(value));
+            } else if (key == "between seasons") {
+                lines = &route.betweenSeasons;
             }
             continue;
         }
@@ -92,7 +107,7 @@ Route readRoute(const fs::path& path) {
         } catch (const headless::ScriptError& error) {
             throw std::runtime_error(where + ": " + error.what());
         }
-        route.lines.push_back(line);
+        lines->push_back(line);
     }
     if (!reaches || route.reaches.empty() || !data || !variants) {
         throw std::runtime_error(path.filename().string() +
