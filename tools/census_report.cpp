@@ -2,35 +2,13 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "seed_list.h"
 
 namespace tvn::explorer {
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    const auto last = text.find_last_not_of(" \t\r");
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
-
-std::vector<std::uint32_t> seedList(const std::string& list, const std::string& where) {
-    std::vector<std::uint32_t> seeds;
-    if (list == "all") {
-        return seeds;
-    }
-    std::stringstream parts(list);
-    for (std::string part; std::getline(parts, part, ',');) {
-        part = trimmed(part);
-        if (part.empty() || part.size() > 9 || part.find_first_not_of("0123456789") != part.npos) {
-            throw std::runtime_error(where + ": not \"all\" or a list of payload seeds: \"" + list +
-                                     "\"");
-        }
-        seeds.push_back(static_cast<std::uint32_t>(std::stoul(part)));
-    }
-    return seeds;
-}
 
 std::uint64_t countOf(const OutcomeCounts& outcomes, const std::string& name) {
     const auto found = outcomes.find(name);
@@ -52,7 +30,7 @@ std::vector<CensusExpectation> loadCensusExpectations(const std::filesystem::pat
         if (const auto hash = line.find('#'); hash != std::string::npos) {
             line.erase(hash);
         }
-        line = trimmed(line);
+        line = trimmedText(line);
         if (line.empty()) {
             continue;
         }
@@ -61,11 +39,11 @@ std::vector<CensusExpectation> loadCensusExpectations(const std::filesystem::pat
             throw std::runtime_error(where + ": not \"OUTCOME: VARIANTS\"");
         }
         CensusExpectation expectation;
-        expectation.outcome = trimmed(line.substr(0, colon));
+        expectation.outcome = trimmedText(line.substr(0, colon));
         if (!isOutcomeName(expectation.outcome)) {
             throw std::runtime_error(where + ": no outcome \"" + expectation.outcome + "\"");
         }
-        expectation.variants = seedList(trimmed(line.substr(colon + 1)), where);
+        expectation.variants = payloadSeedList(trimmedText(line.substr(colon + 1)), where);
         expected.push_back(std::move(expectation));
     }
     return expected;
