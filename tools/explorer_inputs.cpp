@@ -140,7 +140,12 @@ std::string InputChooser::raceLine() {
         std::string controls;
         for (std::uint32_t bit = 0; bit < 5; ++bit) {
             if ((mask >> bit) & 1) {
-                controls += (controls.empty() ? "" : "+") + std::string(kControls[bit]);
+                // Appended piece by piece: a const char* joined to a temporary string here
+                // made GCC 12 at -O3 warn of an overlapping copy that cannot happen.
+                if (!controls.empty()) {
+                    controls += '+';
+                }
+                controls += kControls[bit];
             }
         }
         return "drive " + (controls.empty() ? std::string("none") : controls) + " " +

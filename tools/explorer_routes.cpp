@@ -2,22 +2,16 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "headless_script.h"
+#include "seed_list.h"
 
 namespace tvn::explorer {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    const auto last = text.find_last_not_of(" \t\r");
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
 
 DataSetup setupNamed(const std::string& name, const std::string& where) {
     for (const DataSetup data : {DataSetup::Careers, DataSetup::RefusingDisk, DataSetup::None}) {
@@ -26,23 +20,6 @@ DataSetup setupNamed(const std::string& name, const std::string& where) {
         }
     }
     throw std::runtime_error(where + ": no data setup \"" + name + "\"");
-}
-
-std::vector<std::uint32_t> seedsNamed(const std::string& list, const std::string& where) {
-    std::vector<std::uint32_t> seeds;
-    if (list == "all") {
-        return seeds;
-    }
-    std::stringstream parts(list);
-    for (std::string part; std::getline(parts, part, ',');) {
-        part = trimmed(part);
-        if (part.empty() || part.find_first_not_of("0123456789") != std::string::npos ||
-            part.size() > 9) {
-            throw std::runtime_error(where + ": not a list of payload seeds: \"" + list + "\"");
-        }
-        seeds.push_back(static_cast<std::uint32_t>(std::stoul(part)));
-    }
-    return seeds;
 }
 
 Route readRoute(const fs::path& path) {
@@ -55,23 +32,28 @@ Route readRoute(const fs::path& path) {
     bool reaches = false;
     bool data = false;
     bool variants = false;
+    std::vector<std::string>* lines = &route.lines;
     std::size_t number = 0;
     for (std::string line; std::getline(file, line);) {
         ++number;
         const std::string where = path.filename().string() + " line " + std::to_string(number);
-        line = trimmed(line);
+        line = trimmedText(line);
         if (line.empty()) {
             continue;
         }
         if (line[0] == '#') {
-            const std::string header = trimmed(line.substr(1));
+            const std::string header = trimmedText(line.substr(1));
             const auto colon = header.find(':');
             const std::string key = colon == std::string::npos ? "" : header.substr(0, colon);
             const std::string value =
-                colon == std::string::npos ? "" : trimmed(header.substr(colon + 1));
+                colon == std::string::npos ? "" : trimmedText(header.substr(colon + 1));
             if (key == "reaches") {
                 route.reaches = value;
                 reaches = true;
+                if (const std::optional<std::string> outcome = goalOutcome(value);
+                    outcome && !isOutcomeName(*outcome)) {
+                    throw std::runtime_error(where + ": no outcome \"" + *outcome + "\"");
+                }
             } else if (key == "data") {
                 route.data = setupNamed(value, where);
                 data = true;
@@ -82,8 +64,18 @@ Route readRoute(const fs::path& path) {
                 }
                 route.straight = true;
             } else if (key == "variants") {
-                route.variants = seedsNamed(value, where);
+                route.variants = payloadSeedList(value, where);
                 variants = true;
+            } else if (key == "game minutes") {
+                if (value.empty() || value.size() > 4 ||
+                    value.find_first_not_of("0123456789") != std::string::npos ||
+                    std::stoul(value) == 0) {
+                    throw std::runtime_error(where + ": not a number of game minutes: \"" + value +
+                                             "\"");
+                }
+                route.gameMinutes = static_cast<std::uint32_t>(std::stoul(value));
+            } else if (key == "between seasons") {
+                lines = &route.betweenSeasons;
             }
             continue;
         }
@@ -92,7 +84,7 @@ Route readRoute(const fs::path& path) {
         } catch (const headless::ScriptError& error) {
             throw std::runtime_error(where + ": " + error.what());
         }
-        route.lines.push_back(line);
+        lines->push_back(line);
     }
     if (!reaches || route.reaches.empty() || !data || !variants) {
         throw std::runtime_error(path.filename().string() +

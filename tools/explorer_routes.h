@@ -12,12 +12,16 @@
 // one first and explore on from where it leaves the game.
 //
 // A route file is a script of the headless driver with three header lines:
-//   # reaches: PAGE        the page kind the route ends on, as the explorer's report names it
+//   # reaches: PAGE        the page kind the route ends on, as the explorer's report names it,
+//                          or "outcome: NAME", the first time the run's census counts NAME
 //   # data: SETUP          careers, refusing disk or no data folder
 //   # variants: all        or the payload seeds it is for, e.g. 0,4,5
 // and, optionally,
 //   # then: straight       after its lines, fire on every page and every race driven to its
 //                          end until the page is reached
+//   # game minutes: N      the game time a straight route may take to get there (30)
+//   # between seasons:     the lines after it are played at the main menu after every season
+//                          or championship that ends (a season start's, see --seasons)
 namespace tvn::explorer {
 
 struct Route {
@@ -27,6 +31,8 @@ struct Route {
     std::vector<std::uint32_t> variants;  // empty: every variant
     std::vector<std::string> lines;
     bool straight = false;  // played straight on from the lines to the page
+    std::uint32_t gameMinutes = 30;
+    std::vector<std::string> betweenSeasons;
 
     bool servesVariant(std::uint32_t seed) const;
 };

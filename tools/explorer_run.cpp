@@ -4,14 +4,16 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "common/chip_ram_image.h"
-#include "common/fnv1a64.h"
 #include "explorer_inputs.h"
 #include "explorer_pages.h"
 #include "fixtures/payload_variants.h"
 #include "fixtures/scripted_game.h"
+#include "frame_image_hash.h"
 #include "headless_player.h"
 #include "platform/file_system.h"
 #include "race/support/three_lap_drive.h"
@@ -38,7 +40,8 @@ struct CheckFailure {
 // last look are read again; a store's ".tmp" file is a write in flight.
 class SavedFileCheck {
 public:
-    explicit SavedFileCheck(fs::path folder) : folder_(std::move(folder)) {
+    explicit SavedFileCheck(fs::path folder, OutcomeCensus* census = nullptr)
+        : folder_(std::move(folder)), census_(census) {
         readers_.set(runtime::kCareerFileKind, runtime::careerRecordPayloadReader());
         runtime::registerRecordPayloadReaders(readers_);
     }
@@ -55,9 +58,13 @@ public:
             if (error) {
                 continue;  // replaced while we looked
             }
-            auto& seen = seen_[it->path().string()];
-            if (seen.first == size && seen.second == time) {
+            const auto [at, added] = seen_.try_emplace(it->path().string());
+            auto& seen = at->second;
+            if (!added && seen.first == size && seen.second == time) {
                 continue;
+            }
+            if (added && census_ != nullptr) {
+                census_->noteNewFile(it->path());
             }
             seen = {size, time};
             check(it->path());
@@ -95,18 +102,28 @@ private:
     }
 
     fs::path folder_;
+    OutcomeCensus* census_;
     runtime::SavedPayloadReaders readers_;
     std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> seen_;
 };
 
-// Plays lines from `next` (empty: the end) with the checks, filling `result`.
-void play(const RunPlan& plan, const std::function<std::string(const PageKind&)>& next,
-          RunResult& result) {
+// Whether the run so far has reached `goal`.
+bool reached(const std::string& goal, const RunResult& result, const OutcomeCensus& census) {
+    const std::optional<std::string> outcome = goalOutcome(goal);
+    return outcome ? census.count(*outcome) != 0 : result.pageVisits.count(goal) != 0;
+}
+
+// The next line to play on a page, given what the run has made happen so far (empty: the end).
+using NextLine = std::function<std::string(const PageKind&, const OutcomeCensus&)>;
+
+// Plays lines from `next` with the checks, filling `result`.
+void play(const RunPlan& plan, const NextLine& next, RunResult& result) {
     std::error_code ignored;
     fs::remove_all(plan.dataFolder, ignored);
     fs::create_directories(plan.dataFolder);
     std::vector<fixtures::ScriptedFrame> log;
     std::string lastPage;
+    OutcomeCensus census;
     try {
         headless::RefusableStorage storage(platform::systemFileSystem());
         headless::GameSetup setup;
@@ -118,17 +135,18 @@ void play(const RunPlan& plan, const std::function<std::string(const PageKind&)>
         setup.startMode = kStartWithOpening;
         const std::unique_ptr<NativeGame> game = headless::startHeadlessGame(setup);
         headless::PlayerSettings settings;
-        settings.mixSound = false;
+        settings.mixSound = plan.mixSound;
         if (plan.data != DataSetup::None) {
             settings.storage = &storage;
         }
         headless::HeadlessPlayer player(*game, settings);
+        const std::optional<std::string> outcomeGoal = goalOutcome(plan.goal);
         const auto notePage = [&](const std::string& name) {
             if (name != lastPage) {
                 ++result.pageVisits[name];
                 lastPage = name;
                 if (name == plan.goal) {
-                    throw CheckFailure{"reached the page " + name};
+                    throw CheckFailure{goalMessage(name)};
                 }
             }
         };
@@ -138,7 +156,7 @@ void play(const RunPlan& plan, const std::function<std::string(const PageKind&)>
                                    std::to_string(game->image().bytes().size()) + " bytes"};
             }
             fixtures::ScriptedFrame logged;
-            logged.imageHash = fnv1a64(game->image().bytes());
+            logged.imageHash = frameImageHash(game->image().bytes());
             logged.audioHash = fixtures::audioEventsHash(frame.events);
             logged.ticks = static_cast<std::uint32_t>(frame.events.size());
             logged.raceStarted = frame.raceStarted;
@@ -147,13 +165,17 @@ void play(const RunPlan& plan, const std::function<std::string(const PageKind&)>
             if (!result.lineFrames.empty()) {
                 ++result.lineFrames.back();
             }
+            census.observe(*game, frame);
+            if (outcomeGoal && census.count(*outcomeGoal) != 0) {
+                throw CheckFailure{goalMessage(plan.goal)};
+            }
             notePage(pageKindOf(*game).name);
         });
-        SavedFileCheck files(plan.dataFolder);
+        SavedFileCheck files(plan.dataFolder, &census);
         notePage(pageKindOf(*game).name);
         while (player.frames() < plan.frameBudget && !player.closed()) {
             const PageKind page = pageKindOf(*game);
-            const std::string line = next(page);
+            const std::string line = next(page, census);
             if (line.empty()) {
                 break;
             }
@@ -185,12 +207,19 @@ void play(const RunPlan& plan, const std::function<std::string(const PageKind&)>
     // The files the stores wrote while the session closed must read back too.
     if (!result.failure) {
         try {
-            SavedFileCheck(plan.dataFolder).look();
+            SavedFileCheck(plan.dataFolder, &census).look();
         } catch (const CheckFailure& failure) {
             result.failure = failure.message;
         }
     }
     result.frameLogHash = fixtures::frameLogHash(log);
+    result.outcomes = census.counts();
+    result.peaks = census.peaks();
+}
+
+// The seasons and championships a run has seen end.
+std::uint64_t seasonsEnded(const OutcomeCensus& census) {
+    return census.count("season ended") + census.count("championship ended");
 }
 
 }  // namespace
@@ -205,13 +234,30 @@ RunResult explore(const RunPlan& plan) {
     choices.refusingDisk = plan.data == DataSetup::RefusingDisk;
     InputChooser chooser(plan.inputSeed * 0x100000001B3ull + plan.payloadSeed, choices);
     std::size_t at = 0;
+    std::vector<std::string> queued;  // lines to play before anything else
+    std::uint64_t seasonsSeen = 0;    // the season ends that had their lines queued
     play(
         plan,
-        [&](const PageKind& page) {
+        [&](const PageKind& page, const OutcomeCensus& census) {
             if (at < plan.prefix.size()) {
                 return plan.prefix[at++];
             }
-            if (!plan.straightUntil.empty() && result.pageVisits.count(plan.straightUntil) == 0) {
+            if (plan.straightOn) {
+                // The end of a season or championship is met on the pages that close it; its
+                // lines wait for the main menu that follows them.
+                if (!plan.betweenSeasons.empty() && seasonsEnded(census) > seasonsSeen &&
+                    page.name == "menu: main menu" && page.input == InputKind::Menus) {
+                    seasonsSeen = seasonsEnded(census);
+                    queued.assign(plan.betweenSeasons.rbegin(), plan.betweenSeasons.rend());
+                }
+                if (!queued.empty()) {
+                    std::string line = std::move(queued.back());
+                    queued.pop_back();
+                    return line;
+                }
+                return chooser.straight(page);
+            }
+            if (!plan.straightUntil.empty() && !reached(plan.straightUntil, result, census)) {
                 return chooser.straight(page);
             }
             return chooser.next(page);
@@ -220,13 +266,29 @@ RunResult explore(const RunPlan& plan) {
     return result;
 }
 
+std::optional<std::string> goalOutcome(const std::string& goal) {
+    constexpr std::string_view kOutcomeGoal = "outcome: ";
+    if (goal.rfind(kOutcomeGoal, 0) != 0) {
+        return std::nullopt;
+    }
+    return goal.substr(kOutcomeGoal.size());
+}
+
+std::string goalMessage(const std::string& goal) {
+    const std::optional<std::string> outcome = goalOutcome(goal);
+    return outcome ? "reached the outcome " + *outcome : "reached the page " + goal;
+}
+
 RunResult replay(const RunPlan& plan, const std::vector<std::string>& lines) {
     RunResult result;
     std::size_t at = 0;
     RunPlan unbounded = plan;
     unbounded.frameBudget = static_cast<std::size_t>(-1);
     play(
-        unbounded, [&](const PageKind&) { return at < lines.size() ? lines[at++] : std::string(); },
+        unbounded,
+        [&](const PageKind&, const OutcomeCensus&) {
+            return at < lines.size() ? lines[at++] : std::string();
+        },
         result);
     return result;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "outcome_census.h"
+
 // One explorer run: a session over a payload variant and a fresh data folder, played from Play
 // by seeded input (or by a given script), checked after every frame.
 namespace tvn::explorer {
@@ -24,12 +26,20 @@ struct RunPlan {
     std::size_t frameBudget = 0;       // the run stops at the first command that reaches it
     std::filesystem::path dataFolder;  // made empty first
     DataSetup data = DataSetup::Careers;
-    std::string goal;  // a page kind whose arrival counts as the run's failure (none: empty)
+    // A page kind whose arrival counts as the run's failure, or "outcome: NAME" for the first
+    // time the run's census counts that outcome (none: empty).
+    std::string goal;
     // Lines played first (a route), before the seeded input takes over.
     std::vector<std::string> prefix;
-    // After the prefix, play straight on (InputChooser::straight) until this page kind is
-    // reached (none: empty).
+    // After the prefix, play straight on (InputChooser::straight) until this goal (a page kind
+    // or an outcome, as `goal`) is reached (none: empty).
     std::string straightUntil;
+    // After the prefix, play straight on for the whole budget (a season run), with these lines
+    // played at the main menu after every season or championship that ended.
+    bool straightOn = false;
+    std::vector<std::string> betweenSeasons;
+    // The sound is mixed as the window's audio output mixes it.
+    bool mixSound = false;
 };
 
 struct RunResult {
@@ -40,7 +50,14 @@ struct RunResult {
     std::size_t frames = 0;
     bool closed = false;                              // the session let the window close
     std::map<std::string, std::uint64_t> pageVisits;  // page kind: times it was arrived at
+    OutcomeCounts outcomes;                           // the run's outcome census
+    RacePeaks peaks;
 };
+
+// The outcome a goal names (none: the goal is a page kind), and the failure a run reaching the
+// goal stops with.
+std::optional<std::string> goalOutcome(const std::string& goal);
+std::string goalMessage(const std::string& goal);
 
 // Seeded input from Play until the budget, a failure or the window's close.
 RunResult explore(const RunPlan& plan);

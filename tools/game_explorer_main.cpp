@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "census_report.h"
 #include "explorer_pages.h"
 #include "explorer_routes.h"
 #include "explorer_run.h"
@@ -38,6 +39,7 @@ constexpr const char* kUsage =
     "                         [--jobs N]\n"
     "                         [--goal PAGE] [--shorten FILE [--no-data]]\n"
     "                         [--routes DIR [--route-seconds S] [--check-routes]]\n"
+    "                         [--seasons DIR [--season-seconds S]] [--census FILE]\n"
     "  --minutes M        explore for M minutes of wall time, over the variants in turn (1)\n"
     "  --runs N           instead: N runs of each variant, whatever the time\n"
     "  --run-seconds S    game seconds of one run from Play (180)\n"
@@ -50,24 +52,36 @@ constexpr const char* kUsage =
     "  --work DIR         the runs' data folders and the failures' scripts (a temporary folder)\n"
     "  --jobs N           runs played side by side, each with a data folder of its own; the\n"
     "                     runs and their seeds are those of one job, the report is one (1)\n"
-    "  --goal PAGE        a page kind as the report names it (\"opening: name entry\"): a run\n"
-    "                     that reaches it stops there and the shortest script that reaches it\n"
-    "                     is printed as a fault's would be\n"
+    "  --goal PAGE        a page kind as the report names it (\"opening: name entry\") or an\n"
+    "                     outcome of the census (\"outcome: season won\"): a run that reaches\n"
+    "                     it stops there and the shortest script that reaches it is printed\n"
+    "                     as a fault's would be\n"
     "  --shorten FILE     instead of exploring: the script FILE (a trace this tool printed)\n"
     "                     replayed on the first of --variants and shortened further;\n"
     "                     --no-data: the trace was played without a data folder\n"
     "  --routes DIR       route scripts (DIR/*.txt) to pages seeded input seldom finds: one\n"
     "                     run in three plays one first, in turn, and explores on from there\n"
-    "  --route-seconds S  game seconds of a run that takes a route (--run-seconds)\n"
+    "  --route-seconds S  game seconds of a run that takes a route (--run-seconds; a route\n"
+    "                     played straight on to its page: at least the game minutes it names)\n"
     "  --check-routes     instead of exploring: each route played on each of --variants it\n"
     "                     serves must reach the page it names\n"
+    "  --seasons DIR      season starts (DIR/*.txt, routes that start a season or a\n"
+    "                     championship): half of the runs play one of them, in turn, and then\n"
+    "                     straight on, every race driven to its end, whole seasons through\n"
+    "  --season-seconds S game seconds of a season run (1800)\n"
+    "  --census FILE      the outcomes the runs must show (one \"OUTCOME: VARIANTS\" a line):\n"
+    "                     one that a listed variant did not show fails the exploration\n"
     "Runs take turns over a data folder, the same on a disk that the input may make\n"
     "refuse every write, and no data folder (the original menus' Hall of Fame and save\n"
-    "disk).\n"
-    "Exit status: 0 nothing new found, 1 a new fault found, 2 a usage mistake.\n";
+    "disk); one run in three mixes the sound. The report ends with the outcome census: how\n"
+    "often each outcome of the game happened on each variant.\n"
+    "Exit status: 0 nothing new found, 1 a new fault found (or an outcome of --census\n"
+    "missing), 2 a usage mistake.\n";
 
-// Half an hour of game time at 60 frames a second.
-constexpr std::size_t kStraightRouteFrames = 30 * 60 * 60;
+// The frames of a straight route: its game minutes at 60 frames a second.
+std::size_t straightRouteFrames(const tvn::explorer::Route& route) {
+    return std::size_t{route.gameMinutes} * 60 * 60;
+}
 
 struct UsageError {
     std::string message;
@@ -88,6 +102,9 @@ struct Options {
     fs::path routes;
     double routeSeconds = 0.0;  // none given: the runs' own
     bool checkRoutes = false;
+    fs::path seasons;
+    double seasonSeconds = 1800.0;
+    fs::path census;
     std::size_t jobs = 1;
 };
 
@@ -167,8 +184,18 @@ Options parseOptions(int argc, char** argv) {
             options.routeSeconds = number(value(), 1.0, 36000.0, "a number of seconds");
         } else if (argument == "--check-routes") {
             options.checkRoutes = true;
+        } else if (argument == "--seasons") {
+            options.seasons = std::string(value());
+        } else if (argument == "--season-seconds") {
+            options.seasonSeconds = number(value(), 1.0, 36000.0, "a number of seconds");
+        } else if (argument == "--census") {
+            options.census = std::string(value());
         } else if (argument == "--goal") {
             options.goal = std::string(value());
+            if (const auto outcome = tvn::explorer::goalOutcome(options.goal);
+                outcome && !tvn::explorer::isOutcomeName(*outcome)) {
+                throw UsageError{"no outcome \"" + *outcome + "\""};
+            }
         } else if (argument == "--work") {
             options.work = std::string(value());
         } else if (argument == "--jobs") {
@@ -276,6 +303,11 @@ std::string scriptText(const RunPlan& plan, const std::vector<std::string>& line
     return text;
 }
 
+// One run in three mixes the sound, turn about over the variants and the seeds.
+bool mixesSound(std::uint32_t variant, std::uint64_t seed) {
+    return (variant + seed) % 3 == 1;
+}
+
 // The variants take the data setups in turn, and so does each variant from one seed to the next;
 // half of the runs keep a data folder on a sound disk.
 tvn::explorer::DataSetup dataSetupOf(std::uint32_t variant, std::uint64_t seed) {
@@ -301,6 +333,16 @@ public:
         fs::create_directories(options_.work);
         if (!options_.routes.empty()) {
             routes_ = tvn::explorer::loadRoutes(options_.routes);
+        }
+        if (!options_.seasons.empty()) {
+            seasons_ = tvn::explorer::loadRoutes(options_.seasons);
+        }
+        if (!options_.census.empty()) {
+            try {
+                expected_ = tvn::explorer::loadCensusExpectations(options_.census);
+            } catch (const std::runtime_error& error) {
+                throw UsageError{error.what()};
+            }
         }
     }
 
@@ -354,12 +396,13 @@ public:
                 plan.goal = route.reaches;
                 plan.prefix = route.lines;
                 plan.straightUntil = route.straight ? route.reaches : "";
-                // A straight route plays on for as long as a whole season may take.
-                plan.frameBudget = route.straight ? kStraightRouteFrames : 0;
+                // A straight route plays on for as long as its seasons may take.
+                plan.frameBudget = route.straight ? straightRouteFrames(route) : 0;
                 const RunResult result = route.straight ? tvn::explorer::explore(plan)
                                                         : tvn::explorer::replay(plan, route.lines);
                 ++played;
-                if (result.failure && *result.failure == "reached the page " + route.reaches) {
+                if (result.failure &&
+                    *result.failure == tvn::explorer::goalMessage(route.reaches)) {
                     std::printf("route %s, variant %u: reaches \"%s\" at frame %zu\n",
                                 route.name.c_str(), variant, route.reaches.c_str(), result.frames);
                     std::fflush(stdout);
@@ -408,8 +451,7 @@ public:
         for (std::thread& other : others) {
             other.join();
         }
-        report(start);
-        return newFaults_ == 0 ? 0 : 1;
+        return report(start) && newFaults_ == 0 ? 0 : 1;
     }
 
 private:
@@ -423,6 +465,7 @@ private:
         for (;;) {
             RunPlan plan;
             const tvn::explorer::Route* route = nullptr;
+            const tvn::explorer::Route* season = nullptr;
             {
                 const std::lock_guard<std::mutex> lock(mutex_);
                 const std::size_t round = nextRun_ / options_.variants.size();
@@ -434,10 +477,20 @@ private:
                 const std::uint32_t variant =
                     options_.variants[nextRun_ % options_.variants.size()];
                 plan = planOf(variant, options_.seed + round, folder);
-                route = nextRoute(nextRun_, variant);
+                season = nextSeason(nextRun_, variant);
+                if (season == nullptr) {
+                    route = nextRoute(nextRun_, variant);
+                }
                 ++nextRun_;
             }
-            if (route != nullptr) {
+            if (season != nullptr) {
+                plan.prefix = season->lines;
+                plan.data = season->data;
+                plan.straightOn = true;
+                plan.betweenSeasons = season->betweenSeasons;
+                plan.frameBudget = static_cast<std::size_t>(options_.seasonSeconds * 60.0);
+                route = season;
+            } else if (route != nullptr) {
                 plan.prefix = route->lines;
                 plan.data = route->data;
                 if (route->straight) {
@@ -445,9 +498,13 @@ private:
                 }
                 if (options_.routeSeconds > 0.0) {
                     plan.frameBudget = static_cast<std::size_t>(options_.routeSeconds * 60.0);
+                } else if (route->straight) {
+                    // A straight route plays for as long as its seasons may take, as
+                    // --check-routes plays it, and explores on from its page.
+                    plan.frameBudget = std::max(plan.frameBudget, straightRouteFrames(*route));
                 }
             }
-            runOne(plan, route, start);
+            runOne(plan, route, season != nullptr, start);
         }
     }
 
@@ -459,10 +516,12 @@ private:
         plan.dataFolder = folder;
         plan.data = dataSetupOf(variant, seed);
         plan.goal = options_.goal;
+        plan.mixSound = mixesSound(variant, seed);
         return plan;
     }
 
-    void runOne(const RunPlan& plan, const tvn::explorer::Route* route, Clock::time_point start) {
+    void runOne(const RunPlan& plan, const tvn::explorer::Route* route, bool season,
+                Clock::time_point start) {
         RunResult result = tvn::explorer::explore(plan);
         if (!result.failure) {
             // The same script again over a fresh folder gives the same frames.
@@ -480,20 +539,51 @@ private:
             for (const auto& [name, count] : result.pageVisits) {
                 visits_[name] += count;
             }
+            tvn::explorer::VariantCensus& census = census_[plan.payloadSeed];
+            ++census.runs;
+            tvn::explorer::addOutcomes(census.outcomes, result.outcomes);
+            census.peaks.take(result.peaks);
         }
         if (result.failure) {
             fault(plan, result);
         }
         const std::lock_guard<std::mutex> lock(mutex_);
         std::printf(
-            "[%6.1f s] variant %u seed %llu (%s%s%s): %zu frames%s, %zu lines; %zu runs, %llu "
+            "[%6.1f s] variant %u seed %llu (%s%s%s%s): %zu frames%s, %zu lines; %zu runs, %llu "
             "frames, %zu page kinds, %zu new faults\n",
             secondsSince(start), plan.payloadSeed, static_cast<unsigned long long>(plan.inputSeed),
-            tvn::explorer::dataSetupName(plan.data), route != nullptr ? ", route " : "",
-            route != nullptr ? route->name.c_str() : "", result.frames,
-            result.closed ? " (closed)" : "", result.lines.size(), runs_,
+            tvn::explorer::dataSetupName(plan.data),
+            route == nullptr ? ""
+            : season         ? ", season "
+                             : ", route ",
+            route != nullptr ? route->name.c_str() : "", plan.mixSound ? ", sound" : "",
+            result.frames, result.closed ? " (closed)" : "", result.lines.size(), runs_,
             static_cast<unsigned long long>(frames_), visits_.size(), newFaults_);
+        std::printf("  outcomes: %s\n", tvn::explorer::outcomesLine(result.outcomes).c_str());
         std::fflush(stdout);
+    }
+
+    // With season starts, half of the runs: each variant's runs alternate between seasons and
+    // explorations, and of one round's runs every other variant plays a season. Of the starts
+    // that serve the variant, the one taken least often so far.
+    const tvn::explorer::Route* nextSeason(std::size_t run, std::uint32_t variant) {
+        const std::size_t variants = options_.variants.size();
+        if (seasons_.empty() || (run % variants + run / variants) % 2 == 0) {
+            return nullptr;
+        }
+        seasonTakes_.resize(seasons_.size());
+        std::optional<std::size_t> chosen;
+        for (std::size_t s = 0; s < seasons_.size(); ++s) {
+            if (seasons_[s].servesVariant(variant) &&
+                (!chosen || seasonTakes_[s] < seasonTakes_[*chosen])) {
+                chosen = s;
+            }
+        }
+        if (!chosen) {
+            return nullptr;
+        }
+        ++seasonTakes_[*chosen];
+        return &seasons_[*chosen];
     }
 
     // One run in three, when there are routes: of the routes that serve the variant, the one
@@ -526,7 +616,8 @@ private:
     // shortening runs outside it.
     void fault(const RunPlan& plan, const RunResult& result) {
         const std::string key = tvn::explorer::failureKey(*result.failure);
-        const bool goal = !options_.goal.empty() && key == "reached the page " + options_.goal;
+        const bool goal =
+            !options_.goal.empty() && key == tvn::explorer::goalMessage(options_.goal);
         const bool known = goal || std::any_of(options_.known.begin(), options_.known.end(),
                                                [&](const std::string& message) {
                                                    return key.find(message) != key.npos;
@@ -574,7 +665,8 @@ private:
         std::fflush(stdout);
     }
 
-    void report(Clock::time_point start) {
+    // True when the census shows every outcome of --census.
+    bool report(Clock::time_point start) {
         std::printf("explored %zu runs, %llu frames (%.0f game seconds) in %.1f s\n", runs_,
                     static_cast<unsigned long long>(frames_), frames_ / 60.0, secondsSince(start));
         std::printf("page kinds reached (arrivals):\n");
@@ -591,20 +683,37 @@ private:
         for (const auto& [key, count] : faultCounts_) {
             std::printf("fault seen %zu times: %s\n", count, key.c_str());
         }
+        tvn::explorer::printCensusTable(stdout, census_);
+        bool complete = true;
+        if (!options_.census.empty()) {
+            const std::vector<std::string> missing =
+                tvn::explorer::missingOutcomes(expected_, census_);
+            for (const std::string& miss : missing) {
+                std::printf("OUTCOME MISSING: %s\n", miss.c_str());
+            }
+            std::printf("%zu outcomes of %s missing\n", missing.size(),
+                        options_.census.filename().string().c_str());
+            complete = missing.empty();
+        }
         std::printf("%zu new faults\n", newFaults_);
+        return complete;
     }
 
     Options options_;
     std::vector<tvn::explorer::Route> routes_;
+    std::vector<tvn::explorer::Route> seasons_;
+    std::vector<tvn::explorer::CensusExpectation> expected_;
     bool removeWork_ = false;
     // Guards what follows and stdout while jobs run side by side.
     std::mutex mutex_;
     std::size_t nextRun_ = 0;
-    std::vector<std::size_t> routeTakes_;  // how often each route was taken
+    std::vector<std::size_t> routeTakes_;   // how often each route was taken
+    std::vector<std::size_t> seasonTakes_;  // and each season start
     std::size_t runs_ = 0;
     std::uint64_t frames_ = 0;
     std::size_t newFaults_ = 0;
     std::map<std::string, std::uint64_t> visits_;
+    tvn::explorer::CensusByVariant census_;
     std::set<std::string> seenFaults_;
     std::map<std::string, std::size_t> faultCounts_;
 };

@@ -157,12 +157,12 @@ cmake --preset native >/dev/null
 "${low[@]}" cmake --build --preset native -j"$jobs"
 
 # The whole game explored headless over every payload variant for about three minutes: every
-# variant gets at least one run, one run in three first taking a route to a page seldom met; a
-# new fault fails the step with its trace as a script. It plays one run at a time, beside the
-# steps below, at their priority.
+# variant gets at least one run, one run in three first taking a route to a page seldom met (for
+# no longer than any other run); a new fault fails the step with its trace as a script. It plays
+# one run at a time, beside the steps below, at their priority.
 startBackground explorer "${low[@]}" build/native/tools/tvn_game_explorer --minutes 3 \
-  --run-seconds 30 --known-file tools/explorer_known_faults.txt --reduce-seconds 60 \
-  --routes tools/explorer_routes
+  --run-seconds 30 --route-seconds 30 --known-file tools/explorer_known_faults.txt \
+  --reduce-seconds 60 --routes tools/explorer_routes
 
 step "native ctest"
 "${low[@]}" ctest --preset native -j"$jobs"
@@ -229,13 +229,18 @@ done
 [ "$fuzzFailed" = 0 ]
 echo "fuzz: every target ran its inputs without a failure"
 
-# The benchmarks and the libraries they link.
+# The benchmarks, the developer tools (as optimised as the shipped program, so that a warning
+# the optimiser alone raises in them shows here) and the libraries they link.
 step "release build and benchmarks"
 cmake --preset native-release >/dev/null
 "${low[@]}" cmake --build --preset native-release -j"$jobs"
 for benchmark in build/native-release/bench/tvn_*_bench; do
   [ -x "$benchmark" ] && "${low[@]}" "$benchmark" --benchmark_min_time=0.05
 done
+# The outcome census on its fixed runs (two at a time, a minute or two): every outcome
+# tools/census_outcomes.txt lists must show on the variants it names.
+"${low[@]}" ctest --test-dir build/native-release/tools -R '^tvn_outcome_census$' \
+  --output-on-failure
 
 step "waiting for the background steps"
 waitBackground

@@ -17,14 +17,14 @@ case "$part" in all | explore | routes | routed) ;; *) echo "unknown part \"$par
 source "$(dirname "$0")/tool_checks.sh"
 
 if runsPart explore; then
-  # Input seed 1 gives variant 0 a data folder, variant 1 one on a disk that may refuse writes and
-  # variant 2 none.
+  # Input seed 1 gives variant 0 a data folder (and mixes its sound), variant 1 one on a disk
+  # that may refuse writes and variant 2 none.
   if ! "$explorer" --runs 1 --run-seconds 8 --variants 0,1,2 --known-file "$known" \
     --work "$work/short" >"$work/short.log" 2>&1; then
     fail "the short exploration:"; cat "$work/short.log"
   fi
   grep -q "^explored 3 runs" "$work/short.log" || fail "not three runs: $(tail -5 "$work/short.log")"
-  for setup in "0 seed 1 (careers)" "1 seed 1 (refusing disk)" "2 seed 1 (no data folder)"; do
+  for setup in "0 seed 1 (careers, sound)" "1 seed 1 (refusing disk)" "2 seed 1 (no data folder)"; do
     grep -q "\] variant $setup: " "$work/short.log" || fail "no run of variant $setup"
   done
   grep -q "^  opening: player count menu  " "$work/short.log" ||
@@ -43,7 +43,7 @@ if runsPart explore; then
   pages() { sed -n '/^page kinds reached/,/^page kinds not reached/p' "$1"; }
   [ "$(pages "$work/short.log")" = "$(pages "$work/jobs.log")" ] ||
     fail "three jobs reached other pages than one:"$'\n'"$(diff <(pages "$work/short.log") <(pages "$work/jobs.log"))"
-  for setup in "0 seed 1 (careers)" "1 seed 1 (refusing disk)" "2 seed 1 (no data folder)"; do
+  for setup in "0 seed 1 (careers, sound)" "1 seed 1 (refusing disk)" "2 seed 1 (no data folder)"; do
     grep -q "\] variant $setup: " "$work/jobs.log" || fail "no run of variant $setup in three jobs"
   done
 

@@ -22,9 +22,9 @@ namespace {
 // every third frame runs one, and the menus' waits are in seconds either way.
 constexpr double kHostRate = 25.0;
 // Three laps of the longest generated track (a 16 x 16 rectangle, 60 segments) take about
-// 6,000 ticks with a fall on every other corner; the bound leaves room over that and still
-// catches a car that never gets round.
-constexpr std::uint32_t kLapTicksBound = 9000;
+// 2,750 ticks with five falls; the bound leaves room over that and still catches a driver that
+// crawls down the straights and round every corner (about 5,000 ticks there).
+constexpr std::uint32_t kLapTicksBound = 4000;
 
 // From the main menu into a Practice race on `track`: the division menu lists division index
 // 3 first, each division with its two tracks (the variant's track of division index x 2 + row).
@@ -92,6 +92,7 @@ TEST_P(AutopilotPractice, FinishesThreeLaps) {
         << "the race ended otherwise than by its finish";
     EXPECT_LE(game->liveSession().tickCount(), kLapTicksBound);
     RecordProperty("ticks", static_cast<int>(game->liveSession().tickCount()));
+    RecordProperty("restarts", static_cast<int>(game->liveSession().scene()->state.restartCount));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTrack, AutopilotPractice, testing::ValuesIn(everyRace()),
@@ -100,8 +101,9 @@ INSTANTIATE_TEST_SUITE_P(EveryTrack, AutopilotPractice, testing::ValuesIn(everyR
                                     std::to_string(info.param.track);
                          });
 
-// The choices on hand-made views: the crane, the throttle and brake against the limits, the
-// inside of a corner and the steering back towards the centre line on a straight.
+// The choices on hand-made views: the crane, the air, the throttle against the limits that
+// braking for the next corner sets, boost, the key that holds a corner's line (which depends on
+// the corner's factor) and the damping of a swing on a straight.
 struct MaskCase {
     const char* name;
     AutopilotView view;
@@ -109,15 +111,34 @@ struct MaskCase {
     std::uint32_t mask;
 };
 
-AutopilotView viewOf(std::int16_t lateral, std::int16_t headingError, std::int16_t speed,
-                     bool onCurve = false, bool nextIsCurve = false, std::uint8_t crash = 0) {
-    AutopilotView view;
-    view.lateral = lateral;
-    view.headingError = headingError;
-    view.speed = speed;
-    view.onCurve = onCurve;
-    view.nextIsCurve = nextIsCurve;
-    view.crashCounter = crash;
+struct ViewOf {
+    std::int16_t speed = 5000;
+    std::int32_t distance = 1 << 16;  // far from any corner
+    std::int16_t lateral = 192;
+    std::int16_t headingError = 0;
+
+    AutopilotView straight() const {
+        AutopilotView view;
+        view.speed = speed;
+        view.distanceToCorner = distance;
+        view.lateral = lateral;
+        view.headingError = headingError;
+        view.boostFuel = 0x57;
+        return view;
+    }
+    // On a corner, or on the last points before one (`onIt` false), turning right or left with
+    // the given factor.
+    AutopilotView corner(bool turnsRight, std::uint8_t shapeByte, bool onIt = true) const {
+        AutopilotView view = straight();
+        view.onCurve = onIt;
+        view.distanceToCorner = onIt ? 0 : 300;
+        view.corner = {true, turnsRight, shapeByte};
+        return view;
+    }
+};
+
+AutopilotView with(AutopilotView view, void (*change)(AutopilotView&)) {
+    change(view);
     return view;
 }
 
@@ -128,23 +149,55 @@ TEST_P(AutopilotMask, IsChosenFromTheView) {
     EXPECT_EQ(nextAutopilotMask(c.view, c.tick), c.mask);
 }
 
-// Speeds: 5,000 on straights, 3,000 on and before corners, the brake past 200 over.
+// A straight 8,192 progress units long allows 13,270 (braking 150 a tick to the corner speed of
+// 3,000): the thrust comes on below 13,020 and the brake above 13,470; 300 units allow 3,888.
+// Corners slide the car outwards, so their line is 128 inside the centre: lateral 320 on a right
+// one, 64 on a left.
 INSTANTIATE_TEST_SUITE_P(
     Cases, AutopilotMask,
     testing::Values(
-        MaskCase{"CraneFireOnEvenTicks", viewOf(192, 0, 0, false, false, 228), 10, kControlFire},
-        MaskCase{"CraneReleasedOnOddTicks", viewOf(192, 0, 0, false, false, 228), 11, 0},
-        MaskCase{"CentredSlowStraightThrottles", viewOf(192, 0, 1000), 0, kControlUp},
-        MaskCase{"AtTheStraightLimitCoasts", viewOf(192, 0, 5100), 0, 0},
-        MaskCase{"PastTheStraightMarginBrakes", viewOf(192, 0, 5201), 0, kControlDown},
-        MaskCase{"BeforeACornerBrakes", viewOf(192, 0, 4000, false, true), 0, kControlDown},
-        MaskCase{"CornerOutsideHoldsTheInside", viewOf(100, 0, 2000, true), 0,
-                 kControlUp | kControlRight},
-        MaskCase{"CornerWellInsideSteersBack", viewOf(300, 0, 3100, true), 0, kControlLeft},
-        MaskCase{"RightOfCentreSteersLeft", viewOf(230, 0, 5100), 0, kControlLeft},
-        MaskCase{"LeftOfCentreSteersRight", viewOf(150, 0, 5100), 0, kControlRight},
-        MaskCase{"HeadingErrorOutweighsOffset", viewOf(150, 200, 5100), 0, kControlLeft},
-        MaskCase{"WithinTheDeadBandHoldsNoSide", viewOf(200, 20, 5100), 0, 0}),
+        MaskCase{"CraneFireOnEvenTicks",
+                 with(ViewOf{}.straight(), [](AutopilotView& v) { v.crashCounter = 228; }), 10,
+                 kControlFire},
+        MaskCase{"CraneReleasedOnOddTicks",
+                 with(ViewOf{}.straight(), [](AutopilotView& v) { v.crashCounter = 228; }), 11, 0},
+        MaskCase{"AirborneHoldsNothing",
+                 with(ViewOf{1000}.straight(), [](AutopilotView& v) { v.onGround = false; }), 0, 0},
+        MaskCase{"StandstillThrustsWithoutBoost", ViewOf{1000}.straight(), 0, kControlUp},
+        MaskCase{"LongStraightBoosts", ViewOf{9000}.straight(), 0, kControlUp | kControlFire},
+        MaskCase{"NoFuelNoBoost",
+                 with(ViewOf{9000}.straight(), [](AutopilotView& v) { v.boostFuel = 0; }), 0,
+                 kControlUp},
+        MaskCase{"BelowTheBrakingLimitThrusts", ViewOf{13000, 8192}.straight(), 0,
+                 kControlUp | kControlFire},
+        MaskCase{"AtTheBrakingLimitCoasts", ViewOf{13300, 8192}.straight(), 0, 0},
+        MaskCase{
+            "AtTheLimitALatchedThrustIsLetGo",
+            with(ViewOf{13300, 8192}.straight(), [](AutopilotView& v) { v.thrustLatched = true; }),
+            0, kControlDown},
+        MaskCase{"PastTheBrakingLimitBrakes", ViewOf{13500, 8192}.straight(), 0, kControlDown},
+        MaskCase{"AtTheCornerBrakes", ViewOf{5000, 0}.straight(), 0, kControlDown},
+        MaskCase{"CornerSpeedCoasts", ViewOf{2900, 0, 320}.corner(true, 0), 0, 0},
+        MaskCase{"SlowOnTheCornerThrustsWithoutBoost", ViewOf{2000, 0, 320}.corner(true, 0), 0,
+                 kControlUp},
+        // Factor 0: with the corner 45, against it 221 (the tightest), no key 0 (the widest).
+        MaskCase{"OutsideALowFactorCornerHoldsAgainst", ViewOf{2900, 0, 100}.corner(true, 0), 0,
+                 kControlLeft},
+        MaskCase{"InsideALowFactorCornerLetsGo", ViewOf{2900, 0, 360}.corner(true, 0), 0, 0},
+        // Factor 64: with 109 (the tightest), against 29 (the widest).
+        MaskCase{"OutsideCornerHoldsWith", ViewOf{2900, 0, 100}.corner(true, 64), 0, kControlRight},
+        MaskCase{"InsideCornerHoldsAgainst", ViewOf{2900, 0, 360}.corner(true, 64), 0,
+                 kControlLeft},
+        MaskCase{"LeftCornerMirrors", ViewOf{2900, 0, 300}.corner(false, 64), 0, kControlLeft},
+        MaskCase{"OnTheLineHoldsNoKey", ViewOf{2900, 0, 330}.corner(true, 64), 0, 0},
+        MaskCase{"TheCornerAheadSteersItsLastPoints", ViewOf{4200, 0, 100}.corner(true, 64, false),
+                 0, kControlDown | kControlRight},
+        MaskCase{"StraightSwingRightIsDamped", ViewOf{9000, 1 << 16, 192, 200}.straight(), 0,
+                 kControlUp | kControlFire | kControlLeft},
+        MaskCase{"StraightSwingLeftIsDamped", ViewOf{9000, 1 << 16, 192, -200}.straight(), 0,
+                 kControlUp | kControlFire | kControlRight},
+        MaskCase{"SmallSwingHoldsNoKey", ViewOf{9000, 1 << 16, 250, 30}.straight(), 0,
+                 kControlUp | kControlFire}),
     [](const testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
