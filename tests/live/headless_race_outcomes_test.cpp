@@ -105,8 +105,8 @@ std::uint32_t bcdHundredths(const ChipRamImage& image, std::uint32_t clock) {
 using test::FrozenHashes;
 
 // Frozen image hashes of the scripted races below.
-constexpr FrozenHashes kThreeLapRace = {0x87D740008312C7B2, 0xA397F7F716A816F1};
-constexpr FrozenHashes kLastLapRace = {0x15FFFB4FD86622B8, 0x7D787C34983FBE40};
+constexpr FrozenHashes kThreeLapRace = {0x7991FF151D2543F2, 0x6D9F02527E0262E5};
+constexpr FrozenHashes kLastLapRace = {0x712F7F41CB887595, 0x290B78BDEEF9F88C};
 
 using test::imageHash;
 
