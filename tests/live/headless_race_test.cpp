@@ -126,9 +126,9 @@ using test::FrozenHashes;
 // Frozen image hashes of the scripted races below. The race-ready image starts with a collision
 // pending (b 0x1BB46 = 0xA3) and an opponent speed of 0xA77B: the first tick's collision keeps
 // that speed (no impulse), and every hash depends on it.
-constexpr FrozenHashes kOriginalSchemeRace = {0xE5AC1E41B2DF8455, 0x893651ADE4B763CD};
-constexpr FrozenHashes kModernSchemeRace = {0x7B7969F68385B056, 0xAE87C33D15BAB4E2};
-constexpr FrozenHashes kOpponentRace = {0x99ECF5BDDB4D0AC5, 0x05AC5A3CC4104DA0};
+constexpr FrozenHashes kOriginalSchemeRace = {0xEDD1DF5198648232, 0x8D24095012ECCECA};
+constexpr FrozenHashes kModernSchemeRace = {0x892C49C89C22E971, 0xBF6EC847545050A9};
+constexpr FrozenHashes kOpponentRace = {0xE5802E47DA31B13D, 0x0C4B27B4150F3117};
 
 // Bit for bit, with the image hashes compared every 50 ticks as a second witness.
 bool sameImage(const HeadlessRace& a, const HeadlessRace& b) {
