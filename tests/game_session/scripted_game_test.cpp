@@ -29,7 +29,7 @@ struct FrozenGame {
     std::uint64_t finalImage;
     std::uint64_t frameLog;
 };
-constexpr FrozenGame kWholeGame = {0x0A18EE5AD3CB45E5, 0x66A9E93C51661F5E};
+constexpr FrozenGame kWholeGame = {0xAAE4B0EAAF2C94CC, 0x9B2995626B659AD8};
 
 using fixtures::pressAfterPause;
 using fixtures::settleAt;

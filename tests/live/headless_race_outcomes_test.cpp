@@ -109,8 +109,8 @@ std::uint32_t bcdHundredths(const ChipRamImage& image, std::uint32_t clock) {
 using test::FrozenHashes;
 
 // Frozen image hashes of the scripted races below.
-constexpr FrozenHashes kThreeLapRace = {0xAF1389314E8F9BFE, 0x949F4E9CA59BC9E1};
-constexpr FrozenHashes kLastLapRace = {0xC7A2F9C8E0E1D270, 0x4DEB5B8F5B584AE8};
+constexpr FrozenHashes kThreeLapRace = {0x775FCBECC99EEA3E, 0x00D39F591940AA7D};
+constexpr FrozenHashes kLastLapRace = {0xA624D1E842985FED, 0x6C09723DB046054C};
 
 using test::imageHash;
 

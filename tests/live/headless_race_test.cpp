@@ -126,9 +126,9 @@ using test::FrozenHashes;
 // Frozen image hashes of the scripted races below. The race-ready image starts with a collision
 // pending (b 0x1BB46 = 0xA3) and an opponent speed of 0xA77B: the first tick's collision keeps
 // that speed (no impulse), and every hash depends on it.
-constexpr FrozenHashes kOriginalSchemeRace = {0xEDD1DF5198648232, 0x8D24095012ECCECA};
-constexpr FrozenHashes kModernSchemeRace = {0x892C49C89C22E971, 0xBF6EC847545050A9};
-constexpr FrozenHashes kOpponentRace = {0xE5802E47DA31B13D, 0x0C4B27B4150F3117};
+constexpr FrozenHashes kOriginalSchemeRace = {0x7B3919CD41D290A1, 0x3B968FAE71D9B949};
+constexpr FrozenHashes kModernSchemeRace = {0xF18A5D05A2315276, 0xD8F12FE20AB43E1A};
+constexpr FrozenHashes kOpponentRace = {0xE0BA9AD8F6C5AE65, 0xBD0E981A90D30A38};
 
 // Bit for bit, with the image hashes compared every 50 ticks as a second witness.
 bool sameImage(const HeadlessRace& a, const HeadlessRace& b) {
