@@ -29,7 +29,7 @@ struct FrozenGame {
     std::uint64_t finalImage;
     std::uint64_t frameLog;
 };
-constexpr FrozenGame kWholeGame = {0xD7F06B22B5C97E83, 0x3FE4BC6F9AD5EACB};
+constexpr FrozenGame kWholeGame = {0x9F3A2BF0036EC596, 0x0DC8FB01E27941DB};
 
 using fixtures::pressAfterPause;
 using fixtures::settleAt;

@@ -109,8 +109,8 @@ std::uint32_t bcdHundredths(const ChipRamImage& image, std::uint32_t clock) {
 using test::FrozenHashes;
 
 // Frozen image hashes of the scripted races below.
-constexpr FrozenHashes kThreeLapRace = {0xF900FF2DF04979A4, 0x31F80F8494871127};
-constexpr FrozenHashes kLastLapRace = {0xF685FD04D69EA3B2, 0x4115DA6DD9A144BA};
+constexpr FrozenHashes kThreeLapRace = {0xA1AC73D6EE986D94, 0x4B06E053BC3E60CB};
+constexpr FrozenHashes kLastLapRace = {0xDAF46F9FF7DECAE3, 0xC037F341D6442F2E};
 
 using test::imageHash;
 

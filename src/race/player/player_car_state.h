@@ -17,6 +17,9 @@ namespace tvn {
 
 struct PlayerCarGeometryBlock {
     SegmentGeometry geometry;
+    // playerLateral is the lateral byte the contact search keeps from its first (rear) sample:
+    // the opponent's line and the car contact compare their own lateral with it. b 0x1BC4D is
+    // only a working byte, which the opponent's driving step rewrites every tick.
     std::uint8_t examinedSegment = 0, b1BBF9 = 0, b1BBA3 = 0, b1BC4D = 0, playerLateral = 0;
     std::uint16_t w1BC40 = 0, w1BC22 = 0, sideHeight0 = 0, sideHeight1 = 0, sideHeight2 = 0,
                   sideHeight3 = 0;

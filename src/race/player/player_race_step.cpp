@@ -65,7 +65,7 @@ void findWheelContacts(const PlayerStepInput& input, const PlayerStepTables& tab
     WheelContactState state;
     state.geometry = s.segment.geometry;
     state.segment = s.segment.examinedSegment;
-    state.keptLateral = g.b1BC4D;
+    state.keptLateral = g.playerLateral;
     state.lateralWord = g.w1BC22;
     state.heights = {g.sideHeight0, g.sideHeight1, g.sideHeight2, g.sideHeight3};
     state.storedHeights = {g.groundHeight0, g.groundHeight1, g.groundHeight2};
@@ -78,7 +78,7 @@ void findWheelContacts(const PlayerStepInput& input, const PlayerStepTables& tab
 
     s.segment.geometry = state.geometry;
     s.segment.examinedSegment = state.segment;
-    g.b1BC4D = state.keptLateral;
+    g.playerLateral = state.keptLateral;
     g.w1BC22 = state.lateralWord;
     g.sideHeight0 = state.heights[0];
     g.sideHeight1 = state.heights[1];

@@ -20,7 +20,7 @@ constexpr std::uint8_t kFirstFixedType = 12;
 constexpr std::uint8_t kInitialSpeed = 124;
 constexpr std::uint8_t kSpeedStep = 10;
 constexpr std::uint8_t kSpeedHold = 3;
-constexpr std::uint32_t kMaxRunningSpeed = 127;
+constexpr std::int32_t kMaxRunningSpeed = 127;
 constexpr int kSkillWarmUpSteps = 256;
 
 // Reads the encoded stream byte by byte from the database in the image.
@@ -140,14 +140,11 @@ void copyTrailerAndLists(ChipRamImage& image, StreamReader& stream) {
     }
 }
 
-// The running value after a segment driven at the skill speed: ten below it, kept in 0..127
-// like every running value. A skill byte below 10 would otherwise wrap to 246..255 and the
-// segments before such a curve would get no speed of their own.
-std::uint32_t skillRunningSpeed(std::uint8_t skillSpeed) {
-    if (skillSpeed < kSpeedStep) {
-        return 0;
-    }
-    return std::min<std::uint32_t>(skillSpeed - kSpeedStep, kMaxRunningSpeed);
+// The running value after a segment driven at the skill speed: ten below it, but never above
+// 127. Below a skill byte of 10 it goes negative, so that the segment before the curve, 10 above
+// it, runs at the skill speed itself.
+std::int32_t skillRunningSpeed(std::uint8_t skillSpeed) {
+    return std::min<std::int32_t>(std::int32_t{skillSpeed} - kSpeedStep, kMaxRunningSpeed);
 }
 
 // The opponent's target speed per segment, worked backwards from the last segment, so that a
@@ -155,7 +152,7 @@ std::uint32_t skillRunningSpeed(std::uint8_t skillSpeed) {
 void setOpponentSpeeds(ChipRamImage& image, std::uint8_t count) {
     const std::uint8_t pairs = image.readByte(ta::kSpeedPairCount);
     const std::uint8_t skillSpeed = image.readByte(ta::kSkillByte2);
-    std::uint32_t v = kInitialSpeed;
+    std::int32_t v = kInitialSpeed;
     std::uint32_t hold = 0;
     for (int segment = count - 1; segment >= 0; --segment) {
         int listed = -1;

@@ -139,6 +139,21 @@ TEST_F(PlayerRaceStep, EveryCopyOfASharedAddressCarriesTheStepsValue) {
     EXPECT_EQ(image_.readLong(0x1BC9C), state_.contactLongs[2]);
 }
 
+TEST_F(PlayerRaceStep, KeepsTheRearSamplesLateralByteWhereTheOpponentReadsIt) {
+    // Level and heading along the road: the rear wheel's lateral offset is 0, so its sample
+    // sits at the car's lateral 96, scaled by the road's 170 into 96 x 170 >> 8 = 63. The
+    // opponent's driving step overwrites b 0x1BC4D every tick, so the byte the opponent
+    // steers by, b 0x1BBA1, is the one that must carry it.
+    state_.pose.pitch = 0;
+    state_.pose.roll = 0;
+    state_.pose.heading = input_.roadDirection;
+    input_.playerLateralWord = 96;
+    state_.carGeometry.playerLateral = 0xEE;
+    stepPlayerRace(input_, tables_, state_);
+    writePlayerCarState(image_, state_);
+    EXPECT_EQ(image_.readByte(0x1BBA1), 63);
+}
+
 }  // namespace
 }  // namespace tvn
 

@@ -333,9 +333,16 @@ INSTANTIATE_TEST_SUITE_P(
         SpeedCase{"CappedAt127", {0x00, 0x00, 0x00}, {{2, 120}}, {120, 120, 120}},
         // The list is searched from its last entry down; 124 + 10 is refused at once.
         SpeedCase{"LastListEntryWins", {0x00, 0x00}, {{0, 50}, {0, 60}}, {60, 124}},
-        // A skill byte below 10 leaves v at 0, never wrapped to 246..255: the segments before
-        // the curve rise from it by 10 each.
-        SpeedCase{"SkillByteBelowTenStartsTheRiseAtZero", {0x00, 0x00, 0x02}, {}, {20, 10, 6}, 6},
+        // A skill byte below 10 takes v below 0 (6 - 10 = -4): the segment before the curve
+        // gets -4 + 10, the skill byte itself, and the rise goes on from there.
+        SpeedCase{"SkillByteBelowTenGivesTheSegmentBeforeItTheSkillSpeed",
+                  {0x00, 0x00, 0x02},
+                  {},
+                  {16, 6, 6},
+                  6},
+        // Skill byte 0: v = -10, then 0 for the segment before, 10 for the one before that.
+        SpeedCase{
+            "SkillByteZeroGivesTheSegmentBeforeItZero", {0x00, 0x00, 0x02}, {}, {10, 0, 0}, 0},
         SpeedCase{"SkillByteOfTenStartsTheRiseAtZero", {0x00, 0x02}, {}, {10, 10}, 10},
         // A skill byte above 137 leaves v at 127, not above it: the byte before keeps 127, with
         // bit 7 clear.
