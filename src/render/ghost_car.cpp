@@ -210,19 +210,24 @@ void checkGhostSettings(const GhostFadeSettings& settings, const RenderViewport&
     }
 }
 
-// Zero depth everywhere: only the last ghost's box when the buffer still has this viewport's
-// shape, else the whole buffer.
+// Zero depth everywhere for `viewport`: only the last ghost's box is cleared, in the layout it
+// was drawn in, and a viewport of another shape then only shrinks or grows the buffer (a buffer
+// prepared for the widest view is not touched again). A buffer whose layout is not known is
+// cleared whole.
 void clearGhostDepth(GhostRenderBuffers& buffers, const RenderViewport& viewport) {
-    const std::int32_t width = viewport.width();
-    if (buffers.depth.size() != viewport.pixelCount() || buffers.writtenWidth != width) {
+    const std::int32_t width = buffers.writtenWidth;
+    if (width <= 0 || buffers.depth.size() % static_cast<std::size_t>(width) != 0) {
         buffers.depth.assign(viewport.pixelCount(), 0.0F);
         return;
     }
-    const ViewportBox box = buffers.written.within(width, viewport.height());
+    const auto height =
+        static_cast<std::int32_t>(buffers.depth.size() / static_cast<std::size_t>(width));
+    const ViewportBox box = buffers.written.within(width, height);
     for (std::int32_t y = box.y0; y <= box.y1 && box.x0 <= box.x1; ++y) {
         float* row = &buffers.depth[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
         std::fill(row + box.x0, row + box.x1 + 1, 0.0F);
     }
+    buffers.depth.resize(viewport.pixelCount(), 0.0F);
 }
 
 }  // namespace
@@ -268,6 +273,7 @@ GhostRenderResult renderGhostCar(GhostRenderBuffers& buffers, const runtime::Gho
     buffers.colour.resize(viewport.pixelCount());
     // Until the drawing ends the whole buffer counts as written.
     buffers.written = ViewportBox{};
+    buffers.writtenWidth = viewport.width();
 
     ViewportBox drawn = kGrowingBox;
     const GhostTarget target{buffers, viewport, observer, tables, drawn};
@@ -286,7 +292,6 @@ GhostRenderResult renderGhostCar(GhostRenderBuffers& buffers, const runtime::Gho
     result.covered = !drawn.empty();
     result.box = drawn;
     buffers.written = drawn;
-    buffers.writtenWidth = viewport.width();
     return result;
 }
 
@@ -343,6 +348,13 @@ void compositeGhost(const GhostRenderBuffers& buffers, const GhostRenderResult& 
             pixel = blended;
         }
     }
+}
+
+void prepareGhostBuffers(GhostRenderBuffers& buffers, const RenderViewport& viewport) {
+    buffers.depth.assign(viewport.pixelCount(), 0.0F);
+    buffers.colour.assign(viewport.pixelCount(), 0);
+    buffers.written = kNoPixels;
+    buffers.writtenWidth = viewport.width();
 }
 
 }  // namespace tvn
