@@ -96,23 +96,32 @@ constexpr ViewportBox kGrowingBox{
 void rasterGhostTriangle(const GhostTarget& target, const ViewportVertex& t0,
                          const ViewportVertex& t1, const ViewportVertex& t2, std::int32_t colour) {
     const std::int32_t w = target.viewport.width();
+    float* const depth = target.buffers.depth.data();
+    std::int32_t* const colours = target.buffers.colour.data();
+    // The box of the pixels left with depth is kept here, where it can stay in registers, and
+    // joined to the drawn box once the triangle is done.
+    ViewportBox drawn = kGrowingBox;
     forEachTrianglePixel(t0, t1, t2, 1e-4, w, target.viewport.height(),
                          [&](std::int32_t x, std::int32_t y, double z) {
                              const std::size_t at =
                                  static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
                                  static_cast<std::size_t>(x);
-                             if (z > static_cast<double>(target.buffers.depth[at])) {
-                                 target.buffers.depth[at] = static_cast<float>(z);
-                                 target.buffers.colour[at] = colour;
-                                 if (target.buffers.depth[at] > 0.0F) {
-                                     ViewportBox& box = target.drawn;
-                                     box.x0 = std::min(box.x0, x);
-                                     box.y0 = std::min(box.y0, y);
-                                     box.x1 = std::max(box.x1, x);
-                                     box.y1 = std::max(box.y1, y);
+                             if (z > static_cast<double>(depth[at])) {
+                                 depth[at] = static_cast<float>(z);
+                                 colours[at] = colour;
+                                 if (depth[at] > 0.0F) {
+                                     drawn.x0 = std::min(drawn.x0, x);
+                                     drawn.y0 = std::min(drawn.y0, y);
+                                     drawn.x1 = std::max(drawn.x1, x);
+                                     drawn.y1 = std::max(drawn.y1, y);
                                  }
                              }
                          });
+    ViewportBox& box = target.drawn;
+    box.x0 = std::min(box.x0, drawn.x0);
+    box.y0 = std::min(box.y0, drawn.y0);
+    box.x1 = std::max(box.x1, drawn.x1);
+    box.y1 = std::max(box.y1, drawn.y1);
 }
 
 void clipGhostPiece(const GhostTarget& target, const std::array<RenderPoint, 4>& piece,
