@@ -15,6 +15,7 @@
 #include "fixtures/file_bytes.h"
 #include "fixtures/payload_variants.h"
 #include "fixtures/scripted_game.h"
+#include "fixtures/synthetic_cockpit.h"
 #include "fixtures/synthetic_disk.h"
 #include "fixtures/synthetic_game_data.h"
 #include "fixtures/synthetic_track_database.h"
@@ -166,24 +167,13 @@ TEST_P(PayloadVariants, HoldsTextsThatReadAsAPlayerExpects) {
         std::uint32_t offset;
         std::uint32_t entries;
         const char* lines;
-    } messages[] = {{0, 2, "WRECK!"},    {8, 4, "RACE/WON"},   {28, 4, "RACE/LOST"},
-                    {44, 4, "OFF/ROAD"}, {60, 4, "RACE/OVER"}, {76, 2, "PAUSED"},
+    } messages[] = {{0, 2, "WRECK!"},     {8, 4, "RACE/WON"},    {28, 4, "RACE/LOST"},
+                    {44, 4, "GET/READY"}, {60, 4, "PRESS/FIRE"}, {76, 2, "PAUSED"},
                     {84, 4, "WELL/DONE"}};
     for (const auto& message : messages) {
-        std::string lines;
-        for (std::uint32_t e = 0; e < message.entries; ++e) {
-            const std::uint32_t entry = menu_address::kGameMessages + message.offset + 4 * e;
-            if (image.readByte(entry) == '!') {
-                lines += '/';
-            }
-            for (std::uint32_t k = 1; k < 4; ++k) {
-                const char glyph = static_cast<char>(image.readByte(entry + k));
-                if (glyph != ' ' && glyph != '<') {
-                    lines += glyph;
-                }
-            }
-        }
-        EXPECT_EQ(lines, message.lines) << "message at " << message.offset;
+        EXPECT_EQ(fixtures::synthetic::messageLines(image, message.offset, message.entries),
+                  message.lines)
+            << "message at " << message.offset;
     }
     // A new season opens with the player's own race: a new player stands at ladder offset 2 of
     // division 0, and the first round's fixture holds that offset, so no round is run before

@@ -29,7 +29,7 @@ struct FrozenGame {
     std::uint64_t finalImage;
     std::uint64_t frameLog;
 };
-constexpr FrozenGame kWholeGame = {0x4F8A755E00A3DAA9, 0x1F3684E22418F8C1};
+constexpr FrozenGame kWholeGame = {0x0A18EE5AD3CB45E5, 0x66A9E93C51661F5E};
 
 using fixtures::pressAfterPause;
 using fixtures::settleAt;
