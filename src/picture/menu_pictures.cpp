@@ -1,6 +1,7 @@
 #include "picture/menu_pictures.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "common/image_map/menu_addresses.h"
@@ -71,13 +72,20 @@ runtime::NativeMenuImage decodeMenuBackground(const ChipRamImage& image) {
     for (std::uint32_t i = 0; i < page.colours.size(); ++i) {
         page.colours[i] = rgbFromOriginalColour(image.readWord(ma::kPalette + 2 * i));
     }
-    const auto readWord = [&image](std::uint64_t address) {
-        return image.readWord(static_cast<std::uint32_t>(address));
-    };
-    for (std::uint32_t y = 0; y < kMenuPageHeight; ++y) {
-        const std::uint64_t row = ma::kBackground + std::uint64_t{ma::kPictureRowBytes} * y;
-        for (std::uint32_t x = 0; x < kMenuPageWidth; ++x) {
-            page.pixels[y * kMenuPageWidth + x] = interleavedIndex(row, x, readWord);
+    // Each 16-pixel group's four plane words are read once and give its sixteen indices.
+    const auto picture = image.view(ma::kBackground, ma::kPictureRowBytes * kMenuPageHeight).data();
+    std::uint8_t* out = page.pixels.data();
+    for (std::uint32_t group = 0; group < kMenuPagePixels / 16; ++group, out += 16) {
+        const std::uint8_t* words = picture + 8 * group;
+        std::array<std::uint32_t, 4> planes{};
+        for (unsigned p = 0; p < 4; ++p) {
+            planes[p] = (std::uint32_t{words[2 * p]} << 8) | words[2 * p + 1];
+        }
+        for (unsigned x = 0; x < 16; ++x) {
+            const unsigned bit = 15 - x;
+            out[x] = static_cast<std::uint8_t>(
+                ((planes[0] >> bit) & 1u) | (((planes[1] >> bit) & 1u) << 1) |
+                (((planes[2] >> bit) & 1u) << 2) | (((planes[3] >> bit) & 1u) << 3));
         }
     }
     return page;
@@ -120,8 +128,14 @@ void drawTallMenuBar(const ChipRamImage& image, MenuPixels& pixels, std::int32_t
 void convertMenuImageToColours(const runtime::NativeMenuImage& page,
                                std::vector<std::uint32_t>& colours) {
     colours.resize(kMenuPagePixels);
+    const std::uint8_t* pixels = page.pixels.data();
+    std::uint32_t* out = colours.data();
     for (std::size_t k = 0; k < kMenuPagePixels; ++k) {
-        colours[k] = page.colours.at(page.pixels[k]);
+        const std::uint8_t index = pixels[k];
+        if (index >= page.colours.size()) {
+            throw std::out_of_range("Menu pixel outside the palette");
+        }
+        out[k] = page.colours[index];
     }
 }
 
