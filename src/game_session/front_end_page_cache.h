@@ -22,6 +22,10 @@ public:
     const runtime::NativeMenuImage& page(const ChipRamImage& image,
                                          const FrontEndPageRequest& request);
 
+    // The kept page in colours, converted once after each drawing (the conversion's failure
+    // passes through and keeps nothing). The reference holds until the next call of page.
+    const std::vector<std::uint32_t>& colours();
+
     // How many pages were drawn so far.
     std::uint64_t drawings() const { return drawings_; }
 
@@ -29,6 +33,8 @@ private:
     std::optional<FrontEndPageRequest> request_;
     std::vector<std::uint8_t> imageBytes_;
     runtime::NativeMenuImage page_;
+    std::vector<std::uint32_t> colours_;
+    bool coloursConverted_ = false;
     std::uint64_t drawings_ = 0;
 };
 

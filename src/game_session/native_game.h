@@ -267,6 +267,7 @@ private:
     enum class SessionPage { CareerOverlay, MultiplayerOverlay, SaveMenu, HallBrowser, NameEntry };
     using FrontEndPageChoice = std::variant<FrontEndPageRequest, SessionPage>;
     FrontEndPageChoice chooseFrontEndPage() const;
+    const runtime::NativeMenuImage& drawSessionPage(SessionPage page);
     // A page of the careers overlay may rise of itself: no fade, no page, no race running and no
     // career being named.
     bool careerPageMayRise() const;

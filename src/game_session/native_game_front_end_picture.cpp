@@ -126,8 +126,12 @@ const runtime::NativeMenuImage& NativeGame::composeFrontEndPage() {
     if (const auto* request = std::get_if<FrontEndPageRequest>(&choice)) {
         return frontEndPages_.page(image(), *request);
     }
-    // The pages drawn from the session's own objects are drawn at every call.
-    switch (std::get<SessionPage>(choice)) {
+    return drawSessionPage(std::get<SessionPage>(choice));
+}
+
+// The pages drawn from the session's own objects are drawn at every call.
+const runtime::NativeMenuImage& NativeGame::drawSessionPage(SessionPage page) {
+    switch (page) {
         case SessionPage::CareerOverlay:
             sessionPage_ = buildCareerOverlayPage();
             break;
@@ -200,7 +204,13 @@ const PresentationCanvas& NativeGame::displayCanvas(bool interpolate, bool menuO
         return withGhost ? liveSession_.renderWithGhost(position, interpolate, v)
                          : liveSession_.renderLiveFrame(position, interpolate, v);
     }
-    convertMenuImageToColours(composeFrontEndPage(), canvas_);
+    // A kept page is shown in the colours kept with it.
+    const FrontEndPageChoice choice = chooseFrontEndPage();
+    if (const auto* request = std::get_if<FrontEndPageRequest>(&choice)) {
+        frontEndPages_.page(image(), *request);
+        return frontEndPages_.colours();
+    }
+    convertMenuImageToColours(drawSessionPage(std::get<SessionPage>(choice)), canvas_);
     return canvas_;
 }
 

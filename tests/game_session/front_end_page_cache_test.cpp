@@ -84,10 +84,15 @@ TEST(FrontEndPageCache, AnyChangedByteOfTheImageDrawsThePageAfresh) {
         ChipRamImage image = menuImage();
         FrontEndPageCache cache;
         const runtime::NativeMenuImage before = cache.page(image, mainMenu(0));
+        const std::vector<std::uint32_t> coloursBefore = cache.colours();
         change.apply(image);
         const runtime::NativeMenuImage after = cache.page(image, mainMenu(0));
         EXPECT_EQ(cache.drawings(), 2u);
         EXPECT_EQ(after, composeRequestedPage(image, mainMenu(0)));
+        std::vector<std::uint32_t> coloursAfter;
+        convertMenuImageToColours(after, coloursAfter);
+        EXPECT_EQ(cache.colours(), coloursAfter) << "the colours follow the page";
+        EXPECT_EQ(coloursAfter != coloursBefore, change.pageDiffers);
         EXPECT_EQ(after != before, change.pageDiffers);
         EXPECT_EQ(cache.page(image, mainMenu(0)), after);
         EXPECT_EQ(cache.drawings(), 2u) << "the changed page is kept in turn";
