@@ -5,7 +5,6 @@
 
 #include "render/layer_pixel_spans.h"
 #include "render/near_command_depth.h"
-#include "render/near_fill_depths.h"
 
 namespace tvn {
 namespace {
@@ -86,46 +85,36 @@ std::optional<EdgeRows> listVisibleEdges(const NearTrackDrawCommand& command, st
     return rows;
 }
 
-// Where one fill's depths go: written at once, or owed until the picture's fills are done.
-struct SpanDepths {
-    NearCommandDepth& depth;
-    NearFillDepths* owed = nullptr;
-};
-
 // The depth step of one filled span for the ghost: every pixel that holds the command's
 // surface takes the command's depth there. With a coverage the step runs only under the
 // ghost, inside its box.
-void giveSpanDepth(const ViewportTarget& target, const TrackViewGhost& ghost, const SpanDepths& to,
-                   SurfaceKind surface, const SpanColumns& span, std::int32_t row,
-                   const NearFillCrossing& left, const NearFillCrossing& right, double padding,
-                   std::int32_t v) {
+void giveSpanDepth(const ViewportTarget& target, const TrackViewGhost& ghost,
+                   NearCommandDepth& depth, SurfaceKind surface, const SpanColumns& span,
+                   std::int32_t row, const NearFillCrossing& left, const NearFillCrossing& right,
+                   double padding, std::int32_t v) {
     std::int32_t from = span.first;
-    std::int32_t last = span.last;
+    std::int32_t to = span.last;
     if (ghost.coverage.has_value()) {
         if (row < ghost.box.y0 || row > ghost.box.y1) {
             return;
         }
         from = std::max(from, ghost.box.x0);
-        last = std::min(last, ghost.box.x1);
+        to = std::min(to, ghost.box.x1);
     }
     const std::size_t rowStart =
         static_cast<std::size_t>(row) * static_cast<std::size_t>(target.viewport.width());
     // The first and the last column given depth widen the written box, as each would.
-    std::int32_t firstWritten = last + 1;
+    std::int32_t firstWritten = to + 1;
     std::int32_t lastWritten = from - 1;
-    for (std::int32_t x = from; x <= last; ++x) {
+    for (std::int32_t x = from; x <= to; ++x) {
         const std::size_t at = rowStart + static_cast<std::size_t>(x);
         const std::optional<double> covered = ghost.coverage.has_value()
                                                   ? std::optional<double>((*ghost.coverage)[at])
                                                   : std::nullopt;
         if (nearDepthStepRuns(true, covered) &&
             target.renderer.surfaceMask[at] == static_cast<std::uint8_t>(surface)) {
-            if (to.owed != nullptr) {
-                to.owed->owe(x, row, to.depth, {left.x, left.depth}, {right.x, right.depth});
-            } else {
-                target.renderer.depth[at] = to.depth.pixelDepth(
-                    {left.x, left.depth}, {right.x, right.depth}, x, row, padding, v);
-            }
+            target.renderer.depth[at] =
+                depth.pixelDepth({left.x, left.depth}, {right.x, right.depth}, x, row, padding, v);
             firstWritten = std::min(firstWritten, x);
             lastWritten = x;
         }
@@ -141,7 +130,7 @@ void giveSpanDepth(const ViewportTarget& target, const TrackViewGhost& ghost, co
 void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& command,
                      std::int32_t colour, const ObserverTransform& observer,
                      const TrackViewGhost& ghost, double opponentDepth,
-                     std::vector<NearFillCrossing>& scratch, NearFillDepths* owed) {
+                     std::vector<NearFillCrossing>& scratch) {
     const RenderViewport& viewport = target.viewport;
     const std::int32_t v = viewport.verticalOffset();
     const double padding = viewport.padding;
@@ -157,10 +146,7 @@ void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& c
     const std::int32_t firstRow = std::max(0, rows->top + v);
     const std::int32_t lastRow = std::min(viewport.height() - 1, rows->bottom + v - 1);
     const SurfaceKind surface = surfaceOf(command.kind);
-    std::optional<NearCommandDepth> own;
-    NearCommandDepth& depth = owed != nullptr
-                                  ? owed->commandDepth(command)
-                                  : own.emplace(command, observer, &target.renderer.nearRays);
+    NearCommandDepth depth(command, observer, &target.renderer.nearRays);
     const bool guardsCar = opponentDepth > 0.0 && surface != SurfaceKind::car;
     const std::int32_t width = viewport.width();
     for (std::int32_t row = firstRow; row <= lastRow; ++row) {
@@ -201,8 +187,7 @@ void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& c
                 std::fill_n(target.renderer.lineMask.begin() + first, count, std::uint8_t{0});
             }
             if (ghost.present) {
-                giveSpanDepth(target, ghost, {depth, owed}, surface, span, row, left, right,
-                              padding, v);
+                giveSpanDepth(target, ghost, depth, surface, span, row, left, right, padding, v);
             }
         }
     }

@@ -5,7 +5,6 @@
 
 #include "race/track/observer_transform.h"
 #include "render/near_draw_command.h"
-#include "render/near_fill_depths.h"
 #include "render/track_renderer.h"
 #include "render/viewport_raster.h"
 
@@ -21,12 +20,10 @@ struct NearFillCrossing {
 // depth test (the painter order decides). Under a shown ghost the pixels it fills also get
 // the inverse depth of the road they show, so that the ghost can hide behind them. With an
 // opponent depth above 0 (the widened views' draw lists carry one) a road or wall command keeps
-// off the car's pixels except where its depth quads lie nearer than the car. With `owed` (its
-// box the ghost's) the depths are owed to the pixels there, to be settled once every fill of
-// the picture is done.
+// off the car's pixels except where its depth quads lie nearer than the car.
 void fillNearCommand(const ViewportTarget& target, const NearTrackDrawCommand& command,
                      std::int32_t colour, const ObserverTransform& observer,
                      const TrackViewGhost& ghost, double opponentDepth,
-                     std::vector<NearFillCrossing>& scratch, NearFillDepths* owed = nullptr);
+                     std::vector<NearFillCrossing>& scratch);
 
 }  // namespace tvn

@@ -1,7 +1,6 @@
 #include "render/track_renderer.h"
 
 #include <algorithm>
-#include <optional>
 #include <stdexcept>
 
 #include "render/far_track_horizon.h"
@@ -173,12 +172,6 @@ void paintDrawList(const ViewportTarget& target, const TrackViewScene& scene,
                    const TrackViewGhost& ghost) {
     const RenderViewport& viewport = target.viewport;
     std::vector<NearFillCrossing> scratch;
-    // Under a ghost with coverage each pixel's depth is worked out once, for the last fill.
-    std::optional<NearFillDepths> owed;
-    if (ghost.present && ghost.coverage.has_value()) {
-        owed.emplace(ghost.box.within(viewport.width(), viewport.height()), scene.observer,
-                     target.renderer.nearRays);
-    }
     for (const NearTrackDrawCommand& command : scene.drawList->commands) {
         if (command.colour > 15) {
             throw std::invalid_argument("Near command palette index outside range");
@@ -186,7 +179,7 @@ void paintDrawList(const ViewportTarget& target, const TrackViewScene& scene,
         const std::int32_t colour = scene.palette[command.colour];
         if (command.lineOnly == 0) {
             fillNearCommand(target, command, colour, scene.observer, ghost,
-                            scene.drawList->opponentDepth, scratch, owed ? &*owed : nullptr);
+                            scene.drawList->opponentDepth, scratch);
             continue;
         }
         for (const NearPolygonSlot& slot : command.slots) {
@@ -199,9 +192,6 @@ void paintDrawList(const ViewportTarget& target, const TrackViewScene& scene,
             };
             drawViewportLine(target, end(slot.endA), end(slot.endB), colour, false, true);
         }
-    }
-    if (owed) {
-        owed->settle(target);
     }
 }
 
