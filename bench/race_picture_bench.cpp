@@ -5,7 +5,7 @@
 // second through the scripted race's straight and corner (ticks 60 to 143), the race advancing a
 // tick whenever the blend fraction passes 1; only the picture is timed, the race's start is not.
 // Reported as the median and the worst frame in milliseconds of processor time and of wall time
-// (targets: 0.25 ms median, 0.8 ms worst on one core).
+// (targets: 0.25 ms median, 0.6 ms worst on one core, the race's first picture included).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

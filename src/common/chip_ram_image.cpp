@@ -3,36 +3,13 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "common/byte_order.h"
-
 namespace tvn {
 
-namespace {
-
-void requireInside(std::uint32_t address, std::uint32_t length) {
-    if (!ChipRamImage::contains(address, length)) {
-        throw std::out_of_range("Chip RAM access outside image");
-    }
+void ChipRamImage::throwOutside() {
+    throw std::out_of_range("Chip RAM access outside image");
 }
-
-}  // namespace
 
 ChipRamImage::ChipRamImage() : bytes_(kSize, 0) {}
-
-std::uint8_t ChipRamImage::readByte(std::uint32_t address) const {
-    requireInside(address, 1);
-    return bytes_[address];
-}
-
-std::uint16_t ChipRamImage::readWord(std::uint32_t address) const {
-    requireInside(address, 2);
-    return loadBigEndian16(bytes_.data() + address);
-}
-
-std::uint32_t ChipRamImage::readLong(std::uint32_t address) const {
-    requireInside(address, 4);
-    return loadBigEndian32(bytes_.data() + address);
-}
 
 void ChipRamImage::writeByte(std::uint32_t address, std::uint8_t value) {
     requireInside(address, 1);

@@ -4,6 +4,8 @@
 #include <span>
 #include <vector>
 
+#include "common/byte_order.h"
+
 namespace tvn {
 
 // 512 KiB of big-endian Amiga Chip RAM: an image offset is the original address. Every value
@@ -24,9 +26,20 @@ public:
         return address <= kSize && length <= kSize - address;
     }
 
-    std::uint8_t readByte(std::uint32_t address) const;
-    std::uint16_t readWord(std::uint32_t address) const;
-    std::uint32_t readLong(std::uint32_t address) const;
+    // The reads are inline: pages and pictures read the image a word at a time, and a call
+    // for each word costs more than the read.
+    std::uint8_t readByte(std::uint32_t address) const {
+        requireInside(address, 1);
+        return bytes_[address];
+    }
+    std::uint16_t readWord(std::uint32_t address) const {
+        requireInside(address, 2);
+        return loadBigEndian16(bytes_.data() + address);
+    }
+    std::uint32_t readLong(std::uint32_t address) const {
+        requireInside(address, 4);
+        return loadBigEndian32(bytes_.data() + address);
+    }
     void writeByte(std::uint32_t address, std::uint8_t value);
     void writeWord(std::uint32_t address, std::uint16_t value);
     void writeLong(std::uint32_t address, std::uint32_t value);
@@ -39,6 +52,13 @@ public:
     friend bool operator==(const ChipRamImage&, const ChipRamImage&) = default;
 
 private:
+    static void requireInside(std::uint32_t address, std::uint32_t length) {
+        if (!contains(address, length)) {
+            throwOutside();
+        }
+    }
+    [[noreturn]] static void throwOutside();
+
     std::vector<std::uint8_t> bytes_;
 };
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "common/chip_ram_image.h"
@@ -16,6 +17,8 @@
 #include "game_session/enhanced_track_records.h"
 #include "game_session/frame_input.h"
 #include "game_session/frame_result.h"
+#include "game_session/front_end_page_cache.h"
+#include "game_session/front_end_page_request.h"
 #include "game_session/native_game_overlay_state.h"
 #include "gamedata/chip_ram_build.h"
 #include "live/live_session.h"
@@ -200,7 +203,8 @@ public:
     void leaveRace();
     void prepareTrackPreview();
     void applyGameStartChoice(const runtime::NativeMenuImage& page);
-    runtime::NativeMenuImage composeFrontEndPage();
+    // The page the front end shows now. The reference holds until the next call.
+    const runtime::NativeMenuImage& composeFrontEndPage();
     std::uint32_t pageIdentity() const;
     void stepOpening(const FrameInput& input, double elapsedSeconds, FrameResult& result);
     void applyOpeningResult(std::uint32_t code, const runtime::NativeMenuImage& page,
@@ -259,6 +263,12 @@ private:
     friend struct NativeGameAccess;  // tests and overlays reach the members through it
 
     bool overlayPageOpen() const { return careers_.page != 0 || multiplayer_.pageOpen(); }
+    // The front-end pages drawn from the session's own objects rather than from the image and a
+    // request's values.
+    enum class SessionPage { CareerOverlay, MultiplayerOverlay, SaveMenu, HallBrowser, NameEntry };
+    using FrontEndPageChoice = std::variant<FrontEndPageRequest, SessionPage>;
+    FrontEndPageChoice chooseFrontEndPage() const;
+    const runtime::NativeMenuImage& drawSessionPage(SessionPage page);
     // A page of the careers overlay may rise of itself: no fade, no page, no race running and no
     // career being named.
     bool careerPageMayRise() const;
@@ -373,6 +383,8 @@ private:
     std::uint32_t seenRaceBits_ = 0;
     std::wstring recordingsFolder_;
     PresentationCanvas canvas_;
+    FrontEndPageCache frontEndPages_;
+    runtime::NativeMenuImage sessionPage_;  // the last page drawn from the session's objects
     FireWait raceEndFireWait_;
     std::uint8_t quitLatch_ = 0;
     std::uint32_t view_ = 0;

@@ -1,10 +1,12 @@
 // The session's picture: which page or race picture the shell paints this frame, and the
 // front-end page the menus, the opening and the save menu show.
 #include <string>
+#include <variant>
 
 #include "common/image_map/font_addresses.h"
 #include "common/image_map/presentation_addresses.h"
 #include "common/image_map/season_addresses.h"
+#include "game_session/front_end_page_request.h"
 #include "game_session/native_game.h"
 #include "overlays/hall_browser_page.h"
 #include "picture/menu_pictures.h"
@@ -40,83 +42,113 @@ std::optional<EnhancedRecordLine> recordLine(
 
 }  // namespace
 
-runtime::NativeMenuImage NativeGame::composeFrontEndPage() {
+NativeGame::FrontEndPageChoice NativeGame::chooseFrontEndPage() const {
     const ChipRamImage& img = image();
     if (careers_.page != 0) {
-        return buildCareerOverlayPage();
+        return SessionPage::CareerOverlay;
     }
     if (multiplayer_.pageOpen()) {
-        return buildMultiplayerOverlayPage();
+        return SessionPage::MultiplayerOverlay;
     }
     const std::uint32_t division = img.readByte(season_address::kDivision);
     if (interstitial_ == 1) {
-        return composeCompetitionPage(img, kLadderPage, division, kImageLeague);
+        return CompetitionPageRequest{kLadderPage, division, kImageLeague};
     }
     if (interstitial_ == 2) {
-        return composeLocalPlayersPage(img);
+        return LocalPlayersPageRequest{};
     }
     if (saveMenu_) {
-        return saveMenu_->composePage();
+        return SessionPage::SaveMenu;
     }
     const auto phase = static_cast<NativeMenuPhase>(frontEndPhase());
     if (phase == NativeMenuPhase::HallOfFame) {
-        return hallBrowser_.open ? drawHallBrowserPage(img, hallBrowser_.model)
-                                 : composeOriginalHallOfFamePage(img);
+        if (hallBrowser_.open) {
+            return SessionPage::HallBrowser;
+        }
+        return OriginalHallOfFamePageRequest{};
     }
     if (isOpeningActive()) {
         switch (opening_->phase()) {
             case OpeningPhase::NameEntry:
                 if (nameEntry_) {
-                    return nameEntry_->page();
+                    return SessionPage::NameEntry;
                 }
                 break;
             case OpeningPhase::LadderPage:
-                return composeCompetitionPage(img, kLadderPage, division, kImageLeague);
+                return CompetitionPageRequest{kLadderPage, division, kImageLeague};
             case OpeningPhase::OpeningStandings:
-                return composeLocalPlayersPage(img);
+                return LocalPlayersPageRequest{};
             default:
                 break;
         }
-        return composeNativeMenuPage(img, opening_->menuView());
+        return RowMenuPageRequest{opening_->menuView()};
     }
     if (!menuController_) {
-        return composeDivisionPage(img, division, true);
+        return DivisionPageRequest{division};
     }
     const NativeMenuController& controller = *menuController_;
     if (phase == NativeMenuPhase::RecordsPage &&
         effectiveTimingCategory() == kEnhancedTimingCategory) {
         const bool shown = enhancedRecords_.present;
-        return composeEnhancedRecordsPage(
-            img, controller.division(), shown ? recordLine(enhancedRecords_.bestLap) : std::nullopt,
-            shown ? recordLine(enhancedRecords_.bestRace) : std::nullopt);
+        return EnhancedRecordsPageRequest{
+            controller.division(), shown ? recordLine(enhancedRecords_.bestLap) : std::nullopt,
+            shown ? recordLine(enhancedRecords_.bestRace) : std::nullopt};
     }
     if (controller.competition() && additionalLocalPlayers() != 0) {
         if (const auto kind = multiplayerPageKindOf(phase)) {
-            return composeMultiplayerPage(img, *kind,
-                                          static_cast<std::int32_t>(controller.division()),
-                                          static_cast<std::int32_t>(controller.league()), 0);
+            return MultiplayerPageRequest{*kind, static_cast<std::int32_t>(controller.division()),
+                                          static_cast<std::int32_t>(controller.league())};
         }
     }
     const auto phaseNumber = static_cast<std::uint32_t>(phase);
     if (phaseNumber >= static_cast<std::uint32_t>(NativeMenuPhase::RoundPage) &&
         phase != NativeMenuPhase::DiskMenu) {
-        return composeCompetitionPage(img, phaseNumber, controller.division(),
-                                      static_cast<std::int32_t>(controller.league()));
+        return CompetitionPageRequest{phaseNumber, controller.division(),
+                                      static_cast<std::int32_t>(controller.league())};
     }
     const bool careerMenu = saveStore_ && careers_.careerOpen && additionalLocalPlayers() == 0;
     if (phase == NativeMenuPhase::MainMenu && careerMenu) {
-        const auto title = "Division " + std::to_string(4 - static_cast<std::int32_t>(division));
-        const std::vector<std::string> options = {
-            "Hall of Fame", "Practise",
-            careers_.suspendedSeason.empty() ? "Start Season" : "Resume Season"};
-        return composeCareerMenuPage(img, title, options, controller.menuView().selectedRow, "",
-                                     "");
+        return CareerMenuPageRequest{
+            "Division " + std::to_string(4 - static_cast<std::int32_t>(division)),
+            {"Hall of Fame", "Practise",
+             careers_.suspendedSeason.empty() ? "Start Season" : "Resume Season"},
+            controller.menuView().selectedRow};
     }
     NativeMenuView view = controller.menuView();
     if (saveStore_ && phase == NativeMenuPhase::MainMenu) {
         view.disabledRows |= 1;  // the Hall of Fame needs a single-player career
     }
-    return composeNativeMenuPage(img, view);
+    return RowMenuPageRequest{view};
+}
+
+const runtime::NativeMenuImage& NativeGame::composeFrontEndPage() {
+    const FrontEndPageChoice choice = chooseFrontEndPage();
+    if (const auto* request = std::get_if<FrontEndPageRequest>(&choice)) {
+        return frontEndPages_.page(image(), *request);
+    }
+    return drawSessionPage(std::get<SessionPage>(choice));
+}
+
+// The pages drawn from the session's own objects are drawn at every call.
+const runtime::NativeMenuImage& NativeGame::drawSessionPage(SessionPage page) {
+    switch (page) {
+        case SessionPage::CareerOverlay:
+            sessionPage_ = buildCareerOverlayPage();
+            break;
+        case SessionPage::MultiplayerOverlay:
+            sessionPage_ = buildMultiplayerOverlayPage();
+            break;
+        case SessionPage::SaveMenu:
+            sessionPage_ = saveMenu_->composePage();
+            break;
+        case SessionPage::HallBrowser:
+            sessionPage_ = drawHallBrowserPage(image(), hallBrowser_.model);
+            break;
+        case SessionPage::NameEntry:
+            sessionPage_ = nameEntry_->page();
+            break;
+    }
+    return sessionPage_;
 }
 
 const PresentationCanvas& NativeGame::displayCanvas(bool interpolate, bool menuOpen,
@@ -172,7 +204,13 @@ const PresentationCanvas& NativeGame::displayCanvas(bool interpolate, bool menuO
         return withGhost ? liveSession_.renderWithGhost(position, interpolate, v)
                          : liveSession_.renderLiveFrame(position, interpolate, v);
     }
-    convertMenuImageToColours(composeFrontEndPage(), canvas_);
+    // A kept page is shown in the colours kept with it.
+    const FrontEndPageChoice choice = chooseFrontEndPage();
+    if (const auto* request = std::get_if<FrontEndPageRequest>(&choice)) {
+        frontEndPages_.page(image(), *request);
+        return frontEndPages_.colours();
+    }
+    convertMenuImageToColours(drawSessionPage(std::get<SessionPage>(choice)), canvas_);
     return canvas_;
 }
 

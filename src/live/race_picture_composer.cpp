@@ -31,21 +31,22 @@ std::size_t cagePlanSlot(std::size_t canvasPixels) {
 }  // namespace
 
 void RacePictureComposer::prepare(const PresentationAssets& assets, std::uint64_t generation) {
-    std::size_t canvasPixels = 0;
-    std::size_t viewportPixels = 0;
-    for (std::int32_t view = 0; view <= 3; ++view) {
-        const PresentationViewLayout layout = presentationViewLayout(view);
-        canvasPixels =
-            std::max(canvasPixels, static_cast<std::size_t>(layout.canvasWidth) * kCanvasHeight);
-        viewportPixels = std::max(viewportPixels, layout.viewport.pixelCount());
+    // The ultrawide view's buffers hold every other view's: prepared for it, a race's first
+    // picture in any view only shrinks them or keeps them as they are.
+    const PresentationViewLayout layout =
+        presentationViewLayout(static_cast<std::int32_t>(PresentationView::ultrawide));
+    const std::size_t canvasPixels = static_cast<std::size_t>(layout.canvasWidth) * kCanvasHeight;
+    // The canvas keeps the last race's picture; a session's first race starts from black.
+    if (canvas_.empty()) {
+        canvas_.assign(canvasPixels, 0);
+        canvasWidth_ = layout.canvasWidth;
     }
     reserveWritten(canvas_, canvasPixels);
-    reserveWritten(layer_, kOriginalCanvasPixels);
-    reserveWritten(renderer_.depth, viewportPixels);
-    reserveWritten(renderer_.surfaceMask, viewportPixels);
-    reserveWritten(renderer_.lineMask, viewportPixels);
-    reserveWritten(ghostBuffers_.depth, viewportPixels);
-    reserveWritten(ghostBuffers_.colour, viewportPixels);
+    reserveWritten(wideLayer_, canvasPixels);
+    layer_.assign(kOriginalCanvasPixels, kTransparentPixel);
+    layerClear_ = true;
+    prepareTrackRenderer(renderer_, layout.viewport);
+    prepareGhostBuffers(ghostBuffers_, layout.viewport);
     for (const WidescreenFrame* frame : {&assets.frame432, &assets.frame864}) {
         const std::size_t pixels = frame->indices.size();
         if (pixels != kWidescreenCanvasPixels && pixels != kUltrawideCanvasPixels) {

@@ -41,11 +41,13 @@ public:
     // and leaves the canvas partly drawn.
     void compose(const LiveSession& session, const RacePictureRequest& request);
 
-    // Called as a race begins, so that its first picture costs no more than the others: room
-    // for the largest view in every buffer (sizes and contents stay as they are) and the cage
-    // plans of both wide views. A frame of the wrong size gets no plan here; its picture
-    // refuses it as before. `generation` is the one the session gives these assets
-    // (presentationAssetsGeneration): while it stays, the plans' frames are not compared again.
+    // Called as a race begins, so that its first picture in any view costs no more than the
+    // others: the renderer's and the ghost's buffers sized for the widest view and cleared, the
+    // layers ready, room for the widest picture in the canvas (which keeps the last race's
+    // picture, or is a black one before the session's first) and the cage plans of both wide
+    // views. A frame of the wrong size gets no plan here; its picture refuses it as before.
+    // `generation` is the one the session gives these assets (presentationAssetsGeneration): while
+    // it stays, the plans' frames are not compared again.
     void prepare(const PresentationAssets& assets, std::uint64_t generation);
 
     PresentationCanvas& canvas() { return canvas_; }

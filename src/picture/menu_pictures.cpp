@@ -1,6 +1,7 @@
 #include "picture/menu_pictures.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "common/image_map/menu_addresses.h"
@@ -17,19 +18,12 @@ constexpr std::uint32_t kBarRows = 17;
 constexpr std::uint32_t kTallBarRows = 25;
 constexpr std::uint32_t kTallStyle = 3;
 
-// Four interleaved plane words per 16 pixels, 160 bytes a row: the index of pixel x of the row
-// that starts at `row`.
-template <class ReadWord>
-std::uint8_t interleavedIndex(std::uint64_t row, std::uint32_t x, ReadWord readWord) {
-    const std::uint64_t group = row + 8 * (x / 16);
-    const unsigned bit = 15 - x % 16;
-    std::uint8_t index = 0;
-    for (unsigned p = 0; p < 4; ++p) {
-        if ((readWord(group + 2 * p) >> bit) & 1u) {
-            index = static_cast<std::uint8_t>(index | (1u << p));
-        }
-    }
-    return index;
+// Four interleaved plane words per 16 pixels (plane 0 first), 160 bytes a row: the index of
+// the pixel at `bit` (15 the group's first) of a group's plane words.
+inline std::uint8_t planeIndex(const std::array<std::uint32_t, 4>& planes, unsigned bit) {
+    return static_cast<std::uint8_t>(((planes[0] >> bit) & 1u) | (((planes[1] >> bit) & 1u) << 1) |
+                                     (((planes[2] >> bit) & 1u) << 2) |
+                                     (((planes[3] >> bit) & 1u) << 3));
 }
 
 std::uint16_t menuWord(const ChipRamImage& image, std::uint64_t address) {
@@ -58,9 +52,17 @@ void drawBarRow(MenuPixels& pixels, std::int64_t y, std::uint64_t sourceRow, Rea
     if (y < 0 || y >= kMenuPageHeight) {
         return;
     }
-    for (std::uint32_t x = 0; x < kBarWidth; ++x) {
-        pixels[static_cast<std::size_t>(y) * kMenuPageWidth + kBarLeft + x] =
-            interleavedIndex(sourceRow, x, readWord);
+    // Group by group: its four plane words read in order, then its sixteen pixels, so that a
+    // word beyond the image stops the row where reading pixel by pixel would.
+    std::uint8_t* out = &pixels[static_cast<std::size_t>(y) * kMenuPageWidth + kBarLeft];
+    for (std::uint32_t group = 0; group < kBarWidth / 16; ++group, out += 16) {
+        std::array<std::uint32_t, 4> planes{};
+        for (unsigned p = 0; p < 4; ++p) {
+            planes[p] = readWord(sourceRow + 8 * group + 2 * p);
+        }
+        for (unsigned x = 0; x < 16; ++x) {
+            out[x] = planeIndex(planes, 15 - x);
+        }
     }
 }
 
@@ -71,13 +73,17 @@ runtime::NativeMenuImage decodeMenuBackground(const ChipRamImage& image) {
     for (std::uint32_t i = 0; i < page.colours.size(); ++i) {
         page.colours[i] = rgbFromOriginalColour(image.readWord(ma::kPalette + 2 * i));
     }
-    const auto readWord = [&image](std::uint64_t address) {
-        return image.readWord(static_cast<std::uint32_t>(address));
-    };
-    for (std::uint32_t y = 0; y < kMenuPageHeight; ++y) {
-        const std::uint64_t row = ma::kBackground + std::uint64_t{ma::kPictureRowBytes} * y;
-        for (std::uint32_t x = 0; x < kMenuPageWidth; ++x) {
-            page.pixels[y * kMenuPageWidth + x] = interleavedIndex(row, x, readWord);
+    // Each 16-pixel group's four plane words are read once and give its sixteen indices.
+    const auto picture = image.view(ma::kBackground, ma::kPictureRowBytes * kMenuPageHeight).data();
+    std::uint8_t* out = page.pixels.data();
+    for (std::uint32_t group = 0; group < kMenuPagePixels / 16; ++group, out += 16) {
+        const std::uint8_t* words = picture + 8 * group;
+        std::array<std::uint32_t, 4> planes{};
+        for (unsigned p = 0; p < 4; ++p) {
+            planes[p] = (std::uint32_t{words[2 * p]} << 8) | words[2 * p + 1];
+        }
+        for (unsigned x = 0; x < 16; ++x) {
+            out[x] = planeIndex(planes, 15 - x);
         }
     }
     return page;
@@ -120,8 +126,14 @@ void drawTallMenuBar(const ChipRamImage& image, MenuPixels& pixels, std::int32_t
 void convertMenuImageToColours(const runtime::NativeMenuImage& page,
                                std::vector<std::uint32_t>& colours) {
     colours.resize(kMenuPagePixels);
+    const std::uint8_t* pixels = page.pixels.data();
+    std::uint32_t* out = colours.data();
     for (std::size_t k = 0; k < kMenuPagePixels; ++k) {
-        colours[k] = page.colours.at(page.pixels[k]);
+        const std::uint8_t index = pixels[k];
+        if (index >= page.colours.size()) {
+            throw std::out_of_range("Menu pixel outside the palette");
+        }
+        out[k] = page.colours[index];
     }
 }
 

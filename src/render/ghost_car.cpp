@@ -96,23 +96,32 @@ constexpr ViewportBox kGrowingBox{
 void rasterGhostTriangle(const GhostTarget& target, const ViewportVertex& t0,
                          const ViewportVertex& t1, const ViewportVertex& t2, std::int32_t colour) {
     const std::int32_t w = target.viewport.width();
+    float* const depth = target.buffers.depth.data();
+    std::int32_t* const colours = target.buffers.colour.data();
+    // The box of the pixels left with depth is kept here, where it can stay in registers, and
+    // joined to the drawn box once the triangle is done.
+    ViewportBox drawn = kGrowingBox;
     forEachTrianglePixel(t0, t1, t2, 1e-4, w, target.viewport.height(),
                          [&](std::int32_t x, std::int32_t y, double z) {
                              const std::size_t at =
                                  static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
                                  static_cast<std::size_t>(x);
-                             if (z > static_cast<double>(target.buffers.depth[at])) {
-                                 target.buffers.depth[at] = static_cast<float>(z);
-                                 target.buffers.colour[at] = colour;
-                                 if (target.buffers.depth[at] > 0.0F) {
-                                     ViewportBox& box = target.drawn;
-                                     box.x0 = std::min(box.x0, x);
-                                     box.y0 = std::min(box.y0, y);
-                                     box.x1 = std::max(box.x1, x);
-                                     box.y1 = std::max(box.y1, y);
+                             if (z > static_cast<double>(depth[at])) {
+                                 depth[at] = static_cast<float>(z);
+                                 colours[at] = colour;
+                                 if (depth[at] > 0.0F) {
+                                     drawn.x0 = std::min(drawn.x0, x);
+                                     drawn.y0 = std::min(drawn.y0, y);
+                                     drawn.x1 = std::max(drawn.x1, x);
+                                     drawn.y1 = std::max(drawn.y1, y);
                                  }
                              }
                          });
+    ViewportBox& box = target.drawn;
+    box.x0 = std::min(box.x0, drawn.x0);
+    box.y0 = std::min(box.y0, drawn.y0);
+    box.x1 = std::max(box.x1, drawn.x1);
+    box.y1 = std::max(box.y1, drawn.y1);
 }
 
 void clipGhostPiece(const GhostTarget& target, const std::array<RenderPoint, 4>& piece,
@@ -210,19 +219,24 @@ void checkGhostSettings(const GhostFadeSettings& settings, const RenderViewport&
     }
 }
 
-// Zero depth everywhere: only the last ghost's box when the buffer still has this viewport's
-// shape, else the whole buffer.
+// Zero depth everywhere for `viewport`: only the last ghost's box is cleared, in the layout it
+// was drawn in, and a viewport of another shape then only shrinks or grows the buffer (a buffer
+// prepared for the widest view is not touched again). A buffer whose layout is not known is
+// cleared whole.
 void clearGhostDepth(GhostRenderBuffers& buffers, const RenderViewport& viewport) {
-    const std::int32_t width = viewport.width();
-    if (buffers.depth.size() != viewport.pixelCount() || buffers.writtenWidth != width) {
+    const std::int32_t width = buffers.writtenWidth;
+    if (width <= 0 || buffers.depth.size() % static_cast<std::size_t>(width) != 0) {
         buffers.depth.assign(viewport.pixelCount(), 0.0F);
         return;
     }
-    const ViewportBox box = buffers.written.within(width, viewport.height());
+    const auto height =
+        static_cast<std::int32_t>(buffers.depth.size() / static_cast<std::size_t>(width));
+    const ViewportBox box = buffers.written.within(width, height);
     for (std::int32_t y = box.y0; y <= box.y1 && box.x0 <= box.x1; ++y) {
         float* row = &buffers.depth[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
         std::fill(row + box.x0, row + box.x1 + 1, 0.0F);
     }
+    buffers.depth.resize(viewport.pixelCount(), 0.0F);
 }
 
 }  // namespace
@@ -268,6 +282,7 @@ GhostRenderResult renderGhostCar(GhostRenderBuffers& buffers, const runtime::Gho
     buffers.colour.resize(viewport.pixelCount());
     // Until the drawing ends the whole buffer counts as written.
     buffers.written = ViewportBox{};
+    buffers.writtenWidth = viewport.width();
 
     ViewportBox drawn = kGrowingBox;
     const GhostTarget target{buffers, viewport, observer, tables, drawn};
@@ -286,7 +301,6 @@ GhostRenderResult renderGhostCar(GhostRenderBuffers& buffers, const runtime::Gho
     result.covered = !drawn.empty();
     result.box = drawn;
     buffers.written = drawn;
-    buffers.writtenWidth = viewport.width();
     return result;
 }
 
@@ -343,6 +357,13 @@ void compositeGhost(const GhostRenderBuffers& buffers, const GhostRenderResult& 
             pixel = blended;
         }
     }
+}
+
+void prepareGhostBuffers(GhostRenderBuffers& buffers, const RenderViewport& viewport) {
+    buffers.depth.assign(viewport.pixelCount(), 0.0F);
+    buffers.colour.assign(viewport.pixelCount(), 0);
+    buffers.written = kNoPixels;
+    buffers.writtenWidth = viewport.width();
 }
 
 }  // namespace tvn

@@ -74,6 +74,10 @@ GhostRenderResult renderGhostCar(GhostRenderBuffers& buffers, const runtime::Gho
                                  const ObserverTransform& observer, const PolarTables& tables,
                                  const RenderViewport& viewport);
 
+// Gives the buffers the size of `viewport` with no ghost drawn, as a race begins: a first
+// picture in that viewport or a smaller one then neither allocates nor clears whole buffers.
+void prepareGhostBuffers(GhostRenderBuffers& buffers, const RenderViewport& viewport);
+
 // Blends the ghost over the canvas (rowWidth x 200). With the track's depth, a ghost pixel under
 // road or side wall disappears unless the ghost is nearer than the painted surface (0.2 %
 // slack); without it the ghost lies over everything. Fails with std::invalid_argument "Ghost

@@ -195,18 +195,24 @@ void paintDrawList(const ViewportTarget& target, const TrackViewScene& scene,
     }
 }
 
-// Resets one per-pixel buffer to `empty`: only the box the last drawing wrote when the buffer
-// already has this viewport's size, the whole buffer otherwise. The box starts empty again.
+// Resets one per-pixel buffer to `empty` for `viewport`. Outside its box the buffer already
+// holds `empty`, in the width x height layout it was last drawn in, so only that box is cleared,
+// in that layout; a viewport of another shape then only shrinks or grows the buffer, which on
+// a buffer prepared for the widest view touches nothing. A buffer of another size than its
+// layout says is cleared whole. The box starts empty again.
 template <typename T>
-void clearWritten(std::vector<T>& buffer, ViewportBox& written, bool sameSize,
-                  const RenderViewport& viewport, T empty) {
-    if (sameSize && buffer.size() == viewport.pixelCount()) {
-        const std::int32_t width = viewport.width();
-        const ViewportBox box = written.within(width, viewport.height());
+void clearWritten(std::vector<T>& buffer, ViewportBox& written, std::int32_t width,
+                  std::int32_t height, const RenderViewport& viewport, T empty) {
+    const std::size_t laidOut =
+        width > 0 && height > 0 ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height)
+                                : 0;
+    if (laidOut != 0 && buffer.size() == laidOut) {
+        const ViewportBox box = written.within(width, height);
         for (std::int32_t y = box.y0; y <= box.y1 && box.x0 <= box.x1; ++y) {
             T* row = &buffer[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
             std::fill(row + box.x0, row + box.x1 + 1, empty);
         }
+        buffer.resize(viewport.pixelCount(), empty);
     } else {
         buffer.assign(viewport.pixelCount(), empty);
     }
@@ -226,12 +232,12 @@ void renderTrackView(TrackRenderer& renderer, const TrackViewScene& scene,
     if (ghost.coverage.has_value() && ghost.coverage->size() != viewport.pixelCount()) {
         throw std::invalid_argument("Track depth mask does not match viewport");
     }
-    const bool sameSize =
-        renderer.width == viewport.width() && renderer.height == viewport.height();
-    clearWritten(renderer.depth, renderer.depthWritten, sameSize, viewport, 0.0F);
-    clearWritten(renderer.surfaceMask, renderer.surfaceWritten, sameSize, viewport,
+    const std::int32_t width = renderer.width;
+    const std::int32_t height = renderer.height;
+    clearWritten(renderer.depth, renderer.depthWritten, width, height, viewport, 0.0F);
+    clearWritten(renderer.surfaceMask, renderer.surfaceWritten, width, height, viewport,
                  std::uint8_t{0});
-    clearWritten(renderer.lineMask, renderer.lineWritten, sameSize, viewport, std::uint8_t{0});
+    clearWritten(renderer.lineMask, renderer.lineWritten, width, height, viewport, std::uint8_t{0});
     renderer.width = viewport.width();
     renderer.height = viewport.height();
 
@@ -243,6 +249,17 @@ void renderTrackView(TrackRenderer& renderer, const TrackViewScene& scene,
     if (scene.drawList != nullptr) {
         paintDrawList(target, scene, ghost);
     }
+}
+
+void prepareTrackRenderer(TrackRenderer& renderer, const RenderViewport& viewport) {
+    renderer.depth.assign(viewport.pixelCount(), 0.0F);
+    renderer.surfaceMask.assign(viewport.pixelCount(), 0);
+    renderer.lineMask.assign(viewport.pixelCount(), 0);
+    renderer.depthWritten = ViewportBox{0, 0, -1, -1};
+    renderer.surfaceWritten = renderer.depthWritten;
+    renderer.lineWritten = renderer.depthWritten;
+    renderer.width = viewport.width();
+    renderer.height = viewport.height();
 }
 
 }  // namespace tvn

@@ -81,4 +81,8 @@ void renderTrackView(TrackRenderer& renderer, const TrackViewScene& scene,
                      std::span<std::uint32_t> canvas, const RenderViewport& viewport,
                      const TrackViewGhost& ghost = {});
 
+// Gives the renderer's buffers the size of `viewport`, cleared, as a race begins: its first
+// picture in that viewport or a smaller one then neither allocates nor clears whole buffers.
+void prepareTrackRenderer(TrackRenderer& renderer, const RenderViewport& viewport);
+
 }  // namespace tvn

@@ -34,6 +34,7 @@ runtime::NativeMenuImage composeCompetitionPage(const ChipRamImage& image, std::
 struct EnhancedRecordLine {
     std::string name;
     std::int64_t milliseconds = 0;
+    friend bool operator==(const EnhancedRecordLine&, const EnhancedRecordLine&) = default;
 };
 
 // The Enhanced track records page after a race in Enhanced timing.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <variant>
 
 #include "game_session/native_game.h"
 
@@ -23,6 +26,18 @@ struct NativeGameAccess {
         return game.hallStore_;
     }
     static const FireWait& raceEndFireWait(const NativeGame& game) { return game.raceEndFireWait_; }
+    // How many front-end pages the session has drawn from a request, and the request of the page
+    // it shows now (none for a page drawn from the session's own objects).
+    static std::uint64_t frontEndPageDrawings(const NativeGame& game) {
+        return game.frontEndPages_.drawings();
+    }
+    static std::optional<FrontEndPageRequest> frontEndPageRequest(const NativeGame& game) {
+        const NativeGame::FrontEndPageChoice choice = game.chooseFrontEndPage();
+        if (const auto* request = std::get_if<FrontEndPageRequest>(&choice)) {
+            return *request;
+        }
+        return std::nullopt;
+    }
     // The menu controller as a checkpoint would bring it back, at `phase`.
     static void setControllerPhase(NativeGame& game, NativeMenuPhase phase,
                                    bool competition = false) {

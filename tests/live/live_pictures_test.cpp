@@ -142,7 +142,10 @@ TEST(LivePictures, ViewsOtherThanTheOriginalNeverFillTheCache) {
 TEST(LivePictures, EveryViewIsDrawnInTheCanvasPreparedAsTheRaceBegan) {
     LiveSession session;
     session.beginLiveScene(test::raceReadyImage(), test::syntheticGamePayload(), L"");
-    EXPECT_TRUE(session.canvas().empty()) << "nothing is drawn before a picture is asked for";
+    // Before the session's first picture the canvas is black, with room for the widest view.
+    EXPECT_EQ(session.canvasWidth(), presentationViewLayout(3).canvasWidth);
+    EXPECT_EQ(session.canvas(), PresentationCanvas(kUltrawideCanvasPixels, 0))
+        << "nothing is drawn before a picture is asked for";
     const std::uint32_t* prepared = session.canvas().data();
     // Narrow to widest and back: none of them moves the canvas.
     for (const std::int32_t view : {0, 1, 2, 3, 2, 0}) {

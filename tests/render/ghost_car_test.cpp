@@ -110,9 +110,9 @@ TEST(RenderGhostCar, FadesInBetweenTheStartAndEndDistances) {
 }
 
 // The buffers are reused from picture to picture and cleared only inside the last ghost's box:
-// a far ghost after a near one (and a wide view after the original one, whose buffer has
-// another shape) must leave exactly the buffers a fresh render leaves, and the box must hold
-// every covered pixel and touch each of its four sides.
+// a far ghost after a near one, and any view after another whose buffer has another shape
+// (starting from buffers prepared for the widest view), must leave exactly the buffers a fresh
+// render leaves, and the box must hold every covered pixel and touch each of its four sides.
 TEST(RenderGhostCar, ReusedBuffersKeepNothingOfTheLastGhostAndItsBoxIsTight) {
     const render_test::LinearPolarTables tables;
     struct Step {
@@ -125,8 +125,13 @@ TEST(RenderGhostCar, ReusedBuffersKeepNothingOfTheLastGhostAndItsBoxIsTight) {
                           {60.0, {304, true, 56}},
                           {5.0, {304, true, 56}},  // faded out: nothing drawn, nothing
                                                    // cleared
+                          {30.0, {304, true, 56}},
+                          {14.0, {0, false, 0}},
+                          {14.0, {32, true, 0}},
+                          {14.0, {88, true, 56}},
                           {30.0, {304, true, 56}}};
     GhostRenderBuffers reused;
+    prepareGhostBuffers(reused, {304, true, 56});
     for (const Step& step : steps) {
         const GhostRenderResult result =
             renderGhostCar(reused, ghostAhead(step.ahead), kRaceFade, observerAtOrigin(),

@@ -364,6 +364,44 @@ TEST(RenderTrackView, AReusedRendererKeepsNothingOfEarlierDrawing) {
     }
 }
 
+// A renderer prepared for the widest view serves every view, narrower or wider than the last,
+// with clean buffers of that view's size: each call clears the last drawing's boxes in the
+// layout they were drawn in before the buffers take the new shape.
+TEST(RenderTrackView, APreparedRendererServesEveryViewCleanWhateverTheViewBefore) {
+    const EmptyScene empty;
+    TrackRenderer renderer;
+    prepareTrackRenderer(renderer, {304, true, 56});
+    const RenderViewport views[] = {
+        {0, false, 0}, {304, true, 56}, {32, true, 0}, {88, true, 56}, {0, false, 0}};
+    for (const RenderViewport& view : views) {
+        std::vector<std::uint32_t> canvas(static_cast<std::size_t>(view.rowWidth()) *
+                                          kCanvasHeight);
+        renderTrackView(renderer, empty.scene(), canvas, view);
+        const auto clear = [&renderer](const auto& buffer) {
+            return std::all_of(buffer.begin(), buffer.end(), [](auto v) { return v == 0; });
+        };
+        EXPECT_EQ(renderer.depth.size(), view.pixelCount());
+        EXPECT_EQ(renderer.surfaceMask.size(), view.pixelCount());
+        EXPECT_EQ(renderer.lineMask.size(), view.pixelCount());
+        EXPECT_TRUE(clear(renderer.depth) && clear(renderer.surfaceMask) &&
+                    clear(renderer.lineMask))
+            << "drawing left from the view before " << view.width() << "x" << view.height();
+        // Marks near the far corner, where another width puts them on other rows.
+        const ViewportTarget target{view, canvas, renderer};
+        const double x = view.width() - 12.0;
+        const double y = view.height() - 10.0;
+        rasterDepthTriangle(target, {x - 4.0, y - 4.0, 0.5}, {x + 4.0, y - 4.0, 0.5},
+                            {x, y + 4.0, 0.5}, 1, SurfaceKind::road);
+        fillMountainPolygon(target,
+                            std::array<ViewportVertex, 3>{
+                                {{x - 30.0, y - 6.0, 0}, {x - 24.0, y - 6.0, 0}, {x - 30.0, y, 0}}},
+                            9);
+        drawViewportLine(target, {20.0, y - 3.0, 0}, {20.0, y + 3.0, 0}, 4, false, true);
+        ASSERT_FALSE(clear(renderer.depth) || clear(renderer.surfaceMask) ||
+                     clear(renderer.lineMask));
+    }
+}
+
 TEST(FillNearCommand, FillsBetweenCrossingsPlacedByTheViewport) {
     for (const RenderViewport viewport :
          {RenderViewport{0, false, 0}, RenderViewport{32, true, 0}}) {
