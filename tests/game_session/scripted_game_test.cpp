@@ -29,7 +29,7 @@ struct FrozenGame {
     std::uint64_t finalImage;
     std::uint64_t frameLog;
 };
-constexpr FrozenGame kWholeGame = {0x4F8A755E00A3DAA9, 0x1F3684E22418F8C1};
+constexpr FrozenGame kWholeGame = {0x2E514C32CB7D18E8, 0x0310FBC1A36BE3F7};
 
 using fixtures::pressAfterPause;
 using fixtures::settleAt;

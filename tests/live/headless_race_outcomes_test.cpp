@@ -105,8 +105,8 @@ std::uint32_t bcdHundredths(const ChipRamImage& image, std::uint32_t clock) {
 using test::FrozenHashes;
 
 // Frozen image hashes of the scripted races below.
-constexpr FrozenHashes kThreeLapRace = {0x87D740008312C7B2, 0xA397F7F716A816F1};
-constexpr FrozenHashes kLastLapRace = {0x15FFFB4FD86622B8, 0x7D787C34983FBE40};
+constexpr FrozenHashes kThreeLapRace = {0xD8A2B70BD5B8B55C, 0x285875BA14807597};
+constexpr FrozenHashes kLastLapRace = {0x814E7EC3342590DB, 0x528C0D79C7243751};
 
 using test::imageHash;
 

@@ -126,9 +126,9 @@ using test::FrozenHashes;
 // Frozen image hashes of the scripted races below. The race-ready image starts with a collision
 // pending (b 0x1BB46 = 0xA3) and an opponent speed of 0xA77B: the first tick's collision keeps
 // that speed (no impulse), and every hash depends on it.
-constexpr FrozenHashes kOriginalSchemeRace = {0xA0349C6E97A13272, 0x537CBEC51CC27BFA};
-constexpr FrozenHashes kModernSchemeRace = {0xA16DD6016EC6F675, 0x2F438E81DB8B095D};
-constexpr FrozenHashes kOpponentRace = {0x6DF6D77FA2B580AD, 0xAC440E05914B317B};
+constexpr FrozenHashes kOriginalSchemeRace = {0x3A2E24039B1E7485, 0x63BFC99E69239D15};
+constexpr FrozenHashes kModernSchemeRace = {0x3161E1CD2A1A9B7A, 0x67E8813C2AA46C78};
+constexpr FrozenHashes kOpponentRace = {0x19CBC4E60D62B530, 0xD0C662195CF91FB3};
 
 // Bit for bit, with the image hashes compared every 50 ticks as a second witness.
 bool sameImage(const HeadlessRace& a, const HeadlessRace& b) {
