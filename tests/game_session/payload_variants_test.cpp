@@ -126,6 +126,47 @@ TEST_P(PayloadVariants, HoldsTracksKeysAndSoundsADiskWouldHold) {
     }
 }
 
+// What a track holds where a variant's lap is notched or climbs to a drop: segments driven
+// backwards, both straights and a corner, a left-hand curve whose end flag is set, and a piece
+// that falls by the climbs it rose between two of its points. Every other track holds none.
+TEST_P(PayloadVariants, LayTheirNotchesAndDropsAsATrackHoldsThem) {
+    const std::uint32_t seed = GetParam();
+    SCOPED_TRACE(fixtures::describeVariant(seed));
+    const fixtures::PayloadVariant variant = fixtures::payloadVariant(seed);
+    NativeGameData data = fixtures::variantGameData(seed);
+    ChipRamImage& image = *data.image;
+    for (std::uint8_t t = 0; t < 8; ++t) {
+        SCOPED_TRACE("track " + std::to_string(t));
+        ASSERT_NO_THROW(loadOriginalTrack(image, t));
+        const TrackTables tables = readTrackTables(image);
+        int reversedStraights = 0, reversedCurves = 0, endFlagCurves = 0, drops = 0;
+        for (std::uint8_t i = 0; i < tables.segmentCount; ++i) {
+            const SegmentGeometry g = readSegmentGeometry(tables, i);
+            const bool curved = (g.linkByte & 0x80) != 0;
+            if (g.reversedFlag != 0) {
+                ++(curved ? reversedCurves : reversedStraights);
+            }
+            if (curved && g.endFlag != 0 && g.reversedFlag == 0) {
+                ++endFlagCurves;
+            }
+            const bool twoBytes = (g.pieceAByte & 0x80) != 0;
+            for (std::uint32_t n = 0; n < 8; ++n) {
+                const std::uint32_t piece = databaseOffsetOf(g.pieceAWord);
+                const int here = pieceHeightInDatabase(tables.database, piece, n, twoBytes);
+                const int next = pieceHeightInDatabase(tables.database, piece, n + 1, twoBytes);
+                if (here - next >= 2048) {
+                    ++drops;
+                }
+            }
+        }
+        const bool notched = t == variant.notchedTrack() && t != 0;
+        EXPECT_EQ(reversedStraights > 0, notched);
+        EXPECT_EQ(reversedCurves, notched ? 1 : 0);
+        EXPECT_EQ(endFlagCurves, notched ? 1 : 0);
+        EXPECT_EQ(drops, t == variant.dropTrack() && t != 0 ? 1 : 0);
+    }
+}
+
 // What a player reads on the pages every payload gives: the row menus, the in-race messages and
 // the round line of a new season.
 TEST_P(PayloadVariants, HoldsTextsThatReadAsAPlayerExpects) {
@@ -381,6 +422,12 @@ TEST(PayloadVariantSeeds, CoverBothCodingParitiesBothStartChannelsAndSeveralTrac
     EXPECT_TRUE(has([](const PayloadVariant& v) { return v.lowestSkillByte2() < 10; }));
     EXPECT_TRUE(has([](const PayloadVariant& v) { return v.segmentCounts[6] == 60; }));
     EXPECT_TRUE(has([](const PayloadVariant& v) { return v.segmentCounts[1] == 8; }));
+    const auto count = [&](bool (*wanted)(const PayloadVariant&)) {
+        return std::ranges::count_if(
+            seeds, [&](std::uint32_t seed) { return wanted(fixtures::payloadVariant(seed)); });
+    };
+    EXPECT_GE(count([](const PayloadVariant& v) { return v.notchedTrack() != 0; }), 2);
+    EXPECT_GE(count([](const PayloadVariant& v) { return v.dropTrack() != 0; }), 1);
     EXPECT_THROW(fixtures::variantSeedWhere([](const PayloadVariant& v) { return v.seed > 1000; }),
                  std::logic_error);
 }
