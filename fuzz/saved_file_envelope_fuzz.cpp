@@ -1,7 +1,8 @@
 // libFuzzer target: the saved-file classifier as a pure function over a file's bytes. The first
 // byte chooses the expected kind and whether the harness repairs the stored length and FNV-1a-64
-// first, so that mutations reach the version, kind, generation and payload checks behind the
-// checksum. Whatever the bytes, the result must keep the classifier's promises.
+// (the one of the file's version) first, so that mutations reach the version, kind, generation and
+// payload checks behind the checksum. Whatever the bytes, the result must keep the classifier's
+// promises.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -47,8 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t kind = kinds[(data[0] >> 1) % 3];
     std::vector<std::uint8_t> file(data + 1, data + size);
     if ((data[0] & 1) != 0 && file.size() >= kSavedFileHeaderSize) {
-        const std::uint64_t hash = fnv1a64(file.data() + 32, file.size() - 32);
         storeLittleEndian32(&file[12], static_cast<std::uint32_t>(file.size() - 32));
+        const std::uint64_t hash = loadLittleEndian32(&file[4]) == kPayloadHashedSavedFileVersion
+                                       ? fnv1a64(file.data() + 32, file.size() - 32)
+                                       : savedFileHash(file);
         storeLittleEndian32(&file[24], static_cast<std::uint32_t>(hash));
         storeLittleEndian32(&file[28], static_cast<std::uint32_t>(hash >> 32));
     }
@@ -62,10 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case SavedGameFileState::Valid: {
             const bool consistent =
                 file.size() >= 32 && file[0] == 'T' && file[1] == 'V' && file[2] == 'N' &&
-                file[3] == 'C' && loadLittleEndian32(&file[4]) == 1 &&
+                file[3] == 'C' &&
+                ((loadLittleEndian32(&file[4]) == kPayloadHashedSavedFileVersion &&
+                  load64(&file[24]) == fnv1a64(file.data() + 32, file.size() - 32)) ||
+                 (loadLittleEndian32(&file[4]) == kSavedFileVersion &&
+                  load64(&file[24]) == savedFileHash(file))) &&
                 loadLittleEndian32(&file[8]) == kind &&
                 loadLittleEndian32(&file[12]) == file.size() - 32 &&
-                load64(&file[24]) == fnv1a64(file.data() + 32, file.size() - 32) &&
                 read.generationNumber == load64(&file[16]) &&
                 (kind != kEnhancedBestFileKind || read.generationNumber != 0) &&
                 read.payload == std::vector<std::uint8_t>(file.begin() + 32, file.end());

@@ -250,6 +250,23 @@ e2eKey() {
   e2eXdo key --delay "${E2E_KEY_DELAY:-120}" "$@"
 }
 
+# Moves the focus to a window of another program, then brings the game's window back as a player
+# does, by a click into it: without a window manager Wine activates the window on the click
+# itself, so the mouse button is down as it comes back.
+e2eClickBack() {
+  local window="$1" logo
+  xlogo -geometry 60x60+1200+700 &
+  logo=$!
+  e2eFocus "$(e2eWaitWindow '^xlogo$' 10)"
+  sleep 1
+  e2eXdo mousemove --window "$window" 20 20 mousedown 1
+  sleep 0.3
+  e2eXdo mouseup 1
+  kill "$logo" 2>/dev/null || true
+  wait "$logo" 2>/dev/null || true
+  sleep 0.5
+}
+
 # Holds a key in the window for `seconds`.
 e2eHoldKey() {
   local window="$1" key="$2" seconds="$3"

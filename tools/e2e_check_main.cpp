@@ -9,8 +9,9 @@
 //     and the largest magnitude and the count of non-zero samples from byte FROM (default 0) on.
 //   tvn_e2e_check pcm-seconds SOUND.raw FROM
 //     prints "K PEAK" for each whole second of the sound from byte FROM on, a line each.
-//   tvn_e2e_check page-text CANVAS.png
-//     prints the text runs drawn on a page in the synthetic game's font, "Y X TEXT" a line.
+//   tvn_e2e_check page-text CANVAS.png [PITCH]
+//     prints the text runs drawn on a page in the synthetic game's font, "Y X TEXT" a line; the
+//     glyphs stand PITCH pixels apart (default 7, the menu pages; 8 in the race's message box).
 //   tvn_e2e_check drive-plan
 //     prints the tests' three-lap drive of the flat track as runs "MASK TICKS", a line each:
 //     the race controls (up 1, down 2, left 4, right 8, fire 16) held for that many ticks.
@@ -149,8 +150,9 @@ int printPcmSeconds(int argc, char** argv) {
 }
 
 int printPageText(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: tvn_e2e_check page-text CANVAS.png\n");
+    const std::uint32_t pitch = argc == 4 ? static_cast<std::uint32_t>(std::atoi(argv[3])) : 7;
+    if ((argc != 3 && argc != 4) || pitch < 7 || pitch > 16) {
+        std::fprintf(stderr, "usage: tvn_e2e_check page-text CANVAS.png [PITCH 7..16]\n");
         return 2;
     }
     tvn::fixtures::PngPicture page;
@@ -158,7 +160,7 @@ int printPageText(int argc, char** argv) {
         std::fprintf(stderr, "tvn_e2e_check: cannot read %s\n", argv[2]);
         return 2;
     }
-    for (const tvn::e2e::PageText& run : tvn::e2e::readPageText(page)) {
+    for (const tvn::e2e::PageText& run : tvn::e2e::readPageText(page, pitch)) {
         std::printf("%u %u %s\n", run.y, run.x, run.text.c_str());
     }
     return 0;
@@ -202,6 +204,6 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr,
                  "usage: tvn_e2e_check canvas ... | pcm SOUND.raw [FROM] | pcm-seconds SOUND.raw "
-                 "FROM | page-text CANVAS.png | drive-plan\n");
+                 "FROM | page-text CANVAS.png [PITCH] | drive-plan\n");
     return 2;
 }

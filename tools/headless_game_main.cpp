@@ -39,7 +39,9 @@ constexpr const char* kUsage =
     "  --variant SEED     the tests' generated payload of SEED (0 is the synthetic disk)\n"
     "  --assets PACK      a game asset pack (torvane.tvn-assets) made from a disk image\n"
     "  --data DIR         careers, multiplayer games and the Hall of Fame kept in DIR, as the\n"
-    "                     window keeps them in its data folder (else none)\n"
+    "                     window keeps them in its data folder (else none); careers begin at\n"
+    "                     the opening's mode chooser, so DIR needs a start in the opening\n"
+    "                     (--start opening, or the script's first line start opening)\n"
     "  --play NAME        a built-in script: practice (from the menus into a Practice race on\n"
     "                     the flat track, three laps, back), short-race (a few seconds of it),\n"
     "                     from-play (the opening with a typed name, the Practice race, a few\n"
@@ -199,15 +201,29 @@ Arguments parseArguments(int argc, char** argv) {
     return arguments;
 }
 
-int run(const Arguments& arguments) {
-    const std::vector<Command> commands = tvn::headless::parseScript(arguments.scriptText);
-    fs::create_directories(arguments.out);
+// --start wins over the script's own start; without either the session starts at the menus.
+// Careers can only begin at the opening's mode chooser, so a data folder with a start at the
+// menus is refused before anything runs (a script written for the menus would go astray in the
+// opening).
+std::uint32_t startModeOf(const Arguments& arguments, const std::vector<Command>& commands) {
     std::uint32_t startMode = tvn::kStartAtMenus;
     if (arguments.startMode) {
         startMode = *arguments.startMode;
     } else if (!commands.empty() && commands[0].kind == CommandKind::Start) {
         startMode = commands[0].opening ? tvn::kStartWithOpening : tvn::kStartAtMenus;
     }
+    if (!arguments.data.empty() && startMode != tvn::kStartWithOpening) {
+        throw UsageError{
+            "--data needs the session to start in the opening (--start opening): "
+            "careers begin at its mode chooser"};
+    }
+    return startMode;
+}
+
+int run(const Arguments& arguments) {
+    const std::vector<Command> commands = tvn::headless::parseScript(arguments.scriptText);
+    const std::uint32_t startMode = startModeOf(arguments, commands);
+    fs::create_directories(arguments.out);
     // Declared before the session, which writes through it until its end.
     tvn::headless::RefusableStorage storage(tvn::platform::systemFileSystem());
     tvn::headless::GameSetup setup;

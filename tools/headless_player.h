@@ -27,7 +27,9 @@ struct GameSetup {
     bool synthetic = false;                // the tests' synthetic game data
     std::optional<std::uint32_t> variant;  // a generated payload variant's data
     std::filesystem::path assets;          // else an asset pack
-    std::filesystem::path dataFolder;      // non-empty: careers and multiplayer games over it
+    std::filesystem::path dataFolder;      // non-empty: careers and multiplayer games over it,
+                                           // which begin at the opening's mode chooser: the
+                                           // start must be kStartWithOpening
     RefusableStorage* storage = nullptr;   // the data folder's files go through it (else the
                                            // system's); it must outlive the session
     std::uint32_t startMode = kStartAtMenus;

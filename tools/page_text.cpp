@@ -73,7 +73,7 @@ bool glyphAt(const fixtures::PngPicture& page, std::uint32_t x, std::uint32_t y,
 
 }  // namespace
 
-std::vector<PageText> readPageText(const fixtures::PngPicture& page) {
+std::vector<PageText> readPageText(const fixtures::PngPicture& page, std::uint32_t pitch) {
     static const std::vector<Glyph> glyphs = printableGlyphs();
     std::vector<PageText> found;
     if (page.width < kCellWidth || page.height < kCellHeight) {
@@ -88,11 +88,10 @@ std::vector<PageText> readPageText(const fixtures::PngPicture& page) {
             if (glyph == glyphs.end()) {
                 continue;
             }
-            const bool continues = !run.text.empty() && x >= runEnd &&
-                                   (x - runEnd) % kCellWidth == 0 &&
-                                   (x - runEnd) / kCellWidth <= kMostGapCells;
+            const bool continues = !run.text.empty() && x >= runEnd && (x - runEnd) % pitch == 0 &&
+                                   (x - runEnd) / pitch <= kMostGapCells;
             if (continues) {
-                run.text.append((x - runEnd) / kCellWidth, ' ');
+                run.text.append((x - runEnd) / pitch, ' ');
             } else {
                 if (!run.text.empty()) {
                     found.push_back(run);
@@ -100,7 +99,7 @@ std::vector<PageText> readPageText(const fixtures::PngPicture& page) {
                 run = PageText{x, y, {}};
             }
             run.text += glyph->character;
-            runEnd = x + kCellWidth;
+            runEnd = x + pitch;
             x = runEnd - 1;  // the next cell
         }
         if (!run.text.empty()) {

@@ -4,15 +4,16 @@
 
 namespace tvn::app {
 
-CloseConfirmationKind closeConfirmationKind(std::uint8_t additionalLocalPlayers, bool careerOpen,
-                                            bool liveRaceActive, bool competitionRace) {
-    if (additionalLocalPlayers != 0) {
+CloseConfirmationKind closeConfirmationKind(const CloseContext& context) {
+    // Only a game of several players that no saved championship holds lives on the save menu's
+    // saves alone.
+    if (context.additionalLocalPlayers != 0 && !context.multiplayerGameOpen) {
         return CloseConfirmationKind::UnsavedProgressLost;
     }
-    if (!careerOpen) {
+    if (!context.careerOpen && !context.multiplayerGameOpen) {
         return CloseConfirmationKind::PlainQuestion;
     }
-    if (liveRaceActive && competitionRace) {
+    if (context.liveRaceActive && context.competitionRace) {
         return CloseConfirmationKind::RaceRestarts;
     }
     return CloseConfirmationKind::CareerSaved;

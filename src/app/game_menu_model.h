@@ -26,16 +26,26 @@ enum class GameMenuResult : std::uint32_t {
 
 // Which text the quit confirmation shows.
 enum class CloseConfirmationKind : std::uint32_t {
-    PlainQuestion = 0,       // no career open
-    CareerSaved = 1,         // the career is saved before closing
+    PlainQuestion = 0,       // no saved game open
+    CareerSaved = 1,         // the saved game is written before closing
     RaceRestarts = 2,        // a competition race is running: it restarts from its matchup
     UnsavedProgressLost = 3  // a game of several local players keeps only its manual saves
 };
 
-// The kind for the game's state: several local players first, then whether a career is open and
-// a competition race is being driven.
-CloseConfirmationKind closeConfirmationKind(std::uint8_t additionalLocalPlayers, bool careerOpen,
-                                            bool liveRaceActive, bool competitionRace);
+// What the quit confirmation is chosen from.
+struct CloseContext {
+    std::uint8_t additionalLocalPlayers = 0;  // the image's local players beyond the first
+    bool careerOpen = false;
+    // A saved championship is open: it is written at quitting, as a career is, and a race of it
+    // restarts from the checkpoint taken at its start.
+    bool multiplayerGameOpen = false;
+    bool liveRaceActive = false;
+    bool competitionRace = false;
+};
+
+// The kind for the game's state: several local players outside a saved championship first, then
+// whether a saved game is open and a competition race is being driven.
+CloseConfirmationKind closeConfirmationKind(const CloseContext& context);
 
 // What the running race is measured against, as the session words it.
 struct GameMenuRecord {

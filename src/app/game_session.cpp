@@ -104,6 +104,7 @@ public:
         return game_.image().readByte(track_address::kAdditionalLocalPlayers);
     }
     bool isCareerOpen() const override { return game_.careers().careerOpen; }
+    bool isMultiplayerGameOpen() const override { return game_.multiplayer().gameOpen; }
     bool isCompetitionRace() const override {
         return game_.menuController() != nullptr && game_.menuController()->competition();
     }

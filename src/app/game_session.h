@@ -63,6 +63,7 @@ public:
     virtual bool isQuitPending() const = 0;  // the saved-game action waiting is quitting
     virtual std::uint8_t additionalLocalPlayers() const = 0;
     virtual bool isCareerOpen() const = 0;
+    virtual bool isMultiplayerGameOpen() const = 0;  // a saved championship
     virtual bool isCompetitionRace() const = 0;
 };
 

@@ -11,6 +11,22 @@ namespace {
 
 constexpr std::uint32_t kKeyCount = 256;
 
+// Key messages name a modifier by its shared code (Shift, not left Shift) and never name a mouse
+// button, so a key the system reports under such a code gets no key-up that would end its wait.
+// A click that brings the window back holds the left button at that moment.
+bool releasedByKeyMessage(std::uint32_t virtualKey) {
+    switch (virtualKey) {
+        case vk::kLeftButton:
+        case vk::kRightButton:
+        case vk::kMiddleButton:
+        case vk::kExtraButton1:
+        case vk::kExtraButton2:
+            return false;
+        default:
+            return virtualKey < vk::kLeftShift || virtualKey > vk::kRightAlt;
+    }
+}
+
 }  // namespace
 
 bool ShellKeyboard::recordKeyDown(std::uint32_t virtualKey, bool filtersHeldKeys) {
@@ -32,7 +48,7 @@ void ShellKeyboard::recordKeyUp(std::uint32_t virtualKey) {
 }
 
 void ShellKeyboard::holdUntilReleased(std::uint32_t virtualKey) {
-    if (virtualKey < kKeyCount) {
+    if (virtualKey < kKeyCount && releasedByKeyMessage(virtualKey)) {
         heldSinceChange_[virtualKey] = 1;
     }
 }

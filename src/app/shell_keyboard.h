@@ -28,7 +28,8 @@ public:
     bool recordKeyDown(std::uint32_t virtualKey, bool filtersHeldKeys);
     // A key went up: it is neither held nor waited for any more.
     void recordKeyUp(std::uint32_t virtualKey);
-    // The key must be released before it counts (it is not held as game input).
+    // The key must be released before it counts (it is not held as game input). Mouse buttons
+    // and the left and right forms of the modifiers are not held: no key message releases them.
     void holdUntilReleased(std::uint32_t virtualKey);
 
     void queueTypedKey(TypedKey key) { typedKeys_.push_back(key); }

@@ -6,6 +6,11 @@
 // without the system headers.
 namespace tvn::app::vk {
 
+inline constexpr std::uint32_t kLeftButton = 0x01;  // the mouse buttons are 0x01, 0x02, 0x04..0x06
+inline constexpr std::uint32_t kRightButton = 0x02;
+inline constexpr std::uint32_t kMiddleButton = 0x04;
+inline constexpr std::uint32_t kExtraButton1 = 0x05;
+inline constexpr std::uint32_t kExtraButton2 = 0x06;
 inline constexpr std::uint32_t kBackspace = 0x08;
 inline constexpr std::uint32_t kTab = 0x09;
 inline constexpr std::uint32_t kEnter = 0x0D;

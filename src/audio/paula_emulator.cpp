@@ -1,6 +1,7 @@
 #include "audio/paula_emulator.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -189,42 +190,142 @@ void PaulaEmulator::renderInto(std::span<std::int16_t> out) {
     renderFrames(out.data(), out.size() / 2);
 }
 
-void PaulaEmulator::renderFrames(std::int16_t* out, std::uint64_t frames) {
-    for (std::uint64_t frame = 0; frame < frames; ++frame) {
-        std::int64_t left = 0;
-        std::int64_t right = 0;
-        std::uint64_t unitsLeft = kClockHz;
-        for (;;) {
-            std::uint64_t e = unitsLeft;
-            std::int64_t level[4] = {};
-            for (std::size_t x = 0; x < channels_.size(); ++x) {
-                const Channel& channel = channels_[x];
-                if (channel.running) {
-                    e = std::min(e, channel.timeLeft);
-                    level[x] = std::int64_t{channel.sample} * effectiveVolume(channel.volume) * 2;
-                }
-            }
-            const auto span = static_cast<std::int64_t>(e);
-            left += span * (level[0] + level[3]);
-            right += span * (level[1] + level[2]);
-            for (Channel& channel : channels_) {
-                if (channel.running) {
-                    channel.timeLeft -= e;
-                }
-            }
-            // In channel order: an interrupt answered here may already change a later channel.
-            for (std::size_t x = 0; x < channels_.size(); ++x) {
-                if (channels_[x].running && channels_[x].timeLeft == 0) {
-                    advanceChannel(x);
-                }
-            }
-            if (e == unitsLeft) {
-                break;
-            }
-            unitsLeft -= e;
+std::uint64_t PaulaEmulator::framesBeforeBlockStart() const {
+    constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t frames = kMaxRenderFrames;
+    for (const Channel& channel : channels_) {
+        if (!channel.running) {
+            continue;
         }
-        out[2 * frame] = static_cast<std::int16_t>(left / std::int64_t{kClockHz});
-        out[2 * frame + 1] = static_cast<std::int16_t>(right / std::int64_t{kClockHz});
+        if (channel.bytesLeft == 0) {
+            return 0;  // between a block's end and its start: walked in time order
+        }
+        // The channel's block starts again when its last byte has played: after the sample
+        // now playing and bytesLeft - 1 more, each lasting the same while no register changes.
+        const std::uint64_t duration = sampleDuration(channel);
+        const std::uint64_t more = channel.bytesLeft - 1;
+        const std::uint64_t until = more <= (kNever - channel.timeLeft) / duration
+                                        ? channel.timeLeft + more * duration
+                                        : kNever;
+        // A start at a frame's very end belongs to that frame.
+        frames = std::min(frames, until == 0 ? 0 : (until - 1) / kClockHz);
+    }
+    return frames;
+}
+
+void PaulaEmulator::integrateChannel(Channel& channel, std::int64_t* sums, std::size_t frames,
+                                     bool add) {
+    // The channel's state in locals: the sums may alias its 64-bit fields.
+    const std::int64_t volume = effectiveVolume(channel.volume) * 2;
+    const std::uint64_t duration = sampleDuration(channel);
+    const std::uint8_t* const memory = memory_.data();
+    const std::uint64_t memorySize = memory_.size();
+    std::uint64_t position = channel.position;
+    std::uint32_t bytesLeft = channel.bytesLeft;
+    std::uint64_t timeLeft = channel.timeLeft;
+    std::int8_t sample = channel.sample;
+    std::int64_t level = sample * volume;
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        std::uint64_t unitsLeft = kClockHz;
+        std::int64_t integral = 0;
+        while (timeLeft <= unitsLeft) {
+            integral += static_cast<std::int64_t>(timeLeft) * level;
+            unitsLeft -= timeLeft;
+            --bytesLeft;
+            ++position;
+            sample = position < memorySize ? static_cast<std::int8_t>(memory[position]) : 0;
+            level = sample * volume;
+            timeLeft = duration;
+        }
+        integral += static_cast<std::int64_t>(unitsLeft) * level;
+        sums[frame] = add ? sums[frame] + integral : integral;
+        timeLeft -= unitsLeft;
+    }
+    channel.position = position;
+    channel.bytesLeft = bytesLeft;
+    channel.timeLeft = timeLeft;
+    channel.sample = sample;
+}
+
+void PaulaEmulator::renderFramesApart(std::int16_t* out, std::size_t frames) {
+    std::array<std::int64_t, kFramesApart> left;
+    std::array<std::int64_t, kFramesApart> right;
+    bool leftSet = false;
+    bool rightSet = false;
+    for (std::size_t x = 0; x < channels_.size(); ++x) {
+        if (!channels_[x].running) {
+            continue;
+        }
+        const bool onLeft = x == 0 || x == 3;
+        bool& set = onLeft ? leftSet : rightSet;
+        integrateChannel(channels_[x], onLeft ? left.data() : right.data(), frames, set);
+        set = true;
+    }
+    if (!leftSet) {
+        std::fill_n(left.begin(), frames, 0);
+    }
+    if (!rightSet) {
+        std::fill_n(right.begin(), frames, 0);
+    }
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        out[2 * frame] = static_cast<std::int16_t>(left[frame] / std::int64_t{kClockHz});
+        out[2 * frame + 1] = static_cast<std::int16_t>(right[frame] / std::int64_t{kClockHz});
+    }
+}
+
+void PaulaEmulator::renderFrame(std::int16_t* out) {
+    std::int64_t left = 0;
+    std::int64_t right = 0;
+    std::uint64_t unitsLeft = kClockHz;
+    for (;;) {
+        std::uint64_t e = unitsLeft;
+        std::int64_t level[4] = {};
+        for (std::size_t x = 0; x < channels_.size(); ++x) {
+            const Channel& channel = channels_[x];
+            if (channel.running) {
+                e = std::min(e, channel.timeLeft);
+                level[x] = std::int64_t{channel.sample} * effectiveVolume(channel.volume) * 2;
+            }
+        }
+        const auto span = static_cast<std::int64_t>(e);
+        left += span * (level[0] + level[3]);
+        right += span * (level[1] + level[2]);
+        for (Channel& channel : channels_) {
+            if (channel.running) {
+                channel.timeLeft -= e;
+            }
+        }
+        // In channel order: an interrupt answered here may already change a later channel.
+        for (std::size_t x = 0; x < channels_.size(); ++x) {
+            if (channels_[x].running && channels_[x].timeLeft == 0) {
+                advanceChannel(x);
+            }
+        }
+        if (e == unitsLeft) {
+            break;
+        }
+        unitsLeft -= e;
+    }
+    out[0] = static_cast<std::int16_t>(left / std::int64_t{kClockHz});
+    out[1] = static_cast<std::int16_t>(right / std::int64_t{kClockHz});
+}
+
+void PaulaEmulator::renderFrames(std::int16_t* out, std::uint64_t frames) {
+    // Only a block start raises an interrupt, whose handler may change any channel. Up to the
+    // frame that holds the next one, each channel is integrated on its own in a tight loop:
+    // that sums the same spans as walking every sample boundary of all four in time order,
+    // which only the frame holding a block start needs.
+    std::uint64_t frame = 0;
+    while (frame < frames) {
+        const std::uint64_t apart =
+            std::min({frames - frame, framesBeforeBlockStart(), std::uint64_t{kFramesApart}});
+        if (apart > 0) {
+            renderFramesApart(out + 2 * frame, static_cast<std::size_t>(apart));
+            frame += apart;
+        } else {
+            renderFrame(out + 2 * frame);
+            ++frame;
+        }
     }
 }
 

@@ -67,6 +67,16 @@ private:
     std::int8_t fetch(std::uint64_t position) const;
     std::uint64_t sampleDuration(const Channel& channel) const;
     void checkRender(std::uint64_t frames) const;
+    // Frames integrated channel by channel in one pass, at most this many at a time.
+    static constexpr std::size_t kFramesApart = 512;
+    // Whole frames from now before the frame in which a running channel's block starts again.
+    std::uint64_t framesBeforeBlockStart() const;
+    // One channel's integral over each of `frames` frames, added to `sums` (or stored when
+    // not `add`), advancing its samples; no block may start in those frames.
+    void integrateChannel(Channel& channel, std::int64_t* sums, std::size_t frames, bool add);
+    void renderFramesApart(std::int16_t* out, std::size_t frames);
+    // One frame walked in time order over every sample boundary and block start inside it.
+    void renderFrame(std::int16_t* out);
     void renderFrames(std::int16_t* out, std::uint64_t frames);
 
     std::vector<std::uint8_t> memory_;

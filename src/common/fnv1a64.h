@@ -11,6 +11,10 @@ namespace tvn {
 // part of every file format and must never change.
 std::uint64_t fnv1a64(const std::uint8_t* bytes, std::size_t count);
 
+// The hash of a longer sequence carried on over `bytes`: fnv1a64 of A followed by B is
+// fnv1a64Continued(fnv1a64(A), B).
+std::uint64_t fnv1a64Continued(std::uint64_t hash, std::span<const std::uint8_t> bytes);
+
 inline std::uint64_t fnv1a64(std::span<const std::uint8_t> bytes) {
     return fnv1a64(bytes.data(), bytes.size());
 }

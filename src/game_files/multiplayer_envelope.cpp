@@ -11,6 +11,7 @@ namespace tvn::runtime {
 namespace {
 
 constexpr std::uint32_t kVersion = 1;
+constexpr std::size_t kHashOffset = 12;
 
 }  // namespace
 
@@ -29,6 +30,11 @@ std::vector<std::uint8_t> sealMultiplayerEnvelope(std::string_view magic,
     return bytes;
 }
 
+std::uint64_t wholeMultiplayerEnvelopeHash(std::span<const std::uint8_t> bytes) {
+    return fnv1a64Continued(fnv1a64(bytes.first(kHashOffset)),
+                            bytes.subspan(kMultiplayerEnvelopeHeaderSize));
+}
+
 std::vector<std::uint8_t> openMultiplayerEnvelope(std::string_view magic,
                                                   std::span<const std::uint8_t> bytes,
                                                   std::size_t limit) {
@@ -38,12 +44,15 @@ std::vector<std::uint8_t> openMultiplayerEnvelope(std::string_view magic,
     if (!std::equal(magic.begin(), magic.end(), bytes.begin())) {
         throw std::runtime_error("Not a native multiplayer checkpoint");
     }
+    const auto payload = bytes.subspan(kMultiplayerEnvelopeHeaderSize);
+    const std::uint64_t hash = std::uint64_t{loadLittleEndian32(&bytes[kHashOffset])} |
+                               std::uint64_t{loadLittleEndian32(&bytes[kHashOffset + 4])} << 32;
     if (loadLittleEndian32(&bytes[4]) != kVersion) {
+        if (hash != wholeMultiplayerEnvelopeHash(bytes)) {
+            throw std::runtime_error("Damaged multiplayer checkpoint");
+        }
         throw UnsupportedNativeMultiplayerCheckpoint("Unsupported multiplayer checkpoint version");
     }
-    const auto payload = bytes.subspan(kMultiplayerEnvelopeHeaderSize);
-    const std::uint64_t hash = std::uint64_t{loadLittleEndian32(&bytes[12])} |
-                               std::uint64_t{loadLittleEndian32(&bytes[16])} << 32;
     if (loadLittleEndian32(&bytes[8]) != payload.size() || hash != fnv1a64(payload)) {
         throw std::runtime_error("Damaged multiplayer checkpoint");
     }

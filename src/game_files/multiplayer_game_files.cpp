@@ -1,14 +1,15 @@
 #include "game_files/multiplayer_game_files.h"
 
 #include <array>
-#include <chrono>
 #include <limits>
 #include <stdexcept>
 
 #include "game_files/multiplayer_envelope.h"
 #include "platform/paths.h"
 #include "storage/generation_files.h"
+#include "storage/generation_upkeep.h"
 #include "storage/payload_state.h"
+#include "storage/preserved_generation_name.h"
 #include "storage/save_file_write.h"
 
 namespace tvn::runtime {
@@ -25,12 +26,6 @@ void writeFile(platform::FileSystem& fileSystem, const std::filesystem::path& pa
     if (!writeSaveFileAtomically(fileSystem, path, bytes, failureText)) {
         throw std::runtime_error(failureText);
     }
-}
-
-std::string steadyNanoseconds() {
-    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
-    return std::to_string(now.count());
 }
 
 }  // namespace
@@ -89,7 +84,7 @@ bool commitMultiplayerSave(platform::FileSystem& fileSystem, const ChipRamImage&
             throw std::runtime_error("Multiplayer save generation exhausted");
         }
         // An unreadable generation is kept under a name of its own, never lost to a rotation.
-        const std::string suffix = ".damaged-" + steadyNanoseconds();
+        const std::string suffix = ".damaged-" + std::to_string(steadyClockNanoseconds());
         for (std::uint32_t index = 0; index < reads.size(); ++index) {
             if (reads[index].state != SavedGameFileState::Damaged) {
                 continue;
@@ -101,6 +96,7 @@ bool commitMultiplayerSave(platform::FileSystem& fileSystem, const ChipRamImage&
                 throw std::runtime_error("Cannot preserve a damaged multiplayer generation");
             }
         }
+        moveEntriesInTheWayAside(fileSystem, path, suffix);
         if (isValid(reads[0]) && reads[0].generationNumber != reads[1].generationNumber) {
             if (isValid(reads[1])) {
                 writeFile(fileSystem, generationPath(path, 2), reads[1].payload);
@@ -109,6 +105,7 @@ bool commitMultiplayerSave(platform::FileSystem& fileSystem, const ChipRamImage&
         }
         metadata.generationNumber = highest + 1;
         writeFile(fileSystem, path, encodeMultiplayerSavedGame(base, metadata));
+        removeStaleTemporaries(fileSystem, path);
         return true;
     } catch (const std::exception& error) {
         failureText = error.what();

@@ -80,7 +80,7 @@ std::filesystem::path MultiplayerSaveStore::saveGame(std::string_view identity,
     const std::filesystem::path path = assigned / kMultiplayerGameFileName;
     saves_.enqueueCustomSave(
         path, std::move(bytes),
-        [this, path](std::span<const std::uint8_t> payload, std::string& failureText) {
+        [this, path](std::span<const std::uint8_t> payload, SaveAttempt, std::string& failureText) {
             return writeGame(path, payload, failureText);
         });
     return assigned;
@@ -118,9 +118,13 @@ void MultiplayerSaveStore::saveLastGame(std::string_view folderName) {
     const std::filesystem::path settings = settingsPath_;
     saves_.enqueueCustomSave(
         preferenceKey(), std::vector<std::uint8_t>(folderName.begin(), folderName.end()),
-        [settings](std::span<const std::uint8_t> payload, std::string& failureText) {
+        [settings](std::span<const std::uint8_t> payload, SaveAttempt attempt,
+                   std::string& failureText) {
             const std::string name(payload.begin(), payload.end());
-            if (!updateSavedGameSelection(settings, name, SelectionSlot::Multiplayer)) {
+            const ForeignSettingsFile foreign = attempt == SaveAttempt::Retry
+                                                    ? ForeignSettingsFile::SetAside
+                                                    : ForeignSettingsFile::Keep;
+            if (!updateSavedGameSelection(settings, name, SelectionSlot::Multiplayer, foreign)) {
                 failureText = "Cannot save last-used multiplayer preference";
                 return false;
             }

@@ -145,6 +145,10 @@ public:
     // rises on the frame after the failure is known either way.
     void raiseSaveFailurePage() { raiseSaveFailurePage(hasSaveFailures()); }
     void raiseSaveFailurePage(bool failed);
+    // "Hall recovery copy restored" over the menus, once, after a Hall store wrote a backup's
+    // table back as its index (the newest records may be gone), at the same quiet moments as
+    // the save-failure page and only when that page did not rise.
+    void raiseHallRecoveryNotice();
     void runSavedGameAction();
     void refreshCareerList();
     void beginNewCareer();
@@ -254,6 +258,9 @@ private:
     friend struct NativeGameAccess;  // tests and overlays reach the members through it
 
     bool overlayPageOpen() const { return careers_.page != 0 || multiplayer_.pageOpen(); }
+    // A page of the careers overlay may rise of itself: no fade, no page, no race running and no
+    // career being named.
+    bool careerPageMayRise() const;
     bool responsive() const { return navigationMode_ == 1; }
     std::uint8_t additionalLocalPlayers() const;
     // Fades and pages of the sequencer.

@@ -101,6 +101,7 @@ void NativeGame::autosaveAfterNativeStep(std::uint32_t phaseBefore, bool failedB
         }
     }
     raiseSaveFailurePage(failedBefore);
+    raiseHallRecoveryNotice();
 }
 
 }  // namespace tvn

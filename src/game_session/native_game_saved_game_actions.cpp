@@ -54,17 +54,33 @@ void NativeGame::showCareerPageFresh(std::uint32_t page) {
     resetNavigationInput(FrameInput{});
 }
 
+bool NativeGame::careerPageMayRise() const {
+    return transitionStep_ == 0 && careers_.page == kCareerPageClosed &&
+           (frontEndPhase() != static_cast<std::uint32_t>(NativeMenuPhase::Race) ||
+            isRaceStopped() || liveSession_.tickCount() == 0) &&
+           !careers_.newCareerPending;
+}
+
 void NativeGame::raiseSaveFailurePage(bool failed) {
-    if (failed && !careers_.continueWithoutSaving && transitionStep_ == 0 &&
-        careers_.page == kCareerPageClosed &&
-        (frontEndPhase() != static_cast<std::uint32_t>(NativeMenuPhase::Race) || isRaceStopped() ||
-         liveSession_.tickCount() == 0) &&
-        !careers_.newCareerPending) {
+    if (failed && !careers_.continueWithoutSaving && careerPageMayRise()) {
         careers_.noticeReturnPage = kCareerPageClosed;
         showCareerPageFresh(kCareerPageSaveFailure);
     }
     if (!failed) {
         careers_.continueWithoutSaving = false;
+    }
+}
+
+void NativeGame::raiseHallRecoveryNotice() {
+    if (!careerPageMayRise()) {
+        return;  // the stores keep the news until a page may rise
+    }
+    const bool original = hallStore_ && hallStore_->takeRestoredRecovery();
+    const bool enhanced = enhancedHallStore_ && enhancedHallStore_->takeRestoredRecovery();
+    if (original || enhanced) {
+        careers_.noticeText = "Hall recovery copy restored";
+        careers_.noticeReturnPage = kCareerPageClosed;
+        showCareerPageFresh(kCareerPageNotice);
     }
 }
 

@@ -28,7 +28,9 @@ namespace tvn::runtime {
 // A commit pass takes a copy of the whole queue; submissions queued meanwhile wait for the next
 // pass. A failed pass keeps every submission and stops further passes until a retry; the store
 // still takes submissions and serves browses. A commit failure never reaches the caller: it is
-// the failed flag and the failure text.
+// the failed flag and the failure text. A pass with nothing queued (the Original store's repair
+// at the careers start) that fails leaves nothing unsaved and does not fail the store: a category
+// that cannot be read is the browse's to report, not a save that failed.
 //
 // Browses: the newest request wins; a request or a cancellation supersedes every earlier one,
 // whose read is then never published. Commit passes go before browses.
@@ -93,6 +95,9 @@ public:
     bool isBusy() const;
     // The message of the last failed pass; empty when not failed.
     std::string failureText() const;
+    // True once after a pass wrote a table read from a backup back as the index (the index file
+    // itself was damaged or gone), so that the player can be told the newest records may be lost.
+    bool takeRestoredRecovery();
 
     // The category's table, read on the calling thread under its transaction lock (5,000 ms):
     // the folder is made, the generations read and one chosen. Damaged and Unsupported
@@ -136,6 +141,7 @@ private:
     bool committing_ = false;
     bool failed_ = false;
     bool retryPending_ = false;
+    bool recoveryRestored_ = false;
     BrowseRequest browseRequest_;
     std::uint64_t browseCounter_ = 0;
     std::shared_ptr<const BrowserRead> latestBrowse_;

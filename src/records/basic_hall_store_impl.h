@@ -180,6 +180,12 @@ bool BasicHallStore<Category>::isBusy() const {
 }
 
 template <class Category>
+bool BasicHallStore<Category>::takeRestoredRecovery() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(recoveryRestored_, false);
+}
+
+template <class Category>
 std::string BasicHallStore<Category>::failureText() const {
     const std::lock_guard lock(mutex_);
     return failureText_;
@@ -225,20 +231,22 @@ void BasicHallStore<Category>::runCommitPass(std::unique_lock<std::mutex>& lock)
     lock.unlock();
 
     bool failed = false;
+    bool restored = false;
     std::string failure;
     try {
         const Config config = config_;
-        Category::commit(fileSystem_, config, batch);
+        Category::commit(fileSystem_, config, batch, &restored);
     } catch (const std::exception& error) {
         failed = true;
         failure = error.what();
     }
 
     lock.lock();
-    if (failed) {
+    if (failed && !batch.empty()) {
         failed_ = true;
         failureText_ = std::move(failure);
-    } else {
+    } else if (!failed) {
+        recoveryRestored_ = recoveryRestored_ || restored;
         std::erase_if(queued_, [&](const SubmissionPointer& queued) {
             return std::ranges::any_of(batch, [&](const SubmissionPointer& committed) {
                 return committed->entry.attemptIdentity == queued->entry.attemptIdentity;

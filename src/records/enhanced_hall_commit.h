@@ -16,7 +16,8 @@ namespace tvn::runtime {
 
 std::uint64_t commitEnhancedSubmissions(
     platform::FileSystem& fileSystem, const EnhancedHallStoreConfig& config,
-    const std::vector<std::shared_ptr<const EnhancedSubmission>>& submissions);
+    const std::vector<std::shared_ptr<const EnhancedSubmission>>& submissions,
+    bool* restored = nullptr);
 
 // As collectHallGhosts, over the Enhanced generations and ".tvn-eghost" names: an Original
 // ghost file in the Enhanced "ghosts" folder is never deleted.

@@ -100,8 +100,9 @@ struct OriginalHallCategory {
         return pinHallGhost(row, ghost, compatibility);
     }
     static std::uint64_t commit(platform::FileSystem& fileSystem, const Config& config,
-                                const std::vector<std::shared_ptr<const Submission>>& batch) {
-        return commitHallSubmissions(fileSystem, config, batch);
+                                const std::vector<std::shared_ptr<const Submission>>& batch,
+                                bool* restored = nullptr) {
+        return commitHallSubmissions(fileSystem, config, batch, restored);
     }
 };
 
@@ -189,8 +190,9 @@ struct EnhancedHallCategory {
         return pinEnhancedHallGhost(row, ghost, compatibility);
     }
     static std::uint64_t commit(platform::FileSystem& fileSystem, const Config& config,
-                                const std::vector<std::shared_ptr<const Submission>>& batch) {
-        return commitEnhancedSubmissions(fileSystem, config, batch);
+                                const std::vector<std::shared_ptr<const Submission>>& batch,
+                                bool* restored = nullptr) {
+        return commitEnhancedSubmissions(fileSystem, config, batch, restored);
     }
 };
 

@@ -11,8 +11,9 @@ using archive_detail::OriginalHallCategory;
 
 std::uint64_t commitHallSubmissions(
     platform::FileSystem& fileSystem, const HallStoreConfig& config,
-    const std::vector<std::shared_ptr<const HallSubmission>>& submissions) {
-    return archive_detail::commitSubmissions<OriginalHallCategory>(fileSystem, config, submissions);
+    const std::vector<std::shared_ptr<const HallSubmission>>& submissions, bool* restored) {
+    return archive_detail::commitSubmissions<OriginalHallCategory>(fileSystem, config, submissions,
+                                                                   restored);
 }
 
 void collectHallGhosts(platform::FileSystem& fileSystem, const HallStoreConfig& config) {
@@ -21,8 +22,9 @@ void collectHallGhosts(platform::FileSystem& fileSystem, const HallStoreConfig& 
 
 std::uint64_t commitEnhancedSubmissions(
     platform::FileSystem& fileSystem, const EnhancedHallStoreConfig& config,
-    const std::vector<std::shared_ptr<const EnhancedSubmission>>& submissions) {
-    return archive_detail::commitSubmissions<EnhancedHallCategory>(fileSystem, config, submissions);
+    const std::vector<std::shared_ptr<const EnhancedSubmission>>& submissions, bool* restored) {
+    return archive_detail::commitSubmissions<EnhancedHallCategory>(fileSystem, config, submissions,
+                                                                   restored);
 }
 
 void collectEnhancedHallGhosts(platform::FileSystem& fileSystem,

@@ -21,12 +21,21 @@ namespace tvn::runtime {
 // are collected; the entries are inserted in order; the ghost file of every entry that ended up
 // on its board is written unless it already holds the entry's digest; when the table changed (or
 // was read from a backup) the older generations go to ".bak2"/".bak1" and the next generation to
-// the index; unreferenced ghosts are collected again. Returns the generation in force afterwards.
+// the index; unreferenced ghosts are collected again and the ".tmp" files a killed publish of the
+// generations left are deleted. A commit that restores a backup (the chosen generation is not the
+// index) collects nothing first, and before the backups are written it renames every complete
+// ghost file that neither a readable generation nor the new table refers to, and every Damaged
+// generation, with its name followed by ".damaged-" and the steady clock's nanoseconds: the rows
+// of a lost newer generation cannot be read back, but what is left of them is never deleted.
+// Before anything is read, a folder (or anything that is not a file or a link) where a generation
+// or its ".tmp" file belongs is set aside the same way. Returns the generation in force
+// afterwards; `restored` (when given) is set to whether the commit restored a backup.
 // Any failure ends the commit where it stands (the lock is released): the files written stay,
 // each whole.
 std::uint64_t commitHallSubmissions(
     platform::FileSystem& fileSystem, const HallStoreConfig& config,
-    const std::vector<std::shared_ptr<const HallSubmission>>& submissions);
+    const std::vector<std::shared_ptr<const HallSubmission>>& submissions,
+    bool* restored = nullptr);
 
 // Deletes, under the category's lock, every file in "ghosts" that carries a ghost file name (or
 // a ghost temporary's) and that no readable generation refers to; nothing while any generation

@@ -16,7 +16,10 @@
 //   20 the table's own file form (L bytes)             20 + L  FNV-1a-64 of bytes 0 .. 19 + L
 //
 // A category keeps three generations: the index file (generation index 0), ".bak1" (1) and
-// ".bak2" (2). A `Format` names the magic (kIndexMagic), the index file name (kIndexFileName), the
+// ".bak2" (2). The checksum closes the file in every version: an index whose version is not 1 is
+// another release's only when its last eight bytes hash all before them, and damaged otherwise, so
+// that a flipped bit in the version field cannot block the category as Unsupported. A `Format`
+// names the magic (kIndexMagic), the index file name (kIndexFileName), the
 // largest table form (kMaxTableLength), the table type (Table) with its compatibility identity
 // (Compatibility), its category's configuration (Config: `root` and `compatibility`) and its
 // Unsupported exception (Unsupported), and the table form's writer and reader (writeTable,
@@ -28,6 +31,8 @@ namespace tvn::runtime {
 
 inline constexpr std::uint32_t kHallIndexVersion = 1;
 inline constexpr std::size_t kHallIndexOverhead = 28;  // header and checksum around the table
+// The magic, the version and the closing checksum: what an index of any version holds at least.
+inline constexpr std::size_t kHallIndexMinimumFrame = 16;
 
 template <class Format>
 class HallIndexArchive {
@@ -51,8 +56,9 @@ public:
 
     // Checks the index file held in `read.bytes` and decodes its table into `read.table`, storing
     // the generation in `read.generation` as soon as it is read. Throws the first failing check:
-    // "Truncated checkpoint", "Invalid Hall index magic", Unsupported "Unsupported Hall index
-    // version", "Invalid Hall index header", "Hall index checksum mismatch", "Trailing
+    // "Truncated checkpoint", "Invalid Hall index magic", "Hall index checksum mismatch" (another
+    // version without the closing checksum), Unsupported "Unsupported Hall index version",
+    // "Invalid Hall index header", "Hall index checksum mismatch", "Trailing
     // checkpoint data", then the table reader's own failures. The status is not touched.
     static void decode(Read& read, const Compatibility& expected);
 
@@ -60,7 +66,8 @@ public:
     // kMaxFileSize (not read), a truncated one ("Truncated checkpoint"), "Invalid Hall index
     // magic", "Invalid Hall index header" (generation 0 or a table above kMaxTableLength),
     // "Hall index checksum mismatch", "Trailing checkpoint data" or a table the table reader
-    // refuses; Unsupported for another index version, a table the reader calls Unsupported
+    // refuses, and for a folder or anything else that is not a file at the path (not read);
+    // Unsupported for another index version, a table the reader calls Unsupported
     // (another version, content, rules or timing), and a link at the path; Valid with the table
     // otherwise. Only HallIoError escapes.
     static Read read(platform::FileSystem& fileSystem, const Config& config,

@@ -53,6 +53,17 @@ void HallIndexArchive<Format>::decode(Read& read, const Compatibility& expected)
         throw std::runtime_error("Invalid Hall index magic");
     }
     if (readCheckpointU32(cursor) != kHallIndexVersion) {
+        // Every version keeps the frame's last eight bytes as the hash of all before them, so a
+        // version field that fails that check is damage, not another release's index that would
+        // block the category for good.
+        const std::span<const std::uint8_t> bytes = read.bytes;
+        if (bytes.size() < kHallIndexMinimumFrame) {
+            throw std::runtime_error("Truncated checkpoint");
+        }
+        CheckpointCursor checksum(bytes.last(8));
+        if (readCheckpointU64(checksum) != fnv1a64(bytes.first(bytes.size() - 8))) {
+            throw std::runtime_error("Hall index checksum mismatch");
+        }
         throw typename Format::Unsupported("Unsupported Hall index version");
     }
     read.generation = readCheckpointU64(cursor);
@@ -80,6 +91,13 @@ typename HallIndexArchive<Format>::Read HallIndexArchive<Format>::read(
     const platform::FileStatus status = fileSystem.status(platform::toExtendedLengthPath(file));
     if (!status.failed() && status.kind != platform::PathKind::Missing && status.isLink) {
         read.status = SavedGameFileState::Unsupported;
+        return read;
+    }
+    // A folder or a device where a generation belongs holds no index: it is damage, which the
+    // next commit moves aside, and not a failure of the whole read.
+    if (!status.failed() && status.kind != platform::PathKind::Missing &&
+        status.kind != platform::PathKind::File) {
+        read.status = SavedGameFileState::Damaged;
         return read;
     }
     try {

@@ -47,6 +47,9 @@ void drawTrackLine(PageDrawing& p, std::int32_t row, bool super) {
     }
 }
 
+// The fixture of the round out of the round's fixtures: the counter runs on through both halves,
+// each player racing both pace cars, so the round has twice as many fixtures as players (the
+// additional players' byte plus one), as the saved games' list counts them too.
 void drawRoundLine(PageDrawing& p, std::int32_t row, std::int32_t y) {
     p.at(14, row);
     p.cursor.yOffset = y;
@@ -55,7 +58,7 @@ void drawRoundLine(PageDrawing& p, std::int32_t row, std::int32_t y) {
     drawCount(p.image, p.page.pixels, p.cursor, p.byte(sa::kRoundsPlayed) + 1u);
     p.string(kT5, 244);
     drawCount(p.image, p.page.pixels, p.cursor,
-              2u * p.byte(track_address::kAdditionalLocalPlayers));
+              2u * (p.byte(track_address::kAdditionalLocalPlayers) + 1u));
     p.cursor.yOffset = y;
 }
 

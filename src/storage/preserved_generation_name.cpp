@@ -8,8 +8,11 @@ namespace tvn::runtime {
 
 std::filesystem::path preservedGenerationPath(const std::filesystem::path& generation,
                                               std::int64_t time, std::uint64_t sequence) {
-    return std::filesystem::path(generation) +=
-           ".damaged-" + std::to_string(time) + "-" + std::to_string(sequence);
+    return std::filesystem::path(generation) += preservedGenerationSuffix(time, sequence);
+}
+
+std::string preservedGenerationSuffix(std::int64_t time, std::uint64_t sequence) {
+    return ".damaged-" + std::to_string(time) + "-" + std::to_string(sequence);
 }
 
 std::int64_t preservationTime() {

@@ -8,6 +8,7 @@
 
 #include "platform/paths.h"
 #include "storage/checkpoint_fields.h"
+#include "storage/generation_upkeep.h"
 #include "storage/preserved_generation_name.h"
 #include "storage/save_file_write.h"
 #include "storage/saved_file_envelope.h"
@@ -32,7 +33,12 @@ bool commitLastCareer(const SaveJob& job) {
     CheckpointCursor cursor(job.payload);
     const std::string folderName = readCheckpointText(cursor, kMaxLastCareerBytes);
     expectCheckpointEnd(cursor);
-    if (!updateSavedGameSelection(job.path, folderName, SelectionSlot::Career)) {
+    // A settings file of another program is set aside only when the player retries: the first
+    // attempt leaves it as it is, and the failure names the selections.
+    const ForeignSettingsFile foreign = job.attempt == SaveAttempt::Retry
+                                            ? ForeignSettingsFile::SetAside
+                                            : ForeignSettingsFile::Keep;
+    if (!updateSavedGameSelection(job.path, folderName, SelectionSlot::Career, foreign)) {
         refuse("Cannot save last-used career preference");
     }
     return true;
@@ -130,8 +136,7 @@ void rotateBackups(const SaveFileServices& services, const std::filesystem::path
 // names go through the extended-length form like every other call, or a long player-data
 // folder would make every later save of the file fail here.
 void preserveDamagedGenerations(const SaveFileServices& services, const SaveJob& job,
-                                const GenerationReads& reads) {
-    const std::int64_t time = preservationTime();
+                                const GenerationReads& reads, std::int64_t time) {
     for (std::uint32_t index = 0; index < reads.size(); ++index) {
         if (reads[index].state != SavedGameFileState::Damaged) {
             continue;
@@ -182,15 +187,21 @@ bool commitGenerations(const SaveFileServices& services, const SaveJob& job,
             if (jobMilliseconds >= storedMilliseconds) {
                 payload = stored.payload;
                 if (isValid(reads[0]) && reads[0].payload == stored.payload) {
-                    return true;  // the main file holds the best already
+                    // The main file holds the best already.
+                    removeStaleTemporaries(services.fileSystem, job.path);
+                    return true;
                 }
             }
         }
     }
 
+    const std::int64_t time = preservationTime();
     if (job.kind != SaveJobKind::Career) {
-        preserveDamagedGenerations(services, job, reads);
+        preserveDamagedGenerations(services, job, reads, time);
     }
+    // A damaged career file is simply replaced; only what no file write can replace is moved.
+    moveEntriesInTheWayAside(services.fileSystem, job.path,
+                             preservedGenerationSuffix(time, job.sequence));
 
     // A read lowered by its validator still counts its stored number.
     std::uint64_t highest = 0;
@@ -209,6 +220,7 @@ bool commitGenerations(const SaveFileServices& services, const SaveJob& job,
         rotateBackups(services, job.path, kind, reads);
     }
     writeGeneration(services, job.path, kind, next, payload);
+    removeStaleTemporaries(services.fileSystem, job.path);
     return true;
 }
 

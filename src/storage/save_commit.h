@@ -11,7 +11,8 @@ namespace tvn::runtime {
 
 // Kind 6: the payload is one text of at most 1,024 bytes, the career folder name, written to the
 // settings file's career line (updateSavedGameSelection under the settings-file mutex); "Cannot
-// save last-used career preference" when that fails.
+// save last-used career preference" when that fails. A settings file of another program fails
+// the first attempt and is set aside by a retry (ForeignSettingsFile::SetAside).
 //
 // Kinds 1, 4 and 5 (file P, kept as P, P.bak1 and P.bak2): the three generations are read and
 // checked (with `careerValidator` for kind 1, the job's own validator otherwise). An Unsupported
@@ -21,11 +22,13 @@ namespace tvn::runtime {
 // career checkpoint") before anything is read. Kind 5 writes the better of the job's record and
 // the best stored one (by rounded milliseconds) and ends without writing when the main file holds
 // that best already. Damaged generations of kinds 4 and 5 are moved aside under their preserved
-// names first ("Cannot preserve unreadable ghost" when a move fails). Then the backups are
+// names first ("Cannot preserve unreadable ghost" when a move fails), and so is, for every kind,
+// whatever no write could replace (a folder where a generation or its ".tmp" file belongs,
+// moveEntriesInTheWayAside). Then the backups are
 // rebuilt from what was read (never moved into place) and the main file is written atomically
 // with a generation number one above the highest on disk (kind 5 refuses to go past the largest
 // u64: "Enhanced PB generation exhausted"). Every file is written with writeSaveFileAtomically,
-// whose texts are passed on.
+// whose texts are passed on. A commit that succeeds deletes the ".tmp" files a killed write left.
 //
 // Returns true when the job's files are in place; false with `failureText` otherwise. Every
 // exception from the steps is caught and its message becomes the text. Kind 7 has no commit

@@ -2,7 +2,8 @@
 
 namespace tvn::runtime {
 
-SaveFailureClass classifySaveFailure(const std::filesystem::path& path) {
+SaveFailureClass classifySaveFailure(const std::filesystem::path& path,
+                                     const std::filesystem::path& settingsPath) {
     const std::filesystem::path extension = path.extension();
     if (extension == ".tvn-ghost") {
         return SaveFailureClass::Ghost;
@@ -10,21 +11,26 @@ SaveFailureClass classifySaveFailure(const std::filesystem::path& path) {
     if (extension == ".tvn-ebest") {
         return SaveFailureClass::EnhancedBest;
     }
+    if (extension == ".tvn-multiplayer") {
+        return SaveFailureClass::Multiplayer;
+    }
     // A name that starts with its only dot has no extension: the preference key is told by its
     // whole file name.
-    if (extension == ".tvn-multiplayer" || path.filename() == ".multiplayer-preference") {
-        return SaveFailureClass::Multiplayer;
+    if (path == settingsPath || path.filename() == ".multiplayer-preference") {
+        return SaveFailureClass::Selections;
     }
     return SaveFailureClass::Other;
 }
 
-std::string saveFailureSummary(const std::vector<std::filesystem::path>& paths) {
+std::string saveFailureSummary(const std::vector<std::filesystem::path>& paths,
+                               const std::filesystem::path& settingsPath) {
     bool ghost = false;
     bool enhancedBest = false;
     bool multiplayer = false;
+    bool selections = false;
     bool other = false;
     for (const std::filesystem::path& path : paths) {
-        switch (classifySaveFailure(path)) {
+        switch (classifySaveFailure(path, settingsPath)) {
             case SaveFailureClass::Ghost:
                 ghost = true;
                 break;
@@ -33,6 +39,9 @@ std::string saveFailureSummary(const std::vector<std::filesystem::path>& paths) 
                 break;
             case SaveFailureClass::Multiplayer:
                 multiplayer = true;
+                break;
+            case SaveFailureClass::Selections:
+                selections = true;
                 break;
             case SaveFailureClass::Other:
                 other = true;
@@ -48,6 +57,9 @@ std::string saveFailureSummary(const std::vector<std::filesystem::path>& paths) 
     }
     if (ghost) {
         return other ? "Career and ghosts not saved" : "Ghost not saved";
+    }
+    if (selections && !other) {
+        return "Settings.ini selections unsaved";
     }
     return "Career progress not saved";
 }

@@ -21,10 +21,17 @@ enum class SaveJobKind : std::uint32_t {
     Custom = 7,        // whatever the job's own writer does; its path is only a key
 };
 
+// Whether a job runs as it was queued or because the player asked to try a failed write again
+// (SaveStore::retryFailed): a retry may clear what stood in the way of the first attempt.
+enum class SaveAttempt {
+    First,
+    Retry,
+};
+
 // A job's own way of writing: returns true when its files are in place, false with a text for
 // the player otherwise.
-using CustomSaveWriter =
-    std::function<bool(std::span<const std::uint8_t> payload, std::string& failureText)>;
+using CustomSaveWriter = std::function<bool(std::span<const std::uint8_t> payload,
+                                            SaveAttempt attempt, std::string& failureText)>;
 
 // One queued write. The target path (absolute) is also the key under which the store keeps one
 // pending job and one failure per file.
@@ -33,8 +40,9 @@ struct SaveJob {
     SaveJobKind kind = SaveJobKind::Career;
     std::vector<std::uint8_t> payload;
     std::uint64_t sequence = 0;  // from the store's counter at the enqueue; the first job gets 1
-    SavedPayloadValidator payloadValidator;  // kinds 4 and 5
-    CustomSaveWriter customWriter;           // kind 7 only
+    SavedPayloadValidator payloadValidator;    // kinds 4 and 5
+    CustomSaveWriter customWriter;             // kind 7 only
+    SaveAttempt attempt = SaveAttempt::First;  // Retry on the copies that retryFailed queues
 };
 
 }  // namespace tvn::runtime

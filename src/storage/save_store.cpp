@@ -147,20 +147,20 @@ std::string SaveStore::failureSummary() const {
             paths.push_back(path);
         }
     }
-    return saveFailureSummary(paths);
+    return saveFailureSummary(paths, settingsPath_);
 }
 
 bool SaveStore::hasFailedGhostWrite() const {
     const std::lock_guard lock(mutex_);
-    return std::ranges::any_of(failures_, [](const auto& failure) {
-        return classifySaveFailure(failure.first) == SaveFailureClass::Ghost;
+    return std::ranges::any_of(failures_, [&](const auto& failure) {
+        return classifySaveFailure(failure.first, settingsPath_) == SaveFailureClass::Ghost;
     });
 }
 
 bool SaveStore::hasFailedEnhancedBestWrite() const {
     const std::lock_guard lock(mutex_);
-    return std::ranges::any_of(failures_, [](const auto& failure) {
-        return classifySaveFailure(failure.first) == SaveFailureClass::EnhancedBest;
+    return std::ranges::any_of(failures_, [&](const auto& failure) {
+        return classifySaveFailure(failure.first, settingsPath_) == SaveFailureClass::EnhancedBest;
     });
 }
 
@@ -178,7 +178,9 @@ void SaveStore::retryFailed() {
         const std::lock_guard lock(mutex_);
         for (const auto& [path, failure] : failures_) {
             if (const auto pending = pending_.find(path); pending != pending_.end()) {
-                queue_.push_back(pending->second);
+                SaveJob retry = pending->second;
+                retry.attempt = SaveAttempt::Retry;
+                queue_.push_back(std::move(retry));
             }
         }
     }
@@ -214,7 +216,7 @@ void SaveStore::recordFailure(const std::filesystem::path& path, std::string tex
 bool SaveStore::runJob(const SaveJob& job, std::string& failureText) noexcept {
     try {
         if (job.customWriter) {
-            return job.customWriter(job.payload, failureText);
+            return job.customWriter(job.payload, job.attempt, failureText);
         }
         checkSaveJobLocation(services_, careers_, job);
         if (!commitSaveJob(services_, job, failureText, careerValidator_)) {

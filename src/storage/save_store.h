@@ -76,7 +76,8 @@ public:
     // The recorded failure texts by path.
     std::map<std::filesystem::path, std::string> failureTexts() const;
     // Queues again, in path order, the pending job of every path with a recorded failure (with
-    // its sequence number), and wakes the writer. The failures stay until a later success.
+    // its sequence number, as a SaveAttempt::Retry), and wakes the writer. The failures stay
+    // until a later success.
     void retryFailed();
     // Forgets the pending jobs and failures of every path inside `folder`; jobs already queued
     // stay (callers wait until idle first).

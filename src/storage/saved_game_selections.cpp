@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "platform/wide_text.h"
 #include "platform/windows_path_rules.h"
+#include "storage/preserved_generation_name.h"
 
 namespace tvn::runtime {
 
@@ -35,6 +36,19 @@ bool writeSettingsText(platform::FileSystem& fileSystem, const std::filesystem::
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     return platform::writeFileAtomically(fileSystem, path, std::span(bytes, text.size()))
         .succeeded();
+}
+
+// Moves a settings file of another program to its name followed by ".unsupported-" and the steady
+// clock's nanoseconds, never over an existing file; a link is never moved. False when it stays.
+bool setForeignSettingsAside(platform::FileSystem& fileSystem, const std::filesystem::path& path) {
+    const std::filesystem::path file = platform::toExtendedLengthPath(path);
+    const platform::FileStatus status = fileSystem.status(file);
+    if (status.failed() || status.isLink || status.kind != platform::PathKind::File) {
+        return false;
+    }
+    std::filesystem::path aside = file;
+    aside += ".unsupported-" + std::to_string(steadyClockNanoseconds());
+    return fileSystem.moveWithoutReplacing(file, aside) == 0;
 }
 
 // isValidSavedGameFolderName, with a name that is not UTF-8 refused like any other bad name.
@@ -137,12 +151,13 @@ SavedGameSelections readSavedGameSelections(const std::filesystem::path& path) {
 }
 
 bool updateSavedGameSelection(const std::filesystem::path& path, std::string_view name,
-                              SelectionSlot slot) {
-    return updateSavedGameSelection(platform::systemFileSystem(), path, name, slot);
+                              SelectionSlot slot, ForeignSettingsFile foreign) {
+    return updateSavedGameSelection(platform::systemFileSystem(), path, name, slot, foreign);
 }
 
 bool updateSavedGameSelection(platform::FileSystem& fileSystem, const std::filesystem::path& path,
-                              std::string_view name, SelectionSlot slot) {
+                              std::string_view name, SelectionSlot slot,
+                              ForeignSettingsFile foreign) {
     if (slot != SelectionSlot::Career && slot != SelectionSlot::Multiplayer) {
         throw std::invalid_argument("Invalid saved-game selection slot");
     }
@@ -151,15 +166,19 @@ bool updateSavedGameSelection(platform::FileSystem& fileSystem, const std::files
     }
     const std::lock_guard lock(settingsFileMutex());
     std::string text = readSettingsFileText(path);
+    if (const std::vector<std::string_view> lines = settingsFileLines(text);
+        !text.empty() && (lines.empty() || !isOwnSettingsHeader(lines.front()))) {
+        // Not a file of this program: it is left as it is, or kept whole under another name.
+        if (foreign == ForeignSettingsFile::Keep || !setForeignSettingsAside(fileSystem, path)) {
+            return false;
+        }
+        text.clear();
+    }
     SavedGameSelections selections = parseSavedGameSelections(text);
     (slot == SelectionSlot::Career ? selections.careerFolder : selections.multiplayerFolder) =
         std::string(name);
     if (text.empty()) {
         text = std::string(kSelectionsOnlyHeader) + "\n";
-    } else if (const std::vector<std::string_view> lines = settingsFileLines(text);
-               lines.empty() || !isOwnSettingsHeader(lines.front())) {
-        // Not a file of this program: it is left as it is.
-        return false;
     }
     return writeSettingsText(fileSystem, path,
                              appendSelectionLines(removeSelectionLines(text), selections));

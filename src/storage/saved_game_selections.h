@@ -84,18 +84,29 @@ SavedGameSelections parseSavedGameSelections(std::string_view text);
 // Throws the errors of readSettingsFileText and parseSavedGameSelections.
 SavedGameSelections readSavedGameSelections(const std::filesystem::path& path);
 
+// What a selection update does with a settings file that is not this program's (its first line
+// fails isOwnSettingsHeader): leaves it alone and fails, or, once the player has asked to try
+// again, sets it aside under its name followed by ".unsupported-" and the steady clock's
+// nanoseconds, as the launcher does with settings it cannot read, and writes a new file.
+enum class ForeignSettingsFile {
+    Keep,
+    SetAside,
+};
+
 // Replaces one slot's name in the file, keeping every other line. False, without touching the
 // file, for a name that isValidSavedGameFolderName refuses (or that is not UTF-8) and for a
-// file that is not this program's (its first line fails isOwnSettingsHeader); a missing file
-// becomes a selections-only file. Read and parse failures are thrown, and so is
-// std::runtime_error "Settings file would exceed its limit" when the new text would be larger
-// than kSettingsFileLimit (nothing is written then: a larger file would lock every reader out);
-// true when the file now holds the new selection.
+// file that is not this program's, unless `foreign` sets it aside (false also when that move
+// fails or the file is a link); a missing or set-aside file becomes a selections-only file. Read
+// and parse failures are thrown, and so is std::runtime_error "Settings file would exceed its
+// limit" when the new text would be larger than kSettingsFileLimit (nothing is written then: a
+// larger file would lock every reader out); true when the file now holds the new selection.
 bool updateSavedGameSelection(const std::filesystem::path& path, std::string_view name,
-                              SelectionSlot slot);
-// The same with the file replaced through `fileSystem` (the reads go to the system).
+                              SelectionSlot slot,
+                              ForeignSettingsFile foreign = ForeignSettingsFile::Keep);
+// The same with the file moved and replaced through `fileSystem` (the reads go to the system).
 bool updateSavedGameSelection(platform::FileSystem& fileSystem, const std::filesystem::path& path,
-                              std::string_view name, SelectionSlot slot);
+                              std::string_view name, SelectionSlot slot,
+                              ForeignSettingsFile foreign = ForeignSettingsFile::Keep);
 
 // Replaces the file by `displayText` followed by the selection lines it held before (any other
 // old line is dropped), under settingsFileMutex. Read and parse failures are thrown, and so is

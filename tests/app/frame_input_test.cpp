@@ -335,5 +335,25 @@ TEST(ShellKeyboard, WaitForReleaseBlocksGameInputUntilKeysAndPadAreIdle) {
     EXPECT_FALSE(keyboard.waitingForRelease());
 }
 
+// The keys the system reports held when the window comes back (every virtual key is asked): a
+// click holds the left mouse button, and a held Shift is reported as Shift and as left Shift. No
+// key message ever releases a mouse button or names left Shift, so had they been held, the next
+// wait for release (a Leave Race, the game menu in a race) would never end.
+TEST(ShellKeyboard, KeysNoKeyMessageReleasesAreNotWaitedFor) {
+    ShellKeyboard keyboard;
+    for (const std::uint32_t key : {vk::kLeftButton, vk::kShift, vk::kLeftShift}) {
+        keyboard.holdUntilReleased(key);
+    }
+    keyboard.releaseKeys(PadState{}, true);
+    keyboard.endWaitWhenIdle(PadState{});
+    EXPECT_TRUE(keyboard.waitingForRelease()) << "Shift itself is still held";
+    keyboard.recordKeyUp(vk::kShift);
+    keyboard.endWaitWhenIdle(PadState{});
+    EXPECT_FALSE(keyboard.waitingForRelease());
+    EXPECT_EQ(keyboard.buildFrameInput(kPlaying, PadState{}).menuButtons, 0);
+    EXPECT_TRUE(keyboard.recordKeyDown(vk::kDown, true));
+    EXPECT_EQ(keyboard.buildFrameInput(kPlaying, PadState{}).menuButtons, kMenuDown);
+}
+
 }  // namespace
 }  // namespace tvn::app

@@ -403,28 +403,45 @@ TEST(GameMenu, ClosedMenuIgnoresButtonsAndHasNoRows) {
 
 TEST(GameMenu, CloseConfirmationKinds) {
     struct Case {
-        std::uint8_t additionalPlayers;
-        bool careerOpen;
-        bool liveRace;
-        bool competition;
+        const char* name;
+        CloseContext context;  // local players, career, saved championship, live race, competition
         CloseConfirmationKind kind;
     };
     const Case cases[] = {
-        {0, false, false, false, CloseConfirmationKind::PlainQuestion},
-        {0, false, true, true, CloseConfirmationKind::PlainQuestion},
-        {0, true, false, false, CloseConfirmationKind::CareerSaved},
-        {0, true, true, false, CloseConfirmationKind::CareerSaved},
-        {0, true, false, true, CloseConfirmationKind::CareerSaved},
-        {0, true, true, true, CloseConfirmationKind::RaceRestarts},
-        {1, false, false, false, CloseConfirmationKind::UnsavedProgressLost},
-        {3, true, true, true, CloseConfirmationKind::UnsavedProgressLost},
+        {"no saved game", {0, false, false, false, false}, CloseConfirmationKind::PlainQuestion},
+        {"no saved game, a race",
+         {0, false, false, true, true},
+         CloseConfirmationKind::PlainQuestion},
+        {"career in the menus", {0, true, false, false, false}, CloseConfirmationKind::CareerSaved},
+        {"career, Practice race",
+         {0, true, false, true, false},
+         CloseConfirmationKind::CareerSaved},
+        {"career, competition race over",
+         {0, true, false, false, true},
+         CloseConfirmationKind::CareerSaved},
+        {"career, competition race",
+         {0, true, false, true, true},
+         CloseConfirmationKind::RaceRestarts},
+        {"native championship",
+         {1, false, false, false, false},
+         CloseConfirmationKind::UnsavedProgressLost},
+        {"native championship beside a career",
+         {3, true, false, true, true},
+         CloseConfirmationKind::UnsavedProgressLost},
+        // A saved championship is written at quitting and keeps the checkpoint of its race's
+        // start, as a career does: none of it waits for a manual save.
+        {"saved championship in the menus",
+         {1, false, true, false, false},
+         CloseConfirmationKind::CareerSaved},
+        {"saved championship, its race",
+         {7, false, true, true, true},
+         CloseConfirmationKind::RaceRestarts},
+        {"saved championship, a practice race",
+         {1, false, true, true, false},
+         CloseConfirmationKind::CareerSaved},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(
-            closeConfirmationKind(c.additionalPlayers, c.careerOpen, c.liveRace, c.competition),
-            c.kind)
-            << "players " << int(c.additionalPlayers) << " career " << c.careerOpen << " race "
-            << c.liveRace << " competition " << c.competition;
+        EXPECT_EQ(closeConfirmationKind(c.context), c.kind) << c.name;
     }
 }
 

@@ -3,10 +3,13 @@
 # that the test can read back what it played. ALSA reads ~/.asoundrc when the device opens,
 # so the Wine process gets a HOME of its own; the Wine prefix is named explicitly because it
 # would otherwise be looked for in that HOME.
-# Arguments: the test executable, the Wine prefix.
+# It runs through run_windows_test.sh, which ends the entry when the binary's process ends.
+# Arguments: the test executable, the Wine prefix, the grace in seconds for its end after its
+# result.
 set -euo pipefail
 exe=$1
 prefix=$2
+grace=$3
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tvn-wave-out.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -23,7 +26,8 @@ ALSA
 
 # No PulseAudio server may take the sound away from ALSA.
 status=0
-HOME="$work/home" WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+bash "$(dirname "$0")/../run_windows_test.sh" tvn_audio_wave_out_tests "$grace" \
+  env HOME="$work/home" WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
   PULSE_SERVER="unix:$work/no-pulse-server" TVN_WAVE_OUT_PCM_FILE="Z:$work/out.raw" \
   wine "$exe" || status=$?
 exit "$status"

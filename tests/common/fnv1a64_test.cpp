@@ -29,5 +29,13 @@ TEST(Fnv1a64, CountsEveryByteIncludingZeros) {
     EXPECT_EQ(fnv1a64(bytes.data(), 1), 0xaf63dc4c8601ec8cu);
 }
 
+TEST(Fnv1a64, ContinuesAHashOverMoreBytes) {
+    const std::vector<std::uint8_t> oo = {'o', 'o'};
+    const std::vector<std::uint8_t> bar = {'b', 'a', 'r'};
+    EXPECT_EQ(fnv1a64Continued(fnv1a64Continued(hashOf("f"), oo), bar), 0x85944171f73967e8u)
+        << "\"f\", \"oo\", \"bar\" hash as \"foobar\"";
+    EXPECT_EQ(fnv1a64Continued(hashOf("a"), {}), 0xaf63dc4c8601ec8cu);
+}
+
 }  // namespace
 }  // namespace tvn

@@ -30,11 +30,15 @@ using test_states::putU64;
 constexpr std::uint64_t kHashOfNothing = 0xcbf29ce484222325ull;  // FNV-1a-64 offset basis
 const std::string kIdentity = "00112233445566778899aabbccddeeff";
 
+// Version 1 hashes the payload; a file of any other version hashes the 12 header bytes before
+// its hash and then the payload.
 Bytes envelope(std::string_view magic, const Bytes& payload, std::uint32_t version = 1) {
     Bytes out(magic.begin(), magic.end());
     putU32(out, version);
     putU32(out, static_cast<std::uint32_t>(payload.size()));
-    putU64(out, fnv1a64(payload));
+    Bytes hashed = out;
+    hashed.insert(hashed.end(), payload.begin(), payload.end());
+    putU64(out, version == 1 ? fnv1a64(payload) : fnv1a64(hashed));
     out.insert(out.end(), payload.begin(), payload.end());
     return out;
 }
@@ -136,6 +140,14 @@ TEST(MultiplayerEnvelope, OpensOnlyItsOwnWholeEnvelope) {
               "Unsupported multiplayer checkpoint version");
     EXPECT_EQ(open(flipped), "Damaged multiplayer checkpoint");
     EXPECT_EQ(open(longer), "Damaged multiplayer checkpoint");
+    // A version field is believed only with the hash of the whole file: one flipped bit in it is
+    // damage, not a file of another release that would block every save of the game.
+    Bytes flippedVersion = envelope("TVMP", payload);
+    flippedVersion[4] ^= 0x02;
+    EXPECT_EQ(open(flippedVersion), "Damaged multiplayer checkpoint");
+    Bytes version2WithPayloadHash = envelope("TVMP", payload);
+    version2WithPayloadHash[4] = 2;
+    EXPECT_EQ(open(version2WithPayloadHash), "Damaged multiplayer checkpoint");
 
     const Bytes largest(kMaxMultiplayerCheckpointSize - 20, 7);
     EXPECT_EQ(sealMultiplayerEnvelope("TVMP", largest, kMaxMultiplayerCheckpointSize).size(),

@@ -6,14 +6,17 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 
+#include "common/fnv1a64.h"
 #include "common/image_map/season_addresses.h"
 #include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/file_bytes.h"
 #include "fixtures/temporary_folder.h"
 #include "fixtures/thrown_message.h"
 #include "game_files/multiplayer_checkpoint.h"
+#include "game_files/multiplayer_envelope.h"
 #include "game_files/multiplayer_game_files.h"
 #include "game_files/multiplayer_save_store.h"
 #include "memory_file_system.h"
@@ -73,6 +76,19 @@ protected:
         }
         std::ranges::sort(names);
         return names;
+    }
+    // Saves the game folder as generation 1 and returns the one name left beside the game file
+    // (empty, after a failure, when there is not exactly one).
+    std::string saveAndNameWhatWasSetAside() {
+        save(gameFolder());
+        EXPECT_TRUE(saves_->waitUntilIdle()) << saves_->failureSummary();
+        EXPECT_EQ(generation(0).generationNumber, 1u);
+        const std::vector<std::string> names = filesInGameFolder();
+        if (names.size() != 2 || names[0] != kMultiplayerGameFileName) {
+            ADD_FAILURE() << "not the game file and one other: " << testing::PrintToString(names);
+            return {};
+        }
+        return names[1];
     }
 
     fixtures::TemporaryFolder root_;
@@ -164,24 +180,38 @@ TEST_F(MultiplayerSaveStoreTest, AnUnreadableGenerationIsSetAsideBeforeTheSave) 
     Bytes truncated = gameFileBytes(4);
     truncated.resize(truncated.size() - 9);
     fixtures::writeFileBytes(gameFile(), truncated);
-    save(gameFolder());
-    ASSERT_TRUE(saves_->waitUntilIdle()) << saves_->failureSummary();
-    EXPECT_EQ(generation(0).generationNumber, 1u);
-    const std::vector<std::string> names = filesInGameFolder();
-    ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(names[0], kMultiplayerGameFileName);
+    const std::string aside = saveAndNameWhatWasSetAside();
     const std::string prefix = std::string(kMultiplayerGameFileName) + ".damaged-";
-    ASSERT_TRUE(names[1].starts_with(prefix)) << names[1];
-    const std::string nanoseconds = names[1].substr(prefix.size());
+    ASSERT_TRUE(aside.starts_with(prefix)) << aside;
+    const std::string nanoseconds = aside.substr(prefix.size());
     EXPECT_FALSE(nanoseconds.empty());
     EXPECT_TRUE(std::ranges::all_of(nanoseconds, [](char c) { return c >= '0' && c <= '9'; }))
-        << names[1];
-    EXPECT_EQ(fixtures::readFileBytes(gameFolder() / names[1]), truncated);
+        << aside;
+    EXPECT_EQ(fixtures::readFileBytes(gameFolder() / aside), truncated);
+}
+
+// A folder where the game file's temporary belongs is moved aside like an unreadable
+// generation, and what a killed write left goes with the save.
+TEST_F(MultiplayerSaveStoreTest, WhatStandsInTheWayOfTheSaveIsClearedAway) {
+    fs::create_directories(gameFolder() / (std::string(kMultiplayerGameFileName) + ".tmp"));
+    fixtures::writeFileText(gameFolder() / (std::string(kMultiplayerGameFileName) + ".bak1.tmp"),
+                            "half written");
+    const std::string aside = saveAndNameWhatWasSetAside();
+    EXPECT_TRUE(aside.starts_with(std::string(kMultiplayerGameFileName) + ".tmp.damaged-"))
+        << aside;
+    EXPECT_TRUE(fs::is_directory(gameFolder() / aside));
 }
 
 TEST_F(MultiplayerSaveStoreTest, UnsupportedForeignAndExhaustedGenerationsRefuseTheSave) {
+    // Another release's file: version 2, its hash over the whole file but the hash.
     Bytes newerVersion = gameFileBytes(3);
     newerVersion[4] = 2;
+    const std::uint64_t newerHash =
+        fnv1a64Continued(fnv1a64(std::span(newerVersion).first(12)),
+                         std::span(newerVersion).subspan(kMultiplayerEnvelopeHeaderSize));
+    for (std::size_t k = 0; k < 8; ++k) {
+        newerVersion[12 + k] = static_cast<std::uint8_t>(newerHash >> (8 * k));
+    }
     struct Case {
         const char* name;
         std::uint32_t index;
@@ -267,7 +297,17 @@ TEST_F(MultiplayerSaveStoreTest, TheLastUsedGameLine) {
     EXPECT_FALSE(saves_->waitUntilIdle());
     EXPECT_EQ(saves_->failureTexts().at(root_ / ".multiplayer-preference"),
               "Cannot save last-used multiplayer preference");
-    EXPECT_EQ(saves_->failureSummary(), "Multiplayer game not saved");
+    EXPECT_EQ(saves_->failureSummary(), "Settings.ini selections unsaved")
+        << "the game itself was not what failed";
+    EXPECT_EQ(fixtures::readFileText(root_ / "settings.ini"), "not ours\n");
+    // The player's retry keeps that file under another name and writes the line.
+    saves_->retryFailed();
+    EXPECT_TRUE(saves_->waitUntilIdle());
+    EXPECT_EQ(games_->lastGameSelection(), "Friday Cup-00112233");
+
+    fixtures::writeFileText(root_ / "settings.ini", "not ours\n");
+    games_->saveLastGame("");
+    EXPECT_FALSE(saves_->waitUntilIdle());
     // Leaving the store forgets its failures, so that nothing retries a store that is gone.
     games_.reset();
     EXPECT_FALSE(saves_->hasFailures());

@@ -28,6 +28,7 @@
 #include "records/enhanced_best_file.h"
 #include "records/ghost_lap_file.h"
 #include "records/ghost_track_identity.h"
+#include "storage/saved_file_envelope.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -365,9 +366,14 @@ TEST_F(PersonalBestFlow, ABestSavedByANewerVersionIsKeptForTheSessionOnlyAndNeve
     ASSERT_TRUE(driveUntil(*game, next, hasGhost));
     ASSERT_TRUE(game->flushSaves(false));
     const fs::path file = ghostFile(*game);
-    // The same file as a newer version would have written it.
+    // The same file as a newer version would have written it: another version in the header,
+    // and the whole-file hash made right for it.
     std::vector<std::uint8_t> newer = fixtures::readFileBytes(file);
-    newer.at(4) = 2;
+    newer.at(4) = 3;
+    const std::uint64_t hash = runtime::savedFileHash(newer);
+    for (std::size_t k = 0; k < 8; ++k) {
+        newer.at(24 + k) = static_cast<std::uint8_t>(hash >> (8 * k));
+    }
     fixtures::writeFileBytes(file, newer);
     game->ghostLibrary().erase(*game->personalBestKey());
     leaveRace(*game);

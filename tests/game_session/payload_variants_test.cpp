@@ -15,6 +15,7 @@
 #include "fixtures/file_bytes.h"
 #include "fixtures/payload_variants.h"
 #include "fixtures/scripted_game.h"
+#include "fixtures/synthetic_cockpit.h"
 #include "fixtures/synthetic_disk.h"
 #include "fixtures/synthetic_game_data.h"
 #include "fixtures/synthetic_track_database.h"
@@ -79,6 +80,37 @@ TEST_P(PayloadVariants, ImportsBuildsItsImageAndReachesTheMainMenu) {
     EXPECT_TRUE(playToMainMenu(game));
 }
 
+// What a track holds where a variant's lap is notched or climbs to a drop: segments driven
+// backwards, both straights and a corner, a left-hand curve whose end flag is set, and a piece
+// that falls by the climbs it rose between two of its points.
+struct TrackFeatures {
+    int reversedStraights = 0, reversedCurves = 0, endFlagCurves = 0, drops = 0;
+};
+
+TrackFeatures trackFeatures(const TrackTables& tables) {
+    TrackFeatures features;
+    for (std::uint8_t i = 0; i < tables.segmentCount; ++i) {
+        const SegmentGeometry g = readSegmentGeometry(tables, i);
+        const bool curved = (g.linkByte & 0x80) != 0;
+        if (g.reversedFlag != 0) {
+            ++(curved ? features.reversedCurves : features.reversedStraights);
+        }
+        if (curved && g.endFlag != 0 && g.reversedFlag == 0) {
+            ++features.endFlagCurves;
+        }
+        const bool twoBytes = (g.pieceAByte & 0x80) != 0;
+        const std::uint32_t piece = databaseOffsetOf(g.pieceAWord);
+        for (std::uint32_t n = 0; n < 8; ++n) {
+            if (pieceHeightInDatabase(tables.database, piece, n, twoBytes) -
+                    pieceHeightInDatabase(tables.database, piece, n + 1, twoBytes) >=
+                2048) {
+                ++features.drops;
+            }
+        }
+    }
+    return features;
+}
+
 // What the game reads of a variant holds values a disk would hold: every track loads with the
 // segment count described, every driver's car block holds raw keys of the keyboard table, the
 // sound table names Paula's channels with the DMA bit of each, and the flat track's line, when
@@ -94,6 +126,14 @@ TEST_P(PayloadVariants, HoldsTracksKeysAndSoundsADiskWouldHold) {
         ASSERT_NO_THROW(loadOriginalTrack(image, t));
         const TrackProgressData track = readTrackProgressData(image);
         EXPECT_EQ(track.tables.segmentCount, variant.segmentCounts[t]);
+        // Only the notched lap drives segments backwards and ends a curve by its flag, only the
+        // lap with the drop falls.
+        const TrackFeatures features = trackFeatures(track.tables);
+        const bool notched = t != 0 && t == variant.notchedTrack();
+        EXPECT_EQ(features.reversedStraights > 0, notched);
+        EXPECT_EQ(features.reversedCurves, notched ? 1 : 0);
+        EXPECT_EQ(features.endFlagCurves, notched ? 1 : 0);
+        EXPECT_EQ(features.drops, t != 0 && t == variant.dropTrack() ? 1 : 0);
         const auto line =
             readLapLineContext(track, image.readByte(track_address::kNextToStartSegment));
         if (t == test::kFlatTrack && (variant.syntheticDisk || variant.flatTrackLineOnStraight)) {
@@ -123,47 +163,6 @@ TEST_P(PayloadVariants, HoldsTracksKeysAndSoundsADiskWouldHold) {
     }
     for (std::uint32_t c = 0; c < 4; ++c) {
         EXPECT_EQ(sounds.channelWords[c], 1u << c) << "channel " << c;
-    }
-}
-
-// What a track holds where a variant's lap is notched or climbs to a drop: segments driven
-// backwards, both straights and a corner, a left-hand curve whose end flag is set, and a piece
-// that falls by the climbs it rose between two of its points. Every other track holds none.
-TEST_P(PayloadVariants, LayTheirNotchesAndDropsAsATrackHoldsThem) {
-    const std::uint32_t seed = GetParam();
-    SCOPED_TRACE(fixtures::describeVariant(seed));
-    const fixtures::PayloadVariant variant = fixtures::payloadVariant(seed);
-    NativeGameData data = fixtures::variantGameData(seed);
-    ChipRamImage& image = *data.image;
-    for (std::uint8_t t = 0; t < 8; ++t) {
-        SCOPED_TRACE("track " + std::to_string(t));
-        ASSERT_NO_THROW(loadOriginalTrack(image, t));
-        const TrackTables tables = readTrackTables(image);
-        int reversedStraights = 0, reversedCurves = 0, endFlagCurves = 0, drops = 0;
-        for (std::uint8_t i = 0; i < tables.segmentCount; ++i) {
-            const SegmentGeometry g = readSegmentGeometry(tables, i);
-            const bool curved = (g.linkByte & 0x80) != 0;
-            if (g.reversedFlag != 0) {
-                ++(curved ? reversedCurves : reversedStraights);
-            }
-            if (curved && g.endFlag != 0 && g.reversedFlag == 0) {
-                ++endFlagCurves;
-            }
-            const bool twoBytes = (g.pieceAByte & 0x80) != 0;
-            for (std::uint32_t n = 0; n < 8; ++n) {
-                const std::uint32_t piece = databaseOffsetOf(g.pieceAWord);
-                const int here = pieceHeightInDatabase(tables.database, piece, n, twoBytes);
-                const int next = pieceHeightInDatabase(tables.database, piece, n + 1, twoBytes);
-                if (here - next >= 2048) {
-                    ++drops;
-                }
-            }
-        }
-        const bool notched = t == variant.notchedTrack() && t != 0;
-        EXPECT_EQ(reversedStraights > 0, notched);
-        EXPECT_EQ(reversedCurves, notched ? 1 : 0);
-        EXPECT_EQ(endFlagCurves, notched ? 1 : 0);
-        EXPECT_EQ(drops, t == variant.dropTrack() && t != 0 ? 1 : 0);
     }
 }
 
@@ -209,24 +208,13 @@ TEST_P(PayloadVariants, HoldsTextsThatReadAsAPlayerExpects) {
         std::uint32_t offset;
         std::uint32_t entries;
         const char* lines;
-    } messages[] = {{0, 2, "WRECK!"},    {8, 4, "RACE/WON"},   {28, 4, "RACE/LOST"},
-                    {44, 4, "OFF/ROAD"}, {60, 4, "RACE/OVER"}, {76, 2, "PAUSED"},
+    } messages[] = {{0, 2, "WRECK!"},     {8, 4, "RACE/WON"},    {28, 4, "RACE/LOST"},
+                    {44, 4, "GET/READY"}, {60, 4, "PRESS/FIRE"}, {76, 2, "PAUSED"},
                     {84, 4, "WELL/DONE"}};
     for (const auto& message : messages) {
-        std::string lines;
-        for (std::uint32_t e = 0; e < message.entries; ++e) {
-            const std::uint32_t entry = menu_address::kGameMessages + message.offset + 4 * e;
-            if (image.readByte(entry) == '!') {
-                lines += '/';
-            }
-            for (std::uint32_t k = 1; k < 4; ++k) {
-                const char glyph = static_cast<char>(image.readByte(entry + k));
-                if (glyph != ' ' && glyph != '<') {
-                    lines += glyph;
-                }
-            }
-        }
-        EXPECT_EQ(lines, message.lines) << "message at " << message.offset;
+        EXPECT_EQ(fixtures::synthetic::messageLines(image, message.offset, message.entries),
+                  message.lines)
+            << "message at " << message.offset;
     }
     // A new season opens with the player's own race: a new player stands at ladder offset 2 of
     // division 0, and the first round's fixture holds that offset, so no round is run before

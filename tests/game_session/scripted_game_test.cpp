@@ -29,7 +29,7 @@ struct FrozenGame {
     std::uint64_t finalImage;
     std::uint64_t frameLog;
 };
-constexpr FrozenGame kWholeGame = {0x2E514C32CB7D18E8, 0x0310FBC1A36BE3F7};
+constexpr FrozenGame kWholeGame = {0xF25A63F489243C7C, 0x1A363B8203E949C3};
 
 using fixtures::pressAfterPause;
 using fixtures::settleAt;

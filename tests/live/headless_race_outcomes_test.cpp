@@ -4,10 +4,14 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "common/fnv1a64.h"
+#include "common/image_map/car_addresses.h"
+#include "common/image_map/race_addresses.h"
+#include "fixtures/synthetic_cockpit.h"
 #include "live/live_session.h"
 #include "race/opponent/opponent_driving.h"
 #include "race/opponent/opponent_state.h"
@@ -105,8 +109,8 @@ std::uint32_t bcdHundredths(const ChipRamImage& image, std::uint32_t clock) {
 using test::FrozenHashes;
 
 // Frozen image hashes of the scripted races below.
-constexpr FrozenHashes kThreeLapRace = {0xD8A2B70BD5B8B55C, 0x285875BA14807597};
-constexpr FrozenHashes kLastLapRace = {0x814E7EC3342590DB, 0x528C0D79C7243751};
+constexpr FrozenHashes kThreeLapRace = {0x48A80C3DBEC89364, 0xADB85C45812C06C3};
+constexpr FrozenHashes kLastLapRace = {0xE644EE05EB3388EB, 0x03C44AB3599BAE55};
 
 using test::imageHash;
 
@@ -266,19 +270,33 @@ TEST(HeadlessRaceOutcomes, TheQuitKeyQuitsOnItsTick) {
     EXPECT_EQ(race.session().tickCount(), 6u);
 }
 
+// Runs the script until the race restarts the car; the tick of the restart, or the script's
+// length when none came.
+std::size_t driveUntilRestart(ScriptedRace& race, const std::vector<ScriptedTick>& steps) {
+    std::size_t t = 0;
+    for (; t < steps.size(); ++t) {
+        EXPECT_TRUE(race.tick(steps[t])) << "tick " << t;
+        if (race.state().outerAction == kOuterRestarted) {
+            break;
+        }
+        EXPECT_EQ(race.state().restartCount, 0u) << "tick " << t;
+    }
+    return t;
+}
+
+// The words of the in-race message the race has up.
+std::string raceMessageWords(const ChipRamImage& image) {
+    return fixtures::synthetic::messageLines(image,
+                                             image.readByte(race_address::kMessageFirstEntry),
+                                             image.readByte(race_address::kMessageEntries));
+}
+
 TEST(HeadlessRaceOutcomes, AFallRestartsTheCarThroughTheRestartSequence) {
     // The start leaves the car beside the road; with the throttle held it drives off the edge,
     // the fall timer runs out and the race restarts it.
     ScriptedRace race(startedRace(false));
     const std::vector<ScriptedTick> steps = script(600);
-    std::size_t t = 0;
-    for (; t < steps.size(); ++t) {
-        ASSERT_TRUE(race.tick(steps[t])) << "tick " << t;
-        if (race.state().outerAction == kOuterRestarted) {
-            break;
-        }
-        ASSERT_EQ(race.state().restartCount, 0u) << "tick " << t;
-    }
+    const std::size_t t = driveUntilRestart(race, steps);
     ASSERT_LT(t, steps.size()) << "no restart";
     EXPECT_EQ(race.state().restartCount, 1u);
     EXPECT_EQ(race.newest().restarts, 1u);
@@ -315,6 +333,40 @@ TEST(HeadlessRaceOutcomes, AFallRestartsTheCarThroughTheRestartSequence) {
     ASSERT_TRUE(race.tick(steps[t + 1]));
     EXPECT_EQ(race.state().outerAction, kOuterRunning);
     EXPECT_EQ(race.state().restartCount, 1u);
+}
+
+// After a fall the crane holds the car over the road until fire is pressed, however long that
+// takes, and asks for it; the race runs on meanwhile. Only the start's lowering goes on by
+// itself, under a message of its own.
+TEST(HeadlessRaceOutcomes, AfterAFallTheCraneHoldsTheCarAndAsksForFireWhileTheRaceRunsOn) {
+    ScriptedRace race(startedRace(false));
+    for (std::size_t t = 0; race.image().readByte(race_address::kMessageFirstEntry) != 44; ++t) {
+        ASSERT_LT(t, 100u) << "the start's lowering never put its message up";
+        ASSERT_TRUE(race.tick({}));
+    }
+    EXPECT_EQ(raceMessageWords(race.image()), "GET/READY");
+
+    const std::vector<ScriptedTick> steps = script(600);
+    ASSERT_LT(driveUntilRestart(race, steps), steps.size()) << "no restart";
+    const std::uint32_t lapClock = bcdHundredths(race.image(), 0);
+    constexpr std::size_t kFifteenSeconds = 750;
+    for (std::size_t t = 0; t < kFifteenSeconds; ++t) {
+        ASSERT_TRUE(race.tick({})) << "tick " << t;
+        ASSERT_EQ(race.state().outerAction, kOuterRunning) << "tick " << t;
+        ASSERT_NE(race.image().readByte(car_address::kCrashCounter), 0) << "lowered at " << t;
+    }
+    EXPECT_FALSE(race.session().isRaceOver());
+    EXPECT_GT(bcdHundredths(race.image(), 0), lapClock) << "the lap clock ran on";
+    EXPECT_EQ(race.image().readByte(car_address::kCrashCounter), 1) << "held at the last step";
+    EXPECT_EQ(race.image().readByte(race_address::kMessageShown) & 0x80, 0x80);
+    EXPECT_EQ(raceMessageWords(race.image()), "PRESS/FIRE");
+
+    // Fire lowers the car on its tick and takes the message down; the race goes on.
+    ASSERT_TRUE(race.tick({kControlFire, 0}));
+    EXPECT_EQ(race.image().readByte(car_address::kCrashCounter), 0);
+    EXPECT_EQ(race.image().readByte(race_address::kMessageShown), 0);
+    ASSERT_TRUE(race.tick({kControlUp, 0}));
+    EXPECT_EQ(race.state().outerAction, kOuterRunning);
 }
 
 // The scene redraws the cockpit panel at every stage on a copy of its own: the race itself must

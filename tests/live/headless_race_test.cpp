@@ -126,9 +126,9 @@ using test::FrozenHashes;
 // Frozen image hashes of the scripted races below. The race-ready image starts with a collision
 // pending (b 0x1BB46 = 0xA3) and an opponent speed of 0xA77B: the first tick's collision keeps
 // that speed (no impulse), and every hash depends on it.
-constexpr FrozenHashes kOriginalSchemeRace = {0x3A2E24039B1E7485, 0x63BFC99E69239D15};
-constexpr FrozenHashes kModernSchemeRace = {0x3161E1CD2A1A9B7A, 0x67E8813C2AA46C78};
-constexpr FrozenHashes kOpponentRace = {0x19CBC4E60D62B530, 0xD0C662195CF91FB3};
+constexpr FrozenHashes kOriginalSchemeRace = {0xBC970409B74297B1, 0xF1574D2EF6C519C1};
+constexpr FrozenHashes kModernSchemeRace = {0xA7908E8A20CA9DE2, 0x3A4FF259A39A9238};
+constexpr FrozenHashes kOpponentRace = {0x34053CCF506B9204, 0x9368FE04EE0A62F3};
 
 // Bit for bit, with the image hashes compared every 50 ticks as a second witness.
 bool sameImage(const HeadlessRace& a, const HeadlessRace& b) {

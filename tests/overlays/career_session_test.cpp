@@ -17,6 +17,8 @@
 #include "game_files/career_checkpoint.h"
 #include "game_session/native_game.h"
 #include "overlays/career_overlay_page.h"
+#include "records/ghost_track_identity.h"
+#include "records/hall_index_file.h"
 
 namespace tvn {
 namespace {
@@ -223,6 +225,33 @@ TEST_F(CareerSession, ADamagedCareerFileOpensFromItsBackupWithTheNotice) {
     FrameResult result;
     EXPECT_TRUE(game->handleCareerOverlayInput(0.02, press(kMenuFire), result));
     EXPECT_EQ(game->careers().page, kCareerPageClosed) << "OK closes the notice";
+}
+
+// The careers start's first Hall pass finds the index damaged and writes its backup back: the
+// player is told once, over the menus, that the newest records may be gone.
+TEST_F(CareerSession, AHallIndexRestoredFromItsBackupRaisesTheNotice) {
+    const runtime::HallCompatibility compatibility{
+        runtime::ghostTrackIdentity(fixtures::syntheticGameData().payload), 1};
+    const runtime::HallOfFame table(compatibility);
+    std::vector<std::uint8_t> lost = runtime::OriginalHallIndex::write(table, 3);
+    lost.resize(lost.size() / 2);
+    fixtures::writeFileBytes(runtime::OriginalHallIndex::path(root_.path(), 0), lost);
+    fixtures::writeFileBytes(runtime::OriginalHallIndex::path(root_.path(), 1),
+                             runtime::OriginalHallIndex::write(table, 2));
+
+    auto game = gameWithCareer("HAL         ");
+    ASSERT_TRUE(game->hallStore()->waitUntilIdle());
+    EXPECT_EQ(game->careers().page, kCareerPageClosed);
+    game->tick(1.0 / 60.0, FrameInput{});
+    EXPECT_EQ(game->careers().page, kCareerPageNotice);
+    EXPECT_EQ(game->careers().noticeText, "Hall recovery copy restored");
+    EXPECT_EQ(game->careers().noticeReturnPage, kCareerPageClosed);
+    FrameResult result;
+    EXPECT_TRUE(game->handleCareerOverlayInput(0.02, press(kMenuFire), result));
+    EXPECT_EQ(game->careers().page, kCareerPageClosed) << "OK closes the notice";
+    game->tick(1.0 / 60.0, FrameInput{});
+    EXPECT_EQ(game->careers().page, kCareerPageClosed) << "once";
+    EXPECT_FALSE(game->hasSaveFailures());
 }
 
 TEST_F(CareerSession, ACareerDamagedInEveryGenerationIsRefusedAndLeftAsItIs) {

@@ -56,7 +56,7 @@ TEST(CareersScriptedGame, ARestartedCareerPlaysItsNextRaceAsTheUninterruptedGame
     ScriptedCareers uninterrupted(uninterruptedFolder.path());
     playFirstTwoRaces(uninterrupted);
     const std::vector<ScriptedFrame> firstTwoRaces = uninterrupted.script().frames();
-    EXPECT_EQ(fixtures::frameLogHash(firstTwoRaces), 0x8d5a43aa8d65df65u)
+    EXPECT_EQ(fixtures::frameLogHash(firstTwoRaces), 0x19bf8b524347128du)
         << "frozen: the game up to here";
     uninterrupted.backToMainMenu();
     ASSERT_FALSE(uninterrupted.game().careers().suspendedSeason.empty());
@@ -94,7 +94,7 @@ TEST(CareersScriptedGame, ARestartedCareerPlaysItsNextRaceAsTheUninterruptedGame
     EXPECT_EQ(firstDifferentFrame(restartedRace, nextRace), nextRace.size());
     EXPECT_EQ(restartedRace.size(), nextRace.size());
     EXPECT_EQ(nextRace.size(), 10'628u);
-    EXPECT_EQ(fixtures::frameLogHash(nextRace), 0x0e0ff1e9a0306553u)
+    EXPECT_EQ(fixtures::frameLogHash(nextRace), 0x04833a75390fa56bu)
         << "frozen: the next race's log";
 }
 
@@ -130,7 +130,7 @@ TEST(CareersScriptedGame, ACheckpointWrittenAfterARaceGoesOnAsTheGameThatWroteIt
     EXPECT_EQ(firstDifferentFrame(reader.lastRaceFrames(), race), race.size());
     EXPECT_EQ(reader.lastRaceFrames().size(), race.size());
     EXPECT_EQ(race.size(), 749u);
-    EXPECT_EQ(fixtures::frameLogHash(race), 0xf23075027d4970d0u)
+    EXPECT_EQ(fixtures::frameLogHash(race), 0x15b39db66c4b6f1du)
         << "frozen: the next season race's log";
 }
 

@@ -13,6 +13,7 @@
 #include "fixtures/temporary_folder.h"
 #include "fixtures/thrown_message.h"
 #include "game_files/multiplayer_checkpoint.h"
+#include "game_files/multiplayer_envelope.h"
 #include "game_files/multiplayer_game_files.h"
 #include "native_states.h"
 #include "records/enhanced_best_payload_reader.h"
@@ -109,10 +110,14 @@ TEST_F(MultiplayerGameStepsTest, UnreadableGamesAreRefused) {
                   [&] { readMultiplayerGameToOpen(*games_, kFolder, std::nullopt); }),
               "Saved game is unavailable");
 
-    // A game file of a later version.
+    // A game file of a later version, its whole-file hash made right for it.
     save(mainMenu(), 2'000);
     std::vector<std::uint8_t> later = fixtures::readFileBytes(gameFile());
     later[4] = 0x7F;  // the version field
+    const std::uint64_t hash = runtime::wholeMultiplayerEnvelopeHash(later);
+    for (std::size_t k = 0; k < 8; ++k) {
+        later[12 + k] = static_cast<std::uint8_t>(hash >> (8 * k));
+    }
     fixtures::writeFileBytes(gameFile(), later);
     makeStores();
     EXPECT_EQ(fixtures::runtimeErrorOf(

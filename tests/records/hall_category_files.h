@@ -136,6 +136,10 @@ std::vector<std::string> ghostProblems(const typename Category::Config& config) 
 // The names of the files in the category's "ghosts" folder.
 std::set<std::string> ghostFolderNames(const fs::path& root);
 
+// The names of the files directly in `folder` whose bytes are `bytes`: where a file that may have
+// been renamed went.
+std::set<std::string> filesHolding(const fs::path& folder, const std::vector<std::uint8_t>& bytes);
+
 // A generation file that reads as Damaged (a byte in its middle flipped) or Unsupported (version
 // 2 in its header).
 std::vector<std::uint8_t> damaged(std::vector<std::uint8_t> bytes);

@@ -143,6 +143,49 @@ INSTANTIATE_TEST_SUITE_P(
                     Start{"OnlyBak2", {0, 0, 3}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The newest index is damaged and holds a row no backup has. However the recovery commit is
+// interrupted, and after it is done again, the lost index and its row's ghost are each still on
+// disk, in one file, under their own names or set aside: no collection ever takes them.
+TEST(HallCommitCrash, WhatOnlyALostGenerationHeldOutlivesEveryInterruption) {
+    const fixtures::TemporaryFolder folder;
+    const HallStoreConfig config(folder / "hall-of-fame" / "original", kTestCompatibility);
+    const HallSubmission lost = encodedHallLap(0x64, kLap, bcdTime(6900));
+    Bytes lostIndex;
+    const auto setUp = [&] {
+        setUpOriginal(config, Start{"RecoveringFromBak1", {0, 5, 4}});
+        std::vector<HallSubmission> rows;
+        HallOfFame newest = heldTable(rows);
+        newest.insert(lost.entry);
+        lostIndex = damaged(OriginalHallIndex::write(newest, 9));
+        fixtures::writeFileBytes(OriginalHallIndex::path(config.root, 0), lostIndex);
+        fixtures::writeFileBytes(
+            config.root / "ghosts" / hallGhostFileName(lost.entry.attemptIdentity),
+            lost.encodedGhost);
+    };
+    const auto expectKept = [&](const char* when) {
+        EXPECT_EQ(filesHolding(config.root, lostIndex).size(), 1u) << "the lost index " << when;
+        EXPECT_EQ(filesHolding(config.root / "ghosts", lost.encodedGhost).size(), 1u)
+            << "its row's ghost " << when;
+    };
+
+    setUp();
+    FaultInjectingFileSystem counting(platform::systemFileSystem());
+    commitHallSubmissions(counting, config, {});
+    expectKept("after the commit");
+    const std::uint32_t mutatingCalls = counting.mutatingCalls();
+    for (std::uint32_t k = 1; k <= mutatingCalls; ++k) {
+        SCOPED_TRACE("interrupted at mutating call " + std::to_string(k));
+        setUp();
+        FaultInjectingFileSystem crashing(platform::systemFileSystem());
+        crashing.crashAtMutatingCall(k);
+        EXPECT_ANY_THROW(commitHallSubmissions(crashing, config, {}));
+        expectKept("after the interruption");
+        commitHallSubmissions(platform::systemFileSystem(), config, {});
+        expectKept("after the commit done again");
+        EXPECT_EQ(ghostProblems<OriginalHallCategory>(config), std::vector<std::string>{});
+    }
+}
+
 // Starting states of the Enhanced category, each with the batch committed into it.
 struct EnhancedStart {
     const char* name;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "fixtures/fault_injecting_file_system.h"
@@ -13,9 +14,11 @@
 #include "fixtures/thrown_message.h"
 #include "hall_category_files.h"
 #include "hall_submission_fixtures.h"
+#include "hall_test_support.h"
 #include "records/enhanced_hall_commit.h"
 #include "records/hall_ghost_names.h"
 #include "records/hall_index_file.h"
+#include "storage/saved_game_entry.h"
 
 namespace tvn::runtime {
 namespace {
@@ -175,8 +178,9 @@ TEST_P(HallCommit, LeavesTheTableGhostsAndGenerations) {
                 << "generation file " << index;
         }
     }
-    EXPECT_FALSE(
-        fs::exists(fs::path(OriginalHallIndex::path(category.config().root, 0)) += ".tmp"));
+    if (error.empty()) {
+        EXPECT_EQ(temporaries(category.config().root), std::set<fs::path>{});
+    }
 }
 
 Batch batchOf(std::initializer_list<HallSubmission> submissions) {
@@ -350,6 +354,21 @@ INSTANTIATE_TEST_SUITE_P(
                                              std::string(32, 'e') + ".tvn-eghost", "notes.txt"}),
                    {"1", "missing", "missing"},
                    1},
+        CommitCase{"StaleTemporariesGoWithTheNextCommit",
+                   [](const Category& c) {
+                       c.writeGeneration(0, small(), 1);
+                       const fs::path index = OriginalHallIndex::path(c.config().root, 0);
+                       for (const char* stale : {".tmp", ".bak1.tmp", ".bak2.tmp"}) {
+                           fixtures::writeFileBytes(fs::path(index) += stale, Bytes(11, 3));
+                       }
+                       c.writeGhostFile(ghostName(0x24) + ".tmp");
+                   },
+                   [] { return Batch{}; },
+                   "",
+                   kSmallTable,
+                   ghostFiles({0x21, 0x23}),
+                   {"1", "missing", "missing"},
+                   1},
         CommitCase{"ADamagedGenerationKeepsEveryGhost",
                    [](const Category& c) {
                        c.writeGeneration(0, small(), 7);
@@ -384,6 +403,99 @@ INSTANTIATE_TEST_SUITE_P(
                    ghostFiles({0x21, 0x23}, {kUnreferenced}),
                    {"damaged", "missing", "missing"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The names in the category root besides the generations, the lock and the ghost folder.
+std::set<std::string> setAsideInRoot(const fs::path& root) {
+    std::set<std::string> names;
+    for (const auto& item : fs::directory_iterator(root)) {
+        const std::string name = utf8FromPath(item.path().filename());
+        if (name != "ghosts" && name != "hall.lock" && !name.ends_with(".tvn-hall") &&
+            !name.ends_with(".bak1") && !name.ends_with(".bak2")) {
+            names.insert(name);
+        }
+    }
+    return names;
+}
+
+Bytes cutShort(Bytes bytes) {
+    bytes.resize(bytes.size() / 2);
+    return bytes;
+}
+
+// The newest index is lost, and with it the row only it held: the backup it falls back to is
+// written back, and what is left of the lost generation (the file itself and the ghost of its
+// row) is kept under new names that no collection takes, now or after later commits.
+TEST(HallCommit, ARecoveryKeepsWhatOnlyTheLostGenerationHeld) {
+    const Category category;
+    const fs::path root = category.config().root;
+    Contents newest = small();
+    newest.rows.push_back(encodedHallLap(0x24, kLap1, bcdTime(5900)));
+    category.writeGeneration(0, newest, 3, cutShort);
+    category.writeGeneration(1, small(), 2);
+    category.writeGeneration(2, small(), 1);
+    category.writeGhostFile(ghostName(0x25) + ".tmp");
+    const Bytes lostIndex = fixtures::readFileBytes(OriginalHallIndex::path(root, 0));
+    const Bytes lostGhost = fixtures::readFileBytes(category.ghosts() / ghostName(0x24));
+
+    bool restored = false;
+    EXPECT_EQ(commitHallSubmissions(platform::systemFileSystem(), category.config(), {}, &restored),
+              3u);
+    EXPECT_TRUE(restored);
+    EXPECT_EQ(chosenTableText<OriginalHallCategory>(category.config()), kSmallTable);
+    EXPECT_EQ(generationStates<OriginalHallCategory>(category.config()),
+              (std::vector<std::string>{"3", "2", "1"}));
+    const std::set<std::string> aside = setAsideInRoot(root);
+    ASSERT_EQ(aside.size(), 1u);
+    const std::string keptIndex = *aside.begin();
+    ASSERT_TRUE(keptIndex.starts_with("index.tvn-hall.damaged-")) << keptIndex;
+    EXPECT_EQ(fixtures::readFileBytes(root / keptIndex), lostIndex);
+    const std::string suffix = keptIndex.substr(std::string("index.tvn-hall").size());
+    const std::set<std::string> kept = ghostFiles({0x21, 0x23}, {ghostName(0x24) + suffix});
+    EXPECT_EQ(ghostFolderNames(root), kept) << "the torn temporary goes";
+    EXPECT_EQ(fixtures::readFileBytes(category.ghosts() / (ghostName(0x24) + suffix)), lostGhost);
+
+    restored = true;
+    EXPECT_EQ(
+        commitHallSubmissions(platform::systemFileSystem(), category.config(),
+                              batchOf({hallWithoutGhost(0x26, kRace1, bcdTime(18000))}), &restored),
+        4u);
+    EXPECT_FALSE(restored);
+    EXPECT_EQ(setAsideInRoot(root), aside);
+    EXPECT_EQ(ghostFolderNames(root), kept);
+}
+
+// A folder where a generation or a generation's temporary belongs holds nothing the category
+// can read, and no publish could replace it: each is moved aside whole, and the commit goes on
+// as if the generation were missing.
+TEST(HallCommit, AFolderInTheWayOfAGenerationIsMovedAsideWhole) {
+    const Category category;
+    const fs::path root = category.config().root;
+    const fs::path index = OriginalHallIndex::path(root, 0);
+    fs::create_directories(index / "inside");
+    fs::create_directories(fs::path(index) += ".tmp");
+    category.writeGeneration(1, small(), 2);
+    fs::create_directories(OriginalHallIndex::path(root, 2));
+
+    EXPECT_EQ(commitHallSubmissions(platform::systemFileSystem(), category.config(),
+                                    batchOf({capturedHallLap(0x24, kLap1, bcdTime(5900))})),
+              3u);
+    EXPECT_EQ(chosenTableText<OriginalHallCategory>(category.config()),
+              "board 4: 24 21\nboard 5: 22\nboard 8: 23\n");
+    EXPECT_EQ(generationStates<OriginalHallCategory>(category.config()),
+              (std::vector<std::string>{"3", "2", "2"}));
+    const std::set<std::string> aside = setAsideInRoot(root);
+    ASSERT_EQ(aside.size(), 3u);
+    for (const std::string& name : aside) {
+        EXPECT_TRUE(name.starts_with("index.tvn-hall")) << name;
+        EXPECT_NE(name.find(".damaged-"), std::string::npos) << name;
+        EXPECT_TRUE(fs::is_directory(root / name)) << name;
+    }
+    EXPECT_EQ(std::ranges::count_if(aside,
+                                    [&](const std::string& name) {
+                                        return fs::is_directory(root / name / "inside");
+                                    }),
+              1);
+}
 
 TEST(HallCommit, RefusesABatchBeforeTouchingTheCategory) {
     const Category category;

@@ -4,6 +4,11 @@
 // folder, the writer number, N and a go file; it starts once the go file exists, so that all
 // writers run at the same time. Exit codes: 0 all committed, 2 bad arguments, 3 a submission
 // not queued or a pass failed (its message on the error output), 4 no go file within a minute.
+//
+// A pass that waited for the lock longer than the lock allows is retried, as a player would, up
+// to kLockRetries times: the other writers commit back to back and may win the lock again and
+// again on a loaded machine, and a refused pass keeps its submissions, so the category must end
+// the same. Any other failure ends the writer.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +26,12 @@ namespace {
 using namespace tvn;
 using namespace tvn::runtime::testing_support;
 
+constexpr int kLockRetries = 50;
+
+bool lockTimedOut(const std::string& failure) {
+    return failure.find("lock timed out") != std::string::npos;
+}
+
 template <class Store, class Submit>
 int commitAll(const std::filesystem::path& root, typename Store::Compatibility compatibility,
               std::uint64_t limit, std::uint32_t writer, std::uint32_t count, Submit submission) {
@@ -35,7 +46,13 @@ int commitAll(const std::filesystem::path& root, typename Store::Compatibility c
                              k, static_cast<unsigned>(result));
                 return 3;
             }
-            if (!store.waitUntilIdle()) {
+            bool committed = store.waitUntilIdle();
+            for (int retry = 0;
+                 !committed && retry < kLockRetries && lockTimedOut(store.failureText()); ++retry) {
+                store.retry();
+                committed = store.waitUntilIdle();
+            }
+            if (!committed) {
                 std::fprintf(stderr, "writer %u, submission %u: %s\n", writer, k,
                              store.failureText().c_str());
                 return 3;

@@ -38,6 +38,7 @@ Bytes generationBytes(const Generation& file) {
         bytes.back() ^= 0xFF;
     } else if (file.kind == 'U') {
         bytes[4] = 2;
+        bytes = testing_support::resealed(std::move(bytes));
     }
     return bytes;
 }

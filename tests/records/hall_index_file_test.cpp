@@ -97,6 +97,12 @@ std::vector<DamagedIndex> damagedIndexes() {
         {"WrongMagic", resealed(changed(0, 'h')), "Invalid Hall index magic", State::Damaged, 0},
         {"VersionTwo", resealed(changed(4, 2)), "Unsupported Hall index version",
          State::Unsupported, 0},
+        // The version is under the checksum like every other field: a flipped bit in it is damage.
+        {"FlippedVersionBit", changed(4, 3), "Hall index checksum mismatch", State::Damaged, 0},
+        {"VersionTwoTooShortForAChecksum", Bytes{'H', 'I', 'D', 'X', 2, 0, 0, 0, 1, 2, 3},
+         "Truncated checkpoint", State::Damaged, 0},
+        {"FlippedGenerationBit", changed(13, 1), "Hall index checksum mismatch", State::Damaged,
+         0x10000000003},
         {"GenerationZero", resealed(changed(8, 0)), "Invalid Hall index header", State::Damaged, 0},
         {"TableLongerThanItsBound",
          resealed(concat({Bytes(good.begin(), good.begin() + 16), u32(65'537),
@@ -165,6 +171,20 @@ TEST(HallIndexFile, AnIoFailureEndsTheRead) {
     EXPECT_EQ(fixtures::thrownMessage<archive_detail::HallIoError>(
                   [&] { OriginalHallIndex::readGenerations(denied, config); }),
               "Cannot read shared Hall (" TVN_SYSTEM_ERROR_NAME " 5)");
+}
+
+// A folder holds no generation: the others are still read and chosen from, and the next commit
+// moves it aside.
+TEST(HallIndexFile, AFolderInPlaceOfAGenerationIsDamaged) {
+    fixtures::TemporaryFolder root;
+    const HallStoreConfig config(root.path(), kTestCompatibility);
+    fs::create_directories(root / "index.tvn-hall");
+    fixtures::writeFileBytes(root / "index.tvn-hall.bak1", smallIndexBytes());
+    const HallGenerationSet set =
+        OriginalHallIndex::readChosen(platform::systemFileSystem(), config);
+    EXPECT_EQ(set.reads[0].status, State::Damaged);
+    EXPECT_EQ(set.status, State::Recovered);
+    EXPECT_TRUE(set.table);
 }
 
 TEST(HallIndexFile, ALinkedGenerationIsUnsupportedAndNotRead) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/file_bytes.h"
 #include "fixtures/gated_file_system.h"
 #include "fixtures/system_error_name.h"
@@ -496,10 +497,40 @@ TEST_F(OriginalHallStoreRetry, ARetryOfAnIdleStoreRunsOnePass) {
                              damaged(fixtures::readFileBytes(OriginalHallIndex::path(root(), 0))));
     OriginalSide::writeIndex(root(), 1, 5, false);
     HallStore& store = make();
+    EXPECT_FALSE(store.takeRestoredRecovery());
     store.retry();
     EXPECT_TRUE(store.waitUntilIdle());
     EXPECT_FALSE(store.isBusy());
     EXPECT_EQ(generations(), (std::vector<std::string>{"6", "5", "5"}));
+    EXPECT_TRUE(store.takeRestoredRecovery()) << "the player is told the newest may be lost";
+    EXPECT_FALSE(store.takeRestoredRecovery()) << "once";
+    EXPECT_EQ(store.submit(OriginalSide::lap(0x21, 0)), Result::Queued);
+    EXPECT_TRUE(store.waitUntilIdle());
+    EXPECT_FALSE(store.takeRestoredRecovery());
+}
+
+// A pass with nothing queued (the careers start's retry) saves nothing, so a category it cannot
+// read fails no save: that is the browse's to report. A pass with a submission does fail.
+TEST_F(OriginalHallStoreRetry, ACategoryThatCannotBeReadFailsOnlyAPassWithSubmissions) {
+    using Side = OriginalSide;
+    Side::writeIndex(root(), 0, 1, false);
+    fixtures::FaultInjectingFileSystem unreadable(platform::systemFileSystem());
+    unreadable.failCall(FileCall::ReadFile, 1, 5);
+    unreadable.failCall(FileCall::ReadFile, 2, 5);
+    const auto store = Side::make(root(), Side::kLargestLimit, unreadable);
+    store->retry();
+    EXPECT_TRUE(store->waitUntilIdle());
+    EXPECT_FALSE(store->hasFailed());
+    EXPECT_EQ(store->failureText(), "");
+    EXPECT_EQ(unreadable.calls(FileCall::ReadFile), 1u) << "the pass read the index";
+
+    EXPECT_EQ(store->submit(Side::lap(0x21, 0)), Result::Queued);
+    EXPECT_FALSE(store->waitUntilIdle());
+    EXPECT_TRUE(store->failureText().starts_with("Cannot read shared Hall"))
+        << store->failureText();
+    store->retry();
+    EXPECT_TRUE(store->waitUntilIdle());
+    EXPECT_EQ(chosenTableText<Side::Category>(store->config()), "board 4: 21\n");
 }
 
 class EnhancedHallStoreOwn : public HallStoreTest<EnhancedSide> {};

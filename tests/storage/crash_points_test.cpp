@@ -22,6 +22,7 @@ using fixtures::FaultInjectingFileSystem;
 using testing_support::Bytes;
 using testing_support::testPayloadReaders;
 using testing_support::testSavedFile;
+using testing_support::withEnvelopeVersion;
 
 enum class Content { None, Valid, Damaged, Unsupported };
 
@@ -59,7 +60,7 @@ Bytes contentBytes(Content content, std::uint32_t index) {
     if (content == Content::Damaged) {
         file[40] ^= 0x5A;
     } else if (content == Content::Unsupported) {
-        file[4] = 2;
+        file = withEnvelopeVersion(std::move(file), 3);  // a later release's file
     }
     return file;
 }

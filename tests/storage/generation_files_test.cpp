@@ -23,6 +23,7 @@ using testing_support::Bytes;
 using testing_support::testPayload;
 using testing_support::testPayloadReaders;
 using testing_support::testSavedFile;
+using testing_support::withEnvelopeVersion;
 using State = SavedGameFileState;
 
 // Symbolic links need a privilege on Windows and the cross build's library cannot make them;
@@ -127,7 +128,9 @@ TEST(IsReparsePoint, TellsLinksFromOrdinaryFilesAndFolders) {
 // What stands in one generation file. The payload texts double as the validator's input:
 // "rejected..." makes it answer Damaged, "foreign..." Unsupported, "refuses..." throw.
 struct Generation {
-    enum Kind { None, Valid, Damaged, Unsupported } kind = None;
+    // FlippedGeneration: a valid file with one bit of its generation number flipped, as a
+    // failing disk leaves it; Version1: a valid file as an earlier release wrote it.
+    enum Kind { None, Valid, Damaged, Unsupported, FlippedGeneration, Version1 } kind = None;
     std::uint64_t number = 0;
     const char* text = "";
 };
@@ -144,6 +147,12 @@ Generation damaged() {
 Generation unsupported() {
     return {Generation::Unsupported, 0, ""};
 }
+Generation flippedGeneration(std::uint64_t number, const char* text) {
+    return {Generation::FlippedGeneration, number, text};
+}
+Generation version1(std::uint64_t number, const char* text) {
+    return {Generation::Version1, number, text};
+}
 
 void place(const fs::path& path, const Generation& generation) {
     switch (generation.kind) {
@@ -159,10 +168,20 @@ void place(const fs::path& path, const Generation& generation) {
             fixtures::writeFileBytes(path, file);
             return;
         }
-        case Generation::Unsupported: {
-            Bytes file = testSavedFile(kCareerFileKind, 3, "newer version");
-            file[4] = 2;
+        case Generation::FlippedGeneration: {
+            Bytes file = testSavedFile(kCareerFileKind, generation.number, generation.text);
+            file[21] ^= 0x01;  // generation bit 40
             fixtures::writeFileBytes(path, file);
+            return;
+        }
+        case Generation::Version1:
+            fixtures::writeFileBytes(
+                path, withEnvelopeVersion(
+                          testSavedFile(kCareerFileKind, generation.number, generation.text), 1));
+            return;
+        case Generation::Unsupported: {
+            fixtures::writeFileBytes(
+                path, withEnvelopeVersion(testSavedFile(kCareerFileKind, 3, "newer version"), 3));
             return;
         }
     }
@@ -246,7 +265,16 @@ INSTANTIATE_TEST_SUITE_P(
         RecoveryCase{"ForeignBackupIsUnsupported", damaged(), valid(4, "foreign b1"),
                      valid(3, "b2"), State::Unsupported, 4, "foreign b1"},
         RecoveryCase{"ThrowingValidatorCountsAsDamage", valid(5, "refuses"), none(), none(),
-                     State::Damaged, 5, "refuses"}),
+                     State::Damaged, 5, "refuses"},
+        // A flipped generation bit would make the older backup the newest: it reads as damage.
+        RecoveryCase{"OlderBackupWithAFlippedGenerationBit", damaged(), valid(9, "b1"),
+                     flippedGeneration(8, "b2"), State::Recovered, 9, "b1"},
+        RecoveryCase{"NewerBackupWithAFlippedGenerationBit", damaged(), flippedGeneration(9, "b1"),
+                     valid(8, "b2"), State::Recovered, 8, "b2"},
+        RecoveryCase{"FilesOfAnEarlierReleaseRecoverAsBefore", version1(4, "main"),
+                     version1(9, "b1"), none(), State::Valid, 4, "main"},
+        RecoveryCase{"BackupsOfAnEarlierReleaseRecoverAsBefore", damaged(), version1(7, "b1"),
+                     version1(9, "b2"), State::Recovered, 9, "b2"}),
     [](const testing::TestParamInfo<RecoveryCase>& info) { return info.param.name; });
 
 TEST(ReadWithRecovery, WithoutAValidatorEveryReadableFileIsValid) {

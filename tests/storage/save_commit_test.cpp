@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 #include <regex>
+#include <string_view>
+#include <tuple>
 
 #include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/file_bytes.h"
@@ -123,6 +125,115 @@ TEST(SaveCommit, ADamagedCareerFileIsReplacedWithoutRotating) {
     EXPECT_EQ(readGeneration(path, 1, SaveJobKind::Career), validRead(8, testPayload("bak1")));
     EXPECT_EQ(readGeneration(path, 2, SaveJobKind::Career), validRead(4, testPayload("bak2")));
     EXPECT_EQ(fileNamesIn(root.path()).size(), 3u) << "career files are not set aside";
+}
+
+// The issue a failing disk leaves: the newest file cut short and one bit of an older backup's
+// generation number flipped. That backup is damage, not the newest generation, so the next one
+// is numbered from the newest readable file and the numbers stay small.
+TEST(SaveCommit, AFlippedGenerationBitNeverNumbersTheNextGeneration) {
+    TemporaryFolder root;
+    const fs::path path = root / "career.tvn-career";
+    put(path, 0, kCareerFileKind, 9, testPayload("main"));
+    fs::resize_file(path, 20);  // cut inside its header
+    put(path, 1, kCareerFileKind, 8, testPayload("bak1"));
+    put(path, 2, kCareerFileKind, 7, testPayload("bak2"));
+    Bytes bak2 = fixtures::readFileBytes(generationPath(path, 2));
+    bak2[21] ^= 0x01;  // 7 becomes 1,099,511,627,783
+    fixtures::writeFileBytes(generationPath(path, 2), bak2);
+
+    ASSERT_EQ(commit(jobFor(path, SaveJobKind::Career, testPayload("new"))), "");
+    EXPECT_EQ(readGeneration(path, 0, SaveJobKind::Career), validRead(9, testPayload("new")));
+    EXPECT_EQ(readGeneration(path, 1, SaveJobKind::Career), validRead(8, testPayload("bak1")));
+    EXPECT_EQ(readGeneration(path, 2, SaveJobKind::Career).state, State::Damaged)
+        << "left for the next rotation to replace";
+}
+
+// Files an earlier release wrote (envelope version 1) are taken as they are and come back from
+// the rotation in the current version, whose check covers their generation numbers too.
+TEST(SaveCommit, FilesOfAnEarlierReleaseRotateIntoTheCurrentVersion) {
+    TemporaryFolder root;
+    const fs::path path = root / "career.tvn-career";
+    for (const auto& [index, number, text] : {std::tuple{0u, 2u, "main"}, {1u, 1u, "bak1"}}) {
+        fixtures::writeFileBytes(
+            generationPath(path, index),
+            testing_support::withEnvelopeVersion(testSavedFile(kCareerFileKind, number, text), 1));
+    }
+
+    ASSERT_EQ(commit(jobFor(path, SaveJobKind::Career, testPayload("new"))), "");
+    EXPECT_EQ(readGeneration(path, 0, SaveJobKind::Career), validRead(3, testPayload("new")));
+    EXPECT_EQ(readGeneration(path, 1, SaveJobKind::Career), validRead(2, testPayload("main")));
+    EXPECT_EQ(readGeneration(path, 2, SaveJobKind::Career), validRead(1, testPayload("bak1")));
+    for (std::uint32_t index = 0; index < 3; ++index) {
+        EXPECT_EQ(fixtures::readFileBytes(generationPath(path, index))[4], kSavedFileVersion)
+            << "generation file " << index;
+    }
+}
+
+// A folder where a generation or its temporary file belongs can be replaced by no write: left
+// there it failed every commit of the file until the player removed it. It is moved aside whole,
+// under the preserved name a damaged generation gets, and the commit goes on.
+TEST(SaveCommit, AFolderInTheWayIsMovedAsideWhole) {
+    const struct {
+        const char* name;
+        SaveJobKind kind;
+        const char* folder;  // the file name it stands at
+    } cases[] = {
+        {"career .bak1", SaveJobKind::Career, "saved.bak1"},
+        {"career main", SaveJobKind::Career, "saved"},
+        {"career .tmp", SaveJobKind::Career, "saved.tmp"},
+        {"ghost .bak1", SaveJobKind::Ghost, "saved.bak1"},
+        {"ghost .bak2.tmp", SaveJobKind::Ghost, "saved.bak2.tmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder root;
+        const fs::path path = root / "saved";
+        const auto kind = static_cast<std::uint32_t>(c.kind);
+        if (std::string_view(c.folder) != "saved") {
+            put(path, 0, kind, 4, testPayload("main"));
+        }
+        fs::create_directories(root / c.folder / "inside");
+        fixtures::writeFileText(root / c.folder / "inside" / "note.txt", "kept");
+
+        ASSERT_EQ(commit(jobFor(path, c.kind, testPayload("new"), 7)), "");
+        EXPECT_EQ(readGeneration(path, 0, c.kind).state, State::Valid);
+        const std::string prefix = std::string(c.folder) + ".damaged-";
+        std::vector<std::string> aside;
+        for (const std::string& name : fileNamesIn(root.path())) {
+            if (name.starts_with(prefix)) {
+                aside.push_back(name);
+            }
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(aside[0].ends_with("-7")) << aside[0] << ": the job's sequence number";
+        EXPECT_EQ(fixtures::readFileText(root / aside[0] / "inside" / "note.txt"), "kept");
+        ASSERT_EQ(commit(jobFor(path, c.kind, testPayload("newer"), 8)), "")
+            << "the next commit finds the way clear";
+    }
+}
+
+// The temporary files a killed write left go with the next commit that succeeds, also when that
+// commit writes none of the files they belonged to.
+TEST(SaveCommit, StaleTemporariesGoWithTheNextCommit) {
+    TemporaryFolder root;
+    const fs::path path = root / "career.tvn-career";
+    putDamaged(path, 0, kCareerFileKind);  // nothing to rotate
+    for (const char* stale :
+         {"career.tvn-career.tmp", "career.tvn-career.bak1.tmp", "career.tvn-career.bak2.tmp"}) {
+        fixtures::writeFileText(root / stale, "half written");
+    }
+    fixtures::writeFileText(root / "other.tmp", "not ours");
+    ASSERT_EQ(commit(jobFor(path, SaveJobKind::Career, testPayload("new"))), "");
+    EXPECT_EQ(fileNamesIn(root.path()),
+              (std::vector<std::string>{"career.tvn-career", "other.tmp"}));
+
+    // An Enhanced best that is not better writes nothing, and still clears what was left.
+    const fs::path best = root / "3-normal.tvn-ebest";
+    put(best, 0, kEnhancedBestFileKind, 1, testEnhancedBest(60'000'000));
+    fixtures::writeFileText(root / "3-normal.tvn-ebest.bak1.tmp", "half written");
+    ASSERT_EQ(commit(jobFor(best, SaveJobKind::EnhancedBest, testEnhancedBest(61'000'000))), "");
+    EXPECT_FALSE(fs::exists(root / "3-normal.tvn-ebest.bak1.tmp"));
+    EXPECT_EQ(readGeneration(best, 0, SaveJobKind::EnhancedBest).generationNumber, 1u);
 }
 
 TEST(SaveCommit, ADamagedGhostBackupIsPreservedBeforeTheRotation) {
@@ -327,6 +438,13 @@ TEST(SaveCommit, TheLastCareerLineIsOneText) {
     EXPECT_EQ(commit(jobFor(settings, SaveJobKind::LastCareer, payload)),
               "Cannot save last-used career preference");
     EXPECT_EQ(fixtures::readFileBytes(settings).size(), 9u) << "a foreign file is left alone";
+
+    // The player's retry sets it aside, so the line can be written at all.
+    SaveJob retry = jobFor(settings, SaveJobKind::LastCareer, payload);
+    retry.attempt = SaveAttempt::Retry;
+    ASSERT_EQ(commit(retry), "");
+    EXPECT_EQ(readSavedGameSelections(settings).careerFolder, "Ann-0123abcd");
+    EXPECT_EQ(fileNamesIn(root.path()).size(), 2u) << "the foreign file is kept beside it";
 }
 
 TEST(SaveCommit, ACustomJobHasNoCommit) {

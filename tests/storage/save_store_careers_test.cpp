@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "fixtures/file_bytes.h"
 #include "fixtures/temporary_folder.h"
@@ -110,6 +112,28 @@ TEST_F(SaveStoreCareers, TheLastCareerLineIsQueued) {
             << name;
     }
     EXPECT_FALSE(store->isBusy());
+}
+
+// A settings file whose first line is not this program's: the career is saved, and the page names
+// the one thing that was not, the selection line; the player's retry sets the file aside and
+// writes the line, so the failure can clear.
+TEST_F(SaveStoreCareers, AForeignSettingsFileFailsOnlyTheSelectionUntilARetry) {
+    auto store = makeStore();
+    const fs::path settings = root_ / "settings.ini";
+    fixtures::writeFileText(settings, "TVN!selections 1\nlast-career-folder=\n");
+    const fs::path folder = store->saveCareer(careerEntry(), checkpointBytes("x"));
+    store->saveLastCareer(folder.filename().string());
+    EXPECT_FALSE(store->waitUntilIdle());
+    EXPECT_EQ(store->loadCareer(folder.filename().string()).state, State::Valid);
+    EXPECT_EQ(
+        store->failureTexts(),
+        (std::map<fs::path, std::string>{{settings, "Cannot save last-used career preference"}}));
+    EXPECT_EQ(store->failureSummary(), "Settings.ini selections unsaved");
+    EXPECT_EQ(fixtures::readFileText(settings), "TVN!selections 1\nlast-career-folder=\n");
+
+    store->retryFailed();
+    EXPECT_TRUE(store->waitUntilIdle());
+    EXPECT_EQ(store->lastCareerSelection(), folder.filename().string());
 }
 
 TEST_F(SaveStoreCareers, ANewCareerCanBeCancelled) {

@@ -95,17 +95,19 @@ TEST_F(SaveStoreTest, AJobQueuedWhileItsPathIsWrittenRunsAfterIt) {
     testing_support::Signal entered;
     testing_support::Signal opened;
     const fs::path path = root_ / "multiplayer" / "game";
-    store.enqueueCustomSave(path, checkpointBytes("first"), [&](auto payload, std::string&) {
-        entered.raise();
-        opened.wait();
-        written.emplace_back(payload.begin(), payload.end());
-        return true;
-    });
+    store.enqueueCustomSave(path, checkpointBytes("first"),
+                            [&](auto payload, SaveAttempt, std::string&) {
+                                entered.raise();
+                                opened.wait();
+                                written.emplace_back(payload.begin(), payload.end());
+                                return true;
+                            });
     entered.wait();
-    store.enqueueCustomSave(path, checkpointBytes("second"), [&](auto payload, std::string&) {
-        written.emplace_back(payload.begin(), payload.end());
-        return true;
-    });
+    store.enqueueCustomSave(path, checkpointBytes("second"),
+                            [&](auto payload, SaveAttempt, std::string&) {
+                                written.emplace_back(payload.begin(), payload.end());
+                                return true;
+                            });
     opened.raise();
     ASSERT_TRUE(store.waitUntilIdle());
     EXPECT_EQ(written, (std::vector<std::string>{"first", "second"}));
@@ -253,11 +255,12 @@ TEST_F(SaveStoreTest, OnlyTheCareerLineMayBeWrittenOutsideTheCareersFolder) {
 
 TEST_F(SaveStoreTest, TheWriterOutlivesFailingJobs) {
     SaveStore& store = makeStore();
-    store.enqueueCustomSave(root_ / "a", {}, [](auto, std::string&) -> bool {
+    store.enqueueCustomSave(root_ / "a", {}, [](auto, SaveAttempt, std::string&) -> bool {
         throw std::runtime_error("Disk on fire");
     });
-    store.enqueueCustomSave(root_ / "b", {}, [](auto, std::string&) -> bool { throw 42; });
-    store.enqueueCustomSave(root_ / "c", {}, [](auto, std::string& failure) {
+    store.enqueueCustomSave(root_ / "b", {},
+                            [](auto, SaveAttempt, std::string&) -> bool { throw 42; });
+    store.enqueueCustomSave(root_ / "c", {}, [](auto, SaveAttempt, std::string& failure) {
         failure = "Game file locked";
         return false;
     });
@@ -272,27 +275,28 @@ TEST_F(SaveStoreTest, TheWriterOutlivesFailingJobs) {
 
 TEST_F(SaveStoreTest, ARetriedJobRunsAgainWithItsPayload) {
     SaveStore& store = makeStore();
-    int attempts = 0;  // the writer's
+    std::vector<SaveAttempt> attempts;  // the writer's
     store.enqueueCustomSave(root_ / "multiplayer" / "game.tvn-multiplayer", checkpointBytes("x"),
-                            [&](auto payload, std::string& failure) {
-                                ++attempts;
+                            [&](auto payload, SaveAttempt attempt, std::string& failure) {
+                                attempts.push_back(attempt);
                                 failure = "Busy";
-                                return attempts > 1 && payload.size() == 1;
+                                return attempts.size() > 1 && payload.size() == 1;
                             });
     EXPECT_FALSE(store.waitUntilIdle());
     EXPECT_EQ(store.failureSummary(), "Multiplayer game not saved");
     store.retryFailed();
     EXPECT_TRUE(store.waitUntilIdle());
-    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(attempts, (std::vector{SaveAttempt::First, SaveAttempt::Retry}))
+        << "the writer knows the player asked again";
     store.retryFailed();  // written: nothing is left to retry
     EXPECT_TRUE(store.waitUntilIdle());
-    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(attempts.size(), 2u);
 }
 
 TEST_F(SaveStoreTest, DroppingAFolderForgetsOnlyWhatLiesInside) {
     SaveStore& store = makeStore();
     const fs::path careers = root_ / "careers";
-    const auto failing = [](auto, std::string& failure) {
+    const auto failing = [](auto, SaveAttempt, std::string& failure) {
         failure = "No";
         return false;
     };
@@ -365,11 +369,15 @@ class SaveFailureSummaryTable : public testing::TestWithParam<SummaryCase> {};
 
 TEST_P(SaveFailureSummaryTable, NamesWhatWasNotSaved) {
     const SummaryCase& c = GetParam();
+    // The files of a career folder, and the player-data folder's settings file and preference
+    // key.
     std::vector<fs::path> paths;
     for (const char* file : c.files) {
-        paths.push_back(fs::path("data") / "careers" / "Ann-01234567" / file);
+        const bool ofTheDataFolder = std::string_view(file) == "settings.ini" || file[0] == '.';
+        paths.push_back(ofTheDataFolder ? fs::path("data") / file
+                                        : fs::path("data") / "careers" / "Ann-01234567" / file);
     }
-    EXPECT_EQ(saveFailureSummary(paths), c.title);
+    EXPECT_EQ(saveFailureSummary(paths, fs::path("data") / "settings.ini"), c.title);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -377,7 +385,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SummaryCase{"None", {}, "Career progress not saved"},
         SummaryCase{"Career", {"career.tvn-career"}, "Career progress not saved"},
-        SummaryCase{"Settings", {"settings.ini"}, "Career progress not saved"},
+        // The selection lines fail alone only when the career itself was saved: the page names
+        // them then, and otherwise the rest.
+        SummaryCase{"Selections", {"settings.ini"}, "Settings.ini selections unsaved"},
+        SummaryCase{"BothSelections",
+                    {"settings.ini", ".multiplayer-preference"},
+                    "Settings.ini selections unsaved"},
+        SummaryCase{"SelectionsAndCareer",
+                    {"settings.ini", "career.tvn-career"},
+                    "Career progress not saved"},
+        SummaryCase{"SelectionsAndGhost", {"settings.ini", "3-super.tvn-ghost"}, "Ghost not saved"},
         SummaryCase{"Ghost", {"3-super.tvn-ghost"}, "Ghost not saved"},
         SummaryCase{"GhostAndCareer",
                     {"3-super.tvn-ghost", "career.tvn-career"},
@@ -390,8 +407,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"3-super.tvn-ebest", "career.tvn-career"},
                     "Progress and records not saved"},
         SummaryCase{"Multiplayer", {"game.tvn-multiplayer"}, "Multiplayer game not saved"},
-        SummaryCase{
-            "MultiplayerPreference", {".multiplayer-preference"}, "Multiplayer game not saved"},
+        SummaryCase{"MultiplayerPreference",
+                    {".multiplayer-preference"},
+                    "Settings.ini selections unsaved"},
+        SummaryCase{"MultiplayerPreferenceAndGame",
+                    {".multiplayer-preference", "game.tvn-multiplayer"},
+                    "Multiplayer game not saved"},
         SummaryCase{"MultiplayerAndGhost",
                     {"game.tvn-multiplayer", "3-super.tvn-ghost"},
                     "Saved games not saved"}),

@@ -23,16 +23,18 @@ using testing_support::Bytes;
 using testing_support::testPayload;
 using testing_support::testPayloadReaders;
 using testing_support::testSavedFile;
+using testing_support::withEnvelopeVersion;
 using State = SavedGameFileState;
 
 TEST(SavedFileEnvelope, LaysOutTheHeaderLittleEndian) {
     const Bytes payload = {'A', 'B'};
+    // FNV-1a-64 of the 24 header bytes before it and then "AB", worked out apart from this code.
     const Bytes expected = {'T',  'V',  'N',  'C',                           // magic
-                            1,    0,    0,    0,                             // version
+                            2,    0,    0,    0,                             // version
                             4,    0,    0,    0,                             // kind
                             2,    0,    0,    0,                             // payload length
                             2,    0,    0,    0,    1,    0,    0,    0,     // generation
-                            0xaa, 0xed, 0xa0, 0xb5, 0x07, 0x64, 0x08, 0x09,  // FNV-1a-64 of "AB"
+                            0x10, 0xd5, 0x45, 0xff, 0xe0, 0x3c, 0xec, 0xe9,  // FNV-1a-64
                             'A',  'B'};
     EXPECT_EQ(buildSavedFileEnvelope(kGhostFileKind, 0x0000000100000002u, payload), expected);
 }
@@ -43,12 +45,25 @@ void putU32(Bytes& file, std::size_t offset, std::uint32_t value) {
     storeLittleEndian32(&file[offset], value);
 }
 
-// Rewrites the stored hash to match the payload, so that only the intended fault remains.
-Bytes withRepairedHash(Bytes file) {
-    const std::uint64_t hash = fnv1a64(file.data() + 32, file.size() - 32);
+void putHash(Bytes& file, std::uint64_t hash) {
     putU32(file, 24, static_cast<std::uint32_t>(hash));
     putU32(file, 28, static_cast<std::uint32_t>(hash >> 32));
+}
+
+// Rewrites the stored hash to match the file, so that only the intended fault remains.
+Bytes withRepairedHash(Bytes file) {
+    putHash(file, savedFileHash(file));
     return file;
+}
+
+// The file as an earlier release wrote it: version 1, whose hash covers the payload only.
+Bytes asVersion1(Bytes file) {
+    return withEnvelopeVersion(std::move(file), kPayloadHashedSavedFileVersion);
+}
+
+// The file as a release writing `version` would, its whole-file check intact.
+Bytes asVersion(Bytes file, std::uint32_t version) {
+    return withEnvelopeVersion(std::move(file), version);
 }
 
 Bytes validGhost() {
@@ -141,9 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
                       return file;
                   },
                   State::Damaged},
-        CheckCase{"HeaderCutAt31WithVersion2", kGhostFileKind,
+        CheckCase{"HeaderCutAt31WithVersion3", kGhostFileKind,
                   [] {
-                      Bytes file = changed(validGhost(), [](Bytes& f) { putU32(f, 4, 2); });
+                      Bytes file = asVersion(validGhost(), 3);
                       file.resize(31);
                       return file;
                   },
@@ -160,41 +175,70 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"FlippedMagic", kGhostFileKind,
                   [] { return changed(validGhost(), [](Bytes& f) { f[0] ^= 0x20; }); },
                   State::Damaged},
-        CheckCase{"FlippedMagicAndVersion2", kGhostFileKind,
-                  [] {
-                      return changed(validGhost(), [](Bytes& f) {
-                          f[3] = 'X';
-                          putU32(f, 4, 2);
-                      });
-                  },
+        CheckCase{"FlippedMagicAndVersion3", kGhostFileKind,
+                  [] { return changed(asVersion(validGhost(), 3), [](Bytes& f) { f[3] = 'X'; }); },
                   State::Damaged},
-        CheckCase{"Version2", kGhostFileKind,
-                  [] { return changed(validGhost(), [](Bytes& f) { putU32(f, 4, 2); }); },
+        // Every header field is under the check: one flipped bit anywhere in it is damage.
+        CheckCase{"FlippedGenerationBit", kGhostFileKind,
+                  [] { return changed(validGhost(), [](Bytes& f) { f[21] ^= 0x01; }); },
+                  State::Damaged},
+        CheckCase{"FlippedHighGenerationBit", kGhostFileKind,
+                  [] { return changed(validGhost(), [](Bytes& f) { f[23] ^= 0x80; }); },
+                  State::Damaged},
+        CheckCase{"FlippedVersionBit", kGhostFileKind,
+                  [] { return changed(validGhost(), [](Bytes& f) { f[4] ^= 0x01; }); },
+                  State::Damaged},
+        CheckCase{"FlippedKindBit", kGhostFileKind,
+                  [] { return changed(validGhost(), [](Bytes& f) { f[8] ^= 0x01; }); },
+                  State::Damaged},
+        // A file of a later release, its check intact, whatever else its header holds.
+        CheckCase{"Version3", kGhostFileKind, [] { return asVersion(validGhost(), 3); },
                   State::Unsupported},
-        CheckCase{"Version0", kGhostFileKind,
-                  [] { return changed(validGhost(), [](Bytes& f) { putU32(f, 4, 0); }); },
+        CheckCase{"Version0", kGhostFileKind, [] { return asVersion(validGhost(), 0); },
                   State::Unsupported},
-        CheckCase{"Version2WithWrongKindLengthAndHash", kGhostFileKind,
+        CheckCase{"Version3WithOtherKindAndLength", kGhostFileKind,
                   [] {
-                      return changed(validGhost(), [](Bytes& f) {
-                          putU32(f, 4, 2);
+                      return withRepairedHash(changed(validGhost(), [](Bytes& f) {
+                          putU32(f, 4, 3);
                           putU32(f, 8, 9);
                           putU32(f, 12, 1000);
-                          f[24] ^= 1;
-                      });
+                      }));
                   },
                   State::Unsupported},
+        CheckCase{"Version3WithoutItsCheck", kGhostFileKind,
+                  [] { return changed(validGhost(), [](Bytes& f) { putU32(f, 4, 3); }); },
+                  State::Damaged},
+        // The files of earlier releases read as they always did.
+        CheckCase{"Version1", kGhostFileKind, [] { return asVersion1(validGhost()); },
+                  State::Valid},
+        CheckCase{"Version1WithItsHashOverAllBytes", kGhostFileKind,
+                  [] { return changed(validGhost(), [](Bytes& f) { putU32(f, 4, 1); }); },
+                  State::Damaged},
+        CheckCase{"Version1FlippedPayloadByte", kGhostFileKind,
+                  [] { return changed(asVersion1(validGhost()), [](Bytes& f) { f[38] ^= 0x01; }); },
+                  State::Damaged},
+        CheckCase{"Version1FlippedVersionBit", kGhostFileKind,
+                  [] { return changed(asVersion1(validGhost()), [](Bytes& f) { f[5] ^= 0x01; }); },
+                  State::Damaged},
+        CheckCase{"Version1OtherKind", kGhostFileKind,
+                  [] { return asVersion1(testSavedFile(kCareerFileKind, 5, "a career")); },
+                  State::Damaged},
+        CheckCase{"Version1EnhancedBestGeneration0", kEnhancedBestFileKind,
+                  [] { return asVersion1(testSavedFile(kEnhancedBestFileKind, 0, "best")); },
+                  State::Damaged},
         CheckCase{"OtherKind", kGhostFileKind,
                   [] { return testSavedFile(kCareerFileKind, 5, "a career"); }, State::Damaged},
         CheckCase{"OtherKindWithUnsupportedPayload", kGhostFileKind,
                   [] { return testSavedFile(kEnhancedBestFileKind, 5, "unsupported"); },
                   State::Damaged},
-        CheckCase{"LengthOneMore", kGhostFileKind,
-                  [] { return changed(validGhost(), [](Bytes& f) { f[12] += 1; }); },
-                  State::Damaged},
-        CheckCase{"LengthOneLess", kGhostFileKind,
-                  [] { return changed(validGhost(), [](Bytes& f) { f[12] -= 1; }); },
-                  State::Damaged},
+        CheckCase{
+            "LengthOneMore", kGhostFileKind,
+            [] { return withRepairedHash(changed(validGhost(), [](Bytes& f) { f[12] += 1; })); },
+            State::Damaged},
+        CheckCase{
+            "LengthOneLess", kGhostFileKind,
+            [] { return withRepairedHash(changed(validGhost(), [](Bytes& f) { f[12] -= 1; })); },
+            State::Damaged},
         CheckCase{"FlippedPayloadByte", kGhostFileKind,
                   [] { return changed(validGhost(), [](Bytes& f) { f[38] ^= 0x01; }); },
                   State::Damaged},
@@ -209,11 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
                   State::Damaged},
         CheckCase{"EnhancedBestGeneration0", kEnhancedBestFileKind,
                   [] { return testSavedFile(kEnhancedBestFileKind, 0, "best"); }, State::Damaged},
-        CheckCase{"EnhancedBestGeneration0Version2", kEnhancedBestFileKind,
-                  [] {
-                      return changed(testSavedFile(kEnhancedBestFileKind, 0, "best"),
-                                     [](Bytes& f) { putU32(f, 4, 2); });
-                  },
+        CheckCase{"EnhancedBestGeneration0Version3", kEnhancedBestFileKind,
+                  [] { return asVersion(testSavedFile(kEnhancedBestFileKind, 0, "best"), 3); },
                   State::Unsupported},
         CheckCase{"EnhancedBestGeneration1", kEnhancedBestFileKind,
                   [] { return testSavedFile(kEnhancedBestFileKind, 1, "best"); }, State::Valid},

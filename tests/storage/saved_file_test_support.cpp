@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/byte_order.h"
+#include "common/fnv1a64.h"
 #include "storage/checkpoint_fields.h"
 #include "storage/saved_file_envelope.h"
 
@@ -46,6 +48,16 @@ SavedPayloadReaders testPayloadReaders() {
 
 Bytes testSavedFile(std::uint32_t kind, std::uint64_t generationNumber, std::string_view text) {
     return buildSavedFileEnvelope(kind, generationNumber, testPayload(text));
+}
+
+Bytes withEnvelopeVersion(Bytes file, std::uint32_t version) {
+    storeLittleEndian32(&file[4], version);
+    const std::uint64_t hash = version == kPayloadHashedSavedFileVersion
+                                   ? fnv1a64(std::span(file).subspan(kSavedFileHeaderSize))
+                                   : savedFileHash(file);
+    storeLittleEndian32(&file[24], static_cast<std::uint32_t>(hash));
+    storeLittleEndian32(&file[28], static_cast<std::uint32_t>(hash >> 32));
+    return file;
 }
 
 Bytes testEnhancedBest(std::int64_t totalMicroseconds, std::uint32_t rulesId) {

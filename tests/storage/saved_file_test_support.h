@@ -25,6 +25,10 @@ SavedPayloadReaders testPayloadReaders();
 // The whole file: an envelope of `kind` around testPayload(text).
 Bytes testSavedFile(std::uint32_t kind, std::uint64_t generationNumber, std::string_view text);
 
+// The same file as a release writing envelope `version` would write it: version 1 with the hash
+// of the payload alone, any other version with the hash over the whole file (savedFileHash).
+Bytes withEnvelopeVersion(Bytes file, std::uint32_t version);
+
 // A stand-in for Enhanced best records: testPayload("best <microseconds>"), optionally followed
 // by " rules <n>" for a record of another rules identity (1 otherwise).
 Bytes testEnhancedBest(std::int64_t totalMicroseconds, std::uint32_t rulesId = 1);

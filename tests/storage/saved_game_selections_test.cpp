@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -185,6 +186,52 @@ TEST(UpdateSavedGameSelection, NeverTouchesAFileOfAnotherProgram) {
         EXPECT_FALSE(updateSavedGameSelection(path, "Ann-0123abcd", SelectionSlot::Career)) << text;
         EXPECT_EQ(readFileText(path), text);
     }
+}
+
+// Asked to, the update keeps a file of another program whole under a name of its own and writes
+// a selections-only file in its place; a link is never moved.
+TEST(UpdateSavedGameSelection, SetsAFileOfAnotherProgramAsideWhenAsked) {
+    fixtures::TemporaryFolder folder;
+    const fs::path path = folder / "settings.ini";
+    const std::string foreign = "TVN!selections 1\nlast-career-folder=Old-01234567\n";
+    writeFileText(path, foreign);
+    ASSERT_TRUE(updateSavedGameSelection(path, "Ann-0123abcd", SelectionSlot::Career,
+                                         ForeignSettingsFile::SetAside));
+    EXPECT_EQ(readFileText(path),
+              "TVN selections 1\nlast-career-folder=Ann-0123abcd\nlast-multiplayer-folder=\n")
+        << "nothing of the other file is taken over";
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+        if (entry.path() != path) {
+            aside.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    const std::string name = aside[0].filename().string();
+    ASSERT_TRUE(name.starts_with("settings.ini.unsupported-")) << name;
+    EXPECT_TRUE(std::ranges::all_of(name.substr(25), [](char c) { return c >= '0' && c <= '9'; }))
+        << name;
+    EXPECT_EQ(readFileText(aside[0]), foreign);
+
+    // This program's own file is updated in place as always.
+    ASSERT_TRUE(updateSavedGameSelection(path, "Cup-89abcdef", SelectionSlot::Multiplayer,
+                                         ForeignSettingsFile::SetAside));
+    EXPECT_EQ(readFileText(path),
+              "TVN selections 1\nlast-career-folder=Ann-0123abcd\n"
+              "last-multiplayer-folder=Cup-89abcdef\n");
+
+    const fs::path target = folder / "elsewhere.ini";
+    writeFileText(target, "[video]\n");
+    fs::remove(path);
+    std::error_code error;
+    fs::create_symlink(target, path, error);
+    if (error) {
+        GTEST_SKIP() << "symbolic links cannot be made here";
+    }
+    EXPECT_FALSE(updateSavedGameSelection(path, "Ann-0123abcd", SelectionSlot::Career,
+                                          ForeignSettingsFile::SetAside));
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(readFileText(target), "[video]\n");
 }
 
 // The first line decides whose file it is, split as every reader splits it.

@@ -21,7 +21,7 @@ class WriterGate {
 public:
     // The job's writer: reports that the writer is inside, then waits for open().
     CustomSaveWriter writer() {
-        return [this](std::span<const std::uint8_t>, std::string&) {
+        return [this](std::span<const std::uint8_t>, SaveAttempt, std::string&) {
             entered_.raise();
             opened_.wait();
             return true;

@@ -74,13 +74,7 @@ public:
         const typename Category::Config config = this->config(root);
         const auto set = Category::Index::readChosen(platform::systemFileSystem(), config);
         std::ostringstream text;
-        if (!set.table) {
-            text << "(no table)";
-        } else {
-            for (const auto& row : set.table->board(kBoard)) {
-                text << ' ' << attemptText(row.attemptIdentity);
-            }
-        }
+        text << rowsText(set);
         // A generation a reader would have to pass over is a fault here: every write is atomic.
         for (std::size_t index = 0; index < set.reads.size(); ++index) {
             const SavedGameFileState state = set.reads[index].status;
@@ -88,10 +82,20 @@ public:
                 text << "\ngeneration " << index << " reads " << static_cast<int>(state);
             }
         }
-        for (const std::string& problem : ghostProblems<Category>(config)) {
-            text << '\n' << problem;
-        }
-        return text.str();
+        return text.str() + ghostText(config);
+    }
+
+    std::string given(const fs::path& root) override {
+        const typename Category::Config config = this->config(root);
+        return rowsText(Category::Index::readChosen(platform::systemFileSystem(), config)) +
+               ghostText(config);
+    }
+
+    Generations generations(const fs::path& root) const override {
+        const typename Category::Config config = this->config(root);
+        return {{Category::Index::path(config.root, 0), Category::Index::path(config.root, 1),
+                 Category::Index::path(config.root, 2)},
+                kHallIndexHeaderSize};
     }
 
     std::string expected(const std::vector<KillCommit>& history) override {
@@ -104,6 +108,28 @@ public:
     }
 
 private:
+    // Magic, version, generation and table length.
+    static constexpr std::size_t kHallIndexHeaderSize = 20;
+
+    static std::string rowsText(const typename Category::GenerationSet& set) {
+        if (!set.table) {
+            return "(no table)";
+        }
+        std::ostringstream text;
+        for (const auto& row : set.table->board(kBoard)) {
+            text << ' ' << attemptText(row.attemptIdentity);
+        }
+        return text.str();
+    }
+
+    static std::string ghostText(const typename Category::Config& config) {
+        std::string text;
+        for (const std::string& problem : ghostProblems<Category>(config)) {
+            text += '\n' + problem;
+        }
+        return text;
+    }
+
     typename Category::Config config(const fs::path& root) const {
         if constexpr (std::is_same_v<Category, OriginalHallCategory>) {
             return HallStoreConfig(root / "hall-of-fame" / folder_, kTestCompatibility);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,6 +38,19 @@ public:
 
     // The text read() gives after exactly `history`, in commit order, has been committed.
     virtual std::string expected(const std::vector<KillCommit>& history) = 0;
+
+    // Where the store keeps generations: its generation files, newest first (the file itself,
+    // ".bak1", ".bak2"), and the size of the header every one of them starts with. No files for
+    // a store that keeps none.
+    struct Generations {
+        std::vector<std::filesystem::path> files;
+        std::size_t headerSize = 0;
+    };
+    virtual Generations generations(const std::filesystem::path& /*root*/) const { return {}; }
+
+    // Only the content a reader is given, without the states of the generations that read()
+    // lists first.
+    virtual std::string given(const std::filesystem::path& root) { return read(root); }
 };
 
 std::unique_ptr<KillStore> makeOriginalHallKillStore();

@@ -61,15 +61,24 @@ public:
                 text << "generation " << index << " reads " << static_cast<int>(state) << '\n';
             }
         }
-        const SavedGameRead read = readSavedFileWithRecovery(
-            platform::systemFileSystem(), services().readers, path(root), kindNumber, validator());
+        return text.str() + given(root);
+    }
+
+    std::string given(const fs::path& root) override {
+        const SavedGameRead read =
+            readSavedFileWithRecovery(platform::systemFileSystem(), services().readers, path(root),
+                                      static_cast<std::uint32_t>(kind()), validator());
         if (read.state != SavedGameFileState::Valid &&
             read.state != SavedGameFileState::Recovered) {
-            text << "the recovery read gives state " << static_cast<int>(read.state);
-        } else {
-            text << commitText(commitOfOrder(orderOf(read.payload)));
+            return "the recovery read gives state " + std::to_string(static_cast<int>(read.state));
         }
-        return text.str();
+        return commitText(commitOfOrder(orderOf(read.payload)));
+    }
+
+    Generations generations(const fs::path& root) const override {
+        return {{generationPath(path(root), 0), generationPath(path(root), 1),
+                 generationPath(path(root), 2)},
+                kSavedFileHeaderSize};
     }
 
     std::string expected(const std::vector<KillCommit>& history) override {

@@ -4,13 +4,18 @@
 // interrupted, never anything else: nothing finished before the kill is lost, no generation is
 // left damaged and no ghost a table refers to is missing. The next child's first commit (and,
 // after the last kill, one commit of the test's own) shows that the store takes commits again.
+// After every kill of a store that keeps generations, its newest generation is made unreadable
+// and one bit of the oldest backup's header is flipped: the store must then give what it gives
+// with that backup gone, never the older content as if it were newer.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <random>
+#include <span>
 #include <thread>
+#include <vector>
 
 #include "fixtures/file_bytes.h"
 #include "fixtures/temporary_folder.h"
@@ -43,6 +48,50 @@ std::vector<KillCommit> withCommits(std::vector<KillCommit> history, int run, in
     return history;
 }
 
+// The newest generation cut in half and one bit of the oldest backup's header flipped, then
+// everything put back as it was. Empty when the store keeps fewer than two generations now;
+// otherwise the fault, or an empty text when the store gave the same content as without that
+// backup.
+std::optional<std::string> flipOlderHeaderBit(KillStore& store, const fs::path& root,
+                                              std::mt19937& random) {
+    std::vector<fs::path> files;
+    const KillStore::Generations generations = store.generations(root);
+    for (const fs::path& file : generations.files) {
+        if (fs::is_regular_file(file)) {
+            files.push_back(file);
+        }
+    }
+    if (files.size() < 2 || files.front() != generations.files.front()) {
+        return std::nullopt;
+    }
+    const fs::path& newest = files.front();
+    const fs::path& oldest = files.back();
+    using Bytes = std::vector<std::uint8_t>;
+    const Bytes newestBytes = fixtures::readFileBytes(newest);
+    const Bytes oldestBytes = fixtures::readFileBytes(oldest);
+    if (oldestBytes.size() < generations.headerSize) {
+        return std::nullopt;
+    }
+    fixtures::writeFileBytes(newest, std::span(newestBytes).first(newestBytes.size() / 2));
+    const fs::path aside = fs::path(oldest) += ".aside";
+    fs::rename(oldest, aside);
+    const std::string withoutOldest = store.given(root);
+    fs::rename(aside, oldest);
+    const std::size_t bit =
+        std::uniform_int_distribution<std::size_t>(0, generations.headerSize * 8 - 1)(random);
+    Bytes flipped = oldestBytes;
+    flipped[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+    fixtures::writeFileBytes(oldest, flipped);
+    const std::string withFlip = store.given(root);
+    fixtures::writeFileBytes(newest, newestBytes);
+    fixtures::writeFileBytes(oldest, oldestBytes);
+    if (withFlip == withoutOldest) {
+        return std::string();
+    }
+    return "with bit " + std::to_string(bit) + " of " + utf8FromPath(oldest.filename()) +
+           " flipped the store gives\n" + withFlip + "\ninstead of\n" + withoutOldest;
+}
+
 class StoreKill : public testing::TestWithParam<std::string> {};
 
 TEST_P(StoreKill, EveryKillLeavesTheOldOrTheNewContent) {
@@ -54,6 +103,8 @@ TEST_P(StoreKill, EveryKillLeavesTheOldOrTheNewContent) {
     const fs::path progress = root / "progress";
     fs::create_directories(progress);
     std::mt19937 random(20240612);
+    std::mt19937 flips(52);  // apart from `random`, so that the kills fall where they always did
+    int flipped = 0;
     std::vector<KillCommit> history;
     int kills = 0;
     int reads = 0;
@@ -88,6 +139,10 @@ TEST_P(StoreKill, EveryKillLeavesTheOldOrTheNewContent) {
                 << store->expected(after);
             history = before;
         }
+        if (const auto fault = flipOlderHeaderBit(*store, root.path(), flips)) {
+            ++flipped;
+            EXPECT_EQ(*fault, "");
+        }
     }
 
     store->commit(root.path(), KillCommit{kRuns + 1, 1});
@@ -95,8 +150,10 @@ TEST_P(StoreKill, EveryKillLeavesTheOldOrTheNewContent) {
     EXPECT_EQ(store->read(root.path()), store->expected(history))
         << "the commit after the last kill";
     ++reads;
-    std::printf("%s: %d kills, %d reads checked, %zu commits kept, %d interrupted commits done\n",
-                GetParam().c_str(), kills, reads, history.size(), interrupted);
+    std::printf(
+        "%s: %d kills, %d reads checked, %zu commits kept, %d interrupted commits done, %d older "
+        "headers flipped\n",
+        GetParam().c_str(), kills, reads, history.size(), interrupted, flipped);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreKill, testing::ValuesIn(killStoreNames()),

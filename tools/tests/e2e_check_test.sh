@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The end-to-end measurements the scripts read: the text of a reviewed Hall browser page as
-# the page draws it (its fields, a '<' drawn as a mirrored '>', the first and last rows), and
-# the three-lap drive as runs of controls.
+# the page draws it (its fields, a '<' drawn as a mirrored '>', the first and last rows) and of
+# the race's message box, and the three-lap drive as runs of controls.
 set -uo pipefail
 tool=$1
 goldens=$2
@@ -17,6 +17,19 @@ for line in "65 4 1.TRACK: < NORTH LOOP >" "76 161 4.< ORIGINAL >" "98 28 DRIVER
 done
 if "$tool" page-text "$work/missing.png" >/dev/null 2>&1; then
   fail "page-text of a missing picture succeeded"
+fi
+# The race's message box sets its glyphs eight pixels apart: read at that pitch, the reviewed
+# picture at a race's end holds its two words, which the pages' pitch of seven does not join.
+finish="$(dirname "$0")/goldens/headless_practice_finish.png"
+"$tool" page-text "$finish" 8 >"$work/message.txt" 2>&1 ||
+  fail "page-text at pitch 8 of the race's end failed"
+for line in "32 136 PRESS" "42 140 FIRE"; do
+  grep -qxF "$line" "$work/message.txt" || fail "the race's message has no line \"$line\""
+done
+"$tool" page-text "$finish" | grep -q PRESS &&
+  fail "the pages' pitch joined the message's glyphs"
+if "$tool" page-text "$finish" 3 >/dev/null 2>&1; then
+  fail "page-text took a pitch narrower than a glyph"
 fi
 
 if ! "$tool" drive-plan >"$work/plan.txt" 2>&1; then

@@ -99,6 +99,14 @@ refused 2 "script line 1: wrong number of values for drive-auto" --synthetic --s
 refused 2 "script line 1: a key goes down or up, not \"left\"" --synthetic --script "$(script "key f1 left")"
 refused 2 "script line 1: storage is refuse, accept or damage, not \"full\"" --synthetic --script "$(script "storage full")"
 refused 1 "line 1: no data folder whose storage could refuse writes" --synthetic --script "$(script "storage refuse")"
+# Careers begin at the opening's mode chooser: a data folder with a start at the menus, asked by
+# --start, by the script or by neither, is refused before the session or the folder is made.
+menus="--data needs the session to start in the opening"
+refused 2 "$menus" --synthetic --data "$work/menus-data" --start menus --script "$(script "wait 0.1")"
+refused 2 "$menus" --variant 1 --data "$work/menus-data" --script "$(script "start menus" "wait 0.1")"
+refused 2 "$menus" --synthetic --data "$work/menus-data" --play practice
+refused 2 "usage: tvn_headless_game" --synthetic --data "$work/menus-data" --play practice
+[ ! -e "$work/menus-data" ] || fail "a refused start at the menus made its data folder"
 
 [ $failures -eq 0 ] && echo "headless game tool: all checks passed"
 exit $((failures != 0))

@@ -23,9 +23,13 @@ std::uint8_t DesktopApp::heldMenuButtons() const {
 }
 
 CloseConfirmationKind DesktopApp::closeConfirmationKind() const {
-    return tvn::app::closeConfirmationKind(session_->additionalLocalPlayers(),
-                                           session_->isCareerOpen(), isLiveRaceActive(),
-                                           session_->isCompetitionRace());
+    CloseContext context;
+    context.additionalLocalPlayers = session_->additionalLocalPlayers();
+    context.careerOpen = session_->isCareerOpen();
+    context.multiplayerGameOpen = session_->isMultiplayerGameOpen();
+    context.liveRaceActive = isLiveRaceActive();
+    context.competitionRace = session_->isCompetitionRace();
+    return tvn::app::closeConfirmationKind(context);
 }
 
 void DesktopApp::openGameMenu(HWND window) {
