@@ -26,7 +26,9 @@
 #include "live/lap_line_context_reader.h"
 #include "race/support/three_lap_drive.h"
 #include "race/track/original_track_loading.h"
+#include "race/track/segment_geometry.h"
 #include "race/track/track_records.h"
+#include "race/track/track_tables.h"
 #include "session/new_game_state.h"
 #include "session/season_rounds.h"
 
@@ -78,6 +80,37 @@ TEST_P(PayloadVariants, ImportsBuildsItsImageAndReachesTheMainMenu) {
     EXPECT_TRUE(playToMainMenu(game));
 }
 
+// What a track holds where a variant's lap is notched or climbs to a drop: segments driven
+// backwards, both straights and a corner, a left-hand curve whose end flag is set, and a piece
+// that falls by the climbs it rose between two of its points.
+struct TrackFeatures {
+    int reversedStraights = 0, reversedCurves = 0, endFlagCurves = 0, drops = 0;
+};
+
+TrackFeatures trackFeatures(const TrackTables& tables) {
+    TrackFeatures features;
+    for (std::uint8_t i = 0; i < tables.segmentCount; ++i) {
+        const SegmentGeometry g = readSegmentGeometry(tables, i);
+        const bool curved = (g.linkByte & 0x80) != 0;
+        if (g.reversedFlag != 0) {
+            ++(curved ? features.reversedCurves : features.reversedStraights);
+        }
+        if (curved && g.endFlag != 0 && g.reversedFlag == 0) {
+            ++features.endFlagCurves;
+        }
+        const bool twoBytes = (g.pieceAByte & 0x80) != 0;
+        const std::uint32_t piece = databaseOffsetOf(g.pieceAWord);
+        for (std::uint32_t n = 0; n < 8; ++n) {
+            if (pieceHeightInDatabase(tables.database, piece, n, twoBytes) -
+                    pieceHeightInDatabase(tables.database, piece, n + 1, twoBytes) >=
+                2048) {
+                ++features.drops;
+            }
+        }
+    }
+    return features;
+}
+
 // What the game reads of a variant holds values a disk would hold: every track loads with the
 // segment count described, every driver's car block holds raw keys of the keyboard table, the
 // sound table names Paula's channels with the DMA bit of each, and the flat track's line, when
@@ -93,6 +126,14 @@ TEST_P(PayloadVariants, HoldsTracksKeysAndSoundsADiskWouldHold) {
         ASSERT_NO_THROW(loadOriginalTrack(image, t));
         const TrackProgressData track = readTrackProgressData(image);
         EXPECT_EQ(track.tables.segmentCount, variant.segmentCounts[t]);
+        // Only the notched lap drives segments backwards and ends a curve by its flag, only the
+        // lap with the drop falls.
+        const TrackFeatures features = trackFeatures(track.tables);
+        const bool notched = t != 0 && t == variant.notchedTrack();
+        EXPECT_EQ(features.reversedStraights > 0, notched);
+        EXPECT_EQ(features.reversedCurves, notched ? 1 : 0);
+        EXPECT_EQ(features.endFlagCurves, notched ? 1 : 0);
+        EXPECT_EQ(features.drops, t != 0 && t == variant.dropTrack() ? 1 : 0);
         const auto line =
             readLapLineContext(track, image.readByte(track_address::kNextToStartSegment));
         if (t == test::kFlatTrack && (variant.syntheticDisk || variant.flatTrackLineOnStraight)) {
@@ -185,29 +226,63 @@ TEST_P(PayloadVariants, HoldsTextsThatReadAsAPlayerExpects) {
     EXPECT_EQ(image.readByte(season_address::kRound), 0);
 }
 
-// The regions a game played from Play reads that the synthetic disk leaves to its filler: every
-// generated payload gives them values of its own.
-TEST_P(PayloadVariants, GiveValuesToTheRegionsTheSyntheticDiskLeavesToItsFiller) {
+// The regions a game played from Play reads before it writes them, beyond the track, the menus and
+// the cockpit's graphics: every payload gives them values of its own, none is left to the
+// filler (which a disk does not hold: the opponent's settling words from it wrapped its
+// vertical speed and kept it in the air).
+TEST_P(PayloadVariants, GiveValuesToEveryRegionTheRaceReadsBeforeWritingIt) {
     const std::uint32_t seed = GetParam();
     const struct {
         const char* name;
         std::uint32_t address;
         std::uint32_t bytes;
     } read[] = {{"channel DMA-bit and sound words", 0xF350, 17},
+                {"fifth sound word", 0xF3EE, 2},
+                {"engine pending period", 0xF472, 2},
+                {"effect samples 0..6", 0xF4BC, 14'400},
+                {"sound effect 0", 0x1B6CA, 14},
                 {"sound effect 1", 0x1B6DA, 14},
+                {"sound effect 2", 0x1B6EA, 14},
                 {"sound effect 3", 0x1B6FA, 14},
+                {"sound effect 4", 0x1B70A, 14},
+                {"sound effect 5", 0x1B71A, 14},
                 {"sound effect 6", 0x1B72A, 14},
-                {"sound effect 7's period and volume", 0x1B742, 4},
+                {"sound effect 7's period, volume and channel", 0x1B742, 6},
+                {"inverted joystick flags", 0x1B88E, 1},
                 {"per-skill flag bytes", 0x1ED8A, 32},
+                {"opponent tilt table, entries 2048..2103", 0x1EF4A, 56},
+                {"last lap clock", 0x57C6B, 3},
+                {"opponent side interpolation", 0x5A54E, 2},
                 {"engine period bits", 0x5B646, 1},
-                {"landing cue count-down", 0x620B6, 1}};
+                {"opponent manoeuvre pattern", 0x5BE34, 16},
+                {"display buffer toggle", 0x5DABE, 1},
+                {"message word's high byte and first entry", 0x5E65A, 2},
+                {"lap record holder", 0x5EC48, 12},
+                {"race record holder", 0x5EC55, 12},
+                {"joystick ticks", 0x60C86, 1},
+                {"front-end mode", 0x60FBC, 1},
+                {"six-field hold", 0x616D8, 1},
+                {"landing cue count-down", 0x620B6, 1},
+                {"random generator", 0x625A2, 5},
+                {"opponent largest compression and collision count-down", 0x63EDE, 3},
+                {"opponent settling words", 0x642EA, 6},
+                {"last side mark", 0x654C0, 1},
+                {"segment display bytes and cell offsets", 0x65E70, 100},
+                {"damage crack colour", 0x662AB, 1},
+                {"opponent depth long", 0x68144, 4},
+                {"DMA control word", 0x69EDE, 2},
+                {"wheel sprite flag", 0x69F41, 1}};
     fixtures::PayloadBuilder builder(0);
     fixtures::placeVariantRegions(builder, seed);
     for (const auto& region : read) {
-        const bool placed = std::ranges::any_of(builder.regions(), [&](const auto& r) {
-            return r.begin <= region.address && region.address + region.bytes <= r.end;
-        });
-        EXPECT_EQ(placed, seed != 0) << region.name;
+        for (std::uint32_t a = region.address; a < region.address + region.bytes; ++a) {
+            const bool placed = std::ranges::any_of(
+                builder.regions(), [&](const auto& r) { return r.begin <= a && a < r.end; });
+            if (!placed) {
+                ADD_FAILURE() << region.name << ": byte " << std::hex << a << " is filler";
+                break;
+            }
+        }
     }
 }
 
@@ -335,6 +410,12 @@ TEST(PayloadVariantSeeds, CoverBothCodingParitiesBothStartChannelsAndSeveralTrac
     EXPECT_TRUE(has([](const PayloadVariant& v) { return v.lowestSkillByte2() < 10; }));
     EXPECT_TRUE(has([](const PayloadVariant& v) { return v.segmentCounts[6] == 60; }));
     EXPECT_TRUE(has([](const PayloadVariant& v) { return v.segmentCounts[1] == 8; }));
+    const auto count = [&](bool (*wanted)(const PayloadVariant&)) {
+        return std::ranges::count_if(
+            seeds, [&](std::uint32_t seed) { return wanted(fixtures::payloadVariant(seed)); });
+    };
+    EXPECT_GE(count([](const PayloadVariant& v) { return v.notchedTrack() != 0; }), 2);
+    EXPECT_GE(count([](const PayloadVariant& v) { return v.dropTrack() != 0; }), 1);
     EXPECT_THROW(fixtures::variantSeedWhere([](const PayloadVariant& v) { return v.seed > 1000; }),
                  std::logic_error);
 }

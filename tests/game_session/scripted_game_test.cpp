@@ -29,7 +29,7 @@ struct FrozenGame {
     std::uint64_t finalImage;
     std::uint64_t frameLog;
 };
-constexpr FrozenGame kWholeGame = {0x9F3A2BF0036EC596, 0x0DC8FB01E27941DB};
+constexpr FrozenGame kWholeGame = {0xCDD35D1DD0449247, 0xF867E6F48284C176};
 
 using fixtures::pressAfterPause;
 using fixtures::settleAt;

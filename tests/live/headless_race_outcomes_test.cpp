@@ -109,8 +109,8 @@ std::uint32_t bcdHundredths(const ChipRamImage& image, std::uint32_t clock) {
 using test::FrozenHashes;
 
 // Frozen image hashes of the scripted races below.
-constexpr FrozenHashes kThreeLapRace = {0xA1AC73D6EE986D94, 0x4B06E053BC3E60CB};
-constexpr FrozenHashes kLastLapRace = {0xDAF46F9FF7DECAE3, 0xC037F341D6442F2E};
+constexpr FrozenHashes kThreeLapRace = {0x9CA137C4901518B6, 0x886D5A7D9E44B635};
+constexpr FrozenHashes kLastLapRace = {0x16AFCE54C940C4E8, 0x1A098253646484D3};
 
 using test::imageHash;
 

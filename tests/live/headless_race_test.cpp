@@ -126,9 +126,9 @@ using test::FrozenHashes;
 // Frozen image hashes of the scripted races below. The race-ready image starts with a collision
 // pending (b 0x1BB46 = 0xA3) and an opponent speed of 0xA77B: the first tick's collision keeps
 // that speed (no impulse), and every hash depends on it.
-constexpr FrozenHashes kOriginalSchemeRace = {0x1CC8322E15801F43, 0x81EB9A236B2057B7};
-constexpr FrozenHashes kModernSchemeRace = {0x6CF39CD0126C2AB4, 0xE34C580EC637CA34};
-constexpr FrozenHashes kOpponentRace = {0x56B6D6B939DE54F7, 0x05121CC0DDDB4142};
+constexpr FrozenHashes kOriginalSchemeRace = {0x62BF86949AF4E658, 0x550CD3ACDB1DC284};
+constexpr FrozenHashes kModernSchemeRace = {0x209181DEFE4EAF57, 0x91475C88CB284C71};
+constexpr FrozenHashes kOpponentRace = {0x0054F5560E560CFA, 0xAE2E6012A5583B4E};
 
 // Bit for bit, with the image hashes compared every 50 ticks as a second witness.
 bool sameImage(const HeadlessRace& a, const HeadlessRace& b) {

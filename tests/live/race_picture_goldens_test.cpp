@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -30,13 +31,13 @@ std::string compareWithGolden(const std::string& name, const PresentationCanvas&
 }
 
 // The scripted drive of the flat track, tick by tick, in one session. With the opponent, the
-// opponent is held where the start's landing stopped it, on the corner of segment 11, so that
-// its car stands at one known place for the pictures.
+// opponent is held once it reaches the corner of segment 11, so that its car stands at one known
+// place for the pictures.
 class ScriptedRace {
 public:
-    explicit ScriptedRace(bool withOpponent)
+    explicit ScriptedRace(bool withOpponent, std::array<std::uint16_t, 2> streamOrigin = {})
         : controls_(test::threeLapDriveControls()), withOpponent_(withOpponent) {
-        session.beginLiveScene(test::startedRaceWithCockpit(withOpponent),
+        session.beginLiveScene(test::startedRaceWithCockpit(withOpponent, streamOrigin),
                                test::syntheticGamePayload(), L"");
     }
 
@@ -118,9 +119,9 @@ TEST(RacePictureGoldens, AStartChainAStraightAndACurveInTheFourViews) {
     EXPECT_EQ(compareWithGolden("curve_blend_half", half, 320), "");
 }
 
-// opponent_ahead_*: tick 138 of the race with the computer opponent, which stopped on the corner
-// of segment 11 and is being caught up: its car is the light grey wedge across the right of the
-// road above the near road, whole in every view (see the depth probes below).
+// opponent_ahead_*: tick 138 of the race with the computer opponent, held on the corner of
+// segment 11 and being caught up: its car, yellow roof, brown body and black wheels, stands on
+// the road ahead in the middle of the picture, whole in every view (see the depth probes below).
 TEST(RacePictureGoldens, TheOpponentAheadInTheFourViews) {
     ScriptedRace race(true);
     ASSERT_TRUE(race.runTo(138));
@@ -198,19 +199,23 @@ TEST(RaceDepthProbes, TheGhostIsHiddenExactlyWhereNearRoadIsInFront) {
     }
 }
 
-// The ghost standing on the road 30 units ahead, near the horizon, in the wide views. The first
-// far piece of their far track joins the near track's last point (beyond the corner, 190 units
-// right and 136 to 160 ahead) to a point of the next segment 915 units left and 626 to 650
-// behind the observer. Queued as it stands, it ran as a brown wall band across the whole
-// picture at rows 81..83; cut where it meets depth 1 (side B 0.78 right of the eye, side A 33
-// left), a camera sees of it only its road surface low on the left, below the edge from side A's
-// cut (column -375 of the original view's axes, row 79) to the near point, and the strip of its
-// side B wall from the near point (column 437) down towards side B's cut (column 344, row 351,
-// below the picture): in the ultrawide canvas columns 735..741 from row 96 down, beside the near
-// track's yellow wall. At the band's rows there is ground, and the ghost shows over it as it
-// does over the sky above it and the near road below it, and as it does in the original view.
+// A far track built from stream origin words of 0x3116 and 0xB2F2 instead of a new game's 0:
+// its points lie off the road, so that one of its far pieces reaches behind the observer.
+constexpr std::array<std::uint16_t, 2> kOffsetStreamOrigin = {0x3116, 0xB2F2};
+
+// The ghost standing on the road 30 units ahead, near the horizon, in the wide views, over the
+// offset far track. The first far piece of their far track joins the near track's last point
+// (beyond the corner, 190 units right and 136 to 160 ahead) to a point of the next segment 915
+// units left and 626 to 650 behind the observer. Queued as it stands, it ran as a brown wall band
+// across the whole picture at rows 81..83; cut where it meets depth 1 (side B 0.78 right of the
+// eye, side A 33 left), a camera sees of it only its road surface low on the left, below the edge
+// from side A's cut (column -375 of the original view's axes, row 79) to the near point, and the
+// strip of its side B wall from the near point (column 437) down towards side B's cut (column 344,
+// row 351, below the picture): in the ultrawide canvas columns 735..741 from row 96 down, beside
+// the near track's yellow wall. At the band's rows there is ground, and the ghost shows over it as
+// it does over the sky above it and the near road below it, and as it does in the original view.
 TEST(RaceDepthProbes, AFarPieceReachingBehindTheObserverLeavesTheGhostInSight) {
-    ScriptedRace race(false);
+    ScriptedRace race(false, kOffsetStreamOrigin);
     ASSERT_TRUE(race.runTo(101));
     struct Probe {
         const char* name;
@@ -294,37 +299,36 @@ TEST(RacePictureGoldens, TheGhostAheadInTheWideViews) {
     }
 }
 
-// The opponent of tick 138. Its four ground corners lie at view depths 34 to 79, well beyond the
-// nearest road piece, which reaches from the observer out to its far edge at depth 9.2 to 9.4:
-// side A 14.0 units left, side B 10.0 right, 1.55 below the eye. A camera sees that edge, at
-// column 200 of the 3D window (12.7 degrees right, where the edge is 9.3 ahead and 9.6 away),
-// 9.2 degrees below the horizon, row 116.4; the car above it, rows 90..113, is in sight. The
-// original view pushes the far edge down to row 112 (its ends lie more than 160 columns outside
-// the window); the wider views draw it straight between its ends, rows 92 to 99, over the car,
-// unless the road is nearer than the car where it covers it.
+// The opponent of tick 138, held on the corner of segment 11 with the player 97 units of
+// progress behind: its car stands on the road ahead, beyond the nearest road piece, in the middle
+// of the 3D window. Down column 170 of the window lie its yellow roof (rows 53 to 62), its body
+// (63 to 71), its underside and wheels, then the road from row 81; down column 185 a wheel (rows
+// 66 to 79). The wider views draw the road's far edges straight where the original bends them;
+// none may cut into the car, so that every view shows it as the original does.
 TEST(RaceDepthProbes, TheOpponentBeyondTheNearestRoadPieceShowsWholeInEveryView) {
     ScriptedRace race(true);
     ASSERT_TRUE(race.runTo(138));
     const PaletteColours& palette = race.session.presentationPalette();
-    const std::uint32_t road = palette[1];
-    const std::uint32_t roof = palette[5];
     struct Probe {
         const char* name;
-        std::int32_t y;  // in the original 3D window, at column 200
+        std::int32_t x;  // in the original 3D window
+        std::int32_t y;
         std::uint32_t colour;
     };
     const Probe probes[] = {
-        {"the car's upper half", 92, roof},
-        {"the car's lower half", 108, roof},
-        {"the nearest road under the car", 120, road},
+        {"the car's roof", 170, 57, palette[15]},
+        {"the car's body", 170, 67, palette[10]},
+        {"the car's wheel", 185, 72, palette[0]},
+        {"the road below the car", 170, 84, palette[2]},
     };
     for (std::int32_t view = 0; view < 4; ++view) {
         const PresentationCanvas& canvas = race.session.renderLiveFrame(1.0, true, view);
         // The 3D window sits at (32, 16) of the original view; the wider views widen it by
         // their padding each side and add 16 rows on top.
-        const std::int32_t x = 200 + (view == 0 ? 32 : (race.session.canvasWidth() - 256) / 2);
+        const std::int32_t left = view == 0 ? 32 : (race.session.canvasWidth() - 256) / 2;
         for (const Probe& p : probes) {
-            const auto at = static_cast<std::size_t>((p.y + 16) * race.session.canvasWidth() + x);
+            const auto at =
+                static_cast<std::size_t>((p.y + 16) * race.session.canvasWidth() + left + p.x);
             EXPECT_EQ(canvas[at], p.colour) << kViewNames[view] << ": " << p.name;
         }
     }
@@ -358,7 +362,7 @@ std::uint64_t canvasHash(const PresentationCanvas& canvas) {
 }
 
 // The colours of tick 600's ultrawide picture half way to tick 601, the same in every build.
-constexpr std::uint64_t kUltrawideTick600Hash = 0x6E53C0D6988DBAC0;
+constexpr std::uint64_t kUltrawideTick600Hash = 0xB792808AD141948E;
 
 // Two runs of the race draw the same pictures, byte for byte as PNG files, and the picture has
 // the frozen hash in every build. finished_race_palette: the widescreen palette picture of

@@ -56,7 +56,7 @@ TEST(CareersScriptedGame, ARestartedCareerPlaysItsNextRaceAsTheUninterruptedGame
     ScriptedCareers uninterrupted(uninterruptedFolder.path());
     playFirstTwoRaces(uninterrupted);
     const std::vector<ScriptedFrame> firstTwoRaces = uninterrupted.script().frames();
-    EXPECT_EQ(fixtures::frameLogHash(firstTwoRaces), 0xafc5376540113b36u)
+    EXPECT_EQ(fixtures::frameLogHash(firstTwoRaces), 0x34cb94921fda9669u)
         << "frozen: the game up to here";
     uninterrupted.backToMainMenu();
     ASSERT_FALSE(uninterrupted.game().careers().suspendedSeason.empty());
@@ -94,7 +94,7 @@ TEST(CareersScriptedGame, ARestartedCareerPlaysItsNextRaceAsTheUninterruptedGame
     EXPECT_EQ(firstDifferentFrame(restartedRace, nextRace), nextRace.size());
     EXPECT_EQ(restartedRace.size(), nextRace.size());
     EXPECT_EQ(nextRace.size(), 10'628u);
-    EXPECT_EQ(fixtures::frameLogHash(nextRace), 0x4df3ecf01e097b5cu)
+    EXPECT_EQ(fixtures::frameLogHash(nextRace), 0x60aa0b980c4b432fu)
         << "frozen: the next race's log";
 }
 
@@ -130,7 +130,7 @@ TEST(CareersScriptedGame, ACheckpointWrittenAfterARaceGoesOnAsTheGameThatWroteIt
     EXPECT_EQ(firstDifferentFrame(reader.lastRaceFrames(), race), race.size());
     EXPECT_EQ(reader.lastRaceFrames().size(), race.size());
     EXPECT_EQ(race.size(), 749u);
-    EXPECT_EQ(fixtures::frameLogHash(race), 0xda03eabfd02ba8d9u)
+    EXPECT_EQ(fixtures::frameLogHash(race), 0x915f6db9c5fb9367u)
         << "frozen: the next season race's log";
 }
 

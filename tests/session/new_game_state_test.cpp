@@ -64,7 +64,7 @@ TEST_F(NewGameState, StartsTheSeasonFromTheTopOfTheLadder) {
 // 0x57 for a count of 0, the holes left copied while still 0.
 TEST_F(NewGameState, PreparesTheRaceParticipants) {
     for (std::uint32_t k = 0; k < 11; ++k) {
-        EXPECT_EQ(image().readByte(0x1BAF8 + k), syn::kNormalSettingsFirst + k);
+        EXPECT_EQ(image().readByte(0x1BAF8 + k), syn::leagueSettingsByte(false, k));
     }
     EXPECT_EQ(image().readByte(0x1BB95), 0x57);
     EXPECT_EQ(image().readByte(0x1CA20), 0x57);

@@ -144,5 +144,33 @@ TEST_F(FollowTrackHeading, TurnSideScalesTheSpeedIntoTheYawTorque) {
     }
 }
 
+// On the notched lap the road direction is turned half round on a segment driven backwards, and
+// a curve's bias is the third word when it is reversed or has the end flag (one but not both),
+// else the second; a straight's is the first whatever its flags. Road 0x2FA0, heading 0.
+TEST(FollowTrackHeadingBackwards, TurnsTheRoadRoundAndPicksTheBiasByTheFlags) {
+    const PlayerStepTables tables = readPlayerStepTables(test::notchedLapImage());
+    HeadingInputs inputs;
+    inputs.bias = {0xD061, 0x378F, 0xE5B1};
+    inputs.roadDirection = 0x2FA0;
+    const struct {
+        const char* name;
+        std::uint8_t segment;
+        std::uint16_t error;
+    } cases[] = {
+        {"straight", 16, 0x0001},                    // 0x2FA0 + 0xD061
+        {"reversed straight", 19, 0x8001},           // 0xAFA0 + 0xD061
+        {"right-hand corner", 15, 0x672F},           // 0x2FA0 + 0x378F
+        {"left-hand curve, end flag", 17, 0x1551},   // 0x2FA0 + 0xE5B1
+        {"reversed right-hand corner", 18, 0x9551},  // 0xAFA0 + 0xE5B1
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        inputs.carSegment = c.segment;
+        HeadingState state;
+        followTrackHeading(tables.tables, inputs, state);
+        EXPECT_EQ(state.error, c.error);
+    }
+}
+
 }  // namespace
 }  // namespace tvn::motion

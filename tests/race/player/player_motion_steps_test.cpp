@@ -6,6 +6,7 @@
 #include "fixtures/thrown_message.h"
 #include "race/player/player_motion_steps.h"
 #include "race/support/hand_cosine_table.h"
+#include "race/support/synthetic_lap.h"
 
 namespace tvn::motion {
 namespace {
@@ -243,6 +244,50 @@ INSTANTIATE_TEST_SUITE_P(
                    {4000, 4000, 4000, 4000, 0},
                    {0, 1, 0, 0}}),
     [](const testing::TestParamInfo<SpringCase>& info) { return info.param.name; });
+
+// The league settings every race start copies give the spring bias b(0x1BB01) (their byte 9).
+// With the synthetic disk's biases (2 Normal, 1 Super) a wheel that lands from a fall off the
+// road (load 2,000 after 0: s = 2,000 + (2,000 x 276 >> 8) = 4,156) damages the car by
+// ((t - 1536) >> 9) + ((t - 1536) >> 8), and one the crane lowers onto the road (load 1,100
+// after 100: s = 1,100 + 1,078 = 2,178, about what a lowering gives) does not in the Normal
+// league and only scratches it in the Super. A bias of 0x19 asked for a spring of 8,192, which
+// no landing of a race reached: no damage was ever shown.
+TEST(PlayerMotionStepsTest, TheSyntheticDisksSpringBiasLetsAFallDamageTheCar) {
+    const ChipRamImage& image = test::syntheticLapImage();
+    const struct {
+        const char* name;
+        std::uint32_t settings;
+        std::uint8_t fallDamage, loweredDamage;
+    } leagues[] = {
+        // t = 3,644: 4 + 8; lowered t = 1,666, below 1,792.
+        {"Normal", 0x1FE6C, 12, 0},
+        // t = 3,900: (2,364 >> 9) + (2,364 >> 8) = 4 + 9; lowered t = 1,922: 0 + 1.
+        {"Super", 0x1FE77, 13, 1},
+    };
+    for (const auto& league : leagues) {
+        SCOPED_TRACE(league.name);
+        const struct {
+            const char* name;
+            std::uint32_t load;
+            std::uint16_t previousLoad;
+            std::uint8_t damage;
+        } landings[] = {{"fall", 2000, 0, league.fallDamage},
+                        {"lowered", 1100, 100, league.loweredDamage}};
+        for (const auto& landing : landings) {
+            SCOPED_TRACE(landing.name);
+            WheelSpringInputs inputs;
+            inputs.groundHeight = landing.load;
+            inputs.springBase = image.readByte(league.settings + 9);
+            inputs.impactLimit = 5;
+            WheelSpring wheel;
+            wheel.previousLoad = landing.previousLoad;
+            SuspensionShared shared;
+            stepWheelSpring(inputs, wheel, shared);
+            EXPECT_EQ(wheel.damage, landing.damage);
+            EXPECT_EQ(shared.impactFlag, landing.damage != 0 ? 128 : 0);
+        }
+    }
+}
 
 PoseLimits wideLimits() {
     return PoseLimits{{0x7FFF, 0x7FFF, 0x8000, 0x8000}, 0, 0};

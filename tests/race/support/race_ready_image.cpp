@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "common/image_map/track_addresses.h"
 #include "fixtures/synthetic_disk.h"
 #include "gamedata/chip_ram_build.h"
 #include "race/opponent/opponent_driving.h"
@@ -31,8 +32,9 @@ constexpr std::array<std::uint8_t, 22> kSelectors = {22, 0,  2,  24, 0, 4, 23, 0
 
 void makeRaceReady(ChipRamImage& image) {
     image.writeByte(0x57C3C, 0);  // local single player
-    // A race just begun: no finish shown or done, no lap completed, not paused.
-    for (const std::uint32_t flag : {0x1BB6F, 0x1BBC8, 0x1BBAF, 0x1BB6C, 0x1BBA4, 0x1BBB9}) {
+    // A race just begun: no finish shown or done, no lap completed, not paused, no message up.
+    for (const std::uint32_t flag :
+         {0x1BB6F, 0x1BBC8, 0x1BBAF, 0x1BB6C, 0x1BBA4, 0x1BBB9, 0x1BB8E}) {
         image.writeByte(flag, 0);
     }
     for (std::size_t k = 0; k < kSelectors.size(); ++k) {
@@ -84,10 +86,12 @@ const ChipRamImage& raceReadyImage() {
     return *image;
 }
 
-ChipRamImage raceReadyImageOnTrack(std::uint8_t track) {
+ChipRamImage raceReadyImageOnTrack(std::uint8_t track, std::array<std::uint16_t, 2> streamOrigin) {
     ChipRamImage image = *loadPreparedImage(syntheticGamePayload());
     image.writeLong(0x625A2, 0);
     image.writeByte(0x1C9D0, 0);  // the Normal league
+    image.writeWord(track_address::kStreamOriginX, streamOrigin[0]);
+    image.writeWord(track_address::kStreamOriginZ, streamOrigin[1]);
     loadOriginalTrack(image, track);
     makeRaceReady(image);
     return image;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -13,8 +14,10 @@ namespace tvn::test {
 // dropped above the centre of segment 0 as a restart leaves it. Built once per test binary.
 const ChipRamImage& raceReadyImage();
 
-// A fresh image of the same preparation on another original track (0..7).
-ChipRamImage raceReadyImageOnTrack(std::uint8_t track);
+// A fresh image of the same preparation on another original track (0..7). The track's far
+// stream is built from the stream origin words (x, z) given, which a new game leaves at 0.
+ChipRamImage raceReadyImageOnTrack(std::uint8_t track,
+                                   std::array<std::uint16_t, 2> streamOrigin = {});
 
 // The same with the computer opponent in the race, placed on segment 1 at a middle skill.
 const ChipRamImage& raceReadyImageWithOpponent();

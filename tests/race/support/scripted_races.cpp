@@ -43,8 +43,8 @@ ChipRamImage startedRace(bool withOpponent) {
     return startedRace(withOpponent, raceReadyImage());
 }
 
-ChipRamImage startedRaceWithCockpit(bool withOpponent) {
-    ChipRamImage image = raceReadyImageOnTrack(kFlatTrack);
+ChipRamImage startedRaceWithCockpit(bool withOpponent, std::array<std::uint16_t, 2> streamOrigin) {
+    ChipRamImage image = raceReadyImageOnTrack(kFlatTrack, streamOrigin);
     image.writeByte(0x1CA29, 5);  // the opponent's driver
     image.writeByte(0x1C9CF, 6);  // six holes left
     if (withOpponent) {
@@ -59,8 +59,11 @@ ChipRamImage startedRaceWithCockpit(bool withOpponent) {
 }
 
 void keepOpponentHeld(ChipRamImage& liveImage) {
-    if (liveImage.readByte(opponent_address::kOpponentHold) != 0) {
-        liveImage.writeByte(opponent_address::kOpponentHold, 50);
+    namespace oa = opponent_address;
+    const bool reached = liveImage.readByte(oa::kOpponentSegment) == kHeldOpponentSegment &&
+                         liveImage.readWord(oa::kOpponentProgress) >= kHeldOpponentProgress;
+    if (reached || liveImage.readByte(oa::kOpponentHold) != 0) {
+        liveImage.writeByte(oa::kOpponentHold, 50);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "fixtures/synthetic_disk.h"
+#include "fixtures/synthetic_track_database.h"
 #include "gamedata/chip_ram_build.h"
 #include "race/track/original_track_loading.h"
 
@@ -15,6 +16,19 @@ const ChipRamImage& syntheticLapImage() {
         prepared->writeByte(0x1C9D0, 0);  // the Normal league
         loadOriginalTrack(*prepared, 0);
         return prepared;
+    }();
+    return *image;
+}
+
+const ChipRamImage& notchedLapImage() {
+    static const std::unique_ptr<ChipRamImage> image = [] {
+        auto notched = std::make_unique<ChipRamImage>(syntheticLapImage());
+        fixtures::SyntheticTrackChoices choices;
+        choices.rectangles[7] = {2, 3, 7, 5};
+        choices.notches[7] = {6, 5, 2};
+        fixtures::synthetic_track::buildSyntheticTrackDatabase(choices).writeInto(*notched);
+        loadOriginalTrack(*notched, 7);
+        return notched;
     }();
     return *image;
 }

@@ -156,9 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class LapProgress : public testing::Test {
 protected:
-    LapProgress()
-        : track_(readTrackProgressData(test::syntheticLapImage())),
-          state_(readNearTrackFrameInputs(test::syntheticLapImage())) {}
+    explicit LapProgress(const ChipRamImage& image = test::syntheticLapImage())
+        : track_(readTrackProgressData(image)), state_(readNearTrackFrameInputs(image)) {}
 
     bool stepAt(std::uint32_t x, std::uint32_t z, std::uint16_t heading = 0) {
         state_.worldX = x;
@@ -277,6 +276,44 @@ TEST_F(LapProgress, PlacesACarInAnEmptyCellOnItsNeighbour) {
     EXPECT_EQ(state_.fallSide, 4);
     EXPECT_EQ(state_.particleY[0], 212);
     EXPECT_EQ(state_.particleY[31], 212);
+}
+
+// Driven backwards, a segment's progress counts from its end: segment 19 of the notched lap is
+// a straight at heading 0 (its along counting up the cell) driven down column 5, and segment 16
+// beside it the same straight driven up column 6. With 8 points the end lies at 2,048.
+class NotchedLapProgress : public LapProgress {
+protected:
+    NotchedLapProgress() : LapProgress(test::notchedLapImage()) {}
+};
+
+TEST_F(NotchedLapProgress, CountsAReversedSegmentsProgressFromItsEnd) {
+    const struct {
+        const char* name;
+        std::uint32_t column, along;
+        std::uint8_t segment;
+        std::uint16_t progress, ahead;
+        std::uint8_t step1, step2, point;
+    } cases[] = {
+        // 512 up the cell: 512 + 64 = 0x240, t = 2; the point 0 - 2 + 32.
+        {"forward", 6, 512, 16, 512, 0x0240, 12, 6, 30},
+        // The same place driven down: 2,048 - 512 = 1,536, + 64 = 0x640, t = 6; 0 - 6 + 32.
+        {"reversed", 5, 512, 19, 1536, 0x0640, 28, 14, 26},
+        // 50 from the bottom of the cell: 1,998 + 64 = 2,062 passes the end, low byte 0x0E
+        // with bit 15, t = 0; the point 8 - 7 + 32.
+        {"reversed past the end", 5, 50, 19, 1998, 0x800E, 4, 2, 33},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(stepAt(worldAt(c.column, 1024), worldAt(4, c.along)));
+        EXPECT_EQ(state_.carSegment, c.segment);
+        EXPECT_EQ(state_.along, c.along);
+        EXPECT_EQ(state_.progress, c.progress);
+        EXPECT_EQ(state_.progressAhead, c.ahead);
+        EXPECT_EQ(state_.aheadStep1, c.step1);
+        EXPECT_EQ(state_.aheadStep2, c.step2);
+        EXPECT_EQ(state_.aheadPointWord1, c.point);
+        EXPECT_EQ(state_.aheadHighByte, c.ahead >> 8);
+    }
 }
 
 struct LostCase {
