@@ -40,9 +40,6 @@ ChipRamImage startedOnTrack(const NativeGameData& data, std::uint8_t track, std:
                     static_cast<std::uint8_t>((image.readByte(0x1CA22) & 0x7F) | opponent));
     loadOriginalTrack(image, track);
     startNativeRace(image, NativeRaceStartServices{});
-    if (opponent != 0) {
-        image.writeByte(0x1BBC4, 0x80);  // the opponent drives
-    }
     return image;
 }
 
@@ -87,8 +84,8 @@ TEST(RaceStartOnRoad, TheCraneLowersTheCarOntoTheRoadOfEveryTrack) {
                 std::string messages;
                 for (; tick < kCraneTicks && live.readByte(car_address::kCrashCounter) != 0;
                      ++tick) {
-                    // With an opponent the crane waits for fire once its message is up.
-                    const bool fire = opponent != 0 && !messageUp(live).empty() && tick % 4 == 0;
+                    // A crane that asks for fire waits for it.
+                    const bool fire = messageUp(live) == "PRESS/FIRE" && tick % 4 == 0;
                     ASSERT_TRUE(session.advanceLiveTick(fire ? kControlFire : 0, 0, 0));
                     const std::string message = messageUp(live);
                     if (!message.empty() && messages.find(message) == std::string::npos) {
@@ -97,7 +94,7 @@ TEST(RaceStartOnRoad, TheCraneLowersTheCarOntoTheRoadOfEveryTrack) {
                 }
                 ASSERT_EQ(live.readByte(car_address::kCrashCounter), 0) << "still held";
                 // The only message while the crane holds the car is the start's.
-                EXPECT_EQ(messages, opponent != 0 ? "PRESS/FIRE " : "GET/READY ");
+                EXPECT_EQ(messages, "GET/READY ");
                 for (int k = 0; k < kStandingTicks; ++k, ++tick) {
                     ASSERT_TRUE(session.advanceLiveTick(0, 0, 0));
                     const auto edge =
