@@ -187,7 +187,9 @@ void resetCarAtRestart(bool atSpeed, const MotionCoefficients& coefficients,
     }
     state.restHeight = static_cast<std::uint16_t>(b >> 2);
 
-    // Move the car 0x5000 to the side it did not fall over, along the car's lateral axis.
+    // Move the car 0x5000 along its lateral axis to the side of the road it went over (the
+    // start's cleared fall side moves it the positive way): it hangs from the crane beside the
+    // road, and the crane's sequence swings it back over the road as it lowers it.
     const std::int16_t d =
         (state.fallSide & 0x80) != 0 ? std::int16_t{-0x5000} : std::int16_t{0x5000};
     const auto m1 = static_cast<std::int16_t>(coefficients[kM1]);
