@@ -17,6 +17,7 @@
 #include "game_session/native_game.h"
 #include "headless_player.h"
 #include "headless_script.h"
+#include "render/presentation_view.h"
 #include "wav_file.h"
 
 namespace {
@@ -26,8 +27,6 @@ using tvn::headless::Command;
 using tvn::headless::CommandKind;
 using tvn::headless::HeadlessPlayer;
 using tvn::headless::ScriptFailure;
-
-constexpr const char* kViewNames[] = {"original", "extended", "widescreen", "ultrawide"};
 
 constexpr const char* kUsage =
     "usage: tvn_headless_game (--synthetic | --variant SEED | --assets PACK)\n"
@@ -167,15 +166,11 @@ Arguments parseArguments(int argc, char** argv) {
             }
         } else if (argument == "--view") {
             const std::string_view name = value();
-            arguments.view = 4;
-            for (std::uint32_t view = 0; view < 4; ++view) {
-                if (name == kViewNames[view]) {
-                    arguments.view = view;
-                }
-            }
-            if (arguments.view == 4) {
+            const std::optional<tvn::PresentationView> view = tvn::viewOfToolName(name);
+            if (!view) {
                 throw UsageError{"unknown view \"" + std::string(name) + "\""};
             }
+            arguments.view = static_cast<std::uint32_t>(*view);
         } else if (argument == "--start") {
             const std::string_view mode = value();
             if (mode != "menus" && mode != "opening") {
