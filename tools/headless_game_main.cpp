@@ -28,7 +28,7 @@ using tvn::headless::CommandKind;
 using tvn::headless::HeadlessPlayer;
 using tvn::headless::ScriptFailure;
 
-constexpr const char* kUsage =
+constexpr const char* kUsageHead =
     "usage: tvn_headless_game (--synthetic | --variant SEED | --assets PACK)\n"
     "                         (--play NAME | --script FILE) [--data DIR]\n"
     "                         [--out DIR] [--wav FILE] [--rate HZ] [--view VIEW]\n"
@@ -70,11 +70,17 @@ constexpr const char* kUsage =
     "  --out DIR          where the pictures go (.)\n"
     "  --wav FILE         the whole sound, 48,000 Hz 16-bit stereo; silence while no race plays\n"
     "  --rate HZ          host frames a second (60)\n"
-    "  --view VIEW        race picture: original, extended, widescreen, ultrawide (original)\n"
+    "  --view VIEW        race picture: ";
+constexpr const char* kUsageTail =
+    " (original)\n"
     "  --start            the session starts at the menus (the default unless the script\n"
     "                     says) or in the opening\n"
     "  --navigation       original (default) or responsive\n"
     "  --trace            after each command: its line, the frame, phase and transition step\n";
+
+std::string usage() {
+    return kUsageHead + tvn::presentationViewToolNames(", ") + kUsageTail;
+}
 
 struct Arguments {
     bool synthetic = false;
@@ -276,13 +282,13 @@ int run(const Arguments& arguments) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        std::fputs(kUsage, stdout);
+        std::fputs(usage().c_str(), stdout);
         return 0;
     }
     try {
         return run(parseArguments(argc, argv));
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "tvn_headless_game: %s\n%s", error.message.c_str(), kUsage);
+        std::fprintf(stderr, "tvn_headless_game: %s\n%s", error.message.c_str(), usage().c_str());
         return 2;
     } catch (const tvn::headless::ScriptError& error) {
         std::fprintf(stderr, "tvn_headless_game: script %s\n", error.what());

@@ -152,13 +152,13 @@ int main(int argc, char** argv) {
     } catch (const UsageError& error) {
         std::fprintf(stderr,
                      "tvn_race_pictures: %s\n"
-                     "usage: tvn_race_pictures [--view original|extended|widescreen|ultrawide]"
+                     "usage: tvn_race_pictures [--view %s]"
                      " [--opponent] [--out DIR] POSITION...\n"
                      "  POSITION: T, the frame after T ticks, or T.F, the fraction F of the way"
                      " to the next frame\n"
                      "  --opponent: with the computer opponent, standing where the start's"
                      " landing stopped it\n",
-                     error.message.c_str());
+                     error.message.c_str(), tvn::presentationViewToolNames("|").c_str());
         return 2;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tvn_race_pictures: %s\n", error.what());

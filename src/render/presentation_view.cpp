@@ -61,6 +61,17 @@ std::optional<PresentationView> viewOfToolName(std::string_view name) {
     return std::nullopt;
 }
 
+std::string presentationViewToolNames(std::string_view separator) {
+    std::string names;
+    for (const PresentationViewEntry& entry : kPresentationViews) {
+        if (!names.empty()) {
+            names += separator;
+        }
+        names += entry.toolName;
+    }
+    return names;
+}
+
 PresentationView widestPresentationView() {
     const PresentationViewEntry* widest = &kPresentationViews[0];
     for (const PresentationViewEntry& entry : kPresentationViews) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "race/track/fixed_point_trig.h"
@@ -99,13 +100,15 @@ const PresentationViewEntry& presentationViewEntry(PresentationView view);
 // Fails with std::invalid_argument "Invalid presentation view" for a view outside the table.
 PresentationViewLayout presentationViewLayout(std::int32_t view);
 
-// The first view whose canvas is this wide (the narrowest views share 320: the original is
-// named), or none for a width no view has.
+// The first view whose canvas is this wide (the original for 320, which the extended view
+// shares), or none for a width no view has.
 std::optional<PresentationView> viewOfCanvasWidth(std::int32_t canvasWidth);
 // The wide view whose canvas has this many pixels, or none.
 std::optional<PresentationView> wideViewOfCanvas(std::size_t canvasPixels);
 // The view the tools know by this name, or none.
 std::optional<PresentationView> viewOfToolName(std::string_view name);
+// The tools' names of every view in view order, joined by the separator (for usage texts).
+std::string presentationViewToolNames(std::string_view separator);
 // The view with the widest canvas: buffers sized for it hold every view's.
 PresentationView widestPresentationView();
 
