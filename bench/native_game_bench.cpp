@@ -25,7 +25,7 @@
 namespace {
 
 constexpr double kHostFrame = 1.0 / 60.0;
-constexpr auto kUltrawide = static_cast<std::int32_t>(tvn::PresentationView::ultrawide);
+constexpr auto kUltrawide = static_cast<std::int32_t>(tvn::PresentationView::Ultrawide);
 
 // One host frame as the shell runs it during a race: the session's tick of 1/60 s, then its
 // picture (blended at the carried remainder). A race tick falls in about every seventh frame, so

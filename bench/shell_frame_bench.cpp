@@ -134,7 +134,7 @@ void shellRaceFrameUltrawide(benchmark::State& state) {
     settings.scaling = tvn::app::ScalingMode::Fit;
     settings.filtering = tvn::app::FilteringMode::Bilinear;
     settings.aspect = tvn::app::AspectMode::Ultrawide;
-    constexpr auto kUltrawide = static_cast<std::uint32_t>(tvn::PresentationView::ultrawide);
+    constexpr auto kUltrawide = static_cast<std::uint32_t>(tvn::PresentationView::Ultrawide);
     auto game = tvn::test::sessionInRace(tvn::test::kFlatTrack);
     const auto controls = tvn::test::threeLapDriveControls();
     tvn::app::BilinearFilter filter;

@@ -17,6 +17,7 @@
 #include "game_session/native_game.h"
 #include "headless_player.h"
 #include "headless_script.h"
+#include "render/presentation_view.h"
 #include "wav_file.h"
 
 namespace {
@@ -27,9 +28,7 @@ using tvn::headless::CommandKind;
 using tvn::headless::HeadlessPlayer;
 using tvn::headless::ScriptFailure;
 
-constexpr const char* kViewNames[] = {"original", "extended", "widescreen", "ultrawide"};
-
-constexpr const char* kUsage =
+constexpr const char* kUsageHead =
     "usage: tvn_headless_game (--synthetic | --variant SEED | --assets PACK)\n"
     "                         (--play NAME | --script FILE) [--data DIR]\n"
     "                         [--out DIR] [--wav FILE] [--rate HZ] [--view VIEW]\n"
@@ -71,11 +70,17 @@ constexpr const char* kUsage =
     "  --out DIR          where the pictures go (.)\n"
     "  --wav FILE         the whole sound, 48,000 Hz 16-bit stereo; silence while no race plays\n"
     "  --rate HZ          host frames a second (60)\n"
-    "  --view VIEW        race picture: original, extended, widescreen, ultrawide (original)\n"
+    "  --view VIEW        race picture: ";
+constexpr const char* kUsageTail =
+    " (original)\n"
     "  --start            the session starts at the menus (the default unless the script\n"
     "                     says) or in the opening\n"
     "  --navigation       original (default) or responsive\n"
     "  --trace            after each command: its line, the frame, phase and transition step\n";
+
+std::string usage() {
+    return kUsageHead + tvn::presentationViewToolNames(", ") + kUsageTail;
+}
 
 struct Arguments {
     bool synthetic = false;
@@ -167,15 +172,11 @@ Arguments parseArguments(int argc, char** argv) {
             }
         } else if (argument == "--view") {
             const std::string_view name = value();
-            arguments.view = 4;
-            for (std::uint32_t view = 0; view < 4; ++view) {
-                if (name == kViewNames[view]) {
-                    arguments.view = view;
-                }
-            }
-            if (arguments.view == 4) {
+            const std::optional<tvn::PresentationView> view = tvn::viewOfToolName(name);
+            if (!view) {
                 throw UsageError{"unknown view \"" + std::string(name) + "\""};
             }
+            arguments.view = static_cast<std::uint32_t>(*view);
         } else if (argument == "--start") {
             const std::string_view mode = value();
             if (mode != "menus" && mode != "opening") {
@@ -281,13 +282,13 @@ int run(const Arguments& arguments) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        std::fputs(kUsage, stdout);
+        std::fputs(usage().c_str(), stdout);
         return 0;
     }
     try {
         return run(parseArguments(argc, argv));
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "tvn_headless_game: %s\n%s", error.message.c_str(), kUsage);
+        std::fprintf(stderr, "tvn_headless_game: %s\n%s", error.message.c_str(), usage().c_str());
         return 2;
     } catch (const tvn::headless::ScriptError& error) {
         std::fprintf(stderr, "tvn_headless_game: script %s\n", error.what());

@@ -22,10 +22,9 @@
 #include "race/support/race_ready_image.h"
 #include "race/support/scripted_races.h"
 #include "race/support/three_lap_drive.h"
+#include "render/presentation_view.h"
 
 namespace {
-
-constexpr const char* kViewNames[] = {"original", "extended", "widescreen", "ultrawide"};
 
 struct Position {
     std::size_t tick = 0;
@@ -45,9 +44,9 @@ struct UsageError {
 };
 
 std::int32_t parseView(std::string_view text) {
-    for (std::int32_t view = 0; view < 4; ++view) {
-        if (text == kViewNames[view] || text == std::to_string(view)) {
-            return view;
+    for (std::uint32_t view = 0; view < tvn::kPresentationViewCount; ++view) {
+        if (text == tvn::kPresentationViews[view].toolName || text == std::to_string(view)) {
+            return static_cast<std::int32_t>(view);
         }
     }
     throw UsageError{"unknown view \"" + std::string(text) + "\""};
@@ -99,11 +98,12 @@ Arguments parseArguments(int argc, char** argv) {
 }
 
 std::string fileName(std::int32_t view, const Position& position) {
+    const std::string viewName(tvn::presentationViewEntry(std::int64_t{view}).toolName);
     char name[64];
     if (position.fraction == 0.0) {
-        std::snprintf(name, sizeof name, "%s_%04zu.png", kViewNames[view], position.tick);
+        std::snprintf(name, sizeof name, "%s_%04zu.png", viewName.c_str(), position.tick);
     } else {
-        std::snprintf(name, sizeof name, "%s_%04zu.%03d.png", kViewNames[view], position.tick,
+        std::snprintf(name, sizeof name, "%s_%04zu.%03d.png", viewName.c_str(), position.tick,
                       static_cast<int>(std::floor(position.fraction * 1000.0)));
     }
     return name;
@@ -152,13 +152,13 @@ int main(int argc, char** argv) {
     } catch (const UsageError& error) {
         std::fprintf(stderr,
                      "tvn_race_pictures: %s\n"
-                     "usage: tvn_race_pictures [--view original|extended|widescreen|ultrawide]"
+                     "usage: tvn_race_pictures [--view %s]"
                      " [--opponent] [--out DIR] POSITION...\n"
                      "  POSITION: T, the frame after T ticks, or T.F, the fraction F of the way"
                      " to the next frame\n"
                      "  --opponent: with the computer opponent, standing where the start's"
                      " landing stopped it\n",
-                     error.message.c_str());
+                     error.message.c_str(), tvn::presentationViewToolNames("|").c_str());
         return 2;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tvn_race_pictures: %s\n", error.what());

@@ -63,7 +63,7 @@ void cycleDisplayOption(DisplaySettings& settings, DisplayOption option, int dir
             }
             break;
         case DisplayOption::Aspect:
-            settings.aspect = stepped(settings.aspect, 4, backward);
+            settings.aspect = stepped(settings.aspect, kPresentationViewCount, backward);
             break;
         case DisplayOption::PracticeGhost:
             settings.practiceGhost = toggledByte(settings.practiceGhost);
@@ -96,17 +96,20 @@ std::wstring integerScaleLabel(std::uint32_t integerScale) {
     return std::to_wstring(integerScale) + L"\u00D7";
 }
 
-std::wstring aspectLabel(AspectMode aspect) {
-    switch (aspect) {
-        case AspectMode::Extended:
-            return L"4:3 (Extended)";
-        case AspectMode::Widescreen:
-            return L"16:9";
-        case AspectMode::Ultrawide:
-            return L"32:9";
-        default:
-            return L"4:3 (Original)";
+std::vector<std::wstring> aspectLabels() {
+    std::vector<std::wstring> labels;
+    for (const PresentationViewEntry& entry : kPresentationViews) {
+        labels.emplace_back(entry.label);
     }
+    return labels;
+}
+
+const PresentationViewEntry& aspectEntry(AspectMode aspect) {
+    return kPresentationViews[raw(aspect) < kPresentationViewCount ? raw(aspect) : 0];
+}
+
+std::wstring aspectLabel(AspectMode aspect) {
+    return aspectEntry(aspect).label;
 }
 
 }  // namespace tvn::app

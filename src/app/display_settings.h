@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "render/presentation_view.h"
 
 namespace tvn::app {
 
@@ -10,9 +13,8 @@ enum class ScalingMode : std::uint32_t { Integer = 0, Fit = 1, Stretch = 2 };
 enum class DrivingControls : std::uint32_t { Original = 0, Modern = 1 };
 enum class NavigationMode : std::uint32_t { Original = 0, Responsive = 1 };
 enum class FilteringMode : std::uint32_t { Nearest = 0, Bilinear = 1 };
-// Original and Extended are 320 wide (Extended with a taller 3D view), Widescreen 432,
-// Ultrawide 864.
-enum class AspectMode : std::uint32_t { Original = 0, Extended = 1, Widescreen = 2, Ultrawide = 3 };
+// The view the race picture is drawn in; kPresentationViews gives each its canvas and shape.
+using AspectMode = PresentationView;
 enum class TimingCategory : std::uint32_t { Original = 0, Enhanced = 1 };
 
 // The player's display and control preferences. Default-constructed settings are what a
@@ -58,7 +60,11 @@ std::wstring scalingLabel(ScalingMode scaling);
 std::wstring filteringLabel(FilteringMode filtering);
 // "Auto" for 0, else the factor followed by the multiplication sign.
 std::wstring integerScaleLabel(std::uint32_t integerScale);
-// "4:3 (Original)", "4:3 (Extended)", "16:9", "32:9" (any other value shows as the first).
+// The aspect's view; a value outside kPresentationViews counts as the first view.
+const PresentationViewEntry& aspectEntry(AspectMode aspect);
+// The view's label (any other value shows as the first).
 std::wstring aspectLabel(AspectMode aspect);
+// Every view's label, in view order.
+std::vector<std::wstring> aspectLabels();
 
 }  // namespace tvn::app

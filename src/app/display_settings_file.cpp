@@ -1,5 +1,6 @@
 #include "app/display_settings_file.h"
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <mutex>
@@ -62,12 +63,16 @@ constexpr Spelling kNavigation[] = {{"original", 1, kCurrent, 0}, {"responsive",
 constexpr Spelling kFiltering[] = {{"nearest", 1, kCurrent, 0}, {"bilinear", 1, kCurrent, 1}};
 // Version 5 named the taller 320-wide view "widescreen"; it is the Extended aspect.
 constexpr Spelling kView[] = {{"original", 1, kCurrent, 0}, {"widescreen", 1, kCurrent, 1}};
-constexpr Spelling kAspect[] = {
-    {"original", 1, kCurrent, 0},
-    {"extended", 1, kCurrent, 1},
-    {"widescreen", 7, kCurrent, 2},
-    {"ultrawide", 8, kCurrent, 3},
-};
+// Each view's name from the version that first wrote it.
+constexpr std::array<Spelling, kPresentationViewCount> kAspect = [] {
+    std::array<Spelling, kPresentationViewCount> spellings{};
+    for (std::uint32_t view = 0; view < kPresentationViewCount; ++view) {
+        const PresentationViewEntry& entry = kPresentationViews[view];
+        spellings[view] = {entry.settingsName, entry.settingsFirstVersion, kCurrent, view};
+    }
+    return spellings;
+}();
+static_assert(kAspect.back().firstVersion <= kCurrent, "a view's name is in a version written");
 constexpr Spelling kTiming[] = {{"original", 1, kCurrent, 0}, {"enhanced", 1, kCurrent, 1}};
 
 constexpr LineRule kLines[] = {

@@ -44,7 +44,7 @@ public:
     virtual void resetNavigationInput(const FrameInput& held) = 0;
 
     virtual SessionStepResult tick(const FrameInput& input, double elapsedSeconds) = 0;
-    // The picture to show (320, 432 or 864 x 200 pixels), or null when there is none.
+    // The picture to show (the view's canvas width x 200 pixels), or null when there is none.
     virtual const std::vector<std::uint32_t>* displayCanvas(bool interpolate, bool menuOpen,
                                                             AspectMode aspect) = 0;
 

@@ -63,8 +63,7 @@ std::vector<std::wstring> launcherListItems(std::uint32_t controlId,
         case lc::kNavigation:
             return {L"Responsive", L"Original"};
         case lc::kAspect:
-            return {aspectLabel(AspectMode::Original), aspectLabel(AspectMode::Extended),
-                    aspectLabel(AspectMode::Widescreen), aspectLabel(AspectMode::Ultrawide)};
+            return aspectLabels();
         case lc::kTiming:
             return {L"Original", L"Enhanced (milliseconds)"};
         case lc::kScaleOrFiltering: {

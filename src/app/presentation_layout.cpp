@@ -10,39 +10,20 @@ namespace {
 
 constexpr std::int32_t kUnitLines = 240;
 
-struct DisplayShape {
-    std::int32_t width;
-    std::int32_t height;
-};
-
-DisplayShape shapeOfCanvas(std::int32_t canvasWidth) {
-    if (canvasWidth == 864) {
-        return {32, 9};
+// The entry of the first view with this canvas width; std::invalid_argument "Invalid native
+// display canvas" for a width no view has.
+const PresentationViewEntry& entryOfCanvas(std::int32_t canvasWidth) {
+    const std::optional<PresentationView> view = viewOfCanvasWidth(canvasWidth);
+    if (!view) {
+        throw std::invalid_argument("Invalid native display canvas");
     }
-    if (canvasWidth == 432) {
-        return {16, 9};
-    }
-    return {4, 3};
+    return presentationViewEntry(*view);
 }
 
-AspectMode aspectOfCanvas(std::int32_t canvasWidth) {
-    if (canvasWidth == 864) {
-        return AspectMode::Ultrawide;
-    }
-    if (canvasWidth == 432) {
-        return AspectMode::Widescreen;
-    }
-    return AspectMode::Original;
-}
-
-std::int32_t factorByWidth(std::int32_t canvasWidth, std::int32_t clientWidth) {
-    if (canvasWidth == 864) {
-        return (3 * clientWidth + 1) / 2560;
-    }
-    if (canvasWidth == 432) {
-        return (3 * clientWidth + 1) / 1280;
-    }
-    return clientWidth / 320;
+// How many whole units of 240 lines at the shape the client width holds, rounded as
+// widthForScale rounds.
+std::int32_t factorByWidth(const DisplayShape& shape, std::int32_t clientWidth) {
+    return (shape.height * clientWidth + shape.height / 3) / (kUnitLines * shape.width);
 }
 
 std::int32_t fittedLength(std::int32_t source, double scale, std::int32_t area) {
@@ -72,21 +53,14 @@ PresentationRect fitPresentationImage(std::int32_t sourceWidth, std::int32_t sou
 }
 
 std::int32_t widthForScale(AspectMode aspect, std::int32_t factor) {
-    if (aspect == AspectMode::Widescreen) {
-        return (1280 * factor + 1) / 3;
-    }
-    if (aspect == AspectMode::Ultrawide) {
-        return (2560 * factor + 1) / 3;
-    }
-    return 320 * factor;
+    const DisplayShape shape = aspectEntry(aspect).shape;
+    return (kUnitLines * shape.width * factor + shape.height / 3) / shape.height;
 }
 
 PresentationRect presentationRect(std::int32_t clientWidth, std::int32_t clientHeight,
                                   const DisplaySettings& settings, std::int32_t canvasWidth) {
     if (canvasWidth == 0) {
-        canvasWidth = settings.aspect == AspectMode::Ultrawide    ? 864
-                      : settings.aspect == AspectMode::Widescreen ? 432
-                                                                  : 320;
+        canvasWidth = aspectEntry(settings.aspect).layout.canvasWidth;
     }
     if (clientWidth <= 0 || clientHeight <= 0) {
         return {};
@@ -94,14 +68,15 @@ PresentationRect presentationRect(std::int32_t clientWidth, std::int32_t clientH
     if (settings.scaling == ScalingMode::Stretch) {
         return {0, 0, clientWidth, clientHeight};
     }
-    const DisplayShape shape = shapeOfCanvas(canvasWidth);
+    const PresentationViewEntry& view = entryOfCanvas(canvasWidth);
+    const DisplayShape shape = view.shape;
     const PresentationRect fitRect =
         fitPresentationImage(shape.width, shape.height, clientWidth, clientHeight, false);
     if (settings.scaling != ScalingMode::Integer) {
         return fitRect;
     }
     const std::int32_t fits =
-        std::min(factorByWidth(canvasWidth, clientWidth), clientHeight / kUnitLines);
+        std::min(factorByWidth(shape, clientWidth), clientHeight / kUnitLines);
     if (fits < 1) {
         return fitRect;
     }
@@ -110,22 +85,22 @@ PresentationRect presentationRect(std::int32_t clientWidth, std::int32_t clientH
     if (settings.integerScale != 0 && settings.integerScale < static_cast<std::uint32_t>(fits)) {
         factor = static_cast<std::int32_t>(settings.integerScale);
     }
-    const std::int32_t width = widthForScale(aspectOfCanvas(canvasWidth), factor);
+    const std::int32_t width = widthForScale(view.view, factor);
     const std::int32_t height = kUnitLines * factor;
     return {(clientWidth - width) / 2, (clientHeight - height) / 2, width, height};
 }
 
 std::int32_t canvasWidthOfPixelCount(std::size_t pixelCount) {
-    for (const std::int32_t width : {320, 432, 864}) {
-        if (pixelCount == static_cast<std::size_t>(width) * 200) {
-            return width;
+    for (const PresentationViewEntry& entry : kPresentationViews) {
+        if (pixelCount == static_cast<std::size_t>(entry.layout.canvasWidth) * kCanvasHeight) {
+            return entry.layout.canvasWidth;
         }
     }
     throw std::invalid_argument("Invalid native display canvas");
 }
 
 PresentationRect canvasDestination(const PresentationRect& placed, std::int32_t canvasWidth) {
-    if (canvasWidth == 320) {
+    if (!entryOfCanvas(canvasWidth).layout.wide) {
         return placed;
     }
     const std::int32_t width = (81 * placed.width + 40) / 80;

@@ -24,23 +24,26 @@ PresentationRect fitPresentationImage(std::int32_t sourceWidth, std::int32_t sou
                                       std::int32_t areaWidth, std::int32_t areaHeight,
                                       bool wholeFactorsOnly);
 
-// The client width of `factor` units of 240 lines at `aspect`: 320 per unit at 4:3, a third of
-// 1280 at 16:9 and of 2560 at 32:9 (rounded down after adding one, so 427 and 853 at factor 1).
+// The client width of `factor` units of 240 lines at the aspect's display shape, rounded down
+// after adding a third of a pixel (320 per unit at 4:3; 427 and 853 at factor 1 at 16:9 and
+// 32:9).
 std::int32_t widthForScale(AspectMode aspect, std::int32_t factor);
 
-// Where the canvas goes in the client area. The picture is placed by its display shape: a
-// 320-wide canvas at 4:3, 432 at 16:9, 864 at 32:9; `canvasWidth` 0 takes the shape of the
-// settings' aspect.
+// Where the canvas goes in the client area. The picture is placed by the display shape of the
+// view its canvas width belongs to (the first view of that width); `canvasWidth` 0 takes the
+// settings' aspect. std::invalid_argument "Invalid native display canvas" for a width no view
+// has.
 PresentationRect presentationRect(std::int32_t clientWidth, std::int32_t clientHeight,
                                   const DisplaySettings& settings, std::int32_t canvasWidth);
 
-// The canvas width of a canvas of `pixelCount` pixels: 320, 432 or 864 (times 200 rows).
+// The canvas width of a canvas of `pixelCount` pixels: a view's canvas width (times 200 rows).
 // Throws std::invalid_argument "Invalid native display canvas" for any other size.
 std::int32_t canvasWidthOfPixelCount(std::size_t pixelCount);
 
-// Where a canvas is drawn for the placement `placed`: a 320-wide canvas exactly there; the wide
-// canvases 81/80 as wide, centred, so that the clip to `placed` cuts about 1/160 of the picture
-// at each side (their outermost columns are not meant to be seen).
+// Where a canvas is drawn for the placement `placed`: a narrow view's canvas exactly there; the
+// wide views' canvases 81/80 as wide, centred, so that the clip to `placed` cuts about 1/160 of
+// the picture at each side (their outermost columns are not meant to be seen).
+// std::invalid_argument "Invalid native display canvas" for a width no view has.
 PresentationRect canvasDestination(const PresentationRect& placed, std::int32_t canvasWidth);
 
 }  // namespace tvn::app

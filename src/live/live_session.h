@@ -167,7 +167,7 @@ public:
     // the race start; the indices themselves while a palette picture is made).
     const PaletteColours& presentationPalette() const { return presentationAssets_.palette; }
 
-    // The race pictures, each into the session's canvas (320, 432 or 864 wide by view):
+    // The race pictures, each into the session's canvas (as wide as the view's canvas):
     // the live picture at `alpha` of the tick between the two newest frames, blended when
     // `interpolate` is set (otherwise the newest frame as captured).
     const PresentationCanvas& renderLiveFrame(double alpha, bool interpolate, std::int32_t view);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "live/live_session.h"
 #include "records/enhanced_clock_drawing.h"
@@ -23,18 +24,22 @@ RenderPalette renderPaletteOf(const PaletteColours& colours) {
     return palette;
 }
 
-// The plan kept for a wide canvas of this size.
+// The plan kept for a wide canvas of this size: its view's. std::invalid_argument "Invalid
+// widescreen frame canvas" for a canvas that is no wide view's.
 std::size_t cagePlanSlot(std::size_t canvasPixels) {
-    return canvasPixels == kWidescreenCanvasPixels ? 0 : 1;
+    const std::optional<PresentationView> view = wideViewOfCanvas(canvasPixels);
+    if (!view) {
+        throw std::invalid_argument("Invalid widescreen frame canvas");
+    }
+    return static_cast<std::size_t>(*view);
 }
 
 }  // namespace
 
 void RacePictureComposer::prepare(const PresentationAssets& assets, std::uint64_t generation) {
-    // The ultrawide view's buffers hold every other view's: prepared for it, a race's first
+    // The widest view's buffers hold every other view's: prepared for it, a race's first
     // picture in any view only shrinks them or keeps them as they are.
-    const PresentationViewLayout layout =
-        presentationViewLayout(static_cast<std::int32_t>(PresentationView::ultrawide));
+    const PresentationViewLayout layout = presentationViewEntry(widestPresentationView()).layout;
     const std::size_t canvasPixels = static_cast<std::size_t>(layout.canvasWidth) * kCanvasHeight;
     // The canvas keeps the last race's picture; a session's first race starts from black.
     if (canvas_.empty()) {
@@ -47,18 +52,20 @@ void RacePictureComposer::prepare(const PresentationAssets& assets, std::uint64_
     layerClear_ = true;
     prepareTrackRenderer(renderer_, layout.viewport);
     prepareGhostBuffers(ghostBuffers_, layout.viewport);
-    for (const WidescreenFrame* frame : {&assets.frame432, &assets.frame864}) {
-        const std::size_t pixels = frame->indices.size();
-        if (pixels != kWidescreenCanvasPixels && pixels != kUltrawideCanvasPixels) {
+    for (const PresentationViewEntry& entry : kPresentationViews) {
+        const WidescreenFrame& frame = assets.wideFrame(entry.view);
+        const std::size_t pixels = frame.indices.size();
+        if (!entry.layout.wide ||
+            pixels != static_cast<std::size_t>(entry.layout.canvasWidth) * kCanvasHeight) {
             continue;
         }
         // New assets are always compared in full: a generation given here may be one that
         // other assets had before, when their race failed to begin.
-        const std::size_t slot = cagePlanSlot(pixels);
+        const auto slot = static_cast<std::size_t>(entry.view);
         cagePlanGenerations_[slot].reset();
         WidescreenCagePlan& plan = cagePlans_[slot];
-        if (!plan.matches(*frame, assets.palette, pixels)) {
-            plan.rebuild(*frame, assets.palette, pixels);
+        if (!plan.matches(frame, assets.palette, pixels)) {
+            plan.rebuild(frame, assets.palette, pixels);
         }
         cagePlanGenerations_[slot] = generation;
     }
@@ -167,7 +174,7 @@ void RacePictureComposer::drawCockpit(const LiveSession& session, const RacePict
                                       const PresentationViewLayout& layout,
                                       const SoftwareObjectFrame& objects) {
     const PresentationAssets& assets = session.presentationAssets();
-    if (request.view == 1) {
+    if (request.view == static_cast<std::int32_t>(PresentationView::Extended)) {
         compositeCockpitExterior(assets, canvas_);
     } else if (layout.wide && paletteMode_) {
         wideLayer_.assign(canvas_.size(), kTransparentPixel);
@@ -178,11 +185,10 @@ void RacePictureComposer::drawCockpit(const LiveSession& session, const RacePict
         layer_.assign(std::size_t{320} * kCanvasHeight, kTransparentPixel);
     } else if (layout.wide) {
         // The frame's colours and alphas are the race's; only the cockpit body changes.
-        const WidescreenFrame& frame =
-            canvas_.size() == kWidescreenCanvasPixels ? assets.frame432 : assets.frame864;
         // While the session's assets stay the same, the plan's frame was found equal to
         // theirs already and only the palette (swapped for a palette picture) can differ.
         const std::size_t slot = cagePlanSlot(canvas_.size());
+        const WidescreenFrame& frame = assets.wideFrames[slot];
         WidescreenCagePlan& plan = cagePlans_[slot];
         std::optional<std::uint64_t>& checked = cagePlanGenerations_[slot];
         const std::uint64_t generation = session.presentationAssetsGeneration();
@@ -222,7 +228,9 @@ void RacePictureComposer::drawFrameLayers(const LiveSession& session,
         }
     }
     if (request.cockpit) {
-        drawCockpitWheelsAndFlames(assets, objects, target, request.view != 0, !layout.wide);
+        drawCockpitWheelsAndFlames(
+            assets, objects, target,
+            request.view != static_cast<std::int32_t>(PresentationView::Original), !layout.wide);
     }
     if (base != nullptr && request.cockpit) {
         paintPanel(session, request, target);

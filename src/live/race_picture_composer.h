@@ -44,8 +44,8 @@ public:
     // Called as a race begins, so that its first picture in any view costs no more than the
     // others: the renderer's and the ghost's buffers sized for the widest view and cleared, the
     // layers ready, room for the widest picture in the canvas (which keeps the last race's
-    // picture, or is a black one before the session's first) and the cage plans of both wide
-    // views. A frame of the wrong size gets no plan here; its picture refuses it as before.
+    // picture, or is a black one before the session's first) and the cage plans of every wide
+    // view. A frame of the wrong size gets no plan here; its picture refuses it as before.
     // `generation` is the one the session gives these assets (presentationAssetsGeneration): while
     // it stays, the plans' frames are not compared again.
     void prepare(const PresentationAssets& assets, std::uint64_t generation);
@@ -85,11 +85,12 @@ private:
 
     PresentationCanvas canvas_;
     PresentationCanvas layer_;
-    bool layerClear_ = false;                      // the layer is 320 x 200 and wholly transparent
-    PresentationCanvas wideLayer_;                 // the palette picture's frame and cockpit layer
-    std::array<WidescreenCagePlan, 2> cagePlans_;  // the 432- and the 864-wide canvas
+    bool layerClear_ = false;       // the layer is 320 x 200 and wholly transparent
+    PresentationCanvas wideLayer_;  // the palette picture's frame and cockpit layer
+    // By view number, the wide views' only.
+    std::array<WidescreenCagePlan, kPresentationViewCount> cagePlans_;
     // The assets' generation each plan's frame was last found equal to; none at first.
-    std::array<std::optional<std::uint64_t>, 2> cagePlanGenerations_;
+    std::array<std::optional<std::uint64_t>, kPresentationViewCount> cagePlanGenerations_;
     std::int32_t canvasWidth_ = 0;
     TrackRenderer renderer_;
     GhostRenderBuffers ghostBuffers_;

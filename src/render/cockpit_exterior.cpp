@@ -124,7 +124,8 @@ CockpitExteriorMask buildCockpitExteriorMask(const PlanarImage& picture) {
 
 WidescreenFrame buildWidescreenFrame(const PlanarImage& picture, const CockpitExteriorMask& mask,
                                      std::uint32_t width) {
-    if ((width != 432 && width != 864) || !validPicture(picture) || mask.size() != kPixels) {
+    if (!wideViewOfCanvas(std::size_t{width} * kHeight) || !validPicture(picture) ||
+        mask.size() != kPixels) {
         throw std::invalid_argument("Invalid widescreen frame source");
     }
     const double k = braceSlope(picture);
@@ -163,6 +164,16 @@ WidescreenFrame buildWidescreenFrame(const PlanarImage& picture, const CockpitEx
         }
     }
     return frame;
+}
+
+void buildWidescreenFrames(PresentationAssets& assets) {
+    for (const PresentationViewEntry& entry : kPresentationViews) {
+        if (entry.layout.wide) {
+            assets.wideFrame(entry.view) =
+                buildWidescreenFrame(assets.cockpit, assets.exteriorMask,
+                                     static_cast<std::uint32_t>(entry.layout.canvasWidth));
+        }
+    }
 }
 
 }  // namespace tvn

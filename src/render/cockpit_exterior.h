@@ -17,11 +17,14 @@ std::uint8_t cockpitIndexWithGapFix(const PlanarImage& picture, std::uint32_t x,
 // 288..319). std::invalid_argument "Invalid cockpit mask source" unless 320 x 200.
 CockpitExteriorMask buildCockpitExteriorMask(const PlanarImage& picture);
 
-// The widescreen frame of width 432 or 864: the cockpit outside the 3D window and the exterior,
-// centred, with its side braces continued into the margins along the slope of their colour-12
-// highlight. std::invalid_argument "Invalid widescreen frame source", "Missing original brace
-// highlight", "Missing original side interior".
+// The widescreen frame of a wide view's canvas width: the cockpit outside the 3D window and the
+// exterior, centred, with its side braces continued into the margins along the slope of their
+// colour-12 highlight. std::invalid_argument "Invalid widescreen frame source", "Missing original
+// brace highlight", "Missing original side interior".
 WidescreenFrame buildWidescreenFrame(const PlanarImage& picture, const CockpitExteriorMask& mask,
                                      std::uint32_t width);
+
+// The frame of every wide view, from the assets' cockpit picture and exterior mask.
+void buildWidescreenFrames(PresentationAssets& assets);
 
 }  // namespace tvn

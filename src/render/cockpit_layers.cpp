@@ -28,11 +28,7 @@ void requireMask(const PresentationAssets& assets) {
 }
 
 bool wideCanvas(std::size_t pixels) {
-    return pixels == kWidescreenCanvasPixels || pixels == kUltrawideCanvasPixels;
-}
-
-const WidescreenFrame& frameFor(const PresentationAssets& assets, std::size_t pixels) {
-    return pixels == kWidescreenCanvasPixels ? assets.frame432 : assets.frame864;
+    return wideViewOfCanvas(pixels).has_value();
 }
 
 bool outsideWindow(std::uint32_t x, std::uint32_t y) {
@@ -220,11 +216,11 @@ void compositeCockpitExterior(const PresentationAssets& assets, PresentationCanv
 }
 
 void fillWidescreenFrame(const PresentationAssets& assets, PresentationCanvas& canvas) {
-    if (!wideCanvas(canvas.size()) ||
-        frameFor(assets, canvas.size()).indices.size() != canvas.size()) {
+    const WidescreenFrame* wide = widescreenFrameOfCanvas(assets, canvas.size());
+    if (wide == nullptr || wide->indices.size() != canvas.size()) {
         throw std::invalid_argument("Invalid widescreen frame canvas");
     }
-    const std::vector<std::uint8_t>& frame = frameFor(assets, canvas.size()).indices;
+    const std::vector<std::uint8_t>& frame = wide->indices;
     for (std::size_t i = 0; i < canvas.size(); ++i) {
         if (frame[i] != kNoFramePixel) {
             canvas[i] = assets.palette[frame[i] & 15];
@@ -264,10 +260,11 @@ void moveCentredForeground(PresentationCanvas& layer, PresentationCanvas& canvas
 
 void blendTranslucentCage(const PresentationAssets& assets, const PresentationCanvas& layer,
                           PresentationCanvas& canvas, bool paletteMode) {
-    if (!wideCanvas(canvas.size()) || layer.size() != canvas.size()) {
+    const WidescreenFrame* wide = widescreenFrameOfCanvas(assets, canvas.size());
+    if (wide == nullptr || layer.size() != canvas.size()) {
         throw std::invalid_argument("Invalid translucent cage canvas");
     }
-    const WidescreenFrame& frame = frameFor(assets, canvas.size());
+    const WidescreenFrame& frame = *wide;
     if (frame.indices.size() != canvas.size()) {
         throw std::invalid_argument("Invalid side-frame geometry");
     }

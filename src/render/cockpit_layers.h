@@ -38,10 +38,10 @@ void drawOriginalBackground(const PresentationAssets& assets, PresentationCanvas
 // The extended view: the cockpit over the wider 3D picture wherever it is not exterior.
 void compositeCockpitExterior(const PresentationAssets& assets, PresentationCanvas& canvas);
 
-// The widescreen frame of the canvas's width into a 432- or 864-wide canvas.
+// The widescreen frame of the canvas's width into a wide view's canvas.
 void fillWidescreenFrame(const PresentationAssets& assets, PresentationCanvas& canvas);
 
-// A 320-wide layer centred into a 432- or 864-wide canvas, transparent pixels skipped.
+// A 320-wide layer centred into a wide view's canvas, transparent pixels skipped.
 void compositeCentredForeground(const PresentationCanvas& layer, PresentationCanvas& canvas);
 
 // As compositeCentredForeground, and leaves the layer transparent for the next picture's layers:

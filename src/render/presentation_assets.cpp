@@ -76,6 +76,12 @@ SoftwareObject readObject(std::span<const std::uint8_t> image, std::uint32_t k,
 
 }  // namespace
 
+const WidescreenFrame* widescreenFrameOfCanvas(const PresentationAssets& assets,
+                                               std::size_t canvasPixels) {
+    const std::optional<PresentationView> view = wideViewOfCanvas(canvasPixels);
+    return view ? &assets.wideFrame(*view) : nullptr;
+}
+
 PresentationAssets buildPresentationAssets(std::span<const std::uint8_t> payload,
                                            std::span<const std::uint8_t> image) {
     if (image.data() == nullptr || image.size() != ChipRamImage::kSize) {
@@ -89,8 +95,7 @@ PresentationAssets buildPresentationAssets(std::span<const std::uint8_t> payload
     assets.cockpit = decodePlanarRlePicture(
         {payload.subspan(picture), kPictureWidth, kPictureHeight, kPicturePlanes});
     assets.exteriorMask = buildCockpitExteriorMask(assets.cockpit);
-    assets.frame432 = buildWidescreenFrame(assets.cockpit, assets.exteriorMask, 432);
-    assets.frame864 = buildWidescreenFrame(assets.cockpit, assets.exteriorMask, 864);
+    buildWidescreenFrames(assets);
     const std::uint32_t palette = payloadOffsetOf(pa::kCockpitPalette);
     for (std::uint32_t i = 0; i < assets.palette.size(); ++i) {
         assets.palette[i] =

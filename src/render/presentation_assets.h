@@ -7,6 +7,7 @@
 
 #include "picture/original_palette.h"
 #include "picture/planar_image.h"
+#include "render/presentation_view.h"
 
 namespace tvn {
 
@@ -29,7 +30,7 @@ using CockpitExteriorMask = std::vector<std::uint8_t>;
 // The cockpit extended sideways for a wide picture: W x 200 palette indices, 255 where
 // neither the frame nor the cockpit has a pixel.
 struct WidescreenFrame {
-    std::uint32_t width = 0;  // 432 or 864
+    std::uint32_t width = 0;  // a wide view's canvas width
     std::vector<std::uint8_t> indices;
 
     friend bool operator==(const WidescreenFrame&, const WidescreenFrame&) = default;
@@ -40,12 +41,24 @@ struct WidescreenFrame {
 struct PresentationAssets {
     PlanarImage cockpit;  // 320 x 200 palette indices
     CockpitExteriorMask exteriorMask;
-    WidescreenFrame frame432;
-    WidescreenFrame frame864;
+    // By view number; the narrow views' frames stay empty.
+    std::array<WidescreenFrame, kPresentationViewCount> wideFrames;
     PaletteColours palette{};
     std::array<SoftwareObject, kSoftwareObjectCount> objects;  // 37..48 stay empty
     std::array<std::uint8_t, kCockpitFontBytes> cockpitFont{};
+
+    WidescreenFrame& wideFrame(PresentationView view) {
+        return wideFrames[static_cast<std::size_t>(view)];
+    }
+    const WidescreenFrame& wideFrame(PresentationView view) const {
+        return wideFrames[static_cast<std::size_t>(view)];
+    }
 };
+
+// The frame of the wide view whose canvas has this many pixels, or null for a canvas that is
+// no wide view's (never another view's frame).
+const WidescreenFrame* widescreenFrameOfCanvas(const PresentationAssets& assets,
+                                               std::size_t canvasPixels);
 
 // From the game payload (the cockpit picture and palette) and the prepared image (the font and
 // the software objects as the image build laid them out). Failures are std::invalid_argument:

@@ -7,15 +7,13 @@
 // The race picture's canvases and the integer blend rules of its translucent wide views.
 namespace tvn {
 
-// W x 200 pixels 0x00RRGGBB, W = 320, 432 or 864; palette indices (and packed pairs) instead of
-// colours while the palette mode runs.
+// W x 200 pixels 0x00RRGGBB, W the view's canvas width; palette indices (and packed pairs) instead
+// of colours while the palette mode runs.
 using PresentationCanvas = std::vector<std::uint32_t>;
 
 inline constexpr std::uint32_t kTransparentPixel = 0x1000000;  // in the intermediate layers
 inline constexpr std::uint32_t kCanvasHeight = 200;
 inline constexpr std::size_t kOriginalCanvasPixels = 320 * 200;
-inline constexpr std::size_t kWidescreenCanvasPixels = 432 * 200;
-inline constexpr std::size_t kUltrawideCanvasPixels = 864 * 200;
 
 // Per channel (alpha x a + (scale - alpha) x b + scale / 2) / scale, truncated.
 constexpr std::uint32_t blendColour(std::uint32_t a, std::uint32_t b, std::uint32_t alpha,

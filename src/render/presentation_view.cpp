@@ -18,19 +18,68 @@ std::uint32_t displaced(std::uint32_t word, double displacement) {
 
 }  // namespace
 
-PresentationViewLayout presentationViewLayout(std::int32_t view) {
-    switch (view) {
-        case 0:
-            return {320, RenderViewport{0, false, 0}, 0, false};
-        case 1:
-            return {320, RenderViewport{32, true, 0}, 16, false};
-        case 2:
-            return {432, RenderViewport{88, true, 56}, 16, true};
-        case 3:
-            return {864, RenderViewport{304, true, 56}, 16, true};
-        default:
-            throw std::invalid_argument("Invalid presentation view");
+const PresentationViewEntry& presentationViewEntry(std::int64_t view) {
+    if (view < 0 || view >= std::int64_t{kPresentationViewCount}) {
+        throw std::invalid_argument("Invalid presentation view");
     }
+    return kPresentationViews[view];
+}
+
+const PresentationViewEntry& presentationViewEntry(PresentationView view) {
+    return presentationViewEntry(static_cast<std::int64_t>(view));
+}
+
+PresentationViewLayout presentationViewLayout(std::int32_t view) {
+    return presentationViewEntry(std::int64_t{view}).layout;
+}
+
+std::optional<PresentationView> viewOfCanvasWidth(std::int32_t canvasWidth) {
+    for (const PresentationViewEntry& entry : kPresentationViews) {
+        if (entry.layout.canvasWidth == canvasWidth) {
+            return entry.view;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<PresentationView> wideViewOfCanvas(std::size_t canvasPixels) {
+    for (const PresentationViewEntry& entry : kPresentationViews) {
+        if (entry.layout.wide &&
+            static_cast<std::size_t>(entry.layout.canvasWidth) * kCanvasHeight == canvasPixels) {
+            return entry.view;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<PresentationView> viewOfToolName(std::string_view name) {
+    for (const PresentationViewEntry& entry : kPresentationViews) {
+        if (entry.toolName == name) {
+            return entry.view;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string presentationViewToolNames(std::string_view separator) {
+    std::string names;
+    for (const PresentationViewEntry& entry : kPresentationViews) {
+        if (!names.empty()) {
+            names += separator;
+        }
+        names += entry.toolName;
+    }
+    return names;
+}
+
+PresentationView widestPresentationView() {
+    const PresentationViewEntry* widest = &kPresentationViews[0];
+    for (const PresentationViewEntry& entry : kPresentationViews) {
+        if (entry.layout.canvasWidth > widest->layout.canvasWidth) {
+            widest = &entry;
+        }
+    }
+    return widest->view;
 }
 
 bool PresentationViewRequest::movesCamera() const {

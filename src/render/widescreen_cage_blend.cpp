@@ -30,8 +30,7 @@ bool WidescreenCagePlan::matchesPalette(const PaletteColours& palette,
 
 void WidescreenCagePlan::rebuild(const WidescreenFrame& frame, const PaletteColours& palette,
                                  std::size_t canvasPixels) {
-    if ((canvasPixels != kWidescreenCanvasPixels && canvasPixels != kUltrawideCanvasPixels) ||
-        frame.indices.size() != canvasPixels) {
+    if (!wideViewOfCanvas(canvasPixels) || frame.indices.size() != canvasPixels) {
         throw std::invalid_argument("Invalid widescreen frame canvas");
     }
     // Until it is complete the plan matches nothing.

@@ -21,7 +21,7 @@ public:
     // matches without the frame, for a caller that knows the frame is one the plan matched.
     bool matchesPalette(const PaletteColours& palette, std::size_t canvasPixels) const;
 
-    // From the frame of a 432- or 864-wide canvas. Fails with std::invalid_argument "Invalid
+    // From the frame of a wide view's canvas. Fails with std::invalid_argument "Invalid
     // widescreen frame canvas" when the frame does not have the canvas's size.
     void rebuild(const WidescreenFrame& frame, const PaletteColours& palette,
                  std::size_t canvasPixels);

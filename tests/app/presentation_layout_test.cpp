@@ -187,6 +187,23 @@ TEST(CanvasDestination, WidensTheWideCanvasesSoTheClipCutsTheirEdges) {
     EXPECT_EQ(canvasDestination({213, 60, 3413, 960}, 864), (PresentationRect{192, 60, 3456, 960}));
 }
 
+TEST(CanvasDestination, RefusesAWidthNoViewHasInsteadOfPlacingItAsAnother) {
+    // 640 would have been widened as a wide canvas, and placed at 4:3 by presentationRect.
+    for (const std::int32_t width : {640, 433, 319}) {
+        EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>([&] {
+                      canvasDestination({0, 0, 1280, 720}, width);
+                  }),
+                  "Invalid native display canvas")
+            << width;
+        EXPECT_EQ(fixtures::thrownMessage<std::invalid_argument>([&] {
+                      presentationRect(
+                          1280, 720, settingsOf(ScalingMode::Fit, AspectMode::Original, 0), width);
+                  }),
+                  "Invalid native display canvas")
+            << width;
+    }
+}
+
 TEST(CanvasWidthOfPixelCount, AcceptsOnlyTheThreeCanvasSizes) {
     EXPECT_EQ(canvasWidthOfPixelCount(320 * 200), 320);
     EXPECT_EQ(canvasWidthOfPixelCount(432 * 200), 432);

@@ -144,7 +144,7 @@ TEST(LivePictures, EveryViewIsDrawnInTheCanvasPreparedAsTheRaceBegan) {
     session.beginLiveScene(test::raceReadyImage(), test::syntheticGamePayload(), L"");
     // Before the session's first picture the canvas is black, with room for the widest view.
     EXPECT_EQ(session.canvasWidth(), presentationViewLayout(3).canvasWidth);
-    EXPECT_EQ(session.canvas(), PresentationCanvas(kUltrawideCanvasPixels, 0))
+    EXPECT_EQ(session.canvas(), PresentationCanvas(std::size_t{864} * kCanvasHeight, 0))
         << "nothing is drawn before a picture is asked for";
     const std::uint32_t* prepared = session.canvas().data();
     // Narrow to widest and back: none of them moves the canvas.

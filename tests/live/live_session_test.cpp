@@ -141,7 +141,8 @@ TEST(LiveSession, EveryRaceStartTakesThePicturesMaterialAndAFailureKeepsThePrevi
     const ChipRamImage& image = test::raceReadyImage();
     EXPECT_EQ(session.presentationAssets().cockpit.pixels[90 * 320 + 5],
               fixtures::synthetic::screenPictureIndex(5, 90));
-    EXPECT_EQ(session.presentationAssets().frame432.indices.size(), 432u * 200);
+    EXPECT_EQ(session.presentationAssets().wideFrame(PresentationView::Widescreen).indices.size(),
+              432u * 200);
     EXPECT_EQ(session.wheelSprites(), decodeWheelSprites(image.bytes()));
     EXPECT_EQ(session.dustAnimationTable(), readDustAnimationTable(image));
     // The scene's panel starts as the image's, not reset, and its stage callback is set.

@@ -22,7 +22,9 @@
 namespace tvn {
 namespace {
 
-constexpr const char* kViewNames[] = {"original", "extended", "widescreen", "ultrawide"};
+std::string viewName(std::int32_t view) {
+    return std::string(presentationViewEntry(std::int64_t{view}).toolName);
+}
 
 std::string compareWithGolden(const std::string& name, const PresentationCanvas& canvas,
                               std::int32_t width) {
@@ -81,7 +83,7 @@ private:
 void expectAllViews(LiveSession& session, const std::string& scene) {
     for (std::int32_t view = 0; view < 4; ++view) {
         const PresentationCanvas& canvas = session.renderLiveFrame(1.0, true, view);
-        EXPECT_EQ(compareWithGolden(scene + "_" + kViewNames[view], canvas, session.canvasWidth()),
+        EXPECT_EQ(compareWithGolden(scene + "_" + viewName(view), canvas, session.canvasWidth()),
                   "");
     }
 }
@@ -194,7 +196,7 @@ TEST(RaceDepthProbes, TheGhostIsHiddenExactlyWhereNearRoadIsInFront) {
         const std::int32_t shift = (width - 320) / 2;
         for (const Probe& p : probes) {
             const auto at = static_cast<std::size_t>(p.y * width + p.x + shift);
-            EXPECT_EQ(sunk[at] != plain[at], p.shown) << kViewNames[view] << ": " << p.name;
+            EXPECT_EQ(sunk[at] != plain[at], p.shown) << viewName(view) << ": " << p.name;
         }
     }
 }
@@ -293,7 +295,7 @@ TEST(RacePictureGoldens, TheGhostAheadInTheWideViews) {
         request.view = view;
         const PresentationCanvas& canvas =
             race.session.renderView(1.0, request, ghostAhead(race.session, 0.0), kRaceGhost);
-        EXPECT_EQ(compareWithGolden(std::string("ghost_ahead_") + kViewNames[view], canvas,
+        EXPECT_EQ(compareWithGolden(std::string("ghost_ahead_") + viewName(view), canvas,
                                     race.session.canvasWidth()),
                   "");
     }
@@ -329,7 +331,7 @@ TEST(RaceDepthProbes, TheOpponentBeyondTheNearestRoadPieceShowsWholeInEveryView)
         for (const Probe& p : probes) {
             const auto at =
                 static_cast<std::size_t>((p.y + 16) * race.session.canvasWidth() + left + p.x);
-            EXPECT_EQ(canvas[at], p.colour) << kViewNames[view] << ": " << p.name;
+            EXPECT_EQ(canvas[at], p.colour) << viewName(view) << ": " << p.name;
         }
     }
 }

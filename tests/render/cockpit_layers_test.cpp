@@ -276,7 +276,7 @@ TEST(TranslucentCage, BlendsByRowAndSideFrameAlpha) {
     EXPECT_EQ(canvas[0 * 432 + 200], 0x402010u);
     EXPECT_EQ(canvas[90 * 432 + 200], blendColour(0xFF8040, 0, 50, 80));
     EXPECT_EQ(canvas[150 * 432 + 200], 0xFF8040u);
-    EXPECT_EQ(assets.frame432.indices[150 * 432 + 10], 7)
+    EXPECT_EQ(assets.wideFrame(PresentationView::Widescreen).indices[150 * 432 + 10], 7)
         << "the margin interior follows the row rule";
     EXPECT_EQ(canvas[150 * 432 + 10], 0xFF8040u);
     EXPECT_EQ(canvas[1], 0u) << "transparent layer pixels leave the canvas";
@@ -291,8 +291,8 @@ TEST(TranslucentCage, PacksPairsInPaletteModeWhereNotOpaque) {
     // The frame's pattern column next to the brace: frame index 10 or 6, not 7/8, on row 90 in
     // the margin (side alpha 52): a side-frame pair.
     const std::uint32_t x = 20;
-    ASSERT_NE(assets.frame432.indices[90 * 432 + x], 7);
-    ASSERT_NE(assets.frame432.indices[90 * 432 + x], 255);
+    ASSERT_NE(assets.wideFrame(PresentationView::Widescreen).indices[90 * 432 + x], 7);
+    ASSERT_NE(assets.wideFrame(PresentationView::Widescreen).indices[90 * 432 + x], 255);
     layer[90 * 432 + x] = 5;
     blendTranslucentCage(assets, layer, canvas, true);
     EXPECT_EQ(canvas[0 * 432 + 200], 256u + 3 + 16 * 5);

@@ -49,8 +49,7 @@ PresentationAssets testAssets() {
         }
     }
     assets.exteriorMask = buildCockpitExteriorMask(assets.cockpit);
-    assets.frame432 = buildWidescreenFrame(assets.cockpit, assets.exteriorMask, 432);
-    assets.frame864 = buildWidescreenFrame(assets.cockpit, assets.exteriorMask, 864);
+    buildWidescreenFrames(assets);
     for (std::uint32_t k = 0; k < kSoftwareObjectCount; ++k) {
         // Object k paints index (k mod 15) + 1, one word by four rows, its column 3 clear.
         assets.objects[k] = solidObject(1, 4, static_cast<std::uint8_t>(k % 15 + 1), 3);

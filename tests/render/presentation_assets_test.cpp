@@ -50,8 +50,8 @@ TEST(PresentationAssets, TakesThePictureThePaletteTheFontAndTheObjects) {
     EXPECT_EQ(assets.palette[12], 0xFFFFFFu);  // 0x777
     EXPECT_EQ(assets.cockpitFont[8 * ('1' - 32)], syn::fontGlyph('1')[0]);
     EXPECT_EQ(assets.exteriorMask.size(), 64000u);
-    EXPECT_EQ(assets.frame432.indices.size(), 432u * 200);
-    EXPECT_EQ(assets.frame864.indices.size(), 864u * 200);
+    EXPECT_EQ(assets.wideFrame(PresentationView::Widescreen).indices.size(), 432u * 200);
+    EXPECT_EQ(assets.wideFrame(PresentationView::Ultrawide).indices.size(), 864u * 200);
     // Object 0 (a wheel) runs 2 words by 64 rows up to object 1's data; object 13 is 1 x 10.
     EXPECT_EQ(assets.objects[0].width, 2u);
     EXPECT_EQ(assets.objects[0].rows, 64u);
@@ -267,15 +267,16 @@ TEST(WidescreenFrame, OnTheSyntheticCockpitTheSidesShowTheSceneryDownToTheBraces
         buildPresentationAssets(synthetic().payload, synthetic().image->bytes());
     for (const std::uint32_t d : {1u, 20u, 56u}) {
         for (const std::uint32_t x : {56 - d, 56 + 319 + d}) {
-            EXPECT_EQ(frameAt(assets.frame432, x, 98 + d), 255) << x;
-            EXPECT_EQ(frameAt(assets.frame432, x, 99 + d), 12) << x;
-            EXPECT_EQ(frameAt(assets.frame432, x, 101 + d), 10) << x;
+            EXPECT_EQ(frameAt(assets.wideFrame(PresentationView::Widescreen), x, 98 + d), 255) << x;
+            EXPECT_EQ(frameAt(assets.wideFrame(PresentationView::Widescreen), x, 99 + d), 12) << x;
+            EXPECT_EQ(frameAt(assets.wideFrame(PresentationView::Widescreen), x, 101 + d), 10) << x;
         }
     }
     // From d = 101 (off 115, the pattern from row 200) the ultrawide margins are all scenery.
     for (std::uint32_t y = 0; y < 200; ++y) {
-        ASSERT_EQ(frameAt(assets.frame864, 272 - 101, y), 255) << y;
-        ASSERT_EQ(frameAt(assets.frame864, 272 + 319 + 101, y), 255) << y;
+        ASSERT_EQ(frameAt(assets.wideFrame(PresentationView::Ultrawide), 272 - 101, y), 255) << y;
+        ASSERT_EQ(frameAt(assets.wideFrame(PresentationView::Ultrawide), 272 + 319 + 101, y), 255)
+            << y;
     }
 }
 
@@ -305,7 +306,8 @@ TEST(SyntheticCockpit, PiecesDrawnOverTheCockpitCoverNoScenery) {
                 ASSERT_GE(y, 100u) << "object " << k << " at " << x << "," << y;
                 ASSERT_FALSE(x >= 32 && x <= 287 && y <= 143) << "object " << k;
                 ASSERT_EQ(assets.exteriorMask[y * 320 + x], 0) << "object " << k;
-                ASSERT_EQ(frameAt(assets.frame432, 56 + x, y), index) << "object " << k;
+                ASSERT_EQ(frameAt(assets.wideFrame(PresentationView::Widescreen), 56 + x, y), index)
+                    << "object " << k;
             }
         }
     }

@@ -34,9 +34,32 @@ TEST(PresentationViewLayout, EachViewsCanvasAndNearTrackReach) {
         EXPECT_EQ(layout.wide, c.wide) << c.view;
         EXPECT_EQ(layout.viewport.rowWidth(), c.width) << "the 3D area's canvas is the picture";
     }
-    for (const std::int32_t view : {-1, 4}) {
+    for (const std::int32_t view : {-1, static_cast<std::int32_t>(kPresentationViewCount)}) {
         EXPECT_EQ(invalidArgumentOf([&] { presentationViewLayout(view); }),
                   "Invalid presentation view");
+    }
+}
+
+TEST(PresentationViewTable, FindsAViewOnlyByAWidthOrNameItHas) {
+    EXPECT_EQ(viewOfCanvasWidth(320), PresentationView::Original) << "the first of the 320s";
+    EXPECT_EQ(viewOfCanvasWidth(432), PresentationView::Widescreen);
+    EXPECT_EQ(viewOfCanvasWidth(864), PresentationView::Ultrawide);
+    EXPECT_EQ(wideViewOfCanvas(432 * 200), PresentationView::Widescreen);
+    EXPECT_EQ(wideViewOfCanvas(864 * 200), PresentationView::Ultrawide);
+    EXPECT_EQ(viewOfToolName("extended"), PresentationView::Extended);
+    EXPECT_EQ(widestPresentationView(), PresentationView::Ultrawide);
+    // A width or size no view has is refused, never taken for the nearest or the last view.
+    for (const std::int32_t width : {0, 319, 433, 640, 865}) {
+        EXPECT_EQ(viewOfCanvasWidth(width), std::nullopt) << width;
+        EXPECT_EQ(wideViewOfCanvas(std::size_t(width) * 200), std::nullopt) << width;
+    }
+    EXPECT_EQ(wideViewOfCanvas(320 * 200), std::nullopt) << "a narrow canvas has no frame";
+    EXPECT_EQ(wideViewOfCanvas(432 * 199), std::nullopt);
+    EXPECT_EQ(viewOfToolName("Ultrawide"), std::nullopt);
+    EXPECT_EQ(viewOfToolName("3"), std::nullopt);
+    for (const PresentationViewEntry& entry : kPresentationViews) {
+        EXPECT_EQ(entry.layout.viewport.rowWidth(), entry.layout.canvasWidth)
+            << entry.toolName << ": the 3D area's canvas is the picture";
     }
 }
 

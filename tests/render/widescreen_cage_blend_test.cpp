@@ -15,7 +15,8 @@ using layer_test::colourOf;
 using layer_test::testAssets;
 
 const WidescreenFrame& frameOf(const PresentationAssets& assets, std::uint32_t width) {
-    return width == 432 ? assets.frame432 : assets.frame864;
+    return width == 432 ? assets.wideFrame(PresentationView::Widescreen)
+                        : assets.wideFrame(PresentationView::Ultrawide);
 }
 
 // Colours that differ in every channel from pixel to pixel.
@@ -73,7 +74,8 @@ TEST(WidescreenCagePlan, BlendsAsTheFrameTheCentredForegroundAndTheCageDo) {
 TEST(WidescreenCagePlan, StretchesOfEveryLengthBlendAsTheThreeStepsDo) {
     PresentationAssets assets = testAssets();
     for (const std::uint32_t width : {432u, 864u}) {
-        WidescreenFrame& frame = width == 432 ? assets.frame432 : assets.frame864;
+        WidescreenFrame& frame = width == 432 ? assets.wideFrame(PresentationView::Widescreen)
+                                              : assets.wideFrame(PresentationView::Ultrawide);
         for (std::uint32_t y = 0; y < 200; ++y) {
             std::uint32_t x = 0;
             for (std::uint32_t stretch = 0; x < width; ++stretch) {
@@ -101,25 +103,28 @@ TEST(WidescreenCagePlan, HandWorkedPixels) {
     foreground[0 * 320 + 144] = 0xFF8040;
     PresentationCanvas canvas = canvasOf(432 * 200, 0);
     WidescreenCagePlan plan;
-    plan.rebuild(assets.frame432, assets.palette, canvas.size());
+    plan.rebuild(assets.wideFrame(PresentationView::Widescreen), assets.palette, canvas.size());
     plan.blend(foreground, canvas);
     EXPECT_EQ(canvas[0 * 432 + 200], 0x402010u);
-    ASSERT_EQ(assets.frame432.indices[150 * 432 + 10], 7);
+    ASSERT_EQ(assets.wideFrame(PresentationView::Widescreen).indices[150 * 432 + 10], 7);
     EXPECT_EQ(canvas[150 * 432 + 10], colourOf(7));
-    ASSERT_EQ(assets.frame432.indices[0 * 432 + 10], 255);
+    ASSERT_EQ(assets.wideFrame(PresentationView::Widescreen).indices[0 * 432 + 10], 255);
     EXPECT_EQ(canvas[0 * 432 + 10], 0u);
 }
 
 TEST(WidescreenCagePlan, MatchesOnlyItsFramePaletteAndSizeAndRefusesOtherCanvases) {
     const PresentationAssets assets = testAssets();
     WidescreenCagePlan plan;
-    plan.rebuild(assets.frame864, assets.palette, 864 * 200);
-    EXPECT_TRUE(plan.matches(assets.frame864, assets.palette, 864 * 200));
-    EXPECT_FALSE(plan.matches(assets.frame432, assets.palette, 432 * 200));
+    plan.rebuild(assets.wideFrame(PresentationView::Ultrawide), assets.palette, 864 * 200);
+    EXPECT_TRUE(
+        plan.matches(assets.wideFrame(PresentationView::Ultrawide), assets.palette, 864 * 200));
+    EXPECT_FALSE(
+        plan.matches(assets.wideFrame(PresentationView::Widescreen), assets.palette, 432 * 200));
     PaletteColours palette = assets.palette;
     palette[15] ^= 1;
-    EXPECT_FALSE(plan.matches(assets.frame864, palette, 864 * 200)) << "another palette";
-    WidescreenFrame frame = assets.frame864;
+    EXPECT_FALSE(plan.matches(assets.wideFrame(PresentationView::Ultrawide), palette, 864 * 200))
+        << "another palette";
+    WidescreenFrame frame = assets.wideFrame(PresentationView::Ultrawide);
     frame.indices[12345] ^= 1;
     EXPECT_FALSE(plan.matches(frame, assets.palette, 864 * 200)) << "another frame";
     // Without the frame only the palette and the canvas's size are compared.
@@ -127,14 +132,21 @@ TEST(WidescreenCagePlan, MatchesOnlyItsFramePaletteAndSizeAndRefusesOtherCanvase
     EXPECT_FALSE(plan.matchesPalette(palette, 864 * 200)) << "another palette";
     EXPECT_FALSE(plan.matchesPalette(assets.palette, 432 * 200)) << "another canvas";
 
-    EXPECT_EQ(invalidArgumentOf([&] { plan.rebuild(assets.frame432, assets.palette, 864 * 200); }),
+    EXPECT_EQ(invalidArgumentOf([&] {
+                  plan.rebuild(assets.wideFrame(PresentationView::Widescreen), assets.palette,
+                               864 * 200);
+              }),
               "Invalid widescreen frame canvas");
-    EXPECT_TRUE(plan.matches(assets.frame864, assets.palette, 864 * 200))
+    EXPECT_TRUE(
+        plan.matches(assets.wideFrame(PresentationView::Ultrawide), assets.palette, 864 * 200))
         << "a refused rebuild keeps the plan it had";
-    EXPECT_EQ(invalidArgumentOf([&] { plan.rebuild(assets.frame432, assets.palette, 64000); }),
+    EXPECT_EQ(invalidArgumentOf([&] {
+                  plan.rebuild(assets.wideFrame(PresentationView::Widescreen), assets.palette,
+                               64000);
+              }),
               "Invalid widescreen frame canvas");
 
-    plan.rebuild(assets.frame432, assets.palette, 432 * 200);
+    plan.rebuild(assets.wideFrame(PresentationView::Widescreen), assets.palette, 432 * 200);
     PresentationCanvas foreground = canvasOf(64000, kTransparentPixel);
     PresentationCanvas ultra = canvasOf(864 * 200, 0);
     EXPECT_EQ(invalidArgumentOf([&] { plan.blend(foreground, ultra); }),
