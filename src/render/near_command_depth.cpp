@@ -163,14 +163,15 @@ double NearRayCache::upTangent(double e) {
 
 float NearCommandDepth::pixelDepth(NearSpanCrossing a, NearSpanCrossing b, std::int32_t x,
                                    std::int32_t row, double padding, double verticalOffset) {
+    // A plane met overrides the span's own depth, which is then not worked out.
+    const double hit = planeDepth(x, row, padding, verticalOffset);
+    if (hit > 0.0) {
+        return static_cast<float>(hit);
+    }
     double depth = 0.0;
     if (a.depth > 0.0 && b.depth > 0.0) {
         const double j = a.x == b.x ? 0.0 : (x + 0.5 - a.x) / (b.x - a.x);
         depth = a.depth + (b.depth - a.depth) * j;
-    }
-    const double hit = planeDepth(x, row, padding, verticalOffset);
-    if (hit > 0.0) {
-        depth = hit;
     }
     return static_cast<float>(std::max(depth, 0.0));
 }
@@ -183,18 +184,11 @@ double NearCommandDepth::planeDepth(std::int32_t x, std::int32_t row, double pad
     if (planes_->empty()) {
         return 0.0;
     }
-    const double cr = rollCosine_;
-    const double sr = rollSine_;
     const double o = x + 0.5 - padding;
     const double h = row + 0.5 - verticalOffset;
-    const double p = o - 128.0;
-    const double l = h - 64.0;
-    const double s2 = rollSquares_;
-    constexpr double kRadiansPerUnit = 2.0 * std::numbers::pi / 65536.0;
-    const double u = ((p * cr - sr * l) / s2) * 32.0 * kRadiansPerUnit;
-    const double e = (transform_.pitchOffset + ((p * sr + cr * l) / s2) * 32.0) * kRadiansPerUnit;
-    // The ray is worked out only once a plane's box holds the pixel: most pixels under the
-    // ghost lie in no box, and the three calls cost more than the whole scan.
+    // The ray, its angles' two divisions included, is worked out only once a plane's box holds
+    // the pixel: most pixels under the ghost lie in no box, and the three calls cost more than
+    // the whole scan.
     bool rayKnown = false;
     double dx = 0.0;
     double dy = 0.0;
@@ -223,6 +217,15 @@ double NearCommandDepth::planeDepth(std::int32_t x, std::int32_t row, double pad
         }
         const NearDepthPlane& plane = *held.plane;
         if (!rayKnown) {
+            const double cr = rollCosine_;
+            const double sr = rollSine_;
+            const double p = o - 128.0;
+            const double l = h - 64.0;
+            const double s2 = rollSquares_;
+            constexpr double kRadiansPerUnit = 2.0 * std::numbers::pi / 65536.0;
+            const double u = ((p * cr - sr * l) / s2) * 32.0 * kRadiansPerUnit;
+            const double e =
+                (transform_.pitchOffset + ((p * sr + cr * l) / s2) * 32.0) * kRadiansPerUnit;
             if (rays_ != nullptr) {
                 const NearRayCache::Across across = rays_->across(u, x);
                 dx = across.tangent;
