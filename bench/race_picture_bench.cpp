@@ -95,8 +95,8 @@ void ultrawideRacePicture(benchmark::State& state) {
         *std::max_element(cpuPerFrame.begin() + 1, cpuPerFrame.end());
     report(cpuPerFrame, "cpu");
     report(perFrame, "wall");
-    state.counters["target_median_cpu_ms"] = kTargetMedianMs;
-    state.counters["target_worst_cpu_ms"] = kTargetWorstMs;
+    state.counters["target_median_ms"] = kTargetMedianMs;
+    state.counters["target_worst_ms"] = kTargetWorstMs;
 }
 
 BENCHMARK(ultrawideRacePicture)->Unit(benchmark::kMillisecond)->Iterations(3);
