@@ -25,6 +25,8 @@ namespace {
 constexpr int kFrames = 600;
 constexpr std::size_t kFirstTick = 60;
 constexpr double kFramesPerTick = 0.12 * 60.0;
+constexpr double kTargetMedianMs = 0.25;
+constexpr double kTargetWorstMs = 0.6;
 
 // The ghost 30 units ahead of the newest frame's camera along the straight's heading.
 tvn::runtime::GhostPose ghostAhead(const tvn::LiveSession& session) {
@@ -93,6 +95,8 @@ void ultrawideRacePicture(benchmark::State& state) {
         *std::max_element(cpuPerFrame.begin() + 1, cpuPerFrame.end());
     report(cpuPerFrame, "cpu");
     report(perFrame, "wall");
+    state.counters["target_median_ms"] = kTargetMedianMs;
+    state.counters["target_worst_ms"] = kTargetWorstMs;
 }
 
 BENCHMARK(ultrawideRacePicture)->Unit(benchmark::kMillisecond)->Iterations(3);

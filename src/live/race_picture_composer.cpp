@@ -50,6 +50,7 @@ void RacePictureComposer::prepare(const PresentationAssets& assets, std::uint64_
     reserveWritten(wideLayer_, canvasPixels);
     layer_.assign(kOriginalCanvasPixels, kTransparentPixel);
     layerClear_ = true;
+    chainLayer_.assign(kOriginalCanvasPixels, kTransparentPixel);
     prepareTrackRenderer(renderer_, layout.viewport);
     prepareGhostBuffers(ghostBuffers_, layout.viewport);
     for (const PresentationViewEntry& entry : kPresentationViews) {
@@ -220,8 +221,11 @@ void RacePictureComposer::drawFrameLayers(const LiveSession& session,
         drawParticles(assets, session.dustAnimationTable(), particles, base->particlePhase, target);
         if (request.cockpit) {
             if (next != nullptr) {
+                if (chainLayer_.size() != kOriginalCanvasPixels) {
+                    chainLayer_.assign(kOriginalCanvasPixels, kTransparentPixel);
+                }
                 drawChainObjectsInterpolated(assets, base->chainObjects, next->chainObjects,
-                                             request.fraction, target);
+                                             request.fraction, target, chainLayer_);
             } else {
                 drawChainObjects(assets, base->chainObjects, target);
             }

@@ -85,8 +85,9 @@ private:
 
     PresentationCanvas canvas_;
     PresentationCanvas layer_;
-    bool layerClear_ = false;       // the layer is 320 x 200 and wholly transparent
-    PresentationCanvas wideLayer_;  // the palette picture's frame and cockpit layer
+    bool layerClear_ = false;        // the layer is 320 x 200 and wholly transparent
+    PresentationCanvas wideLayer_;   // the palette picture's frame and cockpit layer
+    PresentationCanvas chainLayer_;  // 320 x 200 and transparent between pictures: a moving chain
     // By view number, the wide views' only.
     std::array<WidescreenCagePlan, kPresentationViewCount> cagePlans_;
     // The assets' generation each plan's frame was last found equal to; none at first.

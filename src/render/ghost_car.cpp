@@ -160,15 +160,60 @@ void rasterGhostQuad(const GhostTarget& target, const std::array<RenderPoint, 4>
     };
     const int rows = pieces(std::max(distance(p[0], p[1]), distance(p[3], p[2])));
     const int columns = pieces(std::max(distance(p[1], p[2]), distance(p[0], p[3])));
-    const auto at = [&](int r, int c) {
-        const double s = static_cast<double>(r) / rows;
-        const double t = static_cast<double>(c) / columns;
-        return lerp(lerp(p[0], p[1], s), lerp(p[3], p[2], s), t);
+    // The pieces share their corners: each corner of the grid is placed, and when in front of
+    // the eye plane projected, once. Plain values, so that the grid costs nothing to make: only
+    // its first (rows + 1) x (columns + 1) corners are set, each before it is read.
+    struct Corner {
+        double x, y, z;  // the point
+        double viewZ;
+        bool projected;
+        double screenX, screenY, depth;
+    };
+    std::array<Corner, 17 * 17> grid;
+    const auto corner = [&](int r, int c) -> Corner& { return grid[r * (columns + 1) + c]; };
+    const auto pointOf = [](const Corner& at) { return RenderPoint{at.x, at.y, at.z}; };
+    for (int r = 0; r <= rows; ++r) {
+        for (int c = 0; c <= columns; ++c) {
+            const double s = static_cast<double>(r) / rows;
+            const double t = static_cast<double>(c) / columns;
+            const RenderPoint point = lerp(lerp(p[0], p[1], s), lerp(p[3], p[2], s), t);
+            Corner& at = corner(r, c);
+            at.x = point.x;
+            at.y = point.y;
+            at.z = point.z;
+            at.viewZ = toObserverView(point, target.observer).z;
+            at.projected = false;
+        }
+    }
+    const auto vertexOf = [&](Corner& at) {
+        if (!at.projected) {
+            const RenderProjection projection =
+                projectRenderPoint(pointOf(at), target.observer, target.tables);
+            at.screenX = static_cast<double>(target.viewport.padding + projection.screenX);
+            at.screenY = static_cast<double>(target.viewport.verticalOffset() + projection.screenY);
+            at.depth = 1.0 / std::max(at.viewZ, 1.0);
+            at.projected = true;
+        }
+        return ViewportVertex{at.screenX, at.screenY, at.depth};
     };
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            clipGhostPiece(target, {at(r, c), at(r + 1, c), at(r + 1, c + 1), at(r, c + 1)},
-                           colour);
+            const std::array<Corner*, 4> piece{&corner(r, c), &corner(r + 1, c),
+                                               &corner(r + 1, c + 1), &corner(r, c + 1)};
+            const bool whole = std::all_of(piece.begin(), piece.end(),
+                                           [](const Corner* at) { return at->viewZ >= 1.0; });
+            if (!whole) {
+                clipGhostPiece(target,
+                               {pointOf(*piece[0]), pointOf(*piece[1]), pointOf(*piece[2]),
+                                pointOf(*piece[3])},
+                               colour);
+                continue;
+            }
+            // In front of the eye plane the piece is its own clipped polygon.
+            const std::array<ViewportVertex, 4> points{vertexOf(*piece[0]), vertexOf(*piece[1]),
+                                                       vertexOf(*piece[2]), vertexOf(*piece[3])};
+            rasterGhostTriangle(target, points[0], points[1], points[2], colour);
+            rasterGhostTriangle(target, points[0], points[2], points[3], colour);
         }
     }
 }

@@ -87,6 +87,16 @@ inline bool sixteenTransparent(const std::uint32_t* from, __m128i transparent) {
                                               _mm_cmpeq_epi32(load(from + 12), transparent))));
 }
 
+// Whether all sixty-four pixels from `from` on are transparent: each differs from transparent
+// in no bit.
+inline bool sixtyFourTransparent(const std::uint32_t* from, __m128i transparent) {
+    __m128i differs = _mm_setzero_si128();
+    for (std::size_t k = 0; k < 64; k += 4) {
+        differs = _mm_or_si128(differs, _mm_xor_si128(load(from + k), transparent));
+    }
+    return allSet(_mm_cmpeq_epi32(differs, _mm_setzero_si128()));
+}
+
 // Whether none of the sixteen pixels from `from` on is transparent.
 inline bool noneTransparent(const std::uint32_t* from, __m128i transparent) {
     return _mm_movemask_epi8(
@@ -275,20 +285,18 @@ void copyLayerSpan(const std::uint32_t* layer, const std::uint32_t* frame, std::
 
 void moveLayerSpan(std::uint32_t* layer, std::uint32_t* out, std::size_t count) {
     const __m128i transparent = _mm_set1_epi32(static_cast<int>(kTransparentPixel));
-    std::size_t i = 0;
-    // The layers drawn after the cage cover little of the picture: sixteen transparent pixels
-    // are passed over with one test. The panel's rows are wholly opaque: sixteen opaque pixels
-    // are moved with another, without a select.
-    for (; i + 16 <= count; i += 16) {
+    // The panel's rows are wholly opaque: sixteen opaque pixels are moved with one test, without
+    // a select.
+    const auto moveSixteenAt = [&](std::size_t i) {
         if (sixteenTransparent(layer + i, transparent)) {
-            continue;
+            return;
         }
         if (noneTransparent(layer + i, transparent)) {
             for (std::size_t k = i; k < i + 16; k += 4) {
                 store(out + k, load(layer + k));
                 store(layer + k, transparent);
             }
-            continue;
+            return;
         }
         for (std::size_t k = i; k < i + 16; k += 4) {
             const __m128i c = load(layer + k);
@@ -298,6 +306,19 @@ void moveLayerSpan(std::uint32_t* layer, std::uint32_t* out, std::size_t count) 
                 store(layer + k, transparent);
             }
         }
+    };
+    std::size_t i = 0;
+    // The layers drawn after the cage cover little of the picture: sixty-four transparent pixels
+    // are passed over with one test.
+    for (; i + 64 <= count; i += 64) {
+        if (!sixtyFourTransparent(layer + i, transparent)) {
+            for (std::size_t k = i; k < i + 64; k += 16) {
+                moveSixteenAt(k);
+            }
+        }
+    }
+    for (; i + 16 <= count; i += 16) {
+        moveSixteenAt(i);
     }
     for (; i < count; ++i) {
         if (layer[i] != kTransparentPixel) {

@@ -1,9 +1,12 @@
 #include "render/near_command_depth.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -28,9 +31,6 @@ Vec cross(const Vec& a, const Vec& b) {
 }
 Vec scale(const Vec& a, double s) {
     return {a[0] * s, a[1] * s, a[2] * s};
-}
-double along(const Vec& row, double dx, double dy) {
-    return row[0] * dx + row[1] * dy + row[2];
 }
 
 // Where corners in front of the eye plane land in original view coordinates. The quads of a
@@ -161,16 +161,46 @@ double NearRayCache::upTangent(double e) {
     return upTangent_;
 }
 
+void NearCommandDepth::pairRowPlanes() {
+    rowPairs_.resize((rowPlanes_.size() + 1) / 2);
+    for (std::size_t k = 0; k < rowPairs_.size(); ++k) {
+        PlanePair& pair = rowPairs_[k];
+        for (std::size_t lane = 0; lane < 2; ++lane) {
+            const std::size_t index = 2 * k + lane;
+            if (index == rowPlanes_.size()) {
+                // Holds no pixel: its box is empty and its plane lies behind every ray.
+                pair.xMin[lane] = std::numeric_limits<double>::infinity();
+                pair.xMax[lane] = -std::numeric_limits<double>::infinity();
+                for (std::size_t i = 0; i < 3; ++i) {
+                    pair.plane[i][lane] = 0.0;
+                    pair.firstEdge[i][lane] = 0.0;
+                    pair.secondEdge[i][lane] = 0.0;
+                }
+                continue;
+            }
+            const RowPlane& held = rowPlanes_[index];
+            pair.xMin[lane] = held.xMin;
+            pair.xMax[lane] = held.xMax;
+            for (std::size_t i = 0; i < 3; ++i) {
+                pair.plane[i][lane] = held.plane->plane[i];
+                pair.firstEdge[i][lane] = held.plane->firstEdge[i];
+                pair.secondEdge[i][lane] = held.plane->secondEdge[i];
+            }
+        }
+    }
+}
+
 float NearCommandDepth::pixelDepth(NearSpanCrossing a, NearSpanCrossing b, std::int32_t x,
                                    std::int32_t row, double padding, double verticalOffset) {
+    // A plane met overrides the span's own depth, which is then not worked out.
+    const double hit = planeDepth(x, row, padding, verticalOffset);
+    if (hit > 0.0) {
+        return static_cast<float>(hit);
+    }
     double depth = 0.0;
     if (a.depth > 0.0 && b.depth > 0.0) {
         const double j = a.x == b.x ? 0.0 : (x + 0.5 - a.x) / (b.x - a.x);
         depth = a.depth + (b.depth - a.depth) * j;
-    }
-    const double hit = planeDepth(x, row, padding, verticalOffset);
-    if (hit > 0.0) {
-        depth = hit;
     }
     return static_cast<float>(std::max(depth, 0.0));
 }
@@ -183,22 +213,8 @@ double NearCommandDepth::planeDepth(std::int32_t x, std::int32_t row, double pad
     if (planes_->empty()) {
         return 0.0;
     }
-    const double cr = rollCosine_;
-    const double sr = rollSine_;
     const double o = x + 0.5 - padding;
     const double h = row + 0.5 - verticalOffset;
-    const double p = o - 128.0;
-    const double l = h - 64.0;
-    const double s2 = rollSquares_;
-    constexpr double kRadiansPerUnit = 2.0 * std::numbers::pi / 65536.0;
-    const double u = ((p * cr - sr * l) / s2) * 32.0 * kRadiansPerUnit;
-    const double e = (transform_.pitchOffset + ((p * sr + cr * l) / s2) * 32.0) * kRadiansPerUnit;
-    // The ray is worked out only once a plane's box holds the pixel: most pixels under the
-    // ghost lie in no box, and the three calls cost more than the whole scan.
-    bool rayKnown = false;
-    double dx = 0.0;
-    double dy = 0.0;
-    double nearest = 0.0;
     if (rowCentre_ != h) {
         rowPlanes_.clear();
         for (const NearDepthPlane& plane : *planes_) {
@@ -211,41 +227,66 @@ double NearCommandDepth::planeDepth(std::int32_t x, std::int32_t row, double pad
                 }
             }
         }
+        pairRowPlanes();
         rowCentre_ = h;
     }
-    // The nearest of the planes met is the same whatever their order.
-    for (const RowPlane& held : rowPlanes_) {
-        if (o < held.xMin) {
+    // The ray is worked out only once a plane's box holds the pixel: most pixels under the
+    // ghost lie in no box, and the three calls cost more than the whole scan.
+    const bool inSomeBox =
+        std::any_of(rowPlanes_.begin(), rowPlanes_.end(),
+                    [o](const RowPlane& held) { return !(o < held.xMin) && !(o > held.xMax); });
+    if (!inSomeBox) {
+        return 0.0;
+    }
+    const double cr = rollCosine_;
+    const double sr = rollSine_;
+    const double p = o - 128.0;
+    const double l = h - 64.0;
+    const double s2 = rollSquares_;
+    constexpr double kRadiansPerUnit = 2.0 * std::numbers::pi / 65536.0;
+    const double u = ((p * cr - sr * l) / s2) * 32.0 * kRadiansPerUnit;
+    const double e = (transform_.pitchOffset + ((p * sr + cr * l) / s2) * 32.0) * kRadiansPerUnit;
+    double dx = 0.0;
+    double dy = 0.0;
+    if (rays_ != nullptr) {
+        const NearRayCache::Across across = rays_->across(u, x);
+        dx = across.tangent;
+        dy = rays_->upTangent(e) / across.cosine;
+    } else {
+        dx = std::tan(u);
+        dy = std::tan(e) / std::cos(u);
+    }
+    // The nearest plane met is the largest inverse depth of those whose box holds the pixel and
+    // whose triangle the ray meets in front of the eye, whatever their order: every plane of the
+    // row is tested, two at a time, each with the same sums in the same order as one alone.
+    const __m128d at = _mm_set1_pd(o);
+    const __m128d across = _mm_set1_pd(dx);
+    const __m128d up = _mm_set1_pd(dy);
+    const __m128d slack = _mm_set1_pd(1e-8);
+    const __m128d below = _mm_set1_pd(-1e-8);
+    const auto along = [&](const double(&row)[3][2]) {
+        return _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(row[0]), across),
+                                     _mm_mul_pd(_mm_loadu_pd(row[1]), up)),
+                          _mm_loadu_pd(row[2]));
+    };
+    __m128d best = _mm_setzero_pd();
+    for (const PlanePair& pair : rowPairs_) {
+        if (o < pair.xMin[0]) {
             break;
         }
-        if (o > held.xMax) {
-            continue;
-        }
-        const NearDepthPlane& plane = *held.plane;
-        if (!rayKnown) {
-            if (rays_ != nullptr) {
-                const NearRayCache::Across across = rays_->across(u, x);
-                dx = across.tangent;
-                dy = rays_->upTangent(e) / across.cosine;
-            } else {
-                dx = std::tan(u);
-                dy = std::tan(e) / std::cos(u);
-            }
-            rayKnown = true;
-        }
-        // Only a plane met nearer than the nearest so far can change the answer, so the
-        // triangle's own tests are left out for the others (nearest starts at 0, so this also
-        // leaves out the planes met behind the eye).
-        const double inverse = along(plane.plane, dx, dy);
-        if (!(inverse > nearest)) {
-            continue;
-        }
-        const double q1 = along(plane.firstEdge, dx, dy);
-        const double q2 = along(plane.secondEdge, dx, dy);
-        if (q1 >= -1e-8 && q2 >= -1e-8 && q1 + q2 <= inverse + 1e-8) {
-            nearest = inverse;
-        }
+        const __m128d inBox = _mm_and_pd(_mm_cmpnlt_pd(at, _mm_loadu_pd(pair.xMin)),
+                                         _mm_cmpngt_pd(at, _mm_loadu_pd(pair.xMax)));
+        const __m128d inverse = along(pair.plane);
+        const __m128d q1 = along(pair.firstEdge);
+        const __m128d q2 = along(pair.secondEdge);
+        const __m128d met =
+            _mm_and_pd(_mm_and_pd(_mm_and_pd(inBox, _mm_cmpgt_pd(inverse, _mm_setzero_pd())),
+                                  _mm_and_pd(_mm_cmpge_pd(q1, below), _mm_cmpge_pd(q2, below))),
+                       _mm_cmple_pd(_mm_add_pd(q1, q2), _mm_add_pd(inverse, slack)));
+        best = _mm_max_pd(best, _mm_and_pd(met, inverse));
     }
+    const double nearest =
+        std::max(_mm_cvtsd_f64(best), _mm_cvtsd_f64(_mm_unpackhi_pd(best, best)));
     return nearest;
 }
 

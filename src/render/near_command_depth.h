@@ -91,6 +91,9 @@ public:
     bool planesBuilt() const { return planes_.has_value(); }
 
 private:
+    // rowPairs_ from rowPlanes_.
+    void pairRowPlanes();
+
     const NearTrackDrawCommand& command_;
     ObserverTransform transform_;
     NearRayCache* rays_;
@@ -108,6 +111,17 @@ private:
         const NearDepthPlane* plane = nullptr;
     };
     std::vector<RowPlane> rowPlanes_;
+    // The same planes two by two, each value of the pair side by side, so that a pixel tests
+    // two planes with each step (the last pair's second plane, when there is none, holds no
+    // pixel).
+    struct alignas(16) PlanePair {
+        double xMin[2];
+        double xMax[2];
+        double plane[3][2];
+        double firstEdge[3][2];
+        double secondEdge[3][2];
+    };
+    std::vector<PlanePair> rowPairs_;
     std::optional<double> rowCentre_;
 };
 

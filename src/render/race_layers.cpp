@@ -1,11 +1,13 @@
 #include "render/race_layers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 #include "common/image_map/prepared_image_addresses.h"
 #include "picture/native_game_messages.h"
 #include "render/cockpit_layers.h"
+#include "render/layer_pixel_spans.h"
 
 namespace tvn {
 
@@ -231,6 +233,14 @@ void drawChainObjectsInterpolated(const PresentationAssets& assets,
                                   const std::vector<ChainObjectEntry>& a,
                                   const std::vector<ChainObjectEntry>& b, double fraction,
                                   PresentationCanvas& canvas) {
+    PresentationCanvas layer(kOriginalCanvasPixels, kTransparentPixel);
+    drawChainObjectsInterpolated(assets, a, b, fraction, canvas, layer);
+}
+
+void drawChainObjectsInterpolated(const PresentationAssets& assets,
+                                  const std::vector<ChainObjectEntry>& a,
+                                  const std::vector<ChainObjectEntry>& b, double fraction,
+                                  PresentationCanvas& canvas, PresentationCanvas& layer) {
     requireFinite(fraction, "Chain fraction must be finite");
     if (fraction <= 0) {
         drawChainObjects(assets, a, canvas);
@@ -260,15 +270,36 @@ void drawChainObjectsInterpolated(const PresentationAssets& assets,
         drawChainObjects(assets, a, canvas);
         return;
     }
-    PresentationCanvas layer(kOriginalCanvasPixels, kTransparentPixel);
-    drawChainObjects(assets, a, layer);
-    for (std::int64_t y = 16; y < kHeight && y - rise < kHeight; ++y) {
-        for (std::int64_t x = 0; x < kWidth; ++x) {
-            const std::uint32_t pixel = layer[static_cast<std::size_t>((y - rise) * kWidth + x)];
-            if (pixel != kTransparentPixel) {
-                canvas[static_cast<std::size_t>(y * kWidth + x)] = pixel;
-            }
+    if (layer.size() != kOriginalCanvasPixels) {
+        throw std::invalid_argument("Chain layer requires the original canvas");
+    }
+    // A link draws only its own rows, so only the rows the links span are moved and cleared.
+    std::int64_t top = kHeight;
+    std::int64_t bottom = 0;
+    for (const ChainObjectEntry& entry : a) {
+        top = std::min<std::int64_t>(top, entry.y);
+        bottom = std::max<std::int64_t>(bottom, std::int64_t{entry.y} + entry.height);
+    }
+    bottom = std::min<std::int64_t>(bottom, kHeight);
+    const auto rowOf = [](PresentationCanvas& picture, std::int64_t y) {
+        return &picture[static_cast<std::size_t>(y * kWidth)];
+    };
+    const auto clearRows = [&](std::int64_t from, std::int64_t to) {
+        for (std::int64_t y = from; y < to; ++y) {
+            clearLayerSpan(rowOf(layer, y), kWidth);
         }
+    };
+    try {
+        drawChainObjects(assets, a, layer);
+    } catch (...) {
+        clearRows(top, bottom);
+        throw;
+    }
+    // Row y shows the layer's row y - rise (rise is negative), from row 16 down.
+    const std::int64_t firstShown = std::max<std::int64_t>(top, 16 - rise);
+    clearRows(top, std::min(firstShown, bottom));
+    for (std::int64_t y = firstShown; y < bottom; ++y) {
+        moveLayerSpan(rowOf(layer, y), rowOf(canvas, y + rise), kWidth);
     }
 }
 

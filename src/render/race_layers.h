@@ -51,6 +51,12 @@ void drawChainObjectsInterpolated(const PresentationAssets& assets,
                                   const std::vector<ChainObjectEntry>& a,
                                   const std::vector<ChainObjectEntry>& b, double fraction,
                                   PresentationCanvas& canvas);
+// The same, the moving chain drawn first on `layer`: an original-size canvas that is all
+// transparent, and is left so (a throw included), so that each picture can reuse it.
+void drawChainObjectsInterpolated(const PresentationAssets& assets,
+                                  const std::vector<ChainObjectEntry>& a,
+                                  const std::vector<ChainObjectEntry>& b, double fraction,
+                                  PresentationCanvas& canvas, PresentationCanvas& layer);
 
 // The message while it is shown and not suppressed, with its box when `withBox` is set.
 void drawRaceMessageOverlay(const ChipRamImage& image, const PresentationAssets& assets,

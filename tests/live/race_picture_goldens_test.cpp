@@ -131,18 +131,22 @@ TEST(RacePictureGoldens, TheOpponentAheadInTheFourViews) {
     expectAllViews(race.session, "opponent_ahead");
 }
 
-// The ghost 30 units straight ahead of the camera on the straight of tick 101 (the car heads
-// along -x), standing on the road or sunk 2 units into it.
-runtime::GhostPose ghostAhead(const LiveSession& session, double sink) {
+// The ghost `ahead` units straight ahead of the camera on the straight of tick 101 (the car
+// heads along -x), standing on the road or sunk `sink` units into it.
+runtime::GhostPose ghostAt(const LiveSession& session, double ahead, double sink) {
     const PresentationPose& pose = session.presentationFrames().back().pose;
     const auto unit = [](std::uint32_t word) { return static_cast<std::int32_t>(word) / 65536.0; };
-    return runtime::GhostPose{unit(pose.cameraX) - 30.0,
+    return runtime::GhostPose{unit(pose.cameraX) - ahead,
                               unit(pose.cameraY) - sink,
                               unit(pose.cameraZ),
                               0,
                               pose.yaw,
                               0,
                               0.0};
+}
+
+runtime::GhostPose ghostAhead(const LiveSession& session, double sink) {
+    return ghostAt(session, 30.0, sink);
 }
 
 const GhostFadeSettings kRaceGhost{0.36, 10.0, 24.0};
@@ -161,6 +165,19 @@ TEST(RacePictureGoldens, TheGhostInFrontOfAndBehindNearRoad) {
     const PresentationCanvas& behind =
         race.session.renderView(1.0, original, ghostAhead(race.session, 2.0), kRaceGhost);
     EXPECT_EQ(compareWithGolden("ghost_behind_near_road", behind, 320), "");
+}
+
+// ghost_around_the_camera: the ghost 2 units ahead and turned an eighth of a turn, shown at
+// full strength from half a unit on, the camera inside it: only what lies in front of the eye
+// plane is drawn, each face cut where it crosses it.
+TEST(RacePictureGoldens, TheGhostAroundTheCameraIsCutAtTheEyePlane) {
+    ScriptedRace race(false);
+    ASSERT_TRUE(race.runTo(101));
+    runtime::GhostPose ghost = ghostAt(race.session, 2.0, 0.0);
+    ghost.yaw = static_cast<std::uint16_t>(ghost.yaw + 0x2000);
+    const PresentationCanvas& around = race.session.renderView(
+        1.0, PresentationViewRequest{}, ghost, GhostFadeSettings{0.36, 0.0, 0.5});
+    EXPECT_EQ(compareWithGolden("ghost_around_the_camera", around, 320), "");
 }
 
 // Pixel probes of the sunk ghost, each well inside or outside the parts the road hides: a ghost

@@ -280,6 +280,47 @@ TEST(StartChain, BlendedChainRisesByWholeRowsAndNeverAboveRowSixteen) {
         "Chain fraction must be finite");
 }
 
+TEST(StartChain, AKeptLayerDrawsTheSameChainAndIsLeftTransparent) {
+    const PresentationAssets assets = testAssets();
+    const PresentationCanvas transparent = canvasOf(64000, kTransparentPixel);
+    PresentationCanvas kept = transparent;
+    struct Case {
+        const char* name;
+        std::vector<ChainObjectEntry> a;
+        std::vector<ChainObjectEntry> b;
+        double fraction;
+    };
+    const std::vector<Case> cases = {
+        {"one link up 4 rows", {{20, 0, 96, 40, 1, 4}}, {{20, 0, 96, 32, 1, 4}}, 0.5},
+        // Links overlapping, one straddling the top of the window once moved.
+        {"links over each other and the window's top",
+         {{20, 0, 96, 18, 1, 4}, {19, 0, 96, 20, 1, 4}, {22, 0, 192, 60, 1, 4}},
+         {{20, 0, 96, 8, 1, 4}},
+         0.4},
+        {"leaving from the bottom rows",
+         {{21, 0, 192, 196, 1, 4}, {20, 0, 96, 150, 1, 4}},
+         {},
+         0.5},
+    };
+    for (const Case& c : cases) {
+        PresentationCanvas fresh = canvasOf(64000, kBlank);
+        drawChainObjectsInterpolated(assets, c.a, c.b, c.fraction, fresh);
+        PresentationCanvas reused = canvasOf(64000, kBlank);
+        drawChainObjectsInterpolated(assets, c.a, c.b, c.fraction, reused, kept);
+        EXPECT_EQ(reused, fresh) << c.name;
+        EXPECT_EQ(kept, transparent) << c.name;
+    }
+    // A link refused after one drawn leaves the picture as it was and the layer transparent.
+    PresentationCanvas canvas = canvasOf(64000, kBlank);
+    EXPECT_EQ(invalidArgumentOf([&] {
+                  drawChainObjectsInterpolated(
+                      assets, {{20, 0, 96, 40, 1, 4}, {23, 0, 0, 44, 1, 4}}, {}, 0.5, canvas, kept);
+              }),
+              "Chain object outside original19..22 range");
+    EXPECT_EQ(canvas, canvasOf(64000, kBlank));
+    EXPECT_EQ(kept, transparent);
+}
+
 struct MessageCase {
     const char* name;
     std::uint8_t shown, state, suppressed, firstEntry;
