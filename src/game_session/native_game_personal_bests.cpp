@@ -17,13 +17,9 @@ namespace {
 
 using State = runtime::SavedGameFileState;
 
-State fileState(std::uint32_t value) {
-    return static_cast<State>(value);
-}
-
 // A file of a newer version is never overwritten: a best beating it lives for the session only.
-bool keepsOnlyForSession(std::uint32_t state) {
-    return fileState(state) == State::Unsupported;
+bool keepsOnlyForSession(State state) {
+    return state == State::Unsupported;
 }
 
 }  // namespace
@@ -36,7 +32,7 @@ void NativeGame::showNotice(SessionNotice notice) {
 bool NativeGame::isPersonalBestRaceActive() const {
     return personalBestKey_ && careers_.careerOpen && additionalLocalPlayers() == 0 &&
            menuController_ && !menuController_->competition() && careers_.pendingFinish == 0 &&
-           !overlayPageOpen() && !isOpeningActive() && interstitial_ == 0 &&
+           !overlayPageOpen() && !isOpeningActive() && interstitial_ == Interstitial::None &&
            menuController_->phase() == NativeMenuPhase::Race;
 }
 
@@ -64,7 +60,7 @@ void NativeGame::updateOriginalPersonalBest() {
     if (!sessionOnly) {
         runtime::saveGhost(*saveStore_, *ghost);
     }
-    if (effectiveTimingCategory() == 0) {
+    if (effectiveTimingCategory() == TimingCategory::Original) {
         showNotice(newOriginalBestNotice(ghost->hundredths, sessionOnly));
     }
 }
@@ -86,7 +82,7 @@ void NativeGame::updateEnhancedPersonalBest() {
     if (saveStore_ && !sessionOnly) {
         runtime::saveEnhancedBest(*saveStore_, *best);
     }
-    if (effectiveTimingCategory() == kEnhancedTimingCategory) {
+    if (effectiveTimingCategory() == TimingCategory::Enhanced) {
         showNotice(newEnhancedBestNotice(best->time, sessionOnly));
     }
 }
@@ -116,7 +112,7 @@ void NativeGame::submitHallCaptures() {
 
 void NativeGame::loadEnhancedPersonalBest() {
     enhancedBestCount_ = 0;
-    enhancedFileState_ = 0;
+    enhancedFileState_ = State::Missing;
     if (!personalBestKey_ || !enhancedBestBook_) {
         return;
     }
@@ -126,14 +122,14 @@ void NativeGame::loadEnhancedPersonalBest() {
     if (saveStore_) {
         const runtime::SavedGameRead read =
             runtime::loadEnhancedBest(*saveStore_, key, compatibility);
-        enhancedFileState_ = static_cast<std::uint32_t>(read.state);
+        enhancedFileState_ = read.state;
         if (read.state == State::Valid || read.state == State::Recovered) {
             runtime::EnhancedBest best =
                 runtime::readEnhancedBestFor(read.payload, key, compatibility);
             stored = runtime::rankedEnhancedMilliseconds(best.time);
             enhancedBestBook_->offer(std::move(best));
         } else if ((read.state == State::Damaged || read.state == State::Unsupported) &&
-                   effectiveTimingCategory() == kEnhancedTimingCategory) {
+                   effectiveTimingCategory() == TimingCategory::Enhanced) {
             showNotice(savedEnhancedBestUnavailableNotice());
         }
         // A faster best of this session, or a repair of a recovered file.
@@ -181,18 +177,18 @@ bool NativeGame::hasClearablePersonalBest() const {
     if (!isPersonalBestRaceActive()) {
         return false;
     }
-    if (effectiveTimingCategory() == kEnhancedTimingCategory) {
+    if (effectiveTimingCategory() == TimingCategory::Enhanced) {
         return (enhancedBestBook_ && enhancedBestBook_->find(*personalBestKey_)) ||
-               enhancedFileState_ != 0;
+               enhancedFileState_ != State::Missing;
     }
-    return ghostLibrary_.find(*personalBestKey_) != nullptr || ghostFileState_ != 0;
+    return ghostLibrary_.find(*personalBestKey_) != nullptr || ghostFileState_ != State::Missing;
 }
 
 bool NativeGame::clearPersonalBest() {
     if (!isPersonalBestRaceActive() || !saveStore_) {
         return false;
     }
-    const std::uint32_t category = effectiveTimingCategory();
+    const std::uint32_t category = liveTimingCategory();
     const bool enhanced = category == kEnhancedTimingCategory;
     const runtime::PersonalBestKey& key = *personalBestKey_;
     const bool cleared = enhanced ? runtime::clearEnhancedBest(*saveStore_, key)
@@ -206,13 +202,13 @@ bool NativeGame::clearPersonalBest() {
             enhancedBestBook_->erase(key);
         }
         liveSession_.clearEnhancedPbTarget();
-        enhancedFileState_ = 0;
+        enhancedFileState_ = State::Missing;
     } else {
         ghostLibrary_.erase(key);
         liveSession_.clearCareerPbGhost();
-        ghostFileState_ = 0;
+        ghostFileState_ = State::Missing;
     }
-    bridgeWarning_ = 0;
+    bridgeWarning_ = false;
     showNotice(personalBestClearedNotice(category, hallChallenge_.has_value()));
     return true;
 }
@@ -221,7 +217,7 @@ std::string NativeGame::personalBestMenuLabel() const {
     if (!isPersonalBestRaceActive()) {
         return {};
     }
-    const bool enhanced = effectiveTimingCategory() == kEnhancedTimingCategory;
+    const bool enhanced = effectiveTimingCategory() == TimingCategory::Enhanced;
     if (hallChallenge_) {
         if (hallChallenge_->enhanced) {
             return "Hall rival: " + hallChallenge_->enhanced->driverName + " " +
@@ -240,7 +236,7 @@ std::string NativeGame::personalBestMenuValue() const {
     if (!isPersonalBestRaceActive()) {
         return {};
     }
-    if (effectiveTimingCategory() == kEnhancedTimingCategory) {
+    if (effectiveTimingCategory() == TimingCategory::Enhanced) {
         const auto best = enhancedBestBook_ ? enhancedBestBook_->find(*personalBestKey_) : nullptr;
         return best ? runtime::formatRankedEnhancedTime(best->time) : "Not set";
     }
@@ -249,7 +245,7 @@ std::string NativeGame::personalBestMenuValue() const {
 }
 
 NoticeLineState NativeGame::noticeLineState() const {
-    const bool enhanced = effectiveTimingCategory() == kEnhancedTimingCategory;
+    const bool enhanced = effectiveTimingCategory() == TimingCategory::Enhanced;
     NoticeLineState state;
     state.finishWithoutEnhancedClock =
         careers_.pendingFinish != 0 && enhanced && !careers_.enhancedFinish.has_value();
@@ -258,8 +254,8 @@ NoticeLineState NativeGame::noticeLineState() const {
         (enhanced ? saveStore_->hasFailedEnhancedBestWrite() : saveStore_->hasFailedGhostWrite());
     state.noticeSeconds = noticeSeconds_;
     state.noticeText = noticeText_;
-    state.bridgeWarning = bridgeWarning_ != 0;
-    state.fileState = fileState(enhanced ? enhancedFileState_ : ghostFileState_);
+    state.bridgeWarning = bridgeWarning_;
+    state.fileState = enhanced ? enhancedFileState_ : ghostFileState_;
     return state;
 }
 
