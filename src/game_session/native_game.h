@@ -20,6 +20,7 @@
 #include "game_session/front_end_page_cache.h"
 #include "game_session/front_end_page_request.h"
 #include "game_session/native_game_overlay_state.h"
+#include "game_session/personal_best_tracker.h"
 #include "game_session/session_codes.h"
 #include "gamedata/chip_ram_build.h"
 #include "live/live_session.h"
@@ -236,7 +237,7 @@ public:
     const std::vector<std::uint16_t>& transitionCanvas() const { return transitionCanvas_; }
     double liveAccumulator() const { return liveAccumulator_; }
     const std::optional<runtime::PersonalBestKey>& personalBestKey() const {
-        return personalBestKey_;
+        return personalBests_.key();
     }
     const std::string& noticeText() const { return noticeText_; }
     double noticeSeconds() const { return noticeSeconds_; }
@@ -334,6 +335,7 @@ private:
     void restoreCareerMenus(runtime::NativeCheckpoint& checkpoint);
     std::optional<runtime::EnhancedRecordNotices> enhancedRecordNotices() const;
     void restoreEnhancedRecordNotices(const std::optional<runtime::EnhancedRecordNotices>& notices);
+    PersonalBestStores personalBestStores();
     // The notice line and how long it stays.
     void showNotice(SessionNotice notice);
     NoticeLineState noticeLineState() const;
@@ -364,12 +366,7 @@ private:
     // The cached preview with the key of the track loaded for it (track, league, competition).
     TrackPreviewCache trackPreview_;
     runtime::GhostLibrary ghostLibrary_;
-    std::optional<runtime::PersonalBestKey> personalBestKey_;
-    runtime::SavedGameFileState ghostFileState_ = {};  // the PB ghost's file at race start
-    std::uint32_t originalBestCount_ = 0;
-    std::uint32_t limitCount_ = 0;
-    std::uint32_t enhancedBestCount_ = 0;
-    runtime::SavedGameFileState enhancedFileState_ = {};
+    PersonalBestTracker personalBests_;
     EnhancedRecordsContext enhancedRecords_;
     bool ghostDisplay_ = true;
     bool bridgeWarning_ = false;

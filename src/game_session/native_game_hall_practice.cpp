@@ -133,7 +133,7 @@ void NativeGame::resumeHallBrowser(const FrameInput& input) {
     image() = *checkpoint.image;
     passTimingToLiveSession();
     restoreCareerMenus(checkpoint);
-    personalBestKey_.reset();
+    personalBests_.stopCounting();
     noticeText_.clear();
     noticeSeconds_ = 0.0;
     bridgeWarning_ = false;

@@ -110,7 +110,7 @@ void NativeGame::restoreMultiplayerCheckpoint(std::span<const std::uint8_t> byte
         hallReads().cancel();
         hallBrowser_.open = false;
     }
-    personalBestKey_.reset();
+    personalBests_.stopCounting();
     noticeText_.clear();
     noticeSeconds_ = 0.0;
     liveAccumulator_ = 0.0;

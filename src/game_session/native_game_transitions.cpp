@@ -252,10 +252,7 @@ void NativeGame::beginRace() {
     startNativeRace(img, NativeRaceStartServices{});
     liveSession_.beginLiveScene(img, gameData_.payload, recordingsFolder_);
 
-    personalBestKey_.reset();
-    originalBestCount_ = 0;
-    limitCount_ = 0;
-    enhancedBestCount_ = 0;
+    personalBests_.startRace();
     bridgeWarning_ = false;
     noticeText_.clear();
     noticeSeconds_ = 0.0;
@@ -264,10 +261,9 @@ void NativeGame::beginRace() {
         const runtime::PersonalBestKey key{
             careers_.openCareer.identity, img.readByte(track_address::kTrackId),
             static_cast<std::uint8_t>(img.readByte(season_address::kLeague) != 0 ? 1 : 0)};
-        personalBestKey_ = key;
         const std::uint64_t trackId = runtime::ghostTrackIdentity(gameData_.payload);
         const runtime::SavedGameRead read = runtime::loadGhost(*saveStore_, key, trackId);
-        ghostFileState_ = read.state;
+        personalBests_.countFor(key, read.state);
         std::optional<std::uint32_t> stored;
         using State = runtime::SavedGameFileState;
         if (read.state == State::Valid || read.state == State::Recovered) {
