@@ -160,9 +160,7 @@ void NativeGame::setTimingCategory(TimingCategory category) {
     const TimingCategory after = effectiveTimingCategory();
     passTimingToLiveSession();
     if (after != before) {
-        noticeText_.clear();
-        noticeSeconds_ = 0.0;
-        bridgeWarning_ = false;
+        notices_.clear();
     }
 }
 

@@ -20,6 +20,7 @@
 #include "game_session/front_end_page_cache.h"
 #include "game_session/front_end_page_request.h"
 #include "game_session/native_game_overlay_state.h"
+#include "game_session/notice_line.h"
 #include "game_session/personal_best_tracker.h"
 #include "game_session/session_codes.h"
 #include "gamedata/chip_ram_build.h"
@@ -239,8 +240,8 @@ public:
     const std::optional<runtime::PersonalBestKey>& personalBestKey() const {
         return personalBests_.key();
     }
-    const std::string& noticeText() const { return noticeText_; }
-    double noticeSeconds() const { return noticeSeconds_; }
+    const std::string& noticeText() const { return notices_.text; }
+    double noticeSeconds() const { return notices_.seconds; }
     const EnhancedRecordsContext& enhancedRecords() const { return enhancedRecords_; }
     const TrackPreviewCache& trackPreview() const { return trackPreview_; }
     runtime::MultiplayerSaveStore* multiplayerStore() { return multiplayerStore_.get(); }
@@ -369,9 +370,7 @@ private:
     PersonalBestTracker personalBests_;
     EnhancedRecordsContext enhancedRecords_;
     bool ghostDisplay_ = true;
-    bool bridgeWarning_ = false;
-    double noticeSeconds_ = 0.0;
-    std::string noticeText_;
+    NoticeLine notices_;
     // The race's Hall capture, fed by the live scene and emptied after every tick.
     std::shared_ptr<runtime::HallAttemptRecorder> hallCapture_;
     LiveSession liveSession_;

@@ -153,7 +153,7 @@ const runtime::NativeMenuImage& NativeGame::drawSessionPage(SessionPage page) {
 
 const PresentationCanvas& NativeGame::displayCanvas(bool interpolate, bool menuOpen,
                                                     std::uint32_t view) {
-    bridgeWarning_ = false;
+    notices_.bridgeWarning = false;
     view_ = view;
     if (careers_.page != 0 || multiplayer_.pageOpen()) {
         convertMenuImageToColours(
@@ -195,7 +195,7 @@ const PresentationCanvas& NativeGame::displayCanvas(bool interpolate, bool menuO
             const runtime::GhostPoseReading ghost =
                 liveSession_.ghostPoseAt(interpolate ? position : 1.0, interpolate);
             // The ghost hides while its recorded bridge differs from the race's.
-            bridgeWarning_ = ghost.valid && ghost.hidden && !ghost.finished ? 1 : 0;
+            notices_.bridgeWarning = ghost.valid && ghost.hidden && !ghost.finished;
         }
         if (menuOpen) {
             return liveSession_.renderWithNativeOverlay(kGameMenuMessages, kGameMenuMessageCount,

@@ -134,9 +134,7 @@ void NativeGame::resumeHallBrowser(const FrameInput& input) {
     passTimingToLiveSession();
     restoreCareerMenus(checkpoint);
     personalBests_.stopCounting();
-    noticeText_.clear();
-    noticeSeconds_ = 0.0;
-    bridgeWarning_ = false;
+    notices_.clear();
     hallBrowser_.open = true;
     requestHallBrowserRead();
     transitionStep_ = TransitionStep::None;

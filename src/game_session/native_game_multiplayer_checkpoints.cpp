@@ -111,8 +111,7 @@ void NativeGame::restoreMultiplayerCheckpoint(std::span<const std::uint8_t> byte
         hallBrowser_.open = false;
     }
     personalBests_.stopCounting();
-    noticeText_.clear();
-    noticeSeconds_ = 0.0;
+    notices_.dropNotice();
     liveAccumulator_ = 0.0;
     raceEndFireWait_.rearm();
     transitionStep_ = TransitionStep::None;

@@ -12,8 +12,7 @@
 namespace tvn {
 
 void NativeGame::showNotice(SessionNotice notice) {
-    noticeText_ = std::move(notice.text);
-    noticeSeconds_ = notice.seconds;
+    notices_.show(std::move(notice));
 }
 
 bool NativeGame::isPersonalBestRaceActive() const {
@@ -132,7 +131,7 @@ bool NativeGame::clearPersonalBest() {
     } else {
         liveSession_.clearCareerPbGhost();
     }
-    bridgeWarning_ = false;
+    notices_.bridgeWarning = false;
     showNotice(personalBestClearedNotice(category, hallChallenge_.has_value()));
     return true;
 }
@@ -172,9 +171,9 @@ NoticeLineState NativeGame::noticeLineState() const {
     state.personalBestWriteFailed =
         saveStore_ &&
         (enhanced ? saveStore_->hasFailedEnhancedBestWrite() : saveStore_->hasFailedGhostWrite());
-    state.noticeSeconds = noticeSeconds_;
-    state.noticeText = noticeText_;
-    state.bridgeWarning = bridgeWarning_;
+    state.noticeSeconds = notices_.seconds;
+    state.noticeText = notices_.text;
+    state.bridgeWarning = notices_.bridgeWarning;
     state.fileState = personalBests_.fileState(enhanced);
     return state;
 }

@@ -42,7 +42,7 @@ FrameInput withMenuInput(FrameInput input, const NativeMenuInput& menu) {
 FrameResult NativeGame::tick(double elapsedSeconds, const FrameInput& input) {
     requireElapsed(elapsedSeconds);
     const bool failedBefore = hasSaveFailures();
-    noticeSeconds_ = std::max(noticeSeconds_ - elapsedSeconds, 0.0);
+    notices_.elapse(elapsedSeconds);
     if (saveStore_ && menuController_) {
         menuController_->setHallOfFameRowEnabled(careers_.careerOpen &&
                                                  additionalLocalPlayers() == 0);

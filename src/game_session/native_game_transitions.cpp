@@ -253,9 +253,7 @@ void NativeGame::beginRace() {
     liveSession_.beginLiveScene(img, gameData_.payload, recordingsFolder_);
 
     personalBests_.startRace();
-    bridgeWarning_ = false;
-    noticeText_.clear();
-    noticeSeconds_ = 0.0;
+    notices_.clear();
 
     if (careers_.careerOpen && saveStore_ && additionalLocalPlayers() == 0) {
         const runtime::PersonalBestKey key{
