@@ -57,7 +57,7 @@ public:
     void play(const Command& command);
 
     // The session let the window close (a quit with every write landed).
-    bool closed() const { return game_.careers().quitRequest != 0; }
+    bool closed() const { return game_.quitAllowed(); }
     std::size_t frames() const { return frames_; }
     double hostSeconds() const { return frames_ == 0 ? 0.0 : (frames_ - 1) / settings_.rate; }
     const std::vector<std::int16_t>& sound() const { return sound_; }

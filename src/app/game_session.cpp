@@ -67,7 +67,7 @@ public:
         return openingName || saveMenuName;
     }
     // Set once a quit request found every write landed, at once or after the careers pages.
-    bool quitAllowed() const override { return game_.careers().quitRequest != 0; }
+    bool quitAllowed() const override { return game_.quitAllowed(); }
     std::string saveStatusText() const override { return game_.saveStatusText(); }
     AudioSampleCapture raceAudio() const override { return game_.liveSession().audioSampleImage(); }
 
@@ -111,7 +111,7 @@ public:
         return game_.personalBestNoticeIsWarning();
     }
     bool requestQuit() override { return game_.requestQuit(); }
-    bool isQuitPending() const override { return game_.careers().pendingAction == kQuitAction; }
+    bool isQuitPending() const override { return game_.isQuitPending(); }
     std::uint8_t additionalLocalPlayers() const override {
         return game_.image().readByte(track_address::kAdditionalLocalPlayers);
     }

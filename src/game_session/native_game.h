@@ -141,6 +141,9 @@ public:
     // The window was asked to close: true when it may close now (no store, or every write
     // landed); otherwise the leave confirmation asks and a later choice sets the quit request.
     bool requestQuit();
+    // A quit was asked for and every write landed; the saved-game action waiting is quitting.
+    bool quitAllowed() const { return careers_.quitRequest != 0; }
+    bool isQuitPending() const { return careers_.pendingAction == kQuitAction; }
     bool hasSaveFailures() const;
     std::string saveFailureTitle() const;
     // The save-failure page over the menus, when a save has failed and nothing keeps the page
