@@ -77,7 +77,8 @@ std::string nameIn(const std::array<const char*, N>& names, std::uint32_t index)
 
 PageKind pageKindOf(const NativeGame& game) {
     PageKind kind;
-    const InputKind still = game.transitionStep() != 0 ? InputKind::Transition : InputKind::Menus;
+    const InputKind still =
+        game.transitionStep() != TransitionStep::None ? InputKind::Transition : InputKind::Menus;
     kind.input = still;
     if (game.careers().page != runtime::kCareerPageClosed) {
         kind.name = "careers: " + nameIn(kCareerPageNames, game.careers().page);
@@ -111,12 +112,13 @@ PageKind pageKindOf(const NativeGame& game) {
         }
         return kind;
     }
-    if (game.interstitial() != 0) {
-        kind.name = "interstitial: " + nameIn(kInterstitialNames, game.interstitial() - 1);
+    if (game.interstitial() != Interstitial::None) {
+        kind.name = "interstitial: " +
+                    nameIn(kInterstitialNames, static_cast<std::uint32_t>(game.interstitial()) - 1);
         return kind;
     }
-    const std::uint32_t phase = game.frontEndPhase();
-    if (phase == static_cast<std::uint32_t>(NativeMenuPhase::Race)) {
+    const NativeMenuPhase phase = game.frontEndPhase();
+    if (phase == NativeMenuPhase::Race) {
         const bool stopped = game.isRaceStopped();
         kind.name = stopped ? "race: stopped" : "race: running";
         if (still == InputKind::Menus) {
@@ -129,7 +131,7 @@ PageKind pageKindOf(const NativeGame& game) {
         }
         return kind;
     }
-    kind.name = "menu: " + nameIn(kMenuPhaseNames, phase);
+    kind.name = "menu: " + nameIn(kMenuPhaseNames, static_cast<std::uint32_t>(phase));
     return kind;
 }
 
@@ -138,7 +140,9 @@ std::vector<std::string> expectedPageKinds() {
     for (std::size_t phase = 0; phase < kMenuPhaseNames.size(); ++phase) {
         // The race has kinds of its own; the unused phase and the save menu's phase show as the
         // save menu itself.
-        if (phase != 4 && phase != 13 && phase != 16) {
+        const auto named = static_cast<NativeMenuPhase>(phase);
+        if (named != NativeMenuPhase::Race && named != NativeMenuPhase::Unused &&
+            named != NativeMenuPhase::SaveMenuOpen) {
             kinds.push_back(std::string("menu: ") + kMenuPhaseNames[phase]);
         }
     }

@@ -132,7 +132,7 @@ void play(const RunPlan& plan, const NextLine& next, RunResult& result) {
             setup.dataFolder = plan.dataFolder;
             setup.storage = &storage;
         }
-        setup.startMode = kStartWithOpening;
+        setup.startMode = StartMode::Opening;
         const std::unique_ptr<NativeGame> game = headless::startHeadlessGame(setup);
         headless::PlayerSettings settings;
         settings.mixSound = plan.mixSound;

@@ -92,8 +92,8 @@ struct Arguments {
     fs::path wav;
     double rate = 60.0;
     std::uint32_t view = 0;
-    std::optional<std::uint32_t> startMode;  // --start; else the script's start, else the menus
-    std::uint32_t navigation = 0;
+    std::optional<tvn::StartMode> startMode;  // --start; else the script's start, else the menus
+    tvn::NavigationMode navigation = tvn::NavigationMode::Original;
     bool trace = false;
 };
 
@@ -182,13 +182,14 @@ Arguments parseArguments(int argc, char** argv) {
             if (mode != "menus" && mode != "opening") {
                 throw UsageError{"unknown start \"" + std::string(mode) + "\""};
             }
-            arguments.startMode = mode == "menus" ? tvn::kStartAtMenus : tvn::kStartWithOpening;
+            arguments.startMode = mode == "menus" ? tvn::StartMode::Menus : tvn::StartMode::Opening;
         } else if (argument == "--navigation") {
             const std::string_view mode = value();
             if (mode != "original" && mode != "responsive") {
                 throw UsageError{"unknown navigation \"" + std::string(mode) + "\""};
             }
-            arguments.navigation = mode == "responsive" ? 1 : 0;
+            arguments.navigation = mode == "responsive" ? tvn::NavigationMode::Responsive
+                                                        : tvn::NavigationMode::Original;
         } else {
             throw UsageError{"unknown argument " + std::string(argument)};
         }
@@ -206,14 +207,14 @@ Arguments parseArguments(int argc, char** argv) {
 // Careers can only begin at the opening's mode chooser, so a data folder with a start at the
 // menus is refused before anything runs (a script written for the menus would go astray in the
 // opening).
-std::uint32_t startModeOf(const Arguments& arguments, const std::vector<Command>& commands) {
-    std::uint32_t startMode = tvn::kStartAtMenus;
+tvn::StartMode startModeOf(const Arguments& arguments, const std::vector<Command>& commands) {
+    tvn::StartMode startMode = tvn::StartMode::Menus;
     if (arguments.startMode) {
         startMode = *arguments.startMode;
     } else if (!commands.empty() && commands[0].kind == CommandKind::Start) {
-        startMode = commands[0].opening ? tvn::kStartWithOpening : tvn::kStartAtMenus;
+        startMode = commands[0].opening ? tvn::StartMode::Opening : tvn::StartMode::Menus;
     }
-    if (!arguments.data.empty() && startMode != tvn::kStartWithOpening) {
+    if (!arguments.data.empty() && startMode != tvn::StartMode::Opening) {
         throw UsageError{
             "--data needs the session to start in the opening (--start opening): "
             "careers begin at its mode chooser"};
@@ -223,7 +224,7 @@ std::uint32_t startModeOf(const Arguments& arguments, const std::vector<Command>
 
 int run(const Arguments& arguments) {
     const std::vector<Command> commands = tvn::headless::parseScript(arguments.scriptText);
-    const std::uint32_t startMode = startModeOf(arguments, commands);
+    const tvn::StartMode startMode = startModeOf(arguments, commands);
     fs::create_directories(arguments.out);
     // Declared before the session, which writes through it until its end.
     tvn::headless::RefusableStorage storage(tvn::platform::systemFileSystem());
@@ -255,7 +256,8 @@ int run(const Arguments& arguments) {
             player.play(command);
             if (arguments.trace) {
                 std::printf("line %zu: frame %zu, phase %u, transition step %u%s\n", command.line,
-                            player.frames(), game->frontEndPhase(), game->transitionStep(),
+                            player.frames(), static_cast<unsigned>(game->frontEndPhase()),
+                            static_cast<unsigned>(game->transitionStep()),
                             game->isRaceStopped() ? ", race stopped" : "");
             }
         }

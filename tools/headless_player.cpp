@@ -111,10 +111,12 @@ void HeadlessPlayer::play(const Command& command) {
             game_.requestQuit();
             break;
         case CommandKind::Timing:
-            game_.setTimingCategory(command.mode);
+            game_.setTimingCategory(command.mode == 0 ? TimingCategory::Original
+                                                      : TimingCategory::Enhanced);
             break;
         case CommandKind::Navigation:
-            game_.setNavigationMode(command.mode);
+            game_.setNavigationMode(command.mode == 0 ? NavigationMode::Original
+                                                      : NavigationMode::Responsive);
             break;
         case CommandKind::Storage:
             if (settings_.storage == nullptr) {
@@ -148,7 +150,7 @@ void HeadlessPlayer::fail(const std::string& message) const {
 }
 
 bool HeadlessPlayer::raceShown() const {
-    return game_.isRacing() && game_.transitionStep() == 0;
+    return game_.isRacing() && game_.transitionStep() == TransitionStep::None;
 }
 
 bool HeadlessPlayer::holds(Awaited awaited) const {
@@ -158,9 +160,9 @@ bool HeadlessPlayer::holds(Awaited awaited) const {
         case Awaited::Stopped:
             return game_.isRacing() && game_.isRaceStopped();
         case Awaited::Idle:
-            return game_.transitionStep() == 0;
+            return game_.transitionStep() == TransitionStep::None;
         case Awaited::Menus:
-            return game_.transitionStep() == 0 && !game_.isRacing();
+            return game_.transitionStep() == TransitionStep::None && !game_.isRacing();
     }
     return false;
 }

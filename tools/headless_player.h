@@ -29,11 +29,11 @@ struct GameSetup {
     std::filesystem::path assets;          // else an asset pack
     std::filesystem::path dataFolder;      // non-empty: careers and multiplayer games over it,
                                            // which begin at the opening's mode chooser: the
-                                           // start must be kStartWithOpening
+                                           // start must be StartMode::Opening
     RefusableStorage* storage = nullptr;   // the data folder's files go through it (else the
                                            // system's); it must outlive the session
-    std::uint32_t startMode = kStartAtMenus;
-    std::uint32_t navigation = 0;
+    StartMode startMode = StartMode::Menus;
+    NavigationMode navigation = NavigationMode::Original;
 };
 
 // The session of `setup`. With a data folder the saved games and the Hall of Fame are there
@@ -57,7 +57,7 @@ public:
     void play(const Command& command);
 
     // The session let the window close (a quit with every write landed).
-    bool closed() const { return game_.careers().quitRequest != 0; }
+    bool closed() const { return game_.quitAllowed(); }
     std::size_t frames() const { return frames_; }
     double hostSeconds() const { return frames_ == 0 ? 0.0 : (frames_ - 1) / settings_.rate; }
     const std::vector<std::int16_t>& sound() const { return sound_; }

@@ -345,8 +345,7 @@ void OutcomeCensus::countSoundStarts(const NativeGame& game, const AudioTickEven
 void OutcomeCensus::observeFrontEnd(const NativeGame& game) {
     const ChipRamImage& image = game.image();
     const bool raceShown =
-        game.liveSession().scene() != nullptr &&
-        game.frontEndPhase() == static_cast<std::uint32_t>(NativeMenuPhase::Race);
+        game.liveSession().scene() != nullptr && game.frontEndPhase() == NativeMenuPhase::Race;
     FrontEndSnapshot now;
     now.valid = true;
     now.overlay =

@@ -25,20 +25,31 @@ tvn::FrameInput sessionInput(const FrameInput& input) {
     return converted;
 }
 
+// The shell's settings and the session's codes are separate types; each value maps by name.
+tvn::NavigationMode sessionNavigation(NavigationMode mode) {
+    return mode == NavigationMode::Responsive ? tvn::NavigationMode::Responsive
+                                              : tvn::NavigationMode::Original;
+}
+
+tvn::TimingCategory sessionTiming(TimingCategory category) {
+    return category == TimingCategory::Enhanced ? tvn::TimingCategory::Enhanced
+                                                : tvn::TimingCategory::Original;
+}
+
 // The shell's view of a NativeGame: each query is one of the session's own.
 class NativeGameSession final : public GameSession {
 public:
     // The saved games and the Hall of Fame are there from the first frame: careers, then
     // multiplayer games over the careers' save store.
     explicit NativeGameSession(const GameSessionStart& start)
-        : game_(start.assetPackPath, start.recordingsFolder.wstring(), kStartWithOpening, {}) {
+        : game_(start.assetPackPath, start.recordingsFolder.wstring(), StartMode::Opening, {}) {
         game_.enterCareersMode(start.dataPaths.root, start.dataPaths.originalHallFolder,
                                start.dataPaths.enhancedHallFolder, start.settingsPath);
         game_.enterMultiplayerMode(start.settingsPath);
     }
 
     bool isRacing() const override { return game_.isRacing(); }
-    bool isTransitionRunning() const override { return game_.transitionStep() != 0; }
+    bool isTransitionRunning() const override { return game_.isTransitionRunning(); }
     bool isRaceStopped() const override { return game_.isRaceStopped(); }
     bool isMenuInputActive() const override { return game_.isMenuInputActive(); }
     bool showsOpeningFirstStage() const override {
@@ -56,15 +67,15 @@ public:
         return openingName || saveMenuName;
     }
     // Set once a quit request found every write landed, at once or after the careers pages.
-    bool quitAllowed() const override { return game_.careers().quitRequest != 0; }
+    bool quitAllowed() const override { return game_.quitAllowed(); }
     std::string saveStatusText() const override { return game_.saveStatusText(); }
     AudioSampleCapture raceAudio() const override { return game_.liveSession().audioSampleImage(); }
 
     void setNavigationMode(NavigationMode mode) override {
-        game_.setNavigationMode(static_cast<std::uint32_t>(mode));
+        game_.setNavigationMode(sessionNavigation(mode));
     }
     void setTimingCategory(TimingCategory category) override {
-        game_.setTimingCategory(static_cast<std::uint32_t>(category));
+        game_.setTimingCategory(sessionTiming(category));
     }
     void setPracticeGhostEnabled(bool enabled) override { game_.setGhostDisplay(enabled); }
     void resetNavigationInput(const FrameInput& held) override {
@@ -90,8 +101,9 @@ public:
     std::string personalBestMenuLabel() const override { return game_.personalBestMenuLabel(); }
     std::string personalBestMenuValue() const override { return game_.personalBestMenuValue(); }
     TimingCategory effectiveTimingCategory() const override {
-        return game_.effectiveTimingCategory() == 1 ? TimingCategory::Enhanced
-                                                    : TimingCategory::Original;
+        return game_.effectiveTimingCategory() == tvn::TimingCategory::Enhanced
+                   ? TimingCategory::Enhanced
+                   : TimingCategory::Original;
     }
     void clearPersonalBest() override { game_.clearPersonalBest(); }
     std::string personalBestNoticeText() const override { return game_.personalBestNoticeText(); }
@@ -99,7 +111,7 @@ public:
         return game_.personalBestNoticeIsWarning();
     }
     bool requestQuit() override { return game_.requestQuit(); }
-    bool isQuitPending() const override { return game_.careers().pendingAction == kQuitAction; }
+    bool isQuitPending() const override { return game_.isQuitPending(); }
     std::uint8_t additionalLocalPlayers() const override {
         return game_.image().readByte(track_address::kAdditionalLocalPlayers);
     }
@@ -110,9 +122,7 @@ public:
     }
 
 private:
-    bool overlayPageOpen() const {
-        return game_.careers().page != 0 || game_.multiplayer().pageOpen();
-    }
+    bool overlayPageOpen() const { return game_.isOverlayPageOpen(); }
 
     NativeGame game_;
 };

@@ -16,11 +16,11 @@ namespace tvn {
 namespace {
 
 // Step 2 of the construction: the image build and the preparation for the chosen start.
-NativeGameData prepareGameData(NativeGameData data, std::uint32_t startMode) {
+NativeGameData prepareGameData(NativeGameData data, StartMode startMode) {
     if (!data.image) {
         throw std::invalid_argument("Native game requires a built image");
     }
-    if (startMode == kStartAtMenus) {
+    if (startMode == StartMode::Menus) {
         prepareImageForMenus(*data.image);
     } else {
         prepareImageForOpening(*data.image);
@@ -31,21 +31,21 @@ NativeGameData prepareGameData(NativeGameData data, std::uint32_t startMode) {
 }  // namespace
 
 NativeGame::NativeGame(const std::filesystem::path& assetPackPath, std::wstring recordingsFolder,
-                       std::uint32_t startMode, const std::filesystem::path& nativeSavePath)
+                       StartMode startMode, const std::filesystem::path& nativeSavePath)
     : NativeGame(buildChipRamImage(assetPackPath), std::move(recordingsFolder), startMode,
                  nativeSavePath) {}
 
 // The members are built in declaration order (the stores stay empty until the overlays' entry
 // operations); the front end object and the first page follow, and the pristine copy is taken
 // last, of the image exactly as the first frame will see it.
-NativeGame::NativeGame(NativeGameData data, std::wstring recordingsFolder, std::uint32_t startMode,
+NativeGame::NativeGame(NativeGameData data, std::wstring recordingsFolder, StartMode startMode,
                        const std::filesystem::path& nativeSavePath)
     : gameData_(prepareGameData(std::move(data), startMode)),
       playerNames_(*gameData_.image),
       saveFile_(nativeSavePath),
       recordingsFolder_(std::move(recordingsFolder)) {
     ChipRamImage& img = *gameData_.image;
-    const bool atMenus = startMode == kStartAtMenus;
+    const bool atMenus = startMode == StartMode::Menus;
     if (atMenus) {
         menuController_ = std::make_unique<NativeMenuController>(img);
     } else {
@@ -74,29 +74,29 @@ bool NativeGame::isOpeningActive() const {
 }
 
 bool NativeGame::isRacing() const {
-    return frontEndPhase() == static_cast<std::uint32_t>(NativeMenuPhase::Race);
+    return frontEndPhase() == NativeMenuPhase::Race;
 }
 
-std::uint32_t NativeGame::frontEndPhase() const {
-    constexpr std::uint32_t kOverlayPhase = static_cast<std::uint32_t>(NativeMenuPhase::Unused);
+NativeMenuPhase NativeGame::frontEndPhase() const {
+    constexpr NativeMenuPhase kOverlayPhase = NativeMenuPhase::Unused;
     if (overlayPageOpen()) {
         return kOverlayPhase;
     }
     if (careers_.pendingFinish != 0) {
-        return static_cast<std::uint32_t>(NativeMenuPhase::Race);
+        return NativeMenuPhase::Race;
     }
     if (isOpeningActive()) {
         return kOverlayPhase;
     }
-    if (interstitial_ == 1) {
-        return static_cast<std::uint32_t>(NativeMenuPhase::LastEndOfSeasonPage);
+    if (interstitial_ == Interstitial::LadderPage) {
+        return NativeMenuPhase::LastEndOfSeasonPage;
     }
-    if (interstitial_ == 2) {
-        return static_cast<std::uint32_t>(NativeMenuPhase::StandingsPage);
+    if (interstitial_ == Interstitial::LocalStandings) {
+        return NativeMenuPhase::StandingsPage;
     }
     // Between the opening's end and the controller's creation there is no controller; the
     // main menu is what follows.
-    return menuController_ ? static_cast<std::uint32_t>(menuController_->phase()) : 0;
+    return menuController_ ? menuController_->phase() : NativeMenuPhase::MainMenu;
 }
 
 bool NativeGame::isRaceStopped() const {
@@ -106,7 +106,7 @@ bool NativeGame::isRaceStopped() const {
     if (careers_.pendingFinish != 0) {
         return true;
     }
-    if (isOpeningActive() || interstitial_ != 0 || !menuController_ ||
+    if (isOpeningActive() || interstitial_ != Interstitial::None || !menuController_ ||
         menuController_->phase() != NativeMenuPhase::Race) {
         return false;
     }
@@ -120,10 +120,10 @@ bool NativeGame::isMenuInputActive() const {
     return saveMenu_ != nullptr || multiplayer_.page == MultiplayerOverlayPage::NameEntry;
 }
 
-void NativeGame::setNavigationMode(std::uint32_t mode) {
+void NativeGame::setNavigationMode(NavigationMode mode) {
     if (mode != navigationMode_) {
         frontEndRepeat_.clear();
-        if (mode == 1 && !overlayPageOpen() && opening_ &&
+        if (mode == NavigationMode::Responsive && !overlayPageOpen() && opening_ &&
             opening_->phase() == OpeningPhase::NameEntry) {
             // The entry restarts in the responsive form with what was typed so far.
             const std::uint32_t typed = playerNames_.entry().cursor;
@@ -132,38 +132,45 @@ void NativeGame::setNavigationMode(std::uint32_t mode) {
         }
     }
     navigationMode_ = mode;
-    const auto navigation = static_cast<NavigationMode>(mode);
     if (menuController_) {
-        menuController_->setNavigationMode(navigation);
+        menuController_->setNavigationMode(mode);
     }
     if (opening_) {
-        opening_->setNavigationMode(navigation);
+        opening_->setNavigationMode(mode);
     }
     if (saveMenu_) {
-        saveMenu_->setNavigationMode(mode);
+        saveMenu_->setNavigationMode(static_cast<std::uint32_t>(mode));
     }
 }
 
-std::uint32_t NativeGame::effectiveTimingCategory() const {
+TimingCategory NativeGame::effectiveTimingCategory() const {
     if (hallChallenge_) {
-        return hallChallenge_->hasEnhancedTarget() ? kEnhancedTimingCategory : 0;
+        return hallChallenge_->hasEnhancedTarget() ? TimingCategory::Enhanced
+                                                   : TimingCategory::Original;
     }
     return timingSetting_;
 }
 
-void NativeGame::setTimingCategory(std::uint32_t category) {
-    if (category > kEnhancedTimingCategory) {
+void NativeGame::setTimingCategory(TimingCategory category) {
+    if (category != TimingCategory::Original && category != TimingCategory::Enhanced) {
         throw std::invalid_argument("Invalid timing category");
     }
-    const std::uint32_t before = effectiveTimingCategory();
+    const TimingCategory before = effectiveTimingCategory();
     timingSetting_ = category;
-    const std::uint32_t after = effectiveTimingCategory();
-    liveSession_.setTimingCategory(after);
+    const TimingCategory after = effectiveTimingCategory();
+    passTimingToLiveSession();
     if (after != before) {
-        noticeText_.clear();
-        noticeSeconds_ = 0.0;
-        bridgeWarning_ = 0;
+        notices_.clear();
     }
+}
+
+// The live session and the record pages keep their own numbering of the categories.
+std::uint32_t NativeGame::liveTimingCategory() const {
+    return effectiveTimingCategory() == TimingCategory::Enhanced ? kEnhancedTimingCategory : 0;
+}
+
+void NativeGame::passTimingToLiveSession() {
+    liveSession_.setTimingCategory(liveTimingCategory());
 }
 
 void NativeGame::resetNavigationInput(const FrameInput& input) {
@@ -192,10 +199,10 @@ std::uint32_t NativeGame::pageIdentity() const {
     if (saveMenu_) {
         return 200 + static_cast<std::uint32_t>(saveMenu_->state());
     }
-    if (interstitial_ != 0) {
-        return 300 + interstitial_;
+    if (interstitial_ != Interstitial::None) {
+        return 300 + static_cast<std::uint32_t>(interstitial_);
     }
-    return frontEndPhase();
+    return static_cast<std::uint32_t>(frontEndPhase());
 }
 
 }  // namespace tvn

@@ -20,6 +20,9 @@
 #include "game_session/front_end_page_cache.h"
 #include "game_session/front_end_page_request.h"
 #include "game_session/native_game_overlay_state.h"
+#include "game_session/notice_line.h"
+#include "game_session/personal_best_tracker.h"
+#include "game_session/session_codes.h"
 #include "gamedata/chip_ram_build.h"
 #include "live/live_session.h"
 #include "overlays/career_page_input.h"
@@ -52,10 +55,6 @@
 
 namespace tvn {
 
-// Start modes of a session: the opening (any value but 1) or straight into the menus.
-inline constexpr std::uint32_t kStartWithOpening = 0;
-inline constexpr std::uint32_t kStartAtMenus = 1;
-
 // One run of play, from Play until the program exits: the image and its pristine copy, the
 // native front end over the image, the live race, the picture and its palette, the personal
 // bests and the notice line, and (attached by the overlays) the save and Hall stores. The shell
@@ -68,9 +67,9 @@ class NativeGame {
 public:
     // Builds the image from the asset pack, then as the prepared-data constructor.
     NativeGame(const std::filesystem::path& assetPackPath, std::wstring recordingsFolder,
-               std::uint32_t startMode, const std::filesystem::path& nativeSavePath);
+               StartMode startMode, const std::filesystem::path& nativeSavePath);
     // From game data already built (the image with its new-game state, and the payload).
-    NativeGame(NativeGameData data, std::wstring recordingsFolder, std::uint32_t startMode,
+    NativeGame(NativeGameData data, std::wstring recordingsFolder, StartMode startMode,
                const std::filesystem::path& nativeSavePath);
     ~NativeGame();
     NativeGame(const NativeGame&) = delete;
@@ -78,16 +77,17 @@ public:
 
     // ---- Queries and setters of the shell.
     bool isOpeningActive() const;
-    std::uint32_t frontEndPhase() const;  // a NativeMenuPhase
+    NativeMenuPhase frontEndPhase() const;
     bool isRacing() const;  // the race phase: a race starts, runs, stops or waits at its finish
     bool isRaceStopped() const;
+    bool isOverlayPageOpen() const { return careers_.page != 0 || multiplayer_.pageOpen(); }
     bool isMenuInputActive() const;
-    std::uint32_t transitionStep() const { return transitionStep_; }
-    // 0 original, 1 responsive.
-    void setNavigationMode(std::uint32_t mode);
-    // 0 Original, 1 Enhanced; another value is std::invalid_argument "Invalid timing category".
-    void setTimingCategory(std::uint32_t category);
-    std::uint32_t effectiveTimingCategory() const;
+    TransitionStep transitionStep() const { return transitionStep_; }
+    bool isTransitionRunning() const { return transitionStep_ != TransitionStep::None; }
+    void setNavigationMode(NavigationMode mode);
+    // A value outside the enumeration is std::invalid_argument "Invalid timing category".
+    void setTimingCategory(TimingCategory category);
+    TimingCategory effectiveTimingCategory() const;
     // Buttons down in `input` must be released before they act again; every raw key is up.
     void resetNavigationInput(const FrameInput& input);
 
@@ -123,7 +123,7 @@ public:
     bool handleCareerOverlayInput(double elapsedSeconds, const FrameInput& input,
                                   FrameResult& result);
     // `failedBefore`: a save had failed when the frame began (see raiseSaveFailurePage).
-    void autosaveAfterNativeStep(std::uint32_t phaseBefore, bool failedBefore);
+    void autosaveAfterNativeStep(NativeMenuPhase phaseBefore, bool failedBefore);
     void saveCareerCheckpoint(bool quiet);
     bool flushSaves(bool retry);
     void openHallBrowser(const FrameInput& input);
@@ -141,6 +141,9 @@ public:
     // The window was asked to close: true when it may close now (no store, or every write
     // landed); otherwise the leave confirmation asks and a later choice sets the quit request.
     bool requestQuit();
+    // A quit was asked for and every write landed; the saved-game action waiting is quitting.
+    bool quitAllowed() const { return careers_.quitRequest != 0; }
+    bool isQuitPending() const { return careers_.pendingAction == kQuitAction; }
     bool hasSaveFailures() const;
     std::string saveFailureTitle() const;
     // The save-failure page over the menus, when a save has failed and nothing keeps the page
@@ -172,7 +175,7 @@ public:
     void cancelNewMultiplayerGame();
     bool openMultiplayerGame(const std::string& folder);
     void saveMultiplayerGame();
-    void autosaveMultiplayer(std::uint32_t phaseBefore);
+    void autosaveMultiplayer(NativeMenuPhase phaseBefore);
     void returnToMultiplayerGameMenu();
     // std::logic_error "Multiplayer checkpoint requires a safe native boundary" outside one, and
     // "Multiplayer pre-race checkpoint is unavailable" during a race that took none.
@@ -231,17 +234,17 @@ public:
     const NativeMenuController* menuController() const { return menuController_.get(); }
     const OpeningFlow* opening() const { return opening_.get(); }
     const NativeSaveMenu* saveMenu() const { return saveMenu_.get(); }
-    std::uint32_t interstitial() const { return interstitial_; }
-    std::uint32_t navigationMode() const { return navigationMode_; }
-    std::uint32_t timingSetting() const { return timingSetting_; }
+    Interstitial interstitial() const { return interstitial_; }
+    NavigationMode navigationMode() const { return navigationMode_; }
+    TimingCategory timingSetting() const { return timingSetting_; }
     const PaletteFade& paletteFade() const { return paletteFade_; }
     const std::vector<std::uint16_t>& transitionCanvas() const { return transitionCanvas_; }
     double liveAccumulator() const { return liveAccumulator_; }
     const std::optional<runtime::PersonalBestKey>& personalBestKey() const {
-        return personalBestKey_;
+        return personalBests_.key();
     }
-    const std::string& noticeText() const { return noticeText_; }
-    double noticeSeconds() const { return noticeSeconds_; }
+    const std::string& noticeText() const { return notices_.text; }
+    double noticeSeconds() const { return notices_.seconds; }
     const EnhancedRecordsContext& enhancedRecords() const { return enhancedRecords_; }
     const TrackPreviewCache& trackPreview() const { return trackPreview_; }
     runtime::MultiplayerSaveStore* multiplayerStore() { return multiplayerStore_.get(); }
@@ -257,12 +260,12 @@ public:
     runtime::EnhancedHallStore* enhancedHallStore() { return enhancedHallStore_.get(); }
     runtime::EnhancedBestBook* enhancedBestBook() { return enhancedBestBook_.get(); }
     runtime::GhostLibrary& ghostLibrary() { return ghostLibrary_; }
-    void setGhostDisplay(bool shown) { ghostDisplay_ = shown ? 1 : 0; }
+    void setGhostDisplay(bool shown) { ghostDisplay_ = shown; }
 
 private:
     friend struct NativeGameAccess;  // tests and overlays reach the members through it
 
-    bool overlayPageOpen() const { return careers_.page != 0 || multiplayer_.pageOpen(); }
+    bool overlayPageOpen() const { return isOverlayPageOpen(); }
     // The front-end pages drawn from the session's own objects rather than from the image and a
     // request's values.
     enum class SessionPage { CareerOverlay, MultiplayerOverlay, SaveMenu, HallBrowser, NameEntry };
@@ -272,7 +275,9 @@ private:
     // A page of the careers overlay may rise of itself: no fade, no page, no race running and no
     // career being named.
     bool careerPageMayRise() const;
-    bool responsive() const { return navigationMode_ == 1; }
+    std::uint32_t liveTimingCategory() const;
+    void passTimingToLiveSession();
+    bool responsive() const { return navigationMode_ == NavigationMode::Responsive; }
     std::uint8_t additionalLocalPlayers() const;
     // Fades and pages of the sequencer.
     void fadeToColourOf(std::uint32_t paletteAddress);
@@ -294,7 +299,7 @@ private:
     bool handleOpenCareerPage(double elapsedSeconds, const FrameInput& input);
     bool handleClosedCareerOverlay(double elapsedSeconds, const FrameInput& input,
                                    FrameResult& result);
-    bool backInCareerMenus(std::uint32_t phase, const FrameInput& input);
+    bool backInCareerMenus(NativeMenuPhase phase, const FrameInput& input);
     void runCareerPageCommand(runtime::CareerPageCommand command);
     void leaveCareersForNativeMultiplayer();
     // The opening over `from` at the first name, as choosing one player (or several) leaves it.
@@ -334,20 +339,21 @@ private:
     void restoreCareerMenus(runtime::NativeCheckpoint& checkpoint);
     std::optional<runtime::EnhancedRecordNotices> enhancedRecordNotices() const;
     void restoreEnhancedRecordNotices(const std::optional<runtime::EnhancedRecordNotices>& notices);
+    PersonalBestStores personalBestStores();
     // The notice line and how long it stays.
     void showNotice(SessionNotice notice);
     NoticeLineState noticeLineState() const;
 
     std::unique_ptr<ChipRamImage> pristineImage_;
     std::vector<std::uint8_t> preRaceMultiplayerCheckpoint_;
-    std::uint8_t preRaceMultiplayerCheckpointArmed_ = 0;
+    bool preRaceMultiplayerCheckpointArmed_ = false;
     std::unique_ptr<runtime::SaveStore> saveStore_;
     std::unique_ptr<runtime::MultiplayerSaveStore> multiplayerStore_;
     MultiplayerOverlayState multiplayer_;
     std::unique_ptr<runtime::HallStore> hallStore_;
     std::unique_ptr<runtime::EnhancedHallStore> enhancedHallStore_;
     std::unique_ptr<runtime::EnhancedBestBook> enhancedBestBook_;
-    std::uint32_t timingSetting_ = 0;
+    TimingCategory timingSetting_ = TimingCategory::Original;
     HallBrowserState hallBrowser_;
     std::optional<HallChallengeContinuation> hallChallenge_;
     CareersOverlayState careers_;
@@ -359,22 +365,15 @@ private:
     runtime::NativeSaveFile saveFile_;
     std::unique_ptr<NativeSaveMenu> saveMenu_;
     SaveMenuBridgeState saveMenuBridge_;
-    std::uint32_t interstitial_ = 0;  // 0 none, 1 the ladder page, 2 the local standings
+    Interstitial interstitial_ = Interstitial::None;
     FireWait interstitialFireWait_;
     // The cached preview with the key of the track loaded for it (track, league, competition).
     TrackPreviewCache trackPreview_;
     runtime::GhostLibrary ghostLibrary_;
-    std::optional<runtime::PersonalBestKey> personalBestKey_;
-    std::uint32_t ghostFileState_ = 0;  // SavedGameFileState of the PB ghost at race start
-    std::uint32_t originalBestCount_ = 0;
-    std::uint32_t limitCount_ = 0;
-    std::uint32_t enhancedBestCount_ = 0;
-    std::uint32_t enhancedFileState_ = 0;
+    PersonalBestTracker personalBests_;
     EnhancedRecordsContext enhancedRecords_;
-    std::uint8_t ghostDisplay_ = 1;
-    std::uint8_t bridgeWarning_ = 0;
-    double noticeSeconds_ = 0.0;
-    std::string noticeText_;
+    bool ghostDisplay_ = true;
+    NoticeLine notices_;
     // The race's Hall capture, fed by the live scene and emptied after every tick.
     std::shared_ptr<runtime::HallAttemptRecorder> hallCapture_;
     LiveSession liveSession_;
@@ -388,10 +387,10 @@ private:
     FireWait raceEndFireWait_;
     std::uint8_t quitLatch_ = 0;
     std::uint32_t view_ = 0;
-    std::uint32_t navigationMode_ = 0;
+    NavigationMode navigationMode_ = NavigationMode::Original;
     NavigationRepeat frontEndRepeat_;
     std::array<std::int32_t, 8> typedNameLength_{};
-    std::uint32_t transitionStep_ = 1;
+    TransitionStep transitionStep_ = TransitionStep::OpeningFadeIn;
     PaletteFade paletteFade_;
     std::vector<std::uint16_t> transitionCanvas_;
     double transitionSeconds_ = 0.0;

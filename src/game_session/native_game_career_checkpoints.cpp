@@ -27,16 +27,16 @@ void NativeGame::captureFinish(NativeGameState& state) {
         const PresentationCanvas& picture = renderFinishedRace(0.0, false, 0);
         state.finishCanvas = picture;
     } catch (...) {
-        liveSession_.setTimingCategory(effectiveTimingCategory());
+        passTimingToLiveSession();
         throw;
     }
-    liveSession_.setTimingCategory(effectiveTimingCategory());
+    passTimingToLiveSession();
 }
 
 void NativeGame::settleEndedRace(NativeGameState& state) {
     liveSession_.exitAtCheckpoint(*state.image);
     NativeMenuController afterRace(*state.image, state.continuation);
-    afterRace.setNavigationMode(static_cast<NavigationMode>(navigationMode_));
+    afterRace.setNavigationMode(navigationMode_);
     afterRace.resumeAfterRace();
     state.continuation = afterRace.continuation();
     state.trackLoaded = false;
@@ -85,7 +85,7 @@ void NativeGame::saveCareerCheckpoint(bool raceEnded) {
     saveStore_->saveCareer(careers_.openCareer, bytes);
 }
 
-void NativeGame::autosaveAfterNativeStep(std::uint32_t phaseBefore, bool failedBefore) {
+void NativeGame::autosaveAfterNativeStep(NativeMenuPhase phaseBefore, bool failedBefore) {
     autosaveMultiplayer(phaseBefore);
     if (!saveStore_ || overlayPageOpen() || (opening_ && opening_->phase() != OpeningPhase::Done) ||
         !menuController_) {
@@ -96,7 +96,8 @@ void NativeGame::autosaveAfterNativeStep(std::uint32_t phaseBefore, bool failedB
             menuController_->setMainMenuRowCount(kCareerMainMenuRows);
         }
         if (frontEndPhase() != phaseBefore && careers_.pendingFinish == 0 &&
-            (interstitial_ != 0 || menuController_->phase() != NativeMenuPhase::Race)) {
+            (interstitial_ != Interstitial::None ||
+             menuController_->phase() != NativeMenuPhase::Race)) {
             saveCareerCheckpoint(false);
         }
     }

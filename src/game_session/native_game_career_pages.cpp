@@ -94,9 +94,8 @@ void NativeGame::runCareerPageCommand(CareerPageCommand command) {
             break;
         case CareerPageCommand::RestartOpening:
             careers_.page = kCareerPageClosed;
-            opening_ = std::make_unique<OpeningFlow>(image(),
-                                                     static_cast<NavigationMode>(navigationMode_));
-            transitionStep_ = 0;
+            opening_ = std::make_unique<OpeningFlow>(image(), navigationMode_);
+            transitionStep_ = TransitionStep::None;
             careers_.multiplayerOpening = false;
             break;
         case CareerPageCommand::ShowChooser:
@@ -160,7 +159,7 @@ bool NativeGame::handleClosedCareerOverlay(double elapsedSeconds, const FrameInp
     if (hallBrowser_.open) {
         return handleHallBrowserInput(elapsedSeconds, input, result);
     }
-    if (transitionStep_ != 0) {
+    if (transitionStep_ != TransitionStep::None) {
         return false;
     }
     const NativeMenuInput menu = careers_.repeat.filter(input.menuInput(), elapsedSeconds);
@@ -193,11 +192,11 @@ bool NativeGame::handleClosedCareerOverlay(double elapsedSeconds, const FrameInp
         additionalLocalPlayers() != 0) {
         return false;
     }
-    const std::uint32_t phase = frontEndPhase();
+    const NativeMenuPhase phase = frontEndPhase();
     if (back) {
         return backInCareerMenus(phase, input);
     }
-    if (confirm && phase == static_cast<std::uint32_t>(NativeMenuPhase::MainMenu) &&
+    if (confirm && phase == NativeMenuPhase::MainMenu &&
         image().readByte(track_address::kSelectedRow) == kSeasonRow &&
         !careers_.suspendedSeason.empty()) {
         resumeSuspendedSeason();
@@ -207,17 +206,16 @@ bool NativeGame::handleClosedCareerOverlay(double elapsedSeconds, const FrameInp
     return false;
 }
 
-bool NativeGame::backInCareerMenus(std::uint32_t phase, const FrameInput& input) {
+bool NativeGame::backInCareerMenus(NativeMenuPhase phase, const FrameInput& input) {
     using Phase = NativeMenuPhase;
-    const auto is = [phase](Phase p) { return phase == static_cast<std::uint32_t>(p); };
+    const auto is = [phase](Phase p) { return phase == p; };
     if (is(Phase::TrackPreview) && hallChallenge_) {
         resumeHallBrowser(input);
         return true;
     }
     if (is(Phase::PracticeDivisionMenu) || is(Phase::PracticeTrackMenu) ||
         is(Phase::TrackPreview) || is(Phase::HallOfFame)) {
-        const NativeMenuAction action =
-            goBackResponsively(*menuController_, static_cast<NavigationMode>(navigationMode_));
+        const NativeMenuAction action = goBackResponsively(*menuController_, navigationMode_);
         if (action == NativeMenuAction::BackFromHallOfFame) {
             image().writeByte(season_address::kOpponentMode, menu_address::kMenuMode);
         }

@@ -84,14 +84,14 @@ void NativeGame::restartOpeningAtNames(const ChipRamImage& from, bool severalPla
                                        std::uint32_t keptNameLength) {
     image() = from;
     menuController_.reset();
-    opening_ = std::make_unique<OpeningFlow>(image(), static_cast<NavigationMode>(navigationMode_));
+    opening_ = std::make_unique<OpeningFlow>(image(), navigationMode_);
     typedNameLength_.fill(0);
     typedNameLength_[0] = static_cast<std::int32_t>(keptNameLength);
     clearFrozenFinish();
     trackPreview_.reset();
     careers_.suspendedSeason.clear();
     careers_.page = kCareerPageClosed;
-    transitionStep_ = 0;
+    transitionStep_ = TransitionStep::None;
     setMenuPaletteAtOnce();
     FrameResult ignored;
     applyOpeningResult(
@@ -119,7 +119,7 @@ void NativeGame::finishCareerCreation() {
         saveStore_->saveLastCareer(careers_.newCareer->folderNameUtf8());
         saved = saveStore_->waitUntilIdle();
     }
-    transitionStep_ = 0;
+    transitionStep_ = TransitionStep::None;
     if (!saved) {
         showCareerPageFresh(kCareerPageCreationFailed);
         return;
@@ -218,7 +218,7 @@ bool NativeGame::openCareer(const std::string& folder) {
 void NativeGame::restoreCareerMenus(runtime::NativeCheckpoint& checkpoint) {
     menuController_ = std::make_unique<NativeMenuController>(image(), checkpoint.continuation);
     menuController_->setMainMenuRowCount(kCareerMainMenuRows);
-    menuController_->setNavigationMode(static_cast<NavigationMode>(navigationMode_));
+    menuController_->setNavigationMode(navigationMode_);
     careers_.suspendedSeason = std::move(checkpoint.suspendedSeason);
     trackPreview_.restoreLoadedTrack({checkpoint.trackLoaded, checkpoint.loadedTrack,
                                       checkpoint.loadedLeague,
@@ -230,13 +230,13 @@ void NativeGame::restoreCareerCheckpoint(std::span<const std::uint8_t> bytes) {
     image() = *checkpoint.image;
     opening_.reset();
     saveMenu_.reset();
-    interstitial_ = 0;
+    interstitial_ = Interstitial::None;
     restoreCareerMenus(checkpoint);
     careers_.pendingFinish = checkpoint.pendingFinish ? 1 : 0;
     careers_.finishCanvas = std::move(checkpoint.finishCanvas);
     careers_.enhancedFinish = checkpoint.enhancedFinish;
     restoreEnhancedRecordNotices(checkpoint.recordNotices);
-    transitionStep_ = 0;
+    transitionStep_ = TransitionStep::None;
     setMenuPaletteAtOnce();
     careers_.page = kCareerPageClosed;
     careers_.newCareerPending = false;
@@ -258,10 +258,10 @@ void NativeGame::returnToCareerMainMenu(bool save) {
     opening_.reset();
     menuController_ = std::make_unique<NativeMenuController>(image());
     menuController_->setMainMenuRowCount(kCareerMainMenuRows);
-    menuController_->setNavigationMode(static_cast<NavigationMode>(navigationMode_));
+    menuController_->setNavigationMode(navigationMode_);
     clearFrozenFinish();
     trackPreview_.reset();
-    transitionStep_ = 0;
+    transitionStep_ = TransitionStep::None;
     setMenuPaletteAtOnce();
     careers_.page = kCareerPageClosed;
     resetNavigationInput(FrameInput{});

@@ -51,16 +51,16 @@ NativeGame::FrontEndPageChoice NativeGame::chooseFrontEndPage() const {
         return SessionPage::MultiplayerOverlay;
     }
     const std::uint32_t division = img.readByte(season_address::kDivision);
-    if (interstitial_ == 1) {
+    if (interstitial_ == Interstitial::LadderPage) {
         return CompetitionPageRequest{kLadderPage, division, kImageLeague};
     }
-    if (interstitial_ == 2) {
+    if (interstitial_ == Interstitial::LocalStandings) {
         return LocalPlayersPageRequest{};
     }
     if (saveMenu_) {
         return SessionPage::SaveMenu;
     }
-    const auto phase = static_cast<NativeMenuPhase>(frontEndPhase());
+    const auto phase = frontEndPhase();
     if (phase == NativeMenuPhase::HallOfFame) {
         if (hallBrowser_.open) {
             return SessionPage::HallBrowser;
@@ -88,7 +88,7 @@ NativeGame::FrontEndPageChoice NativeGame::chooseFrontEndPage() const {
     }
     const NativeMenuController& controller = *menuController_;
     if (phase == NativeMenuPhase::RecordsPage &&
-        effectiveTimingCategory() == kEnhancedTimingCategory) {
+        effectiveTimingCategory() == TimingCategory::Enhanced) {
         const bool shown = enhancedRecords_.present;
         return EnhancedRecordsPageRequest{
             controller.division(), shown ? recordLine(enhancedRecords_.bestLap) : std::nullopt,
@@ -153,7 +153,7 @@ const runtime::NativeMenuImage& NativeGame::drawSessionPage(SessionPage page) {
 
 const PresentationCanvas& NativeGame::displayCanvas(bool interpolate, bool menuOpen,
                                                     std::uint32_t view) {
-    bridgeWarning_ = 0;
+    notices_.bridgeWarning = false;
     view_ = view;
     if (careers_.page != 0 || multiplayer_.pageOpen()) {
         convertMenuImageToColours(
@@ -162,7 +162,7 @@ const PresentationCanvas& NativeGame::displayCanvas(bool interpolate, bool menuO
     }
     if (careers_.pendingFinish != 0) {
         canvas_ = careers_.finishCanvas;
-        if (effectiveTimingCategory() == kEnhancedTimingCategory) {
+        if (effectiveTimingCategory() == TimingCategory::Enhanced) {
             const PaletteColours colours =
                 coloursOfPalette(readImagePalette(image(), presentation_address::kCockpitPalette));
             const auto font = image().view(font_address::kGlyphs, font_address::kCockpitFontBytes);
@@ -172,11 +172,11 @@ const PresentationCanvas& NativeGame::displayCanvas(bool interpolate, bool menuO
         }
         return canvas_;
     }
-    if (transitionStep_ != 0) {
+    if (transitionStep_ != TransitionStep::None) {
         paintThroughPalette(paletteFade_.colours(), transitionCanvas_, canvas_);
         return canvas_;
     }
-    const auto phase = static_cast<NativeMenuPhase>(frontEndPhase());
+    const auto phase = frontEndPhase();
     if (phase == NativeMenuPhase::TrackPreview) {
         if (hallChallenge_) {
             convertMenuImageToColours(composeRivalBanner(), canvas_);
@@ -190,12 +190,12 @@ const PresentationCanvas& NativeGame::displayCanvas(bool interpolate, bool menuO
         if (liveSession_.isRaceOver()) {
             return renderFinishedRace(position, interpolate, v);
         }
-        const bool withGhost = ghostDisplay_ != 0 && isPersonalBestRaceActive();
+        const bool withGhost = ghostDisplay_ && isPersonalBestRaceActive();
         if (withGhost) {
             const runtime::GhostPoseReading ghost =
                 liveSession_.ghostPoseAt(interpolate ? position : 1.0, interpolate);
             // The ghost hides while its recorded bridge differs from the race's.
-            bridgeWarning_ = ghost.valid && ghost.hidden && !ghost.finished ? 1 : 0;
+            notices_.bridgeWarning = ghost.valid && ghost.hidden && !ghost.finished;
         }
         if (menuOpen) {
             return liveSession_.renderWithNativeOverlay(kGameMenuMessages, kGameMenuMessageCount,

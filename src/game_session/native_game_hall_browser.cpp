@@ -13,7 +13,7 @@ namespace tvn {
 namespace {
 
 constexpr std::uint8_t kTrackBits = 7;
-constexpr std::uint32_t kBackToMenuStep = 15;
+constexpr TransitionStep kBackToMenuStep = TransitionStep::MenuFadeOut;
 
 }  // namespace
 
@@ -35,7 +35,7 @@ void NativeGame::openHallBrowser(const FrameInput& input) {
     board.super = careers_.openCareer.league != 0 ? 1 : 0;
     board.raceKind = 0;
     hallBrowser_.model.reset(careers_.openCareer.name, board, input.menuInput(),
-                             effectiveTimingCategory());
+                             liveTimingCategory());
     hallBrowser_.open = true;
     requestHallBrowserRead();
 }
@@ -49,7 +49,7 @@ bool NativeGame::handleHallBrowserInput(double elapsedSeconds, const FrameInput&
     if (!hallBrowser_.open) {
         return false;
     }
-    if (transitionStep_ != 0) {
+    if (transitionStep_ != TransitionStep::None) {
         // Buttons pressed during the fade act only after their release.
         hallBrowser_.model.navigation.rearm(input.menuInput());
         return false;
@@ -85,7 +85,7 @@ void NativeGame::leaveHallBrowser(const FrameInput& input, FrameResult& result) 
     const runtime::NativeMenuImage page = composeFrontEndPage();
     hallBrowser_.open = false;
     hallReads().cancel();
-    goBackResponsively(*menuController_, static_cast<NavigationMode>(navigationMode_));
+    goBackResponsively(*menuController_, navigationMode_);
     image().writeByte(season_address::kOpponentMode, menu_address::kMenuMode);
     showPage(page);
     paletteFade_.fadeToColour(0);

@@ -15,7 +15,7 @@ namespace tvn {
 
 namespace {
 
-constexpr std::uint32_t kPreviewFadeStep = 2;
+constexpr TransitionStep kPreviewFadeStep = TransitionStep::PreviewFadeOut;
 
 // The lap recorder races the Hall's record through its own target, which keeps the record alive.
 std::shared_ptr<const runtime::PinnedGhostTarget> originalTarget(
@@ -59,10 +59,8 @@ void NativeGame::raceHallGhost(std::shared_ptr<const runtime::PinnedHallGhost> g
 
 bool NativeGame::enhancedChallengeFits(const runtime::PinnedEnhancedHallGhost* ghost) const {
     return ghost != nullptr && careers_.careerOpen && additionalLocalPlayers() == 0 &&
-           hallBrowser_.open &&
-           frontEndPhase() == static_cast<std::uint32_t>(NativeMenuPhase::HallOfFame) &&
-           !hallChallenge_ && enhancedBestBook_ &&
-           ghost->compatibility == enhancedBestBook_->compatibility() &&
+           hallBrowser_.open && frontEndPhase() == NativeMenuPhase::HallOfFame && !hallChallenge_ &&
+           enhancedBestBook_ && ghost->compatibility == enhancedBestBook_->compatibility() &&
            ghost->boardKey.raceKind == 0 && ghost->time == ghost->recording.time;
 }
 
@@ -102,12 +100,12 @@ void NativeGame::startHallPractice(HallChallengeContinuation continuation,
     hallChallenge_ = std::move(continuation);
     hallBrowser_.open = false;
     hallReads().cancel();
-    liveSession_.setTimingCategory(effectiveTimingCategory());
+    passTimingToLiveSession();
     NativeMenuContinuation preview;
     preview.phase = static_cast<std::uint32_t>(NativeMenuPhase::TrackPreview);
     menuController_ = std::make_unique<NativeMenuController>(image(), preview);
     menuController_->setMainMenuRowCount(runtime::kCareerMainMenuRows);
-    menuController_->setNavigationMode(static_cast<NavigationMode>(navigationMode_));
+    menuController_->setNavigationMode(navigationMode_);
     trackPreview_.reset();
     resetNavigationInput(input);
     showPage(page);
@@ -133,15 +131,13 @@ void NativeGame::resumeHallBrowser(const FrameInput& input) {
     hallChallenge_.reset();
     runtime::NativeCheckpoint& checkpoint = continuation.checkpoint;
     image() = *checkpoint.image;
-    liveSession_.setTimingCategory(effectiveTimingCategory());
+    passTimingToLiveSession();
     restoreCareerMenus(checkpoint);
-    personalBestKey_.reset();
-    noticeText_.clear();
-    noticeSeconds_ = 0.0;
-    bridgeWarning_ = 0;
+    personalBests_.stopCounting();
+    notices_.clear();
     hallBrowser_.open = true;
     requestHallBrowserRead();
-    transitionStep_ = 0;
+    transitionStep_ = TransitionStep::None;
     paletteFade_.setPalette(readImagePalette(image(), competition_address::kHallColours));
     resetNavigationInput(input);
 }

@@ -146,14 +146,14 @@ bool NativeGame::openMultiplayerGame(const std::string& folder) {
     }
 }
 
-void NativeGame::autosaveMultiplayer(std::uint32_t phaseBefore) {
+void NativeGame::autosaveMultiplayer(NativeMenuPhase phaseBefore) {
     if (!multiplayerStore_ || !multiplayer_.gameOpen || multiplayer_.newGamePending ||
         overlayPageOpen() || isOpeningActive() || !menuController_) {
         return;
     }
     const auto atMainMenu = [&] { return menuController_->phase() == NativeMenuPhase::MainMenu; };
     if (multiplayer_.practiceRun) {
-        if (transitionStep_ == 0 && atMainMenu()) {
+        if (transitionStep_ == TransitionStep::None && atMainMenu()) {
             returnToMultiplayerGameMenu();  // the practice ends
         }
         return;
@@ -161,20 +161,20 @@ void NativeGame::autosaveMultiplayer(std::uint32_t phaseBefore) {
     if (frontEndPhase() != phaseBefore) {
         multiplayer_.dirty = true;
     }
-    if (transitionStep_ != 0) {
+    if (transitionStep_ != TransitionStep::None) {
         return;
     }
     if (multiplayer_.dirty && menuController_->phase() != NativeMenuPhase::Race) {
         saveMultiplayerGame();
     }
-    if (transitionStep_ == 0 && atMainMenu()) {
+    if (transitionStep_ == TransitionStep::None && atMainMenu()) {
         returnToMultiplayerGameMenu();
     }
 }
 
 void NativeGame::saveMultiplayerGame() {
     if (!multiplayer_.gameOpen || multiplayer_.newGamePending || multiplayer_.practiceRun ||
-        overlayPageOpen() || isOpeningActive() || transitionStep_ != 0 ||
+        overlayPageOpen() || isOpeningActive() || transitionStep_ != TransitionStep::None ||
         additionalLocalPlayers() == 0) {
         return;
     }

@@ -42,7 +42,8 @@ std::vector<std::uint8_t> NativeGame::takeMultiplayerCheckpoint() {
         menuController_ && additionalLocalPlayers() != 0 &&
         (menuController_->competition() || menuController_->phase() == NativeMenuPhase::MainMenu) &&
         !overlayPageOpen() && (!opening_ || opening_->phase() == OpeningPhase::Done) &&
-        !saveMenu_ && interstitial_ == 0 && transitionStep_ == 0;
+        !saveMenu_ && interstitial_ == Interstitial::None &&
+        transitionStep_ == TransitionStep::None;
     if (!safe) {
         throw std::logic_error("Multiplayer checkpoint requires a safe native boundary");
     }
@@ -61,7 +62,7 @@ std::vector<std::uint8_t> NativeGame::takeMultiplayerCheckpoint() {
         holdMultiplayerStateBeforePreview(state);
     }
     std::vector<std::uint8_t> bytes = runtime::encodeMultiplayerCheckpoint(*pristineImage_, state);
-    preRaceMultiplayerCheckpointArmed_ = 1;
+    preRaceMultiplayerCheckpointArmed_ = true;
     return bytes;
 }
 
@@ -76,7 +77,7 @@ void NativeGame::restoreMultiplayerCheckpoint(std::span<const std::uint8_t> byte
     NativeMultiplayerCheckpoint state =
         runtime::decodeMultiplayerCheckpoint(*pristineImage_, bytes);
     auto controller = std::make_unique<NativeMenuController>(image(), state.continuation);
-    controller->setNavigationMode(static_cast<NavigationMode>(navigationMode_));
+    controller->setNavigationMode(navigationMode_);
     if (saveStore_ && !flushSaves(false) && !proceedUnsaved) {
         throw std::runtime_error("Finish saving before restoring a multiplayer game");
     }
@@ -86,7 +87,7 @@ void NativeGame::restoreMultiplayerCheckpoint(std::span<const std::uint8_t> byte
     nameEntry_.reset();
     saveMenu_.reset();
     saveMenuBridge_.clear();
-    interstitial_ = 0;
+    interstitial_ = Interstitial::None;
     // The career state goes: a multiplayer game replaces the session.
     dropOpenCareer();
     careers_.newCareer.reset();
@@ -109,15 +110,14 @@ void NativeGame::restoreMultiplayerCheckpoint(std::span<const std::uint8_t> byte
         hallReads().cancel();
         hallBrowser_.open = false;
     }
-    personalBestKey_.reset();
-    noticeText_.clear();
-    noticeSeconds_ = 0.0;
+    personalBests_.stopCounting();
+    notices_.dropNotice();
     liveAccumulator_ = 0.0;
     raceEndFireWait_.rearm();
-    transitionStep_ = 0;
+    transitionStep_ = TransitionStep::None;
     setMenuPaletteAtOnce();
     preRaceMultiplayerCheckpoint_.assign(bytes.begin(), bytes.end());
-    preRaceMultiplayerCheckpointArmed_ = 1;
+    preRaceMultiplayerCheckpointArmed_ = true;
     resetNavigationInput(held);
 }
 

@@ -134,7 +134,7 @@ void NativeGame::startFromMultiplayerGameMenu(MultiplayerPageAction action) {
     if (action == MultiplayerPageAction::Practise) {
         multiplayer_.practiceRun = true;
         menuController_ = std::make_unique<NativeMenuController>(image());
-        menuController_->setNavigationMode(static_cast<NavigationMode>(navigationMode_));
+        menuController_->setNavigationMode(navigationMode_);
         menuController_->startPractice();
     } else if (action == MultiplayerPageAction::StartChampionship) {
         menuController_->startCompetition();
@@ -153,27 +153,27 @@ bool NativeGame::handleClosedMultiplayerOverlay(const NativeMenuInput& menu,
             setMultiplayerPage(Page::ChampionshipSetup);
         } else {
             const runtime::NativeMenuImage page = composeFrontEndPage();
-            const OpeningStepResult code =
-                goBackResponsively(*opening_, static_cast<NavigationMode>(navigationMode_));
+            const OpeningStepResult code = goBackResponsively(*opening_, navigationMode_);
             applyOpeningResult(static_cast<std::uint32_t>(code), page, result);
             resetNavigationInput(input);
         }
         return true;
     }
-    if (!multiplayer_.gameOpen || multiplayer_.newGamePending || transitionStep_ != 0 ||
-        !menuController_) {
+    if (!multiplayer_.gameOpen || multiplayer_.newGamePending ||
+        transitionStep_ != TransitionStep::None || !menuController_) {
         return false;
     }
     const NativeMenuPhase phase = menuController_->phase();
     const bool raceRunning = phase == NativeMenuPhase::Race && careers_.pendingFinish == 0 &&
-                             !liveSession_.isRaceOver() && !isOpeningActive() && interstitial_ == 0;
+                             !liveSession_.isRaceOver() && !isOpeningActive() &&
+                             interstitial_ == Interstitial::None;
     if (back && !raceRunning) {
         if (!multiplayer_.practiceRun || careers_.pendingFinish != 0 ||
             phase == NativeMenuPhase::MainMenu ||
-            (phase == NativeMenuPhase::Race && interstitial_ == 0)) {
+            (phase == NativeMenuPhase::Race && interstitial_ == Interstitial::None)) {
             returnToMultiplayerGameMenu();
         } else {
-            goBackResponsively(*menuController_, static_cast<NavigationMode>(navigationMode_));
+            goBackResponsively(*menuController_, navigationMode_);
             if (menuController_->phase() == NativeMenuPhase::MainMenu) {
                 returnToMultiplayerGameMenu();
             }

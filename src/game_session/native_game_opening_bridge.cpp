@@ -106,17 +106,17 @@ void NativeGame::applyOpeningResult(std::uint32_t code, const runtime::NativeMen
             if (opening_ && opening_->phase() == OpeningPhase::LadderPage) {
                 showPage(page);
                 fadeToColourOf(competition_address::kPortraitColours);
-                transitionStep_ = 11;
+                transitionStep_ = TransitionStep::DivisionPageFadeOut;
             }
             return;
         case OpeningStepResult::Done: {
             const std::uint8_t players = additionalLocalPlayers();
             menuController_ = std::make_unique<NativeMenuController>(img);
-            menuController_->setNavigationMode(static_cast<NavigationMode>(navigationMode_));
+            menuController_->setNavigationMode(navigationMode_);
             if (players == 0) {
                 showPage(page);
                 fadeToColourOf(menu_address::kPalette);
-                transitionStep_ = 11;
+                transitionStep_ = TransitionStep::DivisionPageFadeOut;
             }
             if (saveStore_ && careers_.newCareerPending && players == 0) {
                 createCareer();

@@ -55,9 +55,9 @@ void NativeGame::showCareerPageFresh(std::uint32_t page) {
 }
 
 bool NativeGame::careerPageMayRise() const {
-    return transitionStep_ == 0 && careers_.page == kCareerPageClosed &&
-           (frontEndPhase() != static_cast<std::uint32_t>(NativeMenuPhase::Race) ||
-            isRaceStopped() || liveSession_.tickCount() == 0) &&
+    return transitionStep_ == TransitionStep::None && careers_.page == kCareerPageClosed &&
+           (frontEndPhase() != NativeMenuPhase::Race || isRaceStopped() ||
+            liveSession_.tickCount() == 0) &&
            !careers_.newCareerPending;
 }
 
@@ -164,9 +164,9 @@ void NativeGame::leaveMultiplayerForOpening() {
     multiplayer_.practiceRun = false;
     image() = *pristineImage_;
     menuController_.reset();
-    opening_ = std::make_unique<OpeningFlow>(image(), static_cast<NavigationMode>(navigationMode_));
+    opening_ = std::make_unique<OpeningFlow>(image(), navigationMode_);
     careers_.multiplayerOpening = false;
-    transitionStep_ = 0;
+    transitionStep_ = TransitionStep::None;
     resetNavigationInput(FrameInput{});
 }
 
@@ -177,8 +177,8 @@ bool NativeGame::requestQuit() {
     if (careers_.page == kCareerPageLeaveConfirmation) {
         return false;
     }
-    if (careers_.page == kCareerPageClosed && transitionStep_ == 0 && !multiplayer_.pageOpen() &&
-        !isOpeningActive()) {
+    if (careers_.page == kCareerPageClosed && transitionStep_ == TransitionStep::None &&
+        !multiplayer_.pageOpen() && !isOpeningActive()) {
         saveCareerCheckpoint(isRaceStopped());
     }
     requestSavedGameAction(kQuitAction, "");

@@ -42,7 +42,7 @@ FrameInput withMenuInput(FrameInput input, const NativeMenuInput& menu) {
 FrameResult NativeGame::tick(double elapsedSeconds, const FrameInput& input) {
     requireElapsed(elapsedSeconds);
     const bool failedBefore = hasSaveFailures();
-    noticeSeconds_ = std::max(noticeSeconds_ - elapsedSeconds, 0.0);
+    notices_.elapse(elapsedSeconds);
     if (saveStore_ && menuController_) {
         menuController_->setHallOfFameRowEnabled(careers_.careerOpen &&
                                                  additionalLocalPlayers() == 0);
@@ -53,7 +53,7 @@ FrameResult NativeGame::tick(double elapsedSeconds, const FrameInput& input) {
         handleCareerOverlayInput(elapsedSeconds, input, result)) {
         return result;
     }
-    const std::uint32_t phaseBefore = frontEndPhase();
+    const NativeMenuPhase phaseBefore = frontEndPhase();
     if (!responsive()) {
         const std::uint32_t pageBefore = pageIdentity();
         result = stepNativeFrontEnd(elapsedSeconds, input);
@@ -98,7 +98,7 @@ FrameResult NativeGame::stepNativeFrontEnd(double elapsedSeconds, const FrameInp
     for (const TypedKey& key : input.typedKeys) {
         setAmigaRawKey(image(), key.rawKey, key.down != 0);
     }
-    if (transitionStep_ != 0) {
+    if (transitionStep_ != TransitionStep::None) {
         stepNavigationTransition(elapsedSeconds, result);
         return result;
     }
@@ -119,19 +119,19 @@ FrameResult NativeGame::stepNativeFrontEnd(double elapsedSeconds, const FrameInp
         applyNativeSaveMenuRequest(request);
         return result;
     }
-    if (interstitial_ != 0) {
+    if (interstitial_ != Interstitial::None) {
         const bool leave = responsive()
                                ? ((input.menuFlags & kMenuFire) != 0 || input.back != 0)
                                : interstitialFireWait_.update(input.menuFlags, elapsedSeconds);
         if (leave) {
             const runtime::NativeMenuImage page = composeFrontEndPage();
-            const std::uint32_t left = interstitial_;
-            interstitial_ = 0;
+            const Interstitial left = interstitial_;
+            interstitial_ = Interstitial::None;
             menuController_->returnFromInterstitial(false);
-            if (left == 1) {
+            if (left == Interstitial::LadderPage) {
                 showPage(page);
                 fadeToColourOf(menu_address::kPalette);
-                transitionStep_ = 15;
+                transitionStep_ = TransitionStep::MenuFadeOut;
             }
         }
         return result;
@@ -148,12 +148,12 @@ FrameResult NativeGame::stepNativeFrontEnd(double elapsedSeconds, const FrameInp
 FrameResult NativeGame::runMenus(double elapsedSeconds, const FrameInput& input) {
     FrameResult result;
     const runtime::NativeMenuImage page = composeFrontEndPage();
-    const std::uint32_t phase = frontEndPhase();
+    const NativeMenuPhase phase = frontEndPhase();
     if (!menuController_) {
         return result;  // an overlay page over the opening: nothing of the menus runs
     }
     NativeMenuController& controller = *menuController_;
-    if (effectiveTimingCategory() == kEnhancedTimingCategory) {
+    if (effectiveTimingCategory() == TimingCategory::Enhanced) {
         const bool wanted = enhancedRecords_.present && (enhancedRecords_.bestLap.has_value() ||
                                                          enhancedRecords_.bestRace.has_value());
         controller.setRecordsPage(wanted, true);
@@ -162,14 +162,12 @@ FrameResult NativeGame::runMenus(double elapsedSeconds, const FrameInput& input)
     }
     const NativeMenuAction action =
         controller.advanceCompetitionMenu(input.menuInput(), elapsedSeconds);
-    if (phase == static_cast<std::uint32_t>(NativeMenuPhase::MainMenu) &&
-        controller.competition()) {
+    if (phase == NativeMenuPhase::MainMenu && controller.competition()) {
         trackPreview_.reset();
     }
     if (controller.competition() && additionalLocalPlayers() != 0 &&
         (action == NativeMenuAction::PageChanged || action == NativeMenuAction::PageThroughBlack)) {
-        if (const auto kind =
-                multiplayerPageKindOf(static_cast<NativeMenuPhase>(frontEndPhase()))) {
+        if (const auto kind = multiplayerPageKindOf(frontEndPhase())) {
             selectMultiplayerPageMode(image(), *kind, 0);
         }
     }
@@ -177,7 +175,7 @@ FrameResult NativeGame::runMenus(double elapsedSeconds, const FrameInput& input)
         case NativeMenuAction::ShowTrackPreview:
             showPage(page);
             fadeToColourOf(preview_address::kPalette);
-            transitionStep_ = 2;
+            transitionStep_ = TransitionStep::PreviewFadeOut;
             break;
         case NativeMenuAction::StartPracticeRace:
         case NativeMenuAction::StartCompetitionRace:
@@ -188,7 +186,7 @@ FrameResult NativeGame::runMenus(double elapsedSeconds, const FrameInput& input)
                 transitionCanvas_.assign(pixels.begin(), pixels.end());
             }
             paletteFade_.fadeToColour(0);
-            transitionStep_ = 4;
+            transitionStep_ = TransitionStep::RaceFadeOut;
             break;
         case NativeMenuAction::PreviewViewChanged:
             trackPreview_.turn(image(), image().readByte(menu_address::kPreviewViewIndex));
@@ -199,7 +197,7 @@ FrameResult NativeGame::runMenus(double elapsedSeconds, const FrameInput& input)
         case NativeMenuAction::PageThroughBlack:
             showPage(page);
             paletteFade_.fadeToColour(0);
-            transitionStep_ = 9;
+            transitionStep_ = TransitionStep::BlackPageFadeOut;
             break;
         case NativeMenuAction::OpenHallOfFame:
             if (saveStore_) {
@@ -207,12 +205,12 @@ FrameResult NativeGame::runMenus(double elapsedSeconds, const FrameInput& input)
             }
             showPage(page);
             fadeToColourOf(competition_address::kHallColours);
-            transitionStep_ = 13;
+            transitionStep_ = TransitionStep::HallOfFameFadeOut;
             break;
         case NativeMenuAction::BackFromHallOfFame:
             showPage(page);
             fadeToColourOf(menu_address::kPalette);
-            transitionStep_ = 15;
+            transitionStep_ = TransitionStep::MenuFadeOut;
             break;
         case NativeMenuAction::OpenSaveMenuForLoading:
         case NativeMenuAction::OpenSaveMenuForSaving: {
@@ -226,7 +224,7 @@ FrameResult NativeGame::runMenus(double elapsedSeconds, const FrameInput& input)
             transitionSeconds_ = originalFramesToSeconds(20, 0);
             showPage(page);
             paletteFade_.setPalette(readImagePalette(image(), menu_address::kPalette));
-            transitionStep_ = 22;
+            transitionStep_ = TransitionStep::SaveMenuBlack;
             break;
         }
         case NativeMenuAction::GameStart:

@@ -68,13 +68,13 @@ void NativeGame::enterGameStartInterstitial(const runtime::NativeMenuImage& page
     interstitialFireWait_.rearm();
     if (additionalLocalPlayers() != 0) {
         buildOpeningStandings(image());
-        interstitial_ = 2;
+        interstitial_ = Interstitial::LocalStandings;
         return;
     }
-    interstitial_ = 1;
+    interstitial_ = Interstitial::LadderPage;
     showPage(page);
     fadeToColourOf(competition_address::kPortraitColours);
-    transitionStep_ = 17;
+    transitionStep_ = TransitionStep::LadderFadeOut;
 }
 
 // The new page is what the fade in shows.
@@ -86,16 +86,17 @@ void NativeGame::fadeInToPage(const runtime::NativeMenuImage& page) {
 // The timed steps wait out their seconds; every other step waits for the fade, then takes the
 // step that follows it.
 void NativeGame::stepNavigationTransition(double elapsedSeconds, FrameResult& result) {
-    if (transitionStep_ == 22 || transitionStep_ == 5) {
+    if (transitionStep_ == TransitionStep::SaveMenuBlack ||
+        transitionStep_ == TransitionStep::RaceScreenBlack) {
         transitionSeconds_ -= elapsedSeconds;
         if (transitionSeconds_ > 0.0) {
             return;
         }
-        if (transitionStep_ == 22) {
+        if (transitionStep_ == TransitionStep::SaveMenuBlack) {
             openSaveMenuOverFadedPage();
         } else {
             fadeInTo(presentation_address::kCockpitPalette);
-            transitionStep_ = 6;
+            transitionStep_ = TransitionStep::RaceFadeIn;
         }
         return;
     }
@@ -113,8 +114,8 @@ void NativeGame::openSaveMenuOverFadedPage() {
     }
     page.colours = paletteFade_.colours();
     saveMenu_ = std::make_unique<NativeSaveMenu>(image(), saveMenuBridge_.saveKind == 1, page);
-    saveMenu_->setNavigationMode(navigationMode_);
-    transitionStep_ = 0;
+    saveMenu_->setNavigationMode(static_cast<std::uint32_t>(navigationMode_));
+    transitionStep_ = TransitionStep::None;
 }
 
 // The track preview, or the rival's banner of a Hall challenge, fading in.
@@ -127,7 +128,7 @@ void NativeGame::fadeInTrackPreview() {
         transitionCanvas_.assign(pixels.begin(), pixels.end());
     }
     fadeInTo(preview_address::kPalette);
-    transitionStep_ = 3;
+    transitionStep_ = TransitionStep::PreviewFadeIn;
 }
 
 // The faded-out race left for the menus past it, or for the Hall browser after a challenge.
@@ -139,7 +140,7 @@ void NativeGame::returnFromRace(FrameResult& result) {
     } else {
         menuController_->resumeAfterRace();
         fadeInToPage(composeFrontEndPage());
-        transitionStep_ = 8;
+        transitionStep_ = TransitionStep::MenusAfterRaceFadeIn;
     }
 }
 
@@ -149,81 +150,83 @@ void NativeGame::stepAfterFade(FrameResult& result) {
         return composeDivisionPage(img, img.readByte(season_address::kDivision), withTitle);
     };
     switch (transitionStep_) {
-        case 2:
+        case TransitionStep::PreviewFadeOut:
             fadeInTrackPreview();
             break;
-        case 4:
+        case TransitionStep::RaceFadeOut:
             beginRace();
             transitionCanvas_ =
                 liveSession_.renderPaletteCanvas(false, static_cast<std::int32_t>(view_));
             transitionSeconds_ = originalFramesToSeconds(kRaceScreenBlackFrames, 0);
-            transitionStep_ = 5;
+            transitionStep_ = TransitionStep::RaceScreenBlack;
             break;
-        case 6:
+        case TransitionStep::RaceFadeIn:
             result.raceStarted = 1;
-            transitionStep_ = 0;
+            transitionStep_ = TransitionStep::None;
             break;
-        case 7:
+        case TransitionStep::RaceEndFadeOut:
             returnFromRace(result);
             break;
-        case 9:
+        case TransitionStep::BlackPageFadeOut:
             fadeInToPage(composeFrontEndPage());
-            transitionStep_ = 10;
+            transitionStep_ = TransitionStep::BlackPageFadeIn;
             break;
-        case 11:
+        case TransitionStep::DivisionPageFadeOut:
             fadeInToPage(isOpeningActive() ? composeFrontEndPage() : divisionPage(true));
-            transitionStep_ = 12;
+            transitionStep_ = TransitionStep::DivisionPageFadeIn;
             break;
-        case 13:
+        case TransitionStep::HallOfFameFadeOut:
             if (!hallBrowser_.open) {
                 loadHallOfFameTables(img);
                 // The record tables lie over the loaded track's segment types and base heights.
                 trackPreview_.reset();
             }
             fadeInToPage(composeFrontEndPage());
-            transitionStep_ = 14;
+            transitionStep_ = TransitionStep::HallOfFameFadeIn;
             break;
-        case 15: {
+        case TransitionStep::MenuFadeOut: {
             img.writeByte(season_address::kOpponentMode, menu_address::kMenuMode);
             const bool careerMenu =
                 saveStore_ && careers_.careerOpen && additionalLocalPlayers() == 0;
             showPage(careerMenu ? composeFrontEndPage() : divisionPage(true));
             fadeInTo(menu_address::kPalette);
-            transitionStep_ = 16;
+            transitionStep_ = TransitionStep::MenuFadeIn;
             break;
         }
-        case 17:
+        case TransitionStep::LadderFadeOut:
             showPage(composeFrontEndPage());
             fadeInTo(competition_address::kPortraitColours);
-            transitionStep_ = 18;
+            transitionStep_ = TransitionStep::LadderFadeIn;
             break;
-        case 19:
-        case 21:
+        case TransitionStep::ContinuedGameFadeOut:
+        case TransitionStep::NewGameFadeOut:
             img.writeByte(season_address::kOpponentMode, menu_address::kMenuMode);
-            showPage(divisionPage(transitionStep_ == 19));
+            showPage(divisionPage(transitionStep_ == TransitionStep::ContinuedGameFadeOut));
             fadeInTo(menu_address::kPalette);
-            transitionStep_ = transitionStep_ == 19 ? 20 : 12;
+            transitionStep_ = transitionStep_ == TransitionStep::ContinuedGameFadeOut
+                                  ? TransitionStep::ContinuedGameFadeIn
+                                  : TransitionStep::DivisionPageFadeIn;
             break;
-        case 20: {
+        case TransitionStep::ContinuedGameFadeIn: {
             const runtime::NativeMenuImage page = divisionPage(true);
-            transitionStep_ = 0;
+            transitionStep_ = TransitionStep::None;
             enterGameStartInterstitial(page);
             break;
         }
         default:
-            transitionStep_ = 0;
+            transitionStep_ = TransitionStep::None;
             break;
     }
 }
 
 void NativeGame::finishNavigationTransition(FrameResult& result) {
-    if (transitionStep_ == 0) {
+    if (transitionStep_ == TransitionStep::None) {
         return;
     }
-    for (int n = 0; n < kFinishStepLimit && transitionStep_ != 0; ++n) {
+    for (int n = 0; n < kFinishStepLimit && transitionStep_ != TransitionStep::None; ++n) {
         stepNavigationTransition(kFinishStepSeconds, result);
     }
-    if (transitionStep_ != 0) {
+    if (transitionStep_ != TransitionStep::None) {
         throw std::logic_error("Navigation transition did not complete");
     }
 }
@@ -234,7 +237,7 @@ void NativeGame::beginRace() {
         flushSaves(false);
     }
     const bool competition = menuController_ && menuController_->competition();
-    if (preRaceMultiplayerCheckpointArmed_ != 0 && competition && additionalLocalPlayers() != 0) {
+    if (preRaceMultiplayerCheckpointArmed_ && competition && additionalLocalPlayers() != 0) {
         capturePreRaceMultiplayerCheckpoint();
         if (multiplayerStore_ && multiplayer_.gameOpen && !multiplayer_.practiceRun) {
             multiplayer_.checkpoint = preRaceMultiplayerCheckpoint_;
@@ -249,22 +252,16 @@ void NativeGame::beginRace() {
     startNativeRace(img, NativeRaceStartServices{});
     liveSession_.beginLiveScene(img, gameData_.payload, recordingsFolder_);
 
-    personalBestKey_.reset();
-    originalBestCount_ = 0;
-    limitCount_ = 0;
-    enhancedBestCount_ = 0;
-    bridgeWarning_ = 0;
-    noticeText_.clear();
-    noticeSeconds_ = 0.0;
+    personalBests_.startRace();
+    notices_.clear();
 
     if (careers_.careerOpen && saveStore_ && additionalLocalPlayers() == 0) {
         const runtime::PersonalBestKey key{
             careers_.openCareer.identity, img.readByte(track_address::kTrackId),
             static_cast<std::uint8_t>(img.readByte(season_address::kLeague) != 0 ? 1 : 0)};
-        personalBestKey_ = key;
         const std::uint64_t trackId = runtime::ghostTrackIdentity(gameData_.payload);
         const runtime::SavedGameRead read = runtime::loadGhost(*saveStore_, key, trackId);
-        ghostFileState_ = static_cast<std::uint32_t>(read.state);
+        personalBests_.countFor(key, read.state);
         std::optional<std::uint32_t> stored;
         using State = runtime::SavedGameFileState;
         if (read.state == State::Valid || read.state == State::Recovered) {
@@ -296,7 +293,7 @@ void NativeGame::beginRace() {
     }
     loadEnhancedPersonalBest();
     loadEnhancedHallTargets();
-    liveSession_.setTimingCategory(effectiveTimingCategory());
+    passTimingToLiveSession();
     liveSession_.setPanelVariant(1);
     liveAccumulator_ = 0.0;
     currentRaceBits_ = 0;
@@ -327,15 +324,14 @@ void NativeGame::leaveRace() {
     transitionCanvas_ =
         liveSession_.renderPaletteCanvas(finished, static_cast<std::int32_t>(view_));
     paletteFade_.fadeToColour(0);
-    transitionStep_ = 7;
+    transitionStep_ = TransitionStep::RaceEndFadeOut;
     liveAccumulator_ = 0.0;
     resetNavigationInput(FrameInput{});
 }
 
 void NativeGame::prepareTrackPreview() {
     const bool competition = menuController_ && menuController_->competition();
-    const bool reuse =
-        saveStore_ != nullptr || responsive() || preRaceMultiplayerCheckpointArmed_ != 0;
+    const bool reuse = saveStore_ != nullptr || responsive() || preRaceMultiplayerCheckpointArmed_;
     trackPreview_.prepare(image(), competition, reuse,
                           image().readByte(menu_address::kPreviewViewIndex));
 }
@@ -354,13 +350,13 @@ void NativeGame::applyGameStartChoice(const runtime::NativeMenuImage& page) {
         if (img.readByte(season_address::kFrontEndMode) == 0) {
             img.writeByte(season_address::kFrontEndMode, kFrontEndRunning);
         }
-        opening_ = std::make_unique<OpeningFlow>(img, static_cast<NavigationMode>(navigationMode_));
+        opening_ = std::make_unique<OpeningFlow>(img, navigationMode_);
         typedNameLength_.fill(0);
         menuController_.reset();
         resetNavigationInput(FrameInput{});
         showPage(page);
         fadeToColourOf(menu_address::kPalette);
-        transitionStep_ = 21;
+        transitionStep_ = TransitionStep::NewGameFadeOut;
         return;
     }
     if (continueLeagueFromRecord(img)) {
@@ -369,7 +365,7 @@ void NativeGame::applyGameStartChoice(const runtime::NativeMenuImage& page) {
     }
     showPage(page);
     fadeToColourOf(menu_address::kPalette);
-    transitionStep_ = 19;
+    transitionStep_ = TransitionStep::ContinuedGameFadeOut;
 }
 
 }  // namespace tvn

@@ -26,7 +26,7 @@ constexpr std::uint32_t kCacheTestView = 0;
 // The image of a session that has reached the main menu, whose pages draw from it.
 const ChipRamImage& menuImage() {
     static const ChipRamImage image = [] {
-        NativeGame game(fixtures::syntheticGameData(), L"", kStartAtMenus, "");
+        NativeGame game(fixtures::syntheticGameData(), L"", StartMode::Menus, "");
         for (int frame = 0; frame < 60; ++frame) {
             game.tick(kCacheTestFrame, FrameInput{});
         }
@@ -138,7 +138,7 @@ TEST(FrontEndPageCache, AFailedDrawingKeepsNoPage) {
 // The session at the main menu, frame by frame as the shell runs it: its tick, then its picture.
 class MenuFrames : public ::testing::Test {
 protected:
-    MenuFrames() : game_(fixtures::syntheticGameData(), L"", kStartAtMenus, "") {
+    MenuFrames() : game_(fixtures::syntheticGameData(), L"", StartMode::Menus, "") {
         for (int frame = 0; frame < 60; ++frame) {
             frameWith(FrameInput{});
         }
@@ -166,7 +166,7 @@ protected:
 };
 
 TEST_F(MenuFrames, AnIdleMenuDrawsItsPageOnceAndAMoveDrawsItOnce) {
-    ASSERT_EQ(game_.transitionStep(), 0u) << "the first page has faded in";
+    ASSERT_EQ(game_.transitionStep(), TransitionStep::None) << "the first page has faded in";
     frameWith(FrameInput{});
     const std::uint64_t idle = drawings();
     for (int frame = 0; frame < 30; ++frame) {

@@ -22,7 +22,7 @@ namespace {
 
 using fixtures::ScriptedGame;
 
-constexpr std::uint32_t kRacePhase = static_cast<std::uint32_t>(NativeMenuPhase::Race);
+constexpr NativeMenuPhase kRacePhase = NativeMenuPhase::Race;
 constexpr const char* kNames[] = {"ANN", "BOB", "CY", "DOT", "ED", "FAY", "GUS", "HAL"};
 
 // One race of the championship as it started: the driver whose turn it was and the control keys
@@ -45,7 +45,7 @@ class ChampionshipPlay {
 public:
     ChampionshipPlay(std::uint32_t seed, std::uint32_t drivers)
         : game_(fixtures::variantGameData(seed), 60.0), drivers_(drivers) {
-        game_.game().setNavigationMode(1);
+        game_.game().setNavigationMode(NavigationMode::Responsive);
     }
 
     ScriptedGame& game() { return game_; }
@@ -71,10 +71,8 @@ public:
         game_.press(kMenuFire);  // the opening standings
         if (!game_.waitUntil(
                 [](const NativeGame& g) {
-                    return !g.isOpeningActive() &&
-                           g.frontEndPhase() ==
-                               static_cast<std::uint32_t>(NativeMenuPhase::MainMenu) &&
-                           g.transitionStep() == 0;
+                    return !g.isOpeningActive() && g.frontEndPhase() == NativeMenuPhase::MainMenu &&
+                           g.transitionStep() == TransitionStep::None;
                 },
                 10.0)) {
             return false;
@@ -93,7 +91,8 @@ public:
         for (int step = 0; step < 4000 && started_.size() < races; ++step) {
             const NativeGame& g = game_.game();
             notePhase();
-            if (g.frontEndPhase() == kRacePhase && g.transitionStep() == 0 && !g.isRaceStopped()) {
+            if (g.frontEndPhase() == kRacePhase && g.transitionStep() == TransitionStep::None &&
+                !g.isRaceStopped()) {
                 driveAndQuit();
                 continue;
             }
@@ -106,8 +105,8 @@ public:
         for (int step = 0; step < 40; ++step) {
             notePhase();
             const NativeGame& g = game_.game();
-            if (g.frontEndPhase() == static_cast<std::uint32_t>(NativeMenuPhase::MainMenu) &&
-                g.transitionStep() == 0) {
+            if (g.frontEndPhase() == NativeMenuPhase::MainMenu &&
+                g.transitionStep() == TransitionStep::None) {
                 return true;
             }
             game_.press(kMenuFire);
@@ -121,7 +120,7 @@ public:
 
 private:
     void notePhase() {
-        const std::uint32_t phase = game_.game().frontEndPhase();
+        const auto phase = static_cast<std::uint32_t>(game_.game().frontEndPhase());
         if (phase != lastPhase_) {
             trail_ += ' ' + std::to_string(phase);
             lastPhase_ = phase;

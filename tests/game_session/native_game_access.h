@@ -14,9 +14,9 @@ struct NativeGameAccess {
     static const NavigationRepeat& frontEndRepeat(const NativeGame& game) {
         return game.frontEndRepeat_;
     }
-    static std::string& noticeText(NativeGame& game) { return game.noticeText_; }
-    static double& noticeSeconds(NativeGame& game) { return game.noticeSeconds_; }
-    static std::uint32_t& transitionStep(NativeGame& game) { return game.transitionStep_; }
+    static std::string& noticeText(NativeGame& game) { return game.notices_.text; }
+    static double& noticeSeconds(NativeGame& game) { return game.notices_.seconds; }
+    static TransitionStep& transitionStep(NativeGame& game) { return game.transitionStep_; }
     static PaletteFade& paletteFade(NativeGame& game) { return game.paletteFade_; }
     static double& transitionSeconds(NativeGame& game) { return game.transitionSeconds_; }
     static std::uint32_t seenRaceBits(const NativeGame& game) { return game.seenRaceBits_; }

@@ -36,13 +36,13 @@ TEST(NativeGameRaceTest, FinishedRaceStopsTickingInItsFrameAndWaitsForFire) {
     FrameInput fire;
     fire.menuFlags = kMenuFire;
     EXPECT_TRUE(game->tick(0.5, fire).events.empty());
-    EXPECT_EQ(game->transitionStep(), 0u);
+    EXPECT_EQ(game->transitionStep(), TransitionStep::None);
     game->tick(0.05, FrameInput{});
     game->tick(0.1, FrameInput{});
-    EXPECT_EQ(game->transitionStep(), 0u);
+    EXPECT_EQ(game->transitionStep(), TransitionStep::None);
     game->tick(0.02, FrameInput{});
     game->tick(0.02, fire);
-    EXPECT_EQ(game->transitionStep(), 7u);
+    EXPECT_EQ(game->transitionStep(), TransitionStep::RaceEndFadeOut);
     EXPECT_EQ(game->liveSession().tickCount(), ticks);
     // Leaving a finished race keeps its message box on the picture while it fades out.
     EXPECT_EQ(game->transitionCanvas(), game->liveSession().renderPaletteCanvas(true, 0));

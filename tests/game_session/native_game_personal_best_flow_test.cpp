@@ -43,7 +43,7 @@ using fixtures::FileCall;
 
 constexpr std::uint32_t kPlayerName = 0x1ED5B;       // 12 bytes, player 0
 constexpr std::uint32_t kDisplayLapClock = 0x57C6B;  // BCD minutes, seconds, hundredths
-constexpr std::uint32_t kEnhancedTiming = 1;
+constexpr TimingCategory kEnhancedTiming = TimingCategory::Enhanced;
 
 #ifdef _WIN32
 constexpr platform::SystemError kAccessDenied = ERROR_ACCESS_DENIED;
@@ -79,7 +79,7 @@ protected:
     // A one-player career over the stores in the temporary folder, at its main menu.
     std::unique_ptr<NativeGame> careerGame(platform::FileSystem& fileSystem,
                                            NativeGameData data = fixtures::syntheticGameData()) {
-        auto game = std::make_unique<NativeGame>(std::move(data), L"", kStartWithOpening, "");
+        auto game = std::make_unique<NativeGame>(std::move(data), L"", StartMode::Opening, "");
         game->enterCareersMode(root_.path(), root_ / "hall", root_ / "enhanced-hall",
                                root_ / "settings.ini", fileSystem);
         runtime::NativeCheckpoint checkpoint;
@@ -103,7 +103,7 @@ protected:
         game.prepareTrackPreview();
         game.beginRace();
         NativeGameAccess::setControllerPhase(game, NativeMenuPhase::Race);
-        NativeGameAccess::transitionStep(game) = 0;
+        NativeGameAccess::transitionStep(game) = TransitionStep::None;
         if (rankableLine) {
             game.liveSession().scene()->lapObserver =
                 runtime::LapCrossingObserver(fixtures::rankableFlatTrackLine(), false, 0);

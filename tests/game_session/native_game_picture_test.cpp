@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::uint32_t kOriginalView = 0;
 
-std::unique_ptr<NativeGame> newGame(std::uint32_t startMode) {
+std::unique_ptr<NativeGame> newGame(StartMode startMode) {
     return std::make_unique<NativeGame>(fixtures::syntheticGameData(), L"", startMode, "");
 }
 
@@ -35,7 +35,7 @@ void runFor(NativeGame& game, double seconds) {
 }
 
 TEST(NativeGamePicture, TheFirstPageFadesInFromBlack) {
-    auto game = newGame(kStartAtMenus);
+    auto game = newGame(StartMode::Menus);
     game->tick(0.0, FrameInput{});
     const PresentationCanvas first = game->displayCanvas(true, false, kOriginalView);
     ASSERT_EQ(first.size(), 64'000u);
@@ -55,13 +55,13 @@ TEST(NativeGamePicture, TheFirstPageFadesInFromBlack) {
 
     // 0.1 s is five fields: two more steps, three of seven in all.
     runFor(*game, 0.1);
-    ASSERT_EQ(game->transitionStep(), 1u);
+    ASSERT_EQ(game->transitionStep(), TransitionStep::OpeningFadeIn);
     EXPECT_EQ(compareWithGolden("main_menu_fade_in_midway",
                                 game->displayCanvas(true, false, kOriginalView)),
               "");
 
     runFor(*game, 0.5);
-    ASSERT_EQ(game->transitionStep(), 0u) << "seven steps of two fields each";
+    ASSERT_EQ(game->transitionStep(), TransitionStep::None) << "seven steps of two fields each";
     // The fade ends on the page's own colours: the last faded picture is the page itself.
     std::vector<std::uint32_t> page;
     convertMenuImageToColours(game->composeFrontEndPage(), page);
@@ -69,14 +69,14 @@ TEST(NativeGamePicture, TheFirstPageFadesInFromBlack) {
 }
 
 TEST(NativeGamePicture, ARestoredFinishShowsItsFrozenPictureAndTheEnhancedClock) {
-    auto game = newGame(kStartAtMenus);
+    auto game = newGame(StartMode::Menus);
     runFor(*game, 1.0);
     game->careers().pendingFinish = 1;
     game->careers().finishCanvas.assign(64'000, 0x203040);
     const PresentationCanvas original = game->displayCanvas(true, false, kOriginalView);
     EXPECT_EQ(original, game->careers().finishCanvas) << "Original timing: the picture as saved";
 
-    game->setTimingCategory(1);
+    game->setTimingCategory(TimingCategory::Enhanced);
     const PresentationCanvas enhanced = game->displayCanvas(true, false, kOriginalView);
     ASSERT_EQ(enhanced.size(), 64'000u);
     EXPECT_NE(enhanced, game->careers().finishCanvas) << "the finish clock is drawn on it";

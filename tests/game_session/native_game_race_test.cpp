@@ -100,7 +100,7 @@ TEST(NativeGameRaceTest, BitsSeenBetweenTicksReachTheNextTickExceptAModernUp) {
                                         "5,1,0,0", "6,0,1,0"}));
     // The quit ends the race at once and the fade out begins.
     EXPECT_EQ(game->liveSession().scene()->state.outerAction, kOuterQuit);
-    EXPECT_EQ(game->transitionStep(), 7u);
+    EXPECT_EQ(game->transitionStep(), TransitionStep::RaceEndFadeOut);
 }
 
 TEST(NativeGameRaceTest, LeaveRaceRequestQuitsAndFadesOutWithoutTheMessageBox) {
@@ -112,7 +112,7 @@ TEST(NativeGameRaceTest, LeaveRaceRequestQuitsAndFadesOutWithoutTheMessageBox) {
     EXPECT_TRUE(result.events.empty());
     EXPECT_EQ(game->liveSession().scene()->state.outerAction, kOuterQuit);
     EXPECT_EQ(game->liveSession().tickCount(), 3u);
-    EXPECT_EQ(game->transitionStep(), 7u);
+    EXPECT_EQ(game->transitionStep(), TransitionStep::RaceEndFadeOut);
     EXPECT_EQ(game->liveAccumulator(), 0.0);
     // A quit race fades out without its message box: the picture is the race's own.
     EXPECT_EQ(game->transitionCanvas(), game->liveSession().renderPaletteCanvas(false, 0));

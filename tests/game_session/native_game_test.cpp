@@ -16,16 +16,16 @@ namespace tvn {
 
 namespace {
 
-std::unique_ptr<NativeGame> newGame(std::uint32_t startMode) {
+std::unique_ptr<NativeGame> newGame(StartMode startMode) {
     return std::make_unique<NativeGame>(fixtures::syntheticGameData(), L"", startMode, "");
 }
 
 TEST(NativeGameTest, StartsWithTheOpeningFadingInFromBlack) {
-    const auto game = newGame(kStartWithOpening);
-    EXPECT_EQ(game->frontEndPhase(), 13u);
+    const auto game = newGame(StartMode::Opening);
+    EXPECT_EQ(game->frontEndPhase(), NativeMenuPhase::Unused);
     EXPECT_TRUE(game->isOpeningActive());
     EXPECT_EQ(game->menuController(), nullptr);
-    EXPECT_EQ(game->transitionStep(), 1u);
+    EXPECT_EQ(game->transitionStep(), TransitionStep::OpeningFadeIn);
     EXPECT_EQ(game->transitionCanvas().size(), 64'000u);
     // A fade from all black towards the menu palette, one step taken.
     const PaletteFade& fade = game->paletteFade();
@@ -33,107 +33,111 @@ TEST(NativeGameTest, StartsWithTheOpeningFadingInFromBlack) {
     EXPECT_EQ(fade.target, readImagePalette(game->image(), menu_address::kPalette));
     EXPECT_NE(fade.displayed, fade.target);
     EXPECT_FALSE(game->isRaceStopped());
-    EXPECT_EQ(game->navigationMode(), 0u);
-    EXPECT_EQ(game->effectiveTimingCategory(), 0u);
+    EXPECT_EQ(game->navigationMode(), NavigationMode::Original);
+    EXPECT_EQ(game->effectiveTimingCategory(), TimingCategory::Original);
 }
 
 TEST(NativeGameTest, StartModeOneStartsAtTheMainMenu) {
-    const auto game = newGame(kStartAtMenus);
-    EXPECT_EQ(game->frontEndPhase(), 0u);
+    const auto game = newGame(StartMode::Menus);
+    EXPECT_EQ(game->frontEndPhase(), NativeMenuPhase::MainMenu);
     EXPECT_FALSE(game->isOpeningActive());
     ASSERT_NE(game->menuController(), nullptr);
     EXPECT_EQ(game->opening(), nullptr);
-    EXPECT_EQ(game->transitionStep(), 1u);
+    EXPECT_EQ(game->transitionStep(), TransitionStep::OpeningFadeIn);
     // The first page differs from the opening's by the division title.
-    const auto opening = newGame(kStartWithOpening);
+    const auto opening = newGame(StartMode::Opening);
     EXPECT_NE(game->transitionCanvas(), opening->transitionCanvas());
 }
 
 TEST(NativeGameTest, PristineImageIsTheImageAsTheFirstFrameSeesIt) {
-    const auto game = newGame(kStartWithOpening);
+    const auto game = newGame(StartMode::Opening);
     EXPECT_TRUE(game->pristineImage() == game->image());
     EXPECT_NE(&game->pristineImage(), &game->image());
 }
 
 TEST(NativeGameTest, ConstructionRefusals) {
-    EXPECT_EQ(fixtures::invalidArgumentOf(
-                  [] { NativeGame game(fixtures::syntheticGameData(), L"", 0, "disk.adf"); }),
+    EXPECT_EQ(fixtures::invalidArgumentOf([] {
+                  NativeGame game(fixtures::syntheticGameData(), L"", StartMode::Opening,
+                                  "disk.adf");
+              }),
               "Native save files must use the .tvn-save extension");
-    EXPECT_EQ(fixtures::invalidArgumentOf([] { NativeGame game(NativeGameData{}, L"", 0, ""); }),
+    EXPECT_EQ(fixtures::invalidArgumentOf(
+                  [] { NativeGame game(NativeGameData{}, L"", StartMode::Opening, ""); }),
               "Native game requires a built image");
 }
 
 TEST(NativeGameTest, OverlayPageAndPendingFinishDecideThePhaseFirst) {
-    auto game = newGame(kStartAtMenus);
+    auto game = newGame(StartMode::Menus);
     game->careers().pendingFinish = 1;
-    EXPECT_EQ(game->frontEndPhase(), 4u);
+    EXPECT_EQ(game->frontEndPhase(), NativeMenuPhase::Race);
     EXPECT_TRUE(game->isRaceStopped());
     game->careers().page = 1;
-    EXPECT_EQ(game->frontEndPhase(), 13u);
+    EXPECT_EQ(game->frontEndPhase(), NativeMenuPhase::Unused);
     EXPECT_FALSE(game->isRaceStopped());
     game->careers().page = 0;
     game->multiplayer().page = MultiplayerOverlayPage::GameMenu;
-    EXPECT_EQ(game->frontEndPhase(), 13u);
+    EXPECT_EQ(game->frontEndPhase(), NativeMenuPhase::Unused);
     EXPECT_FALSE(game->isMenuInputActive());
     game->multiplayer().page = MultiplayerOverlayPage::NameEntry;  // it takes typed text
     EXPECT_TRUE(game->isMenuInputActive());
 }
 
 TEST(NativeGameTest, OpeningIsNotActiveBehindAnOverlayPage) {
-    auto game = newGame(kStartWithOpening);
+    auto game = newGame(StartMode::Opening);
     game->careers().page = 1;
     EXPECT_FALSE(game->isOpeningActive());
-    EXPECT_EQ(game->frontEndPhase(), 13u);
+    EXPECT_EQ(game->frontEndPhase(), NativeMenuPhase::Unused);
 }
 
 TEST(NativeGameTest, InvalidTimingCategoryChangesNothing) {
-    auto game = newGame(kStartAtMenus);
-    game->setTimingCategory(1);
-    EXPECT_EQ(fixtures::invalidArgumentOf([&] { game->setTimingCategory(2); }),
+    auto game = newGame(StartMode::Menus);
+    game->setTimingCategory(TimingCategory::Enhanced);
+    EXPECT_EQ(fixtures::invalidArgumentOf(
+                  [&] { game->setTimingCategory(static_cast<TimingCategory>(2)); }),
               "Invalid timing category");
-    EXPECT_EQ(game->timingSetting(), 1u);
+    EXPECT_EQ(game->timingSetting(), TimingCategory::Enhanced);
     EXPECT_EQ(game->liveSession().timingCategory(), 1u);
 }
 
 TEST(NativeGameTest, TimingChangeClearsTheNoticeOnlyWhenTheEffectiveCategoryChanges) {
-    auto game = newGame(kStartAtMenus);
+    auto game = newGame(StartMode::Menus);
     NativeGameAccess::noticeText(*game) = "New personal best: 1:05.07";
     NativeGameAccess::noticeSeconds(*game) = 2.5;
     // A Hall challenge against an Original rival pins the Original timing.
     game->hallChallenge().emplace();
-    game->setTimingCategory(1);
-    EXPECT_EQ(game->timingSetting(), 1u);
-    EXPECT_EQ(game->effectiveTimingCategory(), 0u);
+    game->setTimingCategory(TimingCategory::Enhanced);
+    EXPECT_EQ(game->timingSetting(), TimingCategory::Enhanced);
+    EXPECT_EQ(game->effectiveTimingCategory(), TimingCategory::Original);
     EXPECT_EQ(game->noticeText(), "New personal best: 1:05.07");
     game->hallChallenge().reset();
-    EXPECT_EQ(game->effectiveTimingCategory(), 1u);
-    game->setTimingCategory(0);
+    EXPECT_EQ(game->effectiveTimingCategory(), TimingCategory::Enhanced);
+    game->setTimingCategory(TimingCategory::Original);
     EXPECT_EQ(game->noticeText(), "");
     EXPECT_EQ(game->noticeSeconds(), 0.0);
 }
 
 TEST(NativeGameTest, HallChallengeWithEnhancedRivalGivesEnhancedTiming) {
-    auto game = newGame(kStartAtMenus);
+    auto game = newGame(StartMode::Menus);
     game->hallChallenge().emplace().enhanced.emplace();
-    EXPECT_EQ(game->effectiveTimingCategory(), 1u);
+    EXPECT_EQ(game->effectiveTimingCategory(), TimingCategory::Enhanced);
 }
 
 TEST(NativeGameTest, SettingTheSameNavigationModeKeepsTheRepeatState) {
-    auto game = newGame(kStartAtMenus);
+    auto game = newGame(StartMode::Menus);
     FrameInput input;
     input.menuFlags = kMenuDown;
     game->resetNavigationInput(input);
     const NavigationRepeat armed = NativeGameAccess::frontEndRepeat(*game);
     EXPECT_EQ(armed.heldFlags, kMenuDown);
-    game->setNavigationMode(0);
+    game->setNavigationMode(NavigationMode::Original);
     EXPECT_EQ(NativeGameAccess::frontEndRepeat(*game), armed);
-    game->setNavigationMode(1);
+    game->setNavigationMode(NavigationMode::Responsive);
     EXPECT_EQ(NativeGameAccess::frontEndRepeat(*game), NavigationRepeat{});
     EXPECT_EQ(game->menuController()->navigationMode(), NavigationMode::Responsive);
 }
 
 TEST(NativeGameTest, ResetNavigationInputReleasesEveryRawKey) {
-    auto game = newGame(kStartAtMenus);
+    auto game = newGame(StartMode::Menus);
     auto keys = game->image().view(input_address::kRawKeyMatrix, input_address::kRawKeyMatrixBytes);
     std::ranges::fill(keys, 179);
     FrameInput input;

@@ -59,7 +59,7 @@ OriginalPalette fadeInFromBlackAt(const OriginalPalette& target, std::uint32_t f
     return palette;
 }
 
-std::unique_ptr<NativeGame> newGame(std::uint32_t startMode = kStartAtMenus) {
+std::unique_ptr<NativeGame> newGame(StartMode startMode = StartMode::Menus) {
     return std::make_unique<NativeGame>(fixtures::syntheticGameData(), L"", startMode, "");
 }
 
@@ -76,11 +76,11 @@ TEST(NativeGameTransitionTest, FadeShowsTheSamePictureAtTheSameGameTimeAtAnyHost
         ASSERT_TRUE(game->tick(0.0, FrameInput{}) == FrameResult{});  // the first frame, 0 s
         EXPECT_EQ(shownPicture(*game), fadePicture(game->transitionCanvas(),
                                                    coloursOfPalette(fadeInFromBlackAt(target, 0))));
-        for (int frame = 1; game->transitionStep() != 0; ++frame) {
+        for (int frame = 1; game->transitionStep() != TransitionStep::None; ++frame) {
             ASSERT_LE(frame, 2 * rate) << "the fade never ended";
             const auto fields = static_cast<std::uint32_t>(std::floor(frame * 50.0 / rate + 1e-9));
             game->tick(1.0 / rate, FrameInput{});
-            if (game->transitionStep() == 0) {
+            if (game->transitionStep() == TransitionStep::None) {
                 EXPECT_GE(fields, endField);
                 EXPECT_LT(std::floor((frame - 1) * 50.0 / rate + 1e-9), endField);
                 break;
@@ -102,12 +102,12 @@ TEST(NativeGameTransitionTest, ZeroElapsedTimeAdvancesNoFade) {
         game->tick(0.0, FrameInput{});
     }
     EXPECT_EQ(game->paletteFade(), before);
-    EXPECT_EQ(game->transitionStep(), 1u);
+    EXPECT_EQ(game->transitionStep(), TransitionStep::OpeningFadeIn);
 }
 
 // A session with the track loaded by its preview and the screen faded to black: the next
 // sequencer step starts the race.
-std::unique_ptr<NativeGame> readyToStartRace(std::uint32_t navigationMode) {
+std::unique_ptr<NativeGame> readyToStartRace(NavigationMode navigationMode) {
     auto game = newGame();
     game->setNavigationMode(navigationMode);
     game->image().writeByte(track_address::kTrackId, test::kFlatTrack);
@@ -115,25 +115,25 @@ std::unique_ptr<NativeGame> readyToStartRace(std::uint32_t navigationMode) {
     game->prepareTrackPreview();
     NativeGameAccess::paletteFade(*game).setPalette(OriginalPalette{});
     NativeGameAccess::setControllerPhase(*game, NativeMenuPhase::Race);
-    NativeGameAccess::transitionStep(*game) = 4;
+    NativeGameAccess::transitionStep(*game) = TransitionStep::RaceFadeOut;
     return game;
 }
 
 TEST(NativeGameTransitionTest, RaceStartShowsThreeOriginalFramesOfBlackThenFadesIn) {
-    auto game = readyToStartRace(0);
+    auto game = readyToStartRace(NavigationMode::Original);
     EXPECT_EQ(game->tick(0.0, FrameInput{}).raceStarted, 0);
-    ASSERT_EQ(game->transitionStep(), 5u);
+    ASSERT_EQ(game->transitionStep(), TransitionStep::RaceScreenBlack);
     ASSERT_NE(game->liveSession().scene(), nullptr);
     EXPECT_EQ(game->liveSession().tickCount(), 0u);
     // The race picture, shown in black for (3 x 154,280 + 18) / 7,093,790 s = 0.06525 s.
     EXPECT_EQ(game->transitionCanvas(), game->liveSession().renderPaletteCanvas(false, 0));
     for (int frame = 1; frame <= 3; ++frame) {
         game->tick(0.02, FrameInput{});
-        EXPECT_EQ(game->transitionStep(), 5u) << "frame " << frame;
+        EXPECT_EQ(game->transitionStep(), TransitionStep::RaceScreenBlack) << "frame " << frame;
         EXPECT_EQ(game->paletteFade().colours(), PaletteColours{});
     }
     game->tick(0.02, FrameInput{});  // 0.08 s
-    ASSERT_EQ(game->transitionStep(), 6u);
+    ASSERT_EQ(game->transitionStep(), TransitionStep::RaceFadeIn);
     const OriginalPalette cockpit =
         readImagePalette(game->image(), presentation_address::kCockpitPalette);
     const std::uint32_t endField = 2 * highestChannel(cockpit);
@@ -147,17 +147,17 @@ TEST(NativeGameTransitionTest, RaceStartShowsThreeOriginalFramesOfBlackThenFades
     const FrameResult started = game->tick(0.02, FrameInput{});
     EXPECT_EQ(started.raceStarted, 1);
     EXPECT_TRUE(started.events.empty());
-    EXPECT_EQ(game->transitionStep(), 0u);
+    EXPECT_EQ(game->transitionStep(), TransitionStep::None);
     EXPECT_EQ(game->liveSession().tickCount(), 0u);
     // The race runs from the next frame, with nothing carried from the fade.
     EXPECT_EQ(game->tick(0.12, FrameInput{}).events.size(), 1u);
 }
 
 TEST(NativeGameTransitionTest, ResponsiveRaceStartCompletesInOneFrame) {
-    auto game = readyToStartRace(1);
+    auto game = readyToStartRace(NavigationMode::Responsive);
     const FrameResult result = game->tick(0.0, FrameInput{});
     EXPECT_EQ(result.raceStarted, 1);
-    EXPECT_EQ(game->transitionStep(), 0u);
+    EXPECT_EQ(game->transitionStep(), TransitionStep::None);
     EXPECT_EQ(game->paletteFade().displayed,
               readImagePalette(game->image(), presentation_address::kCockpitPalette));
     EXPECT_EQ(game->liveSession().tickCount(), 0u);
@@ -165,7 +165,7 @@ TEST(NativeGameTransitionTest, ResponsiveRaceStartCompletesInOneFrame) {
 
 // Whether a second preview of the same track loaded the track again: the side colour byte that
 // the load writes is spoiled in between.
-bool secondPreviewReloads(std::uint32_t navigationMode) {
+bool secondPreviewReloads(NavigationMode navigationMode) {
     auto game = newGame();
     game->setNavigationMode(navigationMode);
     game->image().writeByte(track_address::kTrackId, test::kFlatTrack);
@@ -176,44 +176,44 @@ bool secondPreviewReloads(std::uint32_t navigationMode) {
 }
 
 TEST(NativeGameTransitionTest, SamePreviewReusesTheLoadedTrackOnlyWhenItMay) {
-    EXPECT_TRUE(secondPreviewReloads(0));   // original mode without careers
-    EXPECT_FALSE(secondPreviewReloads(1));  // responsive mode
+    EXPECT_TRUE(secondPreviewReloads(NavigationMode::Original));  // original mode without careers
+    EXPECT_FALSE(secondPreviewReloads(NavigationMode::Responsive));  // responsive mode
 }
 
 TEST(NativeGameTransitionTest, GameStartWithF1HeldReturnsToTheOpening) {
     auto game = newGame();
     NativeGameAccess::paletteFade(*game).setPalette(
         readImagePalette(game->image(), menu_address::kPalette));
-    NativeGameAccess::transitionStep(*game) = 0;
+    NativeGameAccess::transitionStep(*game) = TransitionStep::None;
     game->image().writeByte(input_address::kRawKeyMatrix + keyboard_address::kF1Key, 179);
     runtime::NativeMenuImage page;
     page.pixels.fill(3);
     game->applyGameStartChoice(page);
-    EXPECT_EQ(game->transitionStep(), 21u);
+    EXPECT_EQ(game->transitionStep(), TransitionStep::NewGameFadeOut);
     EXPECT_EQ(game->menuController(), nullptr);
     ASSERT_NE(game->opening(), nullptr);
     EXPECT_EQ(game->opening()->phase(), OpeningPhase::PlayerCountMenu);
     EXPECT_EQ(game->transitionCanvas(), std::vector<std::uint16_t>(64'000, 3));
     // Every key is up again, F1 too.
     EXPECT_EQ(game->image().readByte(input_address::kRawKeyMatrix + keyboard_address::kF1Key), 0);
-    while (game->transitionStep() == 21) {
+    while (game->transitionStep() == TransitionStep::NewGameFadeOut) {
         game->tick(0.1, FrameInput{});
     }
     // The fade in to the division page without its title, then the opening runs.
-    EXPECT_EQ(game->transitionStep(), 12u);
+    EXPECT_EQ(game->transitionStep(), TransitionStep::DivisionPageFadeIn);
     EXPECT_EQ(game->image().readByte(season_address::kOpponentMode), 65);
-    while (game->transitionStep() != 0) {
+    while (game->transitionStep() != TransitionStep::None) {
         game->tick(0.1, FrameInput{});
     }
     EXPECT_TRUE(game->isOpeningActive());
-    EXPECT_EQ(game->frontEndPhase(), 13u);
+    EXPECT_EQ(game->frontEndPhase(), NativeMenuPhase::Unused);
 }
 
 std::unique_ptr<NativeGame> atTheDiskMenu(std::uint8_t additionalPlayers) {
     auto game = newGame();
     NativeGameAccess::paletteFade(*game).setPalette(
         readImagePalette(game->image(), menu_address::kPalette));
-    NativeGameAccess::transitionStep(*game) = 0;
+    NativeGameAccess::transitionStep(*game) = TransitionStep::None;
     game->image().writeByte(track_address::kAdditionalLocalPlayers, additionalPlayers);
     return game;
 }
@@ -223,26 +223,27 @@ TEST(NativeGameTransitionTest, GameStartOfAContinuingLeagueShowsTheLadderPage) {
     runtime::NativeMenuImage page;
     page.pixels.fill(5);
     game->applyGameStartChoice(page);
-    EXPECT_EQ(game->transitionStep(), 17u);
-    EXPECT_EQ(game->interstitial(), 1u);
-    EXPECT_EQ(game->frontEndPhase(), 11u);
+    EXPECT_EQ(game->transitionStep(), TransitionStep::LadderFadeOut);
+    EXPECT_EQ(game->interstitial(), Interstitial::LadderPage);
+    EXPECT_EQ(game->frontEndPhase(), NativeMenuPhase::LastEndOfSeasonPage);
     EXPECT_EQ(game->transitionCanvas(), std::vector<std::uint16_t>(64'000, 5));
 }
 
 TEST(NativeGameTransitionTest, GameStartWithLocalPlayersShowsTheDivisionPageThenTheStandings) {
     auto game = atTheDiskMenu(1);
     game->applyGameStartChoice(runtime::NativeMenuImage{});
-    std::vector<std::uint32_t> steps;
-    while (game->transitionStep() != 0) {
+    std::vector<TransitionStep> steps;
+    while (game->transitionStep() != TransitionStep::None) {
         ASSERT_LT(steps.size(), 100u);
         if (steps.empty() || steps.back() != game->transitionStep()) {
             steps.push_back(game->transitionStep());
         }
         game->tick(0.1, FrameInput{});
     }
-    EXPECT_EQ(steps, (std::vector<std::uint32_t>{19, 20}));
-    EXPECT_EQ(game->interstitial(), 2u);
-    EXPECT_EQ(game->frontEndPhase(), 8u);
+    EXPECT_EQ(steps, (std::vector<TransitionStep>{TransitionStep::ContinuedGameFadeOut,
+                                                  TransitionStep::ContinuedGameFadeIn}));
+    EXPECT_EQ(game->interstitial(), Interstitial::LocalStandings);
+    EXPECT_EQ(game->frontEndPhase(), NativeMenuPhase::StandingsPage);
 }
 
 }  // namespace

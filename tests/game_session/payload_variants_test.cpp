@@ -46,7 +46,7 @@ std::string seedName(const testing::TestParamInfo<std::uint32_t>& info) {
 // The opening of a new run of play with one player named ANN, in the responsive mode, until the
 // main menu shows with no fade running.
 bool playToMainMenu(ScriptedGame& game) {
-    game.game().setNavigationMode(1);
+    game.game().setNavigationMode(NavigationMode::Responsive);
     game.hold(FrameInput{}, 0.5);
     game.press(kMenuFire);  // one player
     game.press(kMenuFire);
@@ -55,9 +55,8 @@ bool playToMainMenu(ScriptedGame& game) {
     game.press(kMenuFire);  // the ladder page
     return game.waitUntil(
         [](const NativeGame& g) {
-            return !g.isOpeningActive() &&
-                   g.frontEndPhase() == static_cast<std::uint32_t>(NativeMenuPhase::MainMenu) &&
-                   g.transitionStep() == 0;
+            return !g.isOpeningActive() && g.frontEndPhase() == NativeMenuPhase::MainMenu &&
+                   g.transitionStep() == TransitionStep::None;
         },
         10.0);
 }

@@ -29,7 +29,7 @@ constexpr std::uint32_t kSecondFrames = AudioEngine::kOutputRate;
 class SoundedGame {
 public:
     explicit SoundedGame(std::uint32_t seed)
-        : game_(fixtures::variantGameData(seed), kRate, kStartAtMenus) {
+        : game_(fixtures::variantGameData(seed), kRate, StartMode::Menus) {
         game_.setFrameObserver(
             [this](ScriptedGame& game, const FrameResult& result) { mix(game, result); });
     }
@@ -40,8 +40,9 @@ public:
     std::size_t raceStartFrame() const { return raceStart_; }
 
     bool raceRunning() const {
-        return game_.game().frontEndPhase() == static_cast<std::uint32_t>(NativeMenuPhase::Race) &&
-               game_.game().transitionStep() == 0 && !game_.game().isRaceStopped();
+        return game_.game().frontEndPhase() == NativeMenuPhase::Race &&
+               game_.game().transitionStep() == TransitionStep::None &&
+               !game_.game().isRaceStopped();
     }
 
 private:

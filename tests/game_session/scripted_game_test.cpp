@@ -86,7 +86,7 @@ void driveThenLeave(ScriptedGame& game, std::uint32_t ticks) {
     FrameInput leave;
     leave.leaveRace = 1;
     game.frame(leave);
-    EXPECT_EQ(game.game().transitionStep(), 7u) << "the race fades out";
+    EXPECT_EQ(game.game().transitionStep(), TransitionStep::RaceEndFadeOut) << "the race fades out";
 }
 
 // Whether a frame logged from `since` on reported the race left, running idle frames for up to
@@ -120,7 +120,8 @@ using Transition = std::vector<TransitionFrame>;
 void recordTransitions(ScriptedGame& game, std::vector<Transition>& transitions) {
     game.setFrameObserver([&transitions, running = false](ScriptedGame& g,
                                                           const FrameResult&) mutable {
-        const std::uint32_t step = g.game().transitionStep();
+        // The log keeps the steps' numbers.
+        const auto step = static_cast<std::uint32_t>(g.game().transitionStep());
         if (!running && step == 0) {
             return;
         }
@@ -286,9 +287,9 @@ TEST(ScriptedGamePictures, ThePreviewTheRaceAndTheFinishedRaceFadingOut) {
     FrameInput fire;
     fire.menuFlags = kMenuFire;
     game.frame(fire);
-    ASSERT_EQ(game.game().transitionStep(), 7u);
+    ASSERT_EQ(game.game().transitionStep(), TransitionStep::RaceEndFadeOut);
     game.hold(FrameInput{}, 0.05);  // three 60 Hz frames: two fields more
-    ASSERT_EQ(game.game().transitionStep(), 7u);
+    ASSERT_EQ(game.game().transitionStep(), TransitionStep::RaceEndFadeOut);
     EXPECT_EQ(
         compareWithGolden("finished_race_fading_out", game.game().displayCanvas(true, false, 0)),
         "");

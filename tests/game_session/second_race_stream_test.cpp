@@ -19,7 +19,7 @@ namespace {
 using fixtures::ScriptedGame;
 namespace ta = track_address;
 
-constexpr std::uint32_t kRacePhase = static_cast<std::uint32_t>(NativeMenuPhase::Race);
+constexpr NativeMenuPhase kRacePhase = NativeMenuPhase::Race;
 
 // Each record's flag and segment bytes and the plan position of its two road-edge points; the
 // heights are left out, as the moving bridge changes them from race to race.
@@ -48,7 +48,8 @@ struct RaceStart {
 RaceStart practiceRace(ScriptedGame& game) {
     for (int n = 0; n < 20; ++n) {
         const NativeGame& g = game.game();
-        if (g.frontEndPhase() == kRacePhase && g.transitionStep() == 0 && !g.isRaceStopped()) {
+        if (g.frontEndPhase() == kRacePhase && g.transitionStep() == TransitionStep::None &&
+            !g.isRaceStopped()) {
             break;
         }
         game.press(kMenuFire);
@@ -64,7 +65,7 @@ RaceStart practiceRace(ScriptedGame& game) {
     game.frame(leave);
     game.waitUntil(
         [](const NativeGame& g) {
-            return g.frontEndPhase() != kRacePhase && g.transitionStep() == 0;
+            return g.frontEndPhase() != kRacePhase && g.transitionStep() == TransitionStep::None;
         },
         10.0);
     return start;
@@ -75,8 +76,8 @@ class SecondRaceStream : public testing::TestWithParam<std::uint32_t> {};
 TEST_P(SecondRaceStream, IsTheFirstRacesStream) {
     const std::uint32_t seed = GetParam();
     SCOPED_TRACE(fixtures::describeVariant(seed));
-    ScriptedGame game(fixtures::variantGameData(seed), 60.0, kStartAtMenus);
-    game.game().setNavigationMode(1);
+    ScriptedGame game(fixtures::variantGameData(seed), 60.0, StartMode::Menus);
+    game.game().setNavigationMode(NavigationMode::Responsive);
     game.hold(FrameInput{}, 1.0);
     const RaceStart first = practiceRace(game);
     ASSERT_FALSE(first.stream.empty());

@@ -9,14 +9,14 @@ namespace tvn::test {
 
 std::unique_ptr<NativeGame> sessionInRace(std::uint8_t track, std::wstring recordingsFolder) {
     auto game = std::make_unique<NativeGame>(fixtures::syntheticGameData(),
-                                             std::move(recordingsFolder), kStartAtMenus, "");
+                                             std::move(recordingsFolder), StartMode::Menus, "");
     NativeGameAccess::paletteFade(*game).setPalette(OriginalPalette{});
     game->image().writeByte(track_address::kTrackId, track);
     game->image().writeByte(season_address::kLeague, 0);
     game->prepareTrackPreview();
     game->beginRace();
     NativeGameAccess::setControllerPhase(*game, NativeMenuPhase::Race);
-    NativeGameAccess::transitionStep(*game) = 0;
+    NativeGameAccess::transitionStep(*game) = TransitionStep::None;
     return game;
 }
 

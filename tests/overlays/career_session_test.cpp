@@ -83,8 +83,8 @@ class CareerSession : public testing::Test {
 protected:
     std::unique_ptr<NativeGame> careersGame(
         platform::FileSystem& fileSystem = platform::systemFileSystem()) {
-        auto game =
-            std::make_unique<NativeGame>(fixtures::syntheticGameData(), L"", kStartWithOpening, "");
+        auto game = std::make_unique<NativeGame>(fixtures::syntheticGameData(), L"",
+                                                 StartMode::Opening, "");
         game->enterCareersMode(root_.path(), root_.path(), root_.path(), root_ / "settings.ini",
                                fileSystem);
         return game;
@@ -118,7 +118,7 @@ protected:
 };
 
 TEST_F(CareerSession, CareersModeStartsOnlyAtTheModeChooser) {
-    NativeGame menus(fixtures::syntheticGameData(), L"", kStartAtMenus, "");
+    NativeGame menus(fixtures::syntheticGameData(), L"", StartMode::Menus, "");
     EXPECT_EQ(fixtures::thrownMessage<std::logic_error>(
                   [&] { menus.enterCareersMode(root_.path(), root_.path(), root_.path(), {}); }),
               "Careers must start at the mode chooser");
@@ -133,7 +133,7 @@ TEST_F(CareerSession, CareersModeStartsOnlyAtTheModeChooser) {
 }
 
 TEST_F(CareerSession, WithoutStoresQuitIsAtOnceAndNothingFails) {
-    NativeGame game(fixtures::syntheticGameData(), L"", kStartWithOpening, "");
+    NativeGame game(fixtures::syntheticGameData(), L"", StartMode::Opening, "");
     EXPECT_TRUE(game.requestQuit());
     EXPECT_TRUE(game.flushSaves(true));
     EXPECT_EQ(game.saveFailureTitle(), "");
@@ -331,7 +331,7 @@ TEST_F(CareerSession, ASaveFailureLearnedWhileAFrameRunsRaisesItsPageOnTheNextFr
     for (int frame = 0; frame < 40; ++frame) {
         game->tick(1.0 / 60.0, frame < 6 ? press(kMenuDown) : FrameInput{});
     }
-    const std::uint32_t mainMenu = game->frontEndPhase();
+    const NativeMenuPhase mainMenu = game->frontEndPhase();
     ASSERT_FALSE(fileSystem.ran());
     for (int frame = 0; frame < 120 && game->frontEndPhase() == mainMenu; ++frame) {
         game->tick(1.0 / 60.0, frame < 6 ? press(kMenuFire) : FrameInput{});
@@ -339,7 +339,7 @@ TEST_F(CareerSession, ASaveFailureLearnedWhileAFrameRunsRaisesItsPageOnTheNextFr
             << "frame " << frame << ": the save looks at the folder as the page changes";
     }
     ASSERT_NE(game->frontEndPhase(), mainMenu);
-    ASSERT_EQ(game->transitionStep(), 0u);
+    ASSERT_EQ(game->transitionStep(), TransitionStep::None);
     EXPECT_TRUE(game->hasSaveFailures());
     EXPECT_EQ(game->careers().page, kCareerPageClosed)
         << "the failure came while the frame ran: its page waits for the next";

@@ -26,10 +26,6 @@ constexpr std::uint32_t kPlayerName = 0x1ED5B;  // 12 bytes, player 0
 constexpr std::uint32_t kTrackId = 0x1CA33;
 constexpr std::uint32_t kRivals = 12;
 
-std::uint32_t phaseOf(Phase phase) {
-    return static_cast<std::uint32_t>(phase);
-}
-
 // A session with a new career "ANN" at its main menu, and the Original Hall board of the menus'
 // track holding twelve lap entries "Rival A" .. "Rival L" of 1:10.01 .. 1:10.12, each with a
 // ghost of its own.
@@ -91,10 +87,10 @@ protected:
 
     // The career's "Hall of Fame" row, then the board's read.
     void openBrowser() {
-        ASSERT_EQ(game().frontEndPhase(), phaseOf(Phase::MainMenu));
+        ASSERT_EQ(game().frontEndPhase(), Phase::MainMenu);
         run_.confirm();
         ASSERT_TRUE(game().hallBrowser().open);
-        ASSERT_EQ(game().frontEndPhase(), phaseOf(Phase::HallOfFame));
+        ASSERT_EQ(game().frontEndPhase(), Phase::HallOfFame);
         ASSERT_TRUE(waitFor([&] { return !model().loading; }));
     }
 
@@ -143,10 +139,10 @@ TEST_F(HallBrowserSession, PickingALapRacesItsGhostInPracticeAndBackReturnsToThe
     ASSERT_NE(challenge.original->ghost, nullptr) << "the lap recorder's target";
     EXPECT_EQ(challenge.original->ghost->lap->samples, challenge.original->pinned->samples);
     EXPECT_FALSE(game().hallBrowser().open);
-    EXPECT_EQ(game().frontEndPhase(), phaseOf(Phase::TrackPreview));
+    EXPECT_EQ(game().frontEndPhase(), Phase::TrackPreview);
     EXPECT_EQ(game().image().readByte(kTrackId), board_.track)
         << "the Practice preview of its track";
-    EXPECT_EQ(game().effectiveTimingCategory(), 0u);
+    EXPECT_EQ(game().effectiveTimingCategory(), TimingCategory::Original);
 
     // The preview carries the rival line: the page is the banner over the preview.
     const runtime::NativeMenuImage banner = game().composeRivalBanner();
@@ -162,7 +158,7 @@ TEST_F(HallBrowserSession, PickingALapRacesItsGhostInPracticeAndBackReturnsToThe
     run_.back();  // Back on the preview: the browser again
     EXPECT_FALSE(game().hallChallenge().has_value());
     ASSERT_TRUE(game().hallBrowser().open);
-    EXPECT_EQ(game().frontEndPhase(), phaseOf(Phase::HallOfFame));
+    EXPECT_EQ(game().frontEndPhase(), Phase::HallOfFame);
     EXPECT_EQ(fixtures::firstImageDifference(game().image(), atBrowser), "");
     ASSERT_TRUE(waitFor([&] { return !model().loading; }));
     EXPECT_EQ(model().focus, HallBrowserFocus::Rows);
@@ -171,7 +167,7 @@ TEST_F(HallBrowserSession, PickingALapRacesItsGhostInPracticeAndBackReturnsToThe
 
 TEST_F(HallBrowserSession, AnEnhancedGhostIsRacedInEnhancedTiming) {
     submitEnhancedRival();
-    game().setTimingCategory(1);
+    game().setTimingCategory(TimingCategory::Enhanced);
     openBrowser();
     ASSERT_EQ(model().timing, kHallTimingEnhanced);
     ASSERT_EQ(model().rowCount(), 1u);
@@ -182,9 +178,9 @@ TEST_F(HallBrowserSession, AnEnhancedGhostIsRacedInEnhancedTiming) {
     run_.settle();
     ASSERT_TRUE(game().hallChallenge()->enhanced.has_value());
     EXPECT_EQ(game().hallChallenge()->enhanced->driverName, "Rival E");
-    EXPECT_EQ(game().effectiveTimingCategory(), 1u);
+    EXPECT_EQ(game().effectiveTimingCategory(), TimingCategory::Enhanced);
     EXPECT_EQ(game().liveSession().timingCategory(), 1u);
-    EXPECT_EQ(game().frontEndPhase(), phaseOf(Phase::TrackPreview));
+    EXPECT_EQ(game().frontEndPhase(), Phase::TrackPreview);
     run_.back();
     EXPECT_TRUE(game().hallBrowser().open);
     EXPECT_EQ(game().liveSession().timingCategory(), 1u) << "the setting again";
@@ -194,7 +190,7 @@ TEST_F(HallBrowserSession, AnEnhancedGhostIsRacedInEnhancedTiming) {
 // was closed while the ghost was read) is not raced: the browser stays open with a notice.
 TEST_F(HallBrowserSession, AnEnhancedGhostThatDoesNotFitKeepsTheBrowserOpenWithANotice) {
     submitEnhancedRival();
-    game().setTimingCategory(1);
+    game().setTimingCategory(TimingCategory::Enhanced);
     openBrowser();
     focusRows();
     FrameInput fire;
@@ -206,7 +202,7 @@ TEST_F(HallBrowserSession, AnEnhancedGhostThatDoesNotFitKeepsTheBrowserOpenWithA
     game().careers().careerOpen = true;
     EXPECT_FALSE(game().hallChallenge().has_value());
     EXPECT_TRUE(game().hallBrowser().open);
-    EXPECT_EQ(game().frontEndPhase(), phaseOf(Phase::HallOfFame));
+    EXPECT_EQ(game().frontEndPhase(), Phase::HallOfFame);
     EXPECT_EQ(game().noticeText(), "Enhanced challenge differs from session context");
     EXPECT_GT(game().noticeSeconds(), 0.0);
 }
@@ -215,8 +211,9 @@ TEST_F(HallBrowserSession, BackFromTheBrowserReturnsToTheCareersMainMenu) {
     openBrowser();
     run_.back();
     EXPECT_FALSE(game().hallBrowser().open);
-    EXPECT_EQ(game().frontEndPhase(), phaseOf(Phase::MainMenu));
-    EXPECT_EQ(game().transitionStep(), 0u) << "responsive: the menu comes in the same frame";
+    EXPECT_EQ(game().frontEndPhase(), Phase::MainMenu);
+    EXPECT_EQ(game().transitionStep(), TransitionStep::None)
+        << "responsive: the menu comes in the same frame";
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST(HallGhostSession, TheGhostOfALapDrivenBeforeIsThePlayersCarAtEveryTick) {
     ASSERT_TRUE(game.hallStore()->waitUntilIdle());
 
     // The Hall of Fame row of the career's main menu opens the browser on the flat track's board.
-    game.setNavigationMode(1);
+    game.setNavigationMode(NavigationMode::Responsive);
     script.hold(FrameInput{}, 0.5);
     for (int k = 0; k < 3; ++k) {
         script.press(kMenuUp);
@@ -43,9 +43,10 @@ TEST(HallGhostSession, TheGhostOfALapDrivenBeforeIsThePlayersCarAtEveryTick) {
         return done();
     };
     ASSERT_TRUE(waitFor([&] {
-        return game.hallBrowser().open && game.transitionStep() == 0 && !model.loading;
+        return game.hallBrowser().open && game.transitionStep() == TransitionStep::None &&
+               !model.loading;
     })) << "phase "
-        << game.frontEndPhase() << " open " << game.hallBrowser().open;
+        << static_cast<std::uint32_t>(game.frontEndPhase()) << " open " << game.hallBrowser().open;
     ASSERT_EQ(model.board.track, test::kFlatTrack);
     ASSERT_GE(model.rowCount(), 1u);
 
@@ -70,13 +71,12 @@ TEST(HallGhostSession, TheGhostOfALapDrivenBeforeIsThePlayersCarAtEveryTick) {
     ASSERT_EQ(model.selectedRow, firstLap);
     script.press(kMenuFire);
     ASSERT_TRUE(waitFor([&] {
-        return game.hallChallenge().has_value() && game.transitionStep() == 0 &&
-               game.frontEndPhase() == static_cast<std::uint32_t>(Phase::TrackPreview);
+        return game.hallChallenge().has_value() && game.transitionStep() == TransitionStep::None &&
+               game.frontEndPhase() == Phase::TrackPreview;
     }));
     script.press(kMenuFire);
     ASSERT_TRUE(waitFor([&] {
-        return game.frontEndPhase() == static_cast<std::uint32_t>(Phase::Race) &&
-               game.transitionStep() == 0;
+        return game.frontEndPhase() == Phase::Race && game.transitionStep() == TransitionStep::None;
     }));
 
     // The same controls, tick for tick; after every tick the ghost is where the car is. A tick

@@ -37,7 +37,7 @@ std::vector<ScriptedFrame> playFixture(SavedGameRun& run) {
     const std::size_t first = run.script().frames().size();
     run.confirm();
     run.confirm();
-    EXPECT_EQ(run.game().frontEndPhase(), static_cast<std::uint32_t>(Phase::Race));
+    EXPECT_EQ(run.game().frontEndPhase(), Phase::Race);
     run.raceAndLeave();
     EXPECT_TRUE(run.confirmUntil(Phase::RoundPage));
     const auto& frames = run.script().frames();
@@ -81,9 +81,9 @@ TEST_F(MultiplayerSession, ARoundPlayedSavedAndReopenedResumesIdentically) {
         run.confirm();  // "Start Championship"
         EXPECT_EQ(game.multiplayer().page, Page::Closed);
         EXPECT_TRUE(game.multiplayer().championshipRunning);
-        ASSERT_EQ(game.frontEndPhase(), static_cast<std::uint32_t>(Phase::RoundPage));
+        ASSERT_EQ(game.frontEndPhase(), Phase::RoundPage);
         playFixture(run);
-        ASSERT_EQ(game.frontEndPhase(), static_cast<std::uint32_t>(Phase::RoundPage));
+        ASSERT_EQ(game.frontEndPhase(), Phase::RoundPage);
         ASSERT_TRUE(game.flushSaves(false));
         EXPECT_EQ(multiplayerEntryStatusText(game.multiplayer().openGame),
                   "3P D4 Normal C1 R2/6 ready");
@@ -97,7 +97,7 @@ TEST_F(MultiplayerSession, ARoundPlayedSavedAndReopenedResumesIdentically) {
         fs::copy(game.multiplayer().openGame.folder, root_ / "kept", fs::copy_options::recursive);
         run.confirm();  // "Resume Championship"
         ASSERT_EQ(game.multiplayer().page, Page::Closed);
-        ASSERT_EQ(game.frontEndPhase(), static_cast<std::uint32_t>(Phase::RoundPage));
+        ASSERT_EQ(game.frontEndPhase(), Phase::RoundPage);
         resumed = game.image();
         first = playFixture(run);
         gameFolder = game.multiplayer().openGame.folder;
@@ -122,7 +122,7 @@ TEST_F(MultiplayerSession, ARoundPlayedSavedAndReopenedResumesIdentically) {
     EXPECT_TRUE(game.multiplayer().championshipRunning) << "\"Resume Championship\"";
     EXPECT_EQ(game.multiplayer().openGame.name, "cup");
     run.confirm();
-    ASSERT_EQ(game.frontEndPhase(), static_cast<std::uint32_t>(Phase::RoundPage));
+    ASSERT_EQ(game.frontEndPhase(), Phase::RoundPage);
     EXPECT_EQ(fixtures::firstImageDifference(game.image(), resumed), "");
     const std::vector<ScriptedFrame> second = playFixture(run);
     ASSERT_EQ(second.size(), first.size());
@@ -143,14 +143,14 @@ TEST_F(MultiplayerSession, AHalfGivenUpAfterAPreviewIsSavedAtEveryPageToTheNextR
     std::string why;
     ASSERT_TRUE(fixtures::createThreePlayerGame(run, "CUP", why)) << why;
     run.confirm();  // "Start Championship"
-    ASSERT_EQ(game.frontEndPhase(), static_cast<std::uint32_t>(Phase::RoundPage));
+    ASSERT_EQ(game.frontEndPhase(), Phase::RoundPage);
     run.confirm();  // the preview loads the fixture's track
-    ASSERT_EQ(game.frontEndPhase(), static_cast<std::uint32_t>(Phase::TrackPreview));
+    ASSERT_EQ(game.frontEndPhase(), Phase::TrackPreview);
     const std::uint8_t previewed = game.image().readByte(track_address::kTrackId);
     run.back();  // to the game menu, the championship written
     ASSERT_EQ(game.multiplayer().page, Page::GameMenu);
     run.confirm();  // "Resume Championship"
-    ASSERT_EQ(game.frontEndPhase(), static_cast<std::uint32_t>(Phase::RoundPage));
+    ASSERT_EQ(game.frontEndPhase(), Phase::RoundPage);
     ASSERT_EQ(game.image().readByte(track_address::kTrackId), previewed);
 
     FrameInput f1Down;
@@ -160,7 +160,7 @@ TEST_F(MultiplayerSession, AHalfGivenUpAfterAPreviewIsSavedAtEveryPageToTheNextR
     FrameInput f1Up;
     f1Up.typedKeys.push_back({kF1, 0});
     ASSERT_NO_THROW(run.script().frame(f1Up));
-    ASSERT_EQ(game.frontEndPhase(), static_cast<std::uint32_t>(Phase::LocalHalfEndPage));
+    ASSERT_EQ(game.frontEndPhase(), Phase::LocalHalfEndPage);
     bool reached = false;
     ASSERT_NO_THROW(reached = run.confirmUntil(Phase::RoundPage));
     ASSERT_TRUE(reached);
@@ -226,7 +226,7 @@ TEST_F(MultiplayerSession, APracticeEndingOverAFailedWriteAsksAboutTheSaves) {
     run.confirm();  // "Practise"
     ASSERT_EQ(game.multiplayer().page, Page::Closed);
     ASSERT_TRUE(game.multiplayer().practiceRun);
-    ASSERT_NE(game.frontEndPhase(), static_cast<std::uint32_t>(Phase::MainMenu));
+    ASSERT_NE(game.frontEndPhase(), Phase::MainMenu);
 
     fileSystem.failCall(fixtures::FileCall::WriteNewFile,
                         fileSystem.calls(fixtures::FileCall::WriteNewFile) + 1, 5);

@@ -22,12 +22,13 @@ SavedGameRun::SavedGameRun(const std::filesystem::path& root, platform::FileSyst
     game.enterCareersMode(root, root / "hall", root / "enhanced-hall", root / "settings.ini",
                           fileSystem);
     game.enterMultiplayerMode(root / "settings.ini");
-    game.setNavigationMode(1);
+    game.setNavigationMode(NavigationMode::Responsive);
     settle();
 }
 
 bool SavedGameRun::settle(double seconds) {
-    return script_.waitUntil([](const NativeGame& g) { return g.transitionStep() == 0; }, seconds);
+    return script_.waitUntil(
+        [](const NativeGame& g) { return g.transitionStep() == TransitionStep::None; }, seconds);
 }
 
 void SavedGameRun::confirm() {
@@ -60,11 +61,10 @@ void SavedGameRun::raceAndLeave(double seconds) {
 }
 
 bool SavedGameRun::confirmUntil(NativeMenuPhase phase, int presses) {
-    for (int k = 0; k < presses && game().frontEndPhase() != static_cast<std::uint32_t>(phase);
-         ++k) {
+    for (int k = 0; k < presses && game().frontEndPhase() != phase; ++k) {
         confirm();
     }
-    return game().frontEndPhase() == static_cast<std::uint32_t>(phase);
+    return game().frontEndPhase() == phase;
 }
 
 bool createThreePlayerGame(SavedGameRun& run, const std::string& name, std::string& why) {
@@ -78,7 +78,7 @@ bool createThreePlayerGame(SavedGameRun& run, const std::string& name, std::stri
               std::to_string(game.opening() ? static_cast<int>(game.opening()->phase()) : -1) +
               " careers page " + std::to_string(game.careers().page) + " mp page " +
               std::to_string(static_cast<int>(page())) + " step " +
-              std::to_string(game.transitionStep()) + " several " +
+              std::to_string(static_cast<std::uint32_t>(game.transitionStep())) + " several " +
               std::to_string(game.opening() && game.opening()->severalPlayers());
         return false;
     }

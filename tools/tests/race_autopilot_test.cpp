@@ -66,7 +66,7 @@ TEST_P(AutopilotPractice, FinishesThreeLaps) {
     SCOPED_TRACE(fixtures::describeVariant(race.seed));
     GameSetup setup;
     setup.variant = race.seed;
-    setup.startMode = kStartAtMenus;
+    setup.startMode = StartMode::Menus;
     const std::unique_ptr<NativeGame> game = startHeadlessGame(setup);
     PlayerSettings settings;
     settings.rate = kHostRate;
