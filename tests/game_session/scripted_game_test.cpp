@@ -29,7 +29,7 @@ struct FrozenGame {
     std::uint64_t finalImage;
     std::uint64_t frameLog;
 };
-constexpr FrozenGame kWholeGame = {0xCDD35D1DD0449247, 0xF867E6F48284C176};
+constexpr FrozenGame kWholeGame = {0xD3ABFF538D8ABE17, 0x906C39704B61ECCD};
 
 using fixtures::pressAfterPause;
 using fixtures::settleAt;

@@ -371,10 +371,10 @@ TEST(ChipRamImageBuild, BuildsTheCompleteImageWithTheNewGameState) {
     EXPECT_EQ(image.readByte(0x1CA35), 0);
     EXPECT_EQ(image.readWord(0x57C72), 0);
     EXPECT_EQ(image.readByte(0x57C3C), 0);
-    // The race participants: the Normal league's settings (the synthetic 0x10, 0x11, ...), the
-    // fuel 0x57 of a zero race count, the constant 186.
-    EXPECT_EQ(image.readByte(0x1BAF8), 0x10);
-    EXPECT_EQ(image.readByte(0x1BB02), 0x1A);
+    // The race participants: the Normal league's settings (its opponent throttle 0x0140 low
+    // byte first, its spring bias 2), the fuel 0x57 of a zero race count, the constant 186.
+    EXPECT_EQ(image.readWord(0x1BAFC), 0x4001);
+    EXPECT_EQ(image.readByte(0x1BB01), 2);
     EXPECT_EQ(image.readByte(0x1BB95), 0x57);
     EXPECT_EQ(image.readByte(0x1BBDD), 186);
     // The generator seeded from the saved seed 0x12 0x34 0x56 with the reseed constant 0x9D,

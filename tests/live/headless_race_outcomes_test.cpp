@@ -109,8 +109,8 @@ std::uint32_t bcdHundredths(const ChipRamImage& image, std::uint32_t clock) {
 using test::FrozenHashes;
 
 // Frozen image hashes of the scripted races below.
-constexpr FrozenHashes kThreeLapRace = {0x9CA137C4901518B6, 0x886D5A7D9E44B635};
-constexpr FrozenHashes kLastLapRace = {0x16AFCE54C940C4E8, 0x1A098253646484D3};
+constexpr FrozenHashes kThreeLapRace = {0x57C870717E32E0DA, 0x3C8E914134E359D5};
+constexpr FrozenHashes kLastLapRace = {0x536012CA1B4E96F8, 0xCB48D4C86C5EA213};
 
 using test::imageHash;
 

@@ -126,9 +126,9 @@ using test::FrozenHashes;
 // Frozen image hashes of the scripted races below. The race-ready image starts with a collision
 // pending (b 0x1BB46 = 0xA3) and an opponent speed of 0xA77B: the first tick's collision keeps
 // that speed (no impulse), and every hash depends on it.
-constexpr FrozenHashes kOriginalSchemeRace = {0x62BF86949AF4E658, 0x550CD3ACDB1DC284};
-constexpr FrozenHashes kModernSchemeRace = {0x209181DEFE4EAF57, 0x91475C88CB284C71};
-constexpr FrozenHashes kOpponentRace = {0x0054F5560E560CFA, 0xAE2E6012A5583B4E};
+constexpr FrozenHashes kOriginalSchemeRace = {0x61DBD4E212559578, 0x2BA8BCE8E06D6094};
+constexpr FrozenHashes kModernSchemeRace = {0xB8090DD1DA56174F, 0x5628BC6FC5A51C29};
+constexpr FrozenHashes kOpponentRace = {0xE1627027A5E0666A, 0x7A148A206D5A43E6};
 
 // Bit for bit, with the image hashes compared every 50 ticks as a second witness.
 bool sameImage(const HeadlessRace& a, const HeadlessRace& b) {

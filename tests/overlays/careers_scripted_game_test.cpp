@@ -56,7 +56,7 @@ TEST(CareersScriptedGame, ARestartedCareerPlaysItsNextRaceAsTheUninterruptedGame
     ScriptedCareers uninterrupted(uninterruptedFolder.path());
     playFirstTwoRaces(uninterrupted);
     const std::vector<ScriptedFrame> firstTwoRaces = uninterrupted.script().frames();
-    EXPECT_EQ(fixtures::frameLogHash(firstTwoRaces), 0x34cb94921fda9669u)
+    EXPECT_EQ(fixtures::frameLogHash(firstTwoRaces), 0xf190c9322946b86bu)
         << "frozen: the game up to here";
     uninterrupted.backToMainMenu();
     ASSERT_FALSE(uninterrupted.game().careers().suspendedSeason.empty());
@@ -94,7 +94,7 @@ TEST(CareersScriptedGame, ARestartedCareerPlaysItsNextRaceAsTheUninterruptedGame
     EXPECT_EQ(firstDifferentFrame(restartedRace, nextRace), nextRace.size());
     EXPECT_EQ(restartedRace.size(), nextRace.size());
     EXPECT_EQ(nextRace.size(), 10'628u);
-    EXPECT_EQ(fixtures::frameLogHash(nextRace), 0x60aa0b980c4b432fu)
+    EXPECT_EQ(fixtures::frameLogHash(nextRace), 0x665d6ad98251f37bu)
         << "frozen: the next race's log";
 }
 
@@ -130,7 +130,7 @@ TEST(CareersScriptedGame, ACheckpointWrittenAfterARaceGoesOnAsTheGameThatWroteIt
     EXPECT_EQ(firstDifferentFrame(reader.lastRaceFrames(), race), race.size());
     EXPECT_EQ(reader.lastRaceFrames().size(), race.size());
     EXPECT_EQ(race.size(), 749u);
-    EXPECT_EQ(fixtures::frameLogHash(race), 0x915f6db9c5fb9367u)
+    EXPECT_EQ(fixtures::frameLogHash(race), 0x996ca62df2528060u)
         << "frozen: the next season race's log";
 }
 

@@ -4,12 +4,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "fixtures/synthetic_track_database.h"
 #include "fixtures/thrown_message.h"
 #include "race/opponent/opponent_driving.h"
 #include "race/opponent/opponent_driving_fixture.h"
 
 namespace tvn {
 namespace {
+
+namespace syn = fixtures::synthetic_track;
 
 using Three = std::array<std::int16_t, 3>;
 using Four = std::array<std::int16_t, 4>;
@@ -484,6 +487,40 @@ TEST(OpponentStepTest, ThrottleAgainstTheSegmentTarget) {
     stepOpponent(playing(), test::opponentTrack(), state);
     EXPECT_EQ(state.opponentGroundFlag, 0);
     EXPECT_EQ(state.opponentThrottle, 0);
+}
+
+// The synthetic disk's league throttles hold the opponent at its segment's target (0x50) against
+// the drag: on the target it keeps the target's high byte, from 16 below it climbs without
+// passing it. A throttle far above the drag throws the speed past the target every tick.
+TEST(OpponentStepTest, TheLeaguesThrottleHoldsTheTargetSpeed) {
+    struct Case {
+        std::string name;
+        bool super;
+        std::uint16_t speed, speedAfter;
+    };
+    const Case cases[] = {
+        // e = 0x0140: (320 - 80) - (160 x 80 >> 6) = 40, damp 37.
+        {"Normal, on target", false, 0x5000, 0x5000 + 37},
+        // 2e - 64 - (128 x 64 >> 6) = 448, damp 416.
+        {"Normal, below", false, 0x4000, 0x4000 + 416},
+        // e = 0x0160: 352 - 80 - 200 = 72, damp 66.
+        {"Super, on target", true, 0x5000, 0x5000 + 66},
+        // 704 - 64 - 128 = 512, damp 476.
+        {"Super, below", true, 0x4000, 0x4000 + 476},
+    };
+    for (const Case& c : cases) {
+        OpponentTrackData track = test::opponentTrack();
+        track.segmentSpeed[1] = 0x50;
+        track.speedCap = 0x7F;
+        OpponentInputs inputs = playing();
+        inputs.mode = 1;  // no manoeuvres
+        inputs.throttleLow = syn::leagueSettingsByte(c.super, syn::kThrottleLowByte);
+        inputs.throttleHigh = syn::leagueSettingsByte(c.super, syn::kThrottleLowByte + 1);
+        OpponentState state = resting();
+        state.opponentSpeed = c.speed;
+        stepOpponent(inputs, track, state);
+        EXPECT_EQ(state.opponentSpeed, c.speedAfter) << c.name;
+    }
 }
 
 TEST(OpponentStepTest, RefusesDataOutsideItsTables) {
