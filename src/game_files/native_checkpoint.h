@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/chip_ram_image.h"
-#include "records/enhanced_clock.h"
-#include "records/enhanced_clock_drawing.h"
+#include "records/enhanced/enhanced_clock.h"
+#include "records/enhanced/enhanced_clock_drawing.h"
 #include "session/native_menu_types.h"
 
 // The native game state a saved game keeps between races: the image, the menu controller

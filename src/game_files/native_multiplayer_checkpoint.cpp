@@ -8,7 +8,7 @@
 #include "common/image_map/race_startup_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
-#include "records/hall_name.h"
+#include "records/hall/hall_name.h"
 
 namespace tvn::runtime {
 

@@ -7,8 +7,8 @@
 #include "common/image_map/track_addresses.h"
 #include "game_files/personal_best_files.h"
 #include "game_session/native_game.h"
-#include "records/enhanced_best_file.h"
-#include "records/hall_bcd_time.h"
+#include "records/enhanced/enhanced_best_file.h"
+#include "records/hall/hall_bcd_time.h"
 #include "session/personal_best_notices.h"
 
 namespace tvn {
