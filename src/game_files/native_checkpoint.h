@@ -55,6 +55,11 @@ struct NativeGameState {
     std::optional<EnhancedRecordNotices> recordNotices;
 };
 
+// Whether `league` is one a game is kept in: 0 Normal, 11 Super.
+constexpr bool isLeague(std::uint32_t league) {
+    return league == 0 || league == 11;
+}
+
 // Equal states hold images of equal bytes (or both none) and equal values in every other field.
 bool operator==(const NativeGameState& a, const NativeGameState& b);
 

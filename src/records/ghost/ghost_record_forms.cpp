@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/refuse.h"
+
 namespace tvn::runtime {
 
 namespace {
-
-[[noreturn]] void refuse(const char* message) {
-    throw std::runtime_error(message);
-}
 
 constexpr std::uint32_t kInterpolatedFlag = 1;
 constexpr std::uint32_t kRestartedFlag = 2;
