@@ -18,7 +18,7 @@
 #include "platform/file_system.h"
 #include "race/player/control_mask.h"
 #include "race/support/race_ready_image.h"
-#include "records/enhanced_best_payload_reader.h"
+#include "records/enhanced/enhanced_best_payload_reader.h"
 #include "storage/save_store.h"
 
 namespace {

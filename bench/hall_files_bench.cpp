@@ -8,8 +8,8 @@
 
 #include "fixtures/temporary_folder.h"
 #include "platform/file_system.h"
-#include "records/hall_ghost_file.h"
-#include "records/hall_index_file.h"
+#include "records/hall/hall_ghost_file.h"
+#include "records/hall/hall_index_file.h"
 
 namespace {
 

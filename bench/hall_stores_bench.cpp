@@ -12,10 +12,10 @@
 #include "fixtures/temporary_folder.h"
 #include "hall_submission_fixtures.h"
 #include "platform/file_system.h"
-#include "records/hall_commit.h"
-#include "records/hall_ghost_names.h"
-#include "records/hall_index_file.h"
-#include "records/hall_store.h"
+#include "records/hall/hall_commit.h"
+#include "records/hall/hall_ghost_names.h"
+#include "records/hall/hall_index_file.h"
+#include "records/hall/hall_store.h"
 
 namespace {
 

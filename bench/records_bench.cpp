@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "fixtures/synthetic_trig_tables.h"
-#include "records/enhanced_clock.h"
-#include "records/ghost_lap_file.h"
-#include "records/ghost_playback.h"
+#include "records/enhanced/enhanced_clock.h"
+#include "records/ghost/ghost_lap_file.h"
+#include "records/ghost/ghost_playback.h"
 
 namespace {
 

@@ -51,12 +51,12 @@ set(tvn_unity_alone_sources
   src/race/track/track_progress.cpp
   src/race/track/track_records.cpp
   src/race/track/track_tables.cpp
-  src/records/enhanced_record_forms.cpp
-  src/records/ghost_lap_file.cpp
-  src/records/hall_bcd_time.cpp
-  src/records/hall_ghost.cpp
-  src/records/hall_ghost_file.cpp
-  src/records/shared_hall_table_file.cpp
+  src/records/enhanced/enhanced_record_forms.cpp
+  src/records/ghost/ghost_lap_file.cpp
+  src/records/hall/hall_bcd_time.cpp
+  src/records/hall/hall_ghost.cpp
+  src/records/hall/hall_ghost_file.cpp
+  src/records/hall/shared_hall_table_file.cpp
   src/render/cockpit_layers.cpp
   src/render/cockpit_readouts.cpp
   src/render/near_track_frame.cpp

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "fuzz_edits.h"
-#include "records/enhanced_best_file.h"
-#include "records/enhanced_hall_ghost_file.h"
-#include "records/enhanced_hall_index_file.h"
-#include "records/enhanced_hall_table_file.h"
+#include "records/enhanced/enhanced_best_file.h"
+#include "records/hall/enhanced_hall_ghost_file.h"
+#include "records/hall/enhanced_hall_index_file.h"
+#include "records/hall/enhanced_hall_table_file.h"
 #include "seed_inputs.h"
 
 using namespace tvn;

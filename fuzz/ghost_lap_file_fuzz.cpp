@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "records/ghost_lap_file.h"
+#include "records/ghost/ghost_lap_file.h"
 #include "seed_inputs.h"
 
 using namespace tvn::runtime;

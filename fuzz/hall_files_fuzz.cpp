@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "fuzz_edits.h"
-#include "records/hall_errors.h"
-#include "records/hall_ghost_file.h"
-#include "records/hall_index_file.h"
-#include "records/shared_hall_table_file.h"
+#include "records/hall/hall_errors.h"
+#include "records/hall/hall_ghost_file.h"
+#include "records/hall/hall_index_file.h"
+#include "records/hall/shared_hall_table_file.h"
 #include "seed_inputs.h"
 
 using namespace tvn;

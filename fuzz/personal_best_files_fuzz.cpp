@@ -12,9 +12,9 @@
 #include "fuzz_edits.h"
 #include "game_files/personal_best_files.h"
 #include "record_fixtures.h"
-#include "records/enhanced_best_file.h"
-#include "records/enhanced_best_payload_reader.h"
-#include "records/ghost_lap_file.h"
+#include "records/enhanced/enhanced_best_file.h"
+#include "records/enhanced/enhanced_best_payload_reader.h"
+#include "records/ghost/ghost_lap_file.h"
 #include "seed_inputs.h"
 #include "storage/saved_file_envelope.h"
 

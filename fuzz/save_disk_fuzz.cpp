@@ -20,7 +20,7 @@
 #include "common/image_map/save_menu_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
-#include "records/hall_name.h"
+#include "records/hall/hall_name.h"
 #include "seed_inputs.h"
 #include "session/save_transfer.h"
 #include "storage/native_save_file.h"

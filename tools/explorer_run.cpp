@@ -17,8 +17,8 @@
 #include "headless_player.h"
 #include "platform/file_system.h"
 #include "race/support/three_lap_drive.h"
-#include "records/enhanced_best_payload_reader.h"
-#include "records/ghost_lap_payload_reader.h"
+#include "records/enhanced/enhanced_best_payload_reader.h"
+#include "records/ghost/ghost_lap_payload_reader.h"
 #include "storage/career_record.h"
 #include "storage/saved_file_envelope.h"
 

@@ -33,4 +33,21 @@ constexpr std::int16_t wrapSigned16(std::int64_t value) {
     return asSigned16(wrap16(value));
 }
 
+// Whether a byte read as signed is below zero: its top bit, as the original's branches on the
+// sign test it.
+constexpr bool negative(std::uint8_t value) {
+    return (value & 0x80) != 0;
+}
+
+// The size of a word read as signed. -32768 gives 0x8000, which is what the original's negate
+// leaves in the word and also its true size.
+constexpr std::uint16_t magnitude(std::uint16_t word) {
+    return asSigned16(word) < 0 ? wrap16(-std::int32_t{asSigned16(word)}) : word;
+}
+
+// Arithmetic shift right: rounds towards minus infinity, as the original's ASR does.
+constexpr std::int32_t floorShift(std::int32_t value, int bits) {
+    return value >> bits;
+}
+
 }  // namespace tvn

@@ -1,14 +1,13 @@
 #include "game_files/career_checkpoint.h"
 
-#include <algorithm>
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <type_traits>
 
+#include "common/refuse.h"
 #include "game_files/native_state_fields.h"
+#include "game_files/versioned_fields.h"
 #include "storage/asset_image_identity.h"
 #include "storage/checkpoint_fields.h"
 #include "storage/chip_ram_ranges.h"
@@ -17,15 +16,11 @@ namespace tvn::runtime {
 
 namespace {
 
-constexpr std::uint32_t kOldestVersion = 1;
+constexpr std::uint32_t kOldestCareerVersion = 1;
 constexpr char kUnsupported[] = "Unsupported career checkpoint or asset pack";
 // The fields of every version around the run list, the canvas and the season, and a few runs.
 constexpr std::size_t kFixedFieldBytes = 200;
 constexpr std::size_t kRoomForFewRuns = 4096;
-
-[[noreturn]] void refuse(const char* text) {
-    throw std::runtime_error(text);
-}
 
 // The base image's identity, worked out on first use and then kept: a decode of a record of
 // another version never needs it, and a nested season's decode uses the outer decode's.
@@ -73,7 +68,7 @@ bool isSeason(const ChipRamImage& base, BaseIdentity& identity, std::span<const 
 
 // What a field's reader works with: the stored run list is only checked while the fields are
 // read, and laid over the storage after all of them.
-struct FieldDecode {
+struct CareerDecode {
     CheckpointCursor& cursor;
     FieldReader& fields;
     const ChipRamImage& base;
@@ -83,45 +78,9 @@ struct FieldDecode {
     std::span<const std::uint8_t> runs;
 };
 
-struct FieldEncode {
-    std::vector<std::uint8_t>& out;
-    const ChipRamImage& base;
-};
+using CareerField = VersionedField<NativeCheckpoint, CareerDecode, CheckpointEncode>;
 
-constexpr std::uint32_t kEveryLaterVersion = 0xFFFFFFFF;
-
-// One field of the career form, stored in versions `since` .. `until`, in table order. A record
-// for which `needed` holds is written in `since` at least; the version written is the lowest
-// that every needed field allows.
-struct CareerField {
-    std::uint32_t since;
-    std::uint32_t until;
-    void (*read)(FieldDecode&, NativeCheckpoint&);
-    void (*write)(FieldEncode&, const NativeCheckpoint&);
-    bool (*needed)(const NativeCheckpoint&) = nullptr;
-
-    bool storedIn(std::uint32_t version) const { return since <= version && version <= until; }
-};
-
-// A u32 member of the record or of its continuation.
-template <auto member>
-decltype(auto) memberOf(auto& c) {
-    if constexpr (std::is_invocable_v<decltype(member), const NativeMenuContinuation&>) {
-        return std::invoke(member, c.continuation);
-    } else {
-        return std::invoke(member, c);
-    }
-}
-template <auto member>
-void readU32(FieldDecode& d, NativeCheckpoint& c) {
-    memberOf<member>(c) = readCheckpointU32(d.cursor);
-}
-template <auto member>
-void writeU32(FieldEncode& e, const NativeCheckpoint& c) {
-    appendCheckpointU32(e.out, memberOf<member>(c));
-}
-
-void readSeason(FieldDecode& d, NativeCheckpoint& c) {
+void readSeason(CareerDecode& d, NativeCheckpoint& c) {
     const std::uint32_t length = readCheckpointU32(d.cursor);
     if (length > kMaxSuspendedSeasonBytes || (length != 0 && !d.nestingAllowed)) {
         refuse("Invalid suspended-season size or nesting");
@@ -132,52 +91,44 @@ void readSeason(FieldDecode& d, NativeCheckpoint& c) {
     }
 }
 
-void readFinish(FieldDecode& d, NativeCheckpoint& c) {
+void readFinish(CareerDecode& d, NativeCheckpoint& c) {
     if (!c.pendingFinish) {
         refuse("Enhanced finish has no pending finish");
     }
     c.enhancedFinish = d.fields.enhancedFinish();
 }
 
-void writeFinish(FieldEncode& e, const NativeCheckpoint& c) {
+void writeFinish(CheckpointEncode& e, const NativeCheckpoint& c) {
     if (c.enhancedFinish) {
         appendEnhancedFinish(e.out, *c.enhancedFinish);
     }
 }
 
 constexpr std::array kCareerFields{
-    CareerField{1, kEveryLaterVersion, readU32<&NativeMenuContinuation::phase>,
-                writeU32<&NativeMenuContinuation::phase>},
+    plainRow<CareerField, &NativeMenuContinuation::phase>(1),
+    flagRow<CareerField, &NativeMenuContinuation::competition>(1),
+    plainRow<CareerField, &NativeMenuContinuation::division>(1),
+    plainRow<CareerField, &NativeMenuContinuation::league>(1),
     CareerField{
         1, kEveryLaterVersion,
-        [](FieldDecode& d, NativeCheckpoint& c) { c.continuation.competition = d.fields.flag(); },
-        [](FieldEncode& e, const NativeCheckpoint& c) {
-            appendCheckpointFlag(e.out, c.continuation.competition != 0);
-        }},
-    CareerField{1, kEveryLaterVersion, readU32<&NativeMenuContinuation::division>,
-                writeU32<&NativeMenuContinuation::division>},
-    CareerField{1, kEveryLaterVersion, readU32<&NativeMenuContinuation::league>,
-                writeU32<&NativeMenuContinuation::league>},
-    CareerField{
-        1, kEveryLaterVersion,
-        [](FieldDecode& d, NativeCheckpoint& c) { d.fields.rememberedRows(c.continuation); },
-        [](FieldEncode& e, const NativeCheckpoint& c) {
+        [](CareerDecode& d, NativeCheckpoint& c) { d.fields.rememberedRows(c.continuation); },
+        [](CheckpointEncode& e, const NativeCheckpoint& c) {
             appendRememberedRows(e.out, c.continuation);
         }},
     CareerField{
         1, kEveryLaterVersion,
-        [](FieldDecode& d, NativeCheckpoint& c) { d.fields.loadedTrackAndPendingFinish(c); },
-        [](FieldEncode& e, const NativeCheckpoint& c) {
+        [](CareerDecode& d, NativeCheckpoint& c) { d.fields.loadedTrackAndPendingFinish(c); },
+        [](CheckpointEncode& e, const NativeCheckpoint& c) {
             appendLoadedTrackAndPendingFinish(e.out, c);
         }},
     CareerField{1, kEveryLaterVersion,
-                [](FieldDecode& d, NativeCheckpoint&) { d.runs = checkChipRamRanges(d.cursor); },
-                [](FieldEncode& e, const NativeCheckpoint& c) {
+                [](CareerDecode& d, NativeCheckpoint&) { d.runs = checkChipRamRanges(d.cursor); },
+                [](CheckpointEncode& e, const NativeCheckpoint& c) {
                     appendChipRamRanges(e.out, e.base, *c.image);
                 }},
     CareerField{1, kEveryLaterVersion,
-                [](FieldDecode& d, NativeCheckpoint& c) { d.fields.finishCanvas(c); },
-                [](FieldEncode& e, const NativeCheckpoint& c) {
+                [](CareerDecode& d, NativeCheckpoint& c) { d.fields.finishCanvas(c); },
+                [](CheckpointEncode& e, const NativeCheckpoint& c) {
                     if (c.pendingFinish) {
                         for (const std::uint32_t pixel : c.finishCanvas) {
                             appendCheckpointU32(e.out, pixel);
@@ -186,7 +137,7 @@ constexpr std::array kCareerFields{
                 }},
     // Always written, also empty: no record is written as version 1.
     CareerField{2, kEveryLaterVersion, readSeason,
-                [](FieldEncode& e, const NativeCheckpoint& c) {
+                [](CheckpointEncode& e, const NativeCheckpoint& c) {
                     appendCheckpointU32(e.out,
                                         static_cast<std::uint32_t>(c.suspendedSeason.size()));
                     appendCheckpointBytes(e.out, c.suspendedSeason);
@@ -196,36 +147,25 @@ constexpr std::array kCareerFields{
     CareerField{3, 3, readFinish, writeFinish,
                 [](const NativeCheckpoint& c) { return c.enhancedFinish.has_value(); }},
     CareerField{4, kEveryLaterVersion,
-                [](FieldDecode& d, NativeCheckpoint& c) {
+                [](CareerDecode& d, NativeCheckpoint& c) {
                     if (d.fields.flag()) {
                         readFinish(d, c);
                     }
                 },
-                [](FieldEncode& e, const NativeCheckpoint& c) {
+                [](CheckpointEncode& e, const NativeCheckpoint& c) {
                     appendCheckpointFlag(e.out, c.enhancedFinish.has_value());
                     writeFinish(e, c);
                 }},
     CareerField{
         4, kEveryLaterVersion,
-        [](FieldDecode& d, NativeCheckpoint& c) { c.recordNotices = d.fields.recordNotices(); },
-        [](FieldEncode& e, const NativeCheckpoint& c) {
+        [](CareerDecode& d, NativeCheckpoint& c) { c.recordNotices = d.fields.recordNotices(); },
+        [](CheckpointEncode& e, const NativeCheckpoint& c) {
             appendRecordNotices(e.out, c.recordNotices.value_or(EnhancedRecordNotices{}));
         },
         [](const NativeCheckpoint& c) { return c.recordNotices.has_value(); }},
 };
 
-constexpr std::uint32_t kNewestVersion =
-    std::ranges::max(kCareerFields, {}, [](const CareerField& field) { return field.since; }).since;
-
-std::uint32_t versionFor(const NativeCheckpoint& checkpoint) {
-    std::uint32_t version = kOldestVersion;
-    for (const CareerField& field : kCareerFields) {
-        if (field.needed != nullptr && field.needed(checkpoint)) {
-            version = std::max(version, field.since);
-        }
-    }
-    return version;
-}
+constexpr std::uint32_t kNewestCareerVersion = newestVersion(kCareerFields);
 
 // The decode against a base whose identity is already worked out, its runs laid over `storage`
 // (which holds the base image): on success the record takes the storage as its image and
@@ -239,19 +179,15 @@ NativeCheckpoint decodeOver(const ChipRamImage& base, BaseIdentity& identity,
     CheckpointCursor cursor(bytes);
     FieldReader fields(cursor, kRefusals);
     const std::uint32_t version = readCheckpointU32(cursor);
-    if (version < kOldestVersion || version > kNewestVersion) {
+    if (version < kOldestCareerVersion || version > kNewestCareerVersion) {
         throw UnsupportedNativeCheckpoint(kUnsupported);
     }
     if (readCheckpointU64(cursor) != identity.get()) {
         throw UnsupportedNativeCheckpoint(kUnsupported);
     }
     NativeCheckpoint checkpoint;
-    FieldDecode decode{cursor, fields, base, identity, nestingAllowed, storage, {}};
-    for (const CareerField& field : kCareerFields) {
-        if (field.storedIn(version)) {
-            field.read(decode, checkpoint);
-        }
-    }
+    CareerDecode decode{cursor, fields, base, identity, nestingAllowed, storage, {}};
+    readVersionedFields(kCareerFields, version, decode, checkpoint);
     expectCheckpointEnd(cursor);
     const std::span<const std::uint8_t> runs = decode.runs;
     layChipRamRanges(runs, *storage);
@@ -290,19 +226,15 @@ std::vector<std::uint8_t> encodeOver(const ChipRamImage& base, const NativeCheck
         (checkpoint.enhancedFinish->first.time < 0 || checkpoint.enhancedFinish->second.time < 0)) {
         refuse("Invalid Enhanced finish time");
     }
-    const std::uint32_t version = versionFor(checkpoint);
+    const std::uint32_t version = versionFor(kCareerFields, checkpoint, kOldestCareerVersion);
     std::vector<std::uint8_t> out;
     // Room for everything but a large run list at once, rather than growing a copy at a time.
     out.reserve(kFixedFieldBytes + checkpoint.finishCanvas.size() * 4 +
                 checkpoint.suspendedSeason.size() + kRoomForFewRuns);
     appendCheckpointU32(out, version);
     appendCheckpointU64(out, identity.get());
-    FieldEncode encode{out, base};
-    for (const CareerField& field : kCareerFields) {
-        if (field.storedIn(version)) {
-            field.write(encode, checkpoint);
-        }
-    }
+    CheckpointEncode encode{out, base};
+    writeVersionedFields(kCareerFields, version, encode, checkpoint);
     return out;
 }
 

@@ -10,12 +10,12 @@ namespace tvn::runtime {
 
 namespace {
 
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kOldestEnvelopeVersion = 1;
 constexpr std::size_t kHashOffset = 12;
 
 }  // namespace
 
-std::vector<std::uint8_t> sealMultiplayerEnvelope(std::string_view magic,
+std::vector<std::uint8_t> sealMultiplayerEnvelope(std::string_view magic, std::uint32_t version,
                                                   std::span<const std::uint8_t> payload,
                                                   std::size_t limit) {
     if (payload.size() > limit - kMultiplayerEnvelopeHeaderSize) {
@@ -23,7 +23,7 @@ std::vector<std::uint8_t> sealMultiplayerEnvelope(std::string_view magic,
     }
     std::vector<std::uint8_t> bytes(magic.begin(), magic.end());
     bytes.reserve(kMultiplayerEnvelopeHeaderSize + payload.size());
-    appendCheckpointU32(bytes, kVersion);
+    appendCheckpointU32(bytes, version);
     appendCheckpointU32(bytes, static_cast<std::uint32_t>(payload.size()));
     appendCheckpointU64(bytes, fnv1a64(payload));
     appendCheckpointBytes(bytes, payload);
@@ -35,9 +35,9 @@ std::uint64_t wholeMultiplayerEnvelopeHash(std::span<const std::uint8_t> bytes) 
                             bytes.subspan(kMultiplayerEnvelopeHeaderSize));
 }
 
-std::vector<std::uint8_t> openMultiplayerEnvelope(std::string_view magic,
-                                                  std::span<const std::uint8_t> bytes,
-                                                  std::size_t limit) {
+MultiplayerEnvelope openMultiplayerEnvelope(std::string_view magic,
+                                            std::span<const std::uint8_t> bytes, std::size_t limit,
+                                            std::uint32_t newestVersion) {
     if (bytes.size() < kMultiplayerEnvelopeHeaderSize || bytes.size() > limit) {
         throw std::runtime_error("Invalid multiplayer checkpoint size");
     }
@@ -47,7 +47,8 @@ std::vector<std::uint8_t> openMultiplayerEnvelope(std::string_view magic,
     const auto payload = bytes.subspan(kMultiplayerEnvelopeHeaderSize);
     const std::uint64_t hash = std::uint64_t{loadLittleEndian32(&bytes[kHashOffset])} |
                                std::uint64_t{loadLittleEndian32(&bytes[kHashOffset + 4])} << 32;
-    if (loadLittleEndian32(&bytes[4]) != kVersion) {
+    const std::uint32_t version = loadLittleEndian32(&bytes[4]);
+    if (version < kOldestEnvelopeVersion || version > newestVersion) {
         if (hash != wholeMultiplayerEnvelopeHash(bytes)) {
             throw std::runtime_error("Damaged multiplayer checkpoint");
         }
@@ -56,7 +57,7 @@ std::vector<std::uint8_t> openMultiplayerEnvelope(std::string_view magic,
     if (loadLittleEndian32(&bytes[8]) != payload.size() || hash != fnv1a64(payload)) {
         throw std::runtime_error("Damaged multiplayer checkpoint");
     }
-    return {payload.begin(), payload.end()};
+    return {version, {payload.begin(), payload.end()}};
 }
 
 }  // namespace tvn::runtime

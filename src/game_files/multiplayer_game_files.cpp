@@ -16,10 +16,6 @@ namespace tvn::runtime {
 
 namespace {
 
-bool isValid(const SavedGameRead& read) {
-    return read.state == SavedGameFileState::Valid;
-}
-
 void writeFile(platform::FileSystem& fileSystem, const std::filesystem::path& path,
                std::span<const std::uint8_t> bytes) {
     std::string failureText;

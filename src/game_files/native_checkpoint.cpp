@@ -5,19 +5,12 @@
 #include "common/image_map/menu_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
-#include "records/hall_name.h"
+#include "common/refuse.h"
+#include "records/hall/hall_name.h"
 
 namespace tvn::runtime {
 
 namespace {
-
-[[noreturn]] void refuse(const char* text) {
-    throw std::runtime_error(text);
-}
-
-bool isLeague(std::uint32_t league) {
-    return league == 0 || league == 11;
-}
 
 // The phases a career is saved in: the main menu and the competition pages between races.
 bool isCareerPhase(std::uint32_t phase) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/chip_ram_image.h"
-#include "records/enhanced_clock.h"
-#include "records/enhanced_clock_drawing.h"
+#include "records/enhanced/enhanced_clock.h"
+#include "records/enhanced/enhanced_clock_drawing.h"
 #include "session/native_menu_types.h"
 
 // The native game state a saved game keeps between races: the image, the menu controller
@@ -54,6 +54,11 @@ struct NativeGameState {
     std::optional<EnhancedClockReading> enhancedFinish;
     std::optional<EnhancedRecordNotices> recordNotices;
 };
+
+// Whether `league` is one a game is kept in: 0 Normal, 11 Super.
+constexpr bool isLeague(std::uint32_t league) {
+    return league == 0 || league == 11;
+}
 
 // Equal states hold images of equal bytes (or both none) and equal values in every other field.
 bool operator==(const NativeGameState& a, const NativeGameState& b);

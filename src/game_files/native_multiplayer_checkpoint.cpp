@@ -8,21 +8,14 @@
 #include "common/image_map/race_startup_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
-#include "records/hall_name.h"
+#include "common/refuse.h"
+#include "records/hall/hall_name.h"
 
 namespace tvn::runtime {
 
 namespace {
 
 namespace season = season_address;
-
-[[noreturn]] void refuse(const char* text) {
-    throw std::runtime_error(text);
-}
-
-bool isLeague(std::uint32_t league) {
-    return league == 0 || league == 11;
-}
 
 // The phases a multiplayer game is saved in: the main menu and the championship's pages.
 bool isMultiplayerPhase(std::uint32_t phase) {

@@ -22,6 +22,10 @@ struct NativeMultiplayerCheckpoint : NativeGameState {
     // display", "Invalid multiplayer finish colour", "Invalid multiplayer finish timing",
     // "Invalid multiplayer record notice stage", "Invalid multiplayer record notice".
     void validate() const;
+
+    // Over the shared state's equality, so that a field added here is compared too.
+    friend bool operator==(const NativeMultiplayerCheckpoint&,
+                           const NativeMultiplayerCheckpoint&) = default;
 };
 
 }  // namespace tvn::runtime

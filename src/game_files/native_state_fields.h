@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game_files/native_checkpoint.h"
-#include "records/enhanced_compatibility.h"
+#include "records/enhanced/enhanced_compatibility.h"
 #include "storage/checkpoint_fields.h"
 
 // What the career and the multiplayer checkpoints write alike, and the one reader of it. The two

@@ -7,9 +7,9 @@
 
 #include "platform/error_text.h"
 #include "platform/paths.h"
-#include "records/enhanced_best_file.h"
-#include "records/ghost_lap_file.h"
-#include "records/ranked_enhanced_time.h"
+#include "records/enhanced/enhanced_best_file.h"
+#include "records/enhanced/ranked_enhanced_time.h"
+#include "records/ghost/ghost_lap_file.h"
 #include "storage/payload_state.h"
 #include "storage/saved_file_envelope.h"
 #include "storage/saved_game_entry.h"

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "records/enhanced_best.h"
-#include "records/enhanced_compatibility.h"
-#include "records/ghost_lap.h"
-#include "records/personal_best_key.h"
+#include "records/enhanced/enhanced_best.h"
+#include "records/enhanced/enhanced_compatibility.h"
+#include "records/ghost/ghost_lap.h"
+#include "records/ghost/personal_best_key.h"
 #include "storage/generation_files.h"
 #include "storage/save_store.h"
 #include "storage/saved_game_read.h"

@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "game_files/native_checkpoint.h"
-#include "records/enhanced_best.h"
-#include "records/enhanced_hall_of_fame.h"
-#include "records/enhanced_submission.h"
-#include "records/ranked_enhanced_time.h"
+#include "records/enhanced/enhanced_best.h"
+#include "records/enhanced/enhanced_submission.h"
+#include "records/enhanced/ranked_enhanced_time.h"
+#include "records/hall/enhanced_hall_of_fame.h"
 
 // The Enhanced track records of the race in progress: the Hall's best lap and best race on the
 // race's boards when the race started, and the driver times of the race that beat them (and

@@ -12,8 +12,8 @@
 #include "overlays/career_checkpoint_steps.h"
 #include "overlays/career_overlay_page.h"
 #include "picture/original_palette.h"
-#include "records/enhanced_best_payload_reader.h"
-#include "records/ghost_track_identity.h"
+#include "records/enhanced/enhanced_best_payload_reader.h"
+#include "records/ghost/ghost_track_identity.h"
 #include "session/native_menu_pages.h"
 #include "storage/career_record.h"
 

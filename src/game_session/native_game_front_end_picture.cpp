@@ -10,7 +10,7 @@
 #include "game_session/native_game.h"
 #include "overlays/hall_browser_page.h"
 #include "picture/menu_pictures.h"
-#include "records/enhanced_clock_drawing.h"
+#include "records/enhanced/enhanced_clock_drawing.h"
 #include "session/competition_pages.h"
 #include "session/multiplayer_pages.h"
 #include "session/name_entry_page.h"

@@ -8,7 +8,7 @@
 #include "overlays/career_checkpoint_steps.h"
 #include "overlays/hall_practice.h"
 #include "picture/original_palette.h"
-#include "records/enhanced_hall_of_fame.h"
+#include "records/hall/enhanced_hall_of_fame.h"
 #include "session/track_preview.h"
 
 namespace tvn {

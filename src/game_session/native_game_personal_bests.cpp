@@ -6,7 +6,7 @@
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "game_session/native_game.h"
-#include "records/hall_bcd_time.h"
+#include "records/hall/hall_bcd_time.h"
 #include "session/personal_best_notices.h"
 
 namespace tvn {

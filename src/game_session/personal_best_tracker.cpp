@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "game_files/personal_best_files.h"
-#include "records/enhanced_best_file.h"
-#include "records/hall_bcd_time.h"
-#include "records/ranked_enhanced_time.h"
+#include "records/enhanced/enhanced_best_file.h"
+#include "records/enhanced/ranked_enhanced_time.h"
+#include "records/hall/hall_bcd_time.h"
 
 namespace tvn {
 

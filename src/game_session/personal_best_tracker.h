@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "records/enhanced_best.h"
-#include "records/enhanced_compatibility.h"
-#include "records/ghost_library.h"
-#include "records/lap_recorder.h"
-#include "records/personal_best_key.h"
+#include "records/enhanced/enhanced_best.h"
+#include "records/enhanced/enhanced_compatibility.h"
+#include "records/ghost/ghost_library.h"
+#include "records/ghost/personal_best_key.h"
+#include "records/lap/lap_recorder.h"
 #include "session/personal_best_notices.h"
 #include "storage/save_store.h"
 #include "storage/saved_game_read.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "race/track/track_records.h"
-#include "records/lap_line_context.h"
+#include "records/lap/lap_line_context.h"
 
 namespace tvn {
 

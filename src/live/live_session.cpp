@@ -10,7 +10,7 @@
 #include "live/presentation_hooks.h"
 #include "live/recording_hooks.h"
 #include "platform/file_system.h"
-#include "records/ghost_track_identity.h"
+#include "records/ghost/ghost_track_identity.h"
 
 namespace tvn {
 

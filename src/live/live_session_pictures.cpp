@@ -5,7 +5,7 @@
 #include "live/live_session.h"
 #include "live/presentation_positions.h"
 #include "picture/native_game_messages.h"
-#include "records/replay_snapshot_blend.h"
+#include "records/ghost/replay_snapshot_blend.h"
 #include "render/cockpit_layers.h"
 #include "render/opponent_view_blend.h"
 

@@ -6,7 +6,7 @@
 #include "common/image_map/track_addresses.h"
 #include "live/live_session.h"
 #include "live/presentation_positions.h"
-#include "records/race_rules_identity.h"
+#include "records/lap/race_rules_identity.h"
 
 // The records' side of the live session: starting the race's lap recording, Hall capture and
 // Enhanced recording, and reading the clock and the ghost at a presentation position.

@@ -12,7 +12,7 @@
 #include "race/rules/wheel_animation_state.h"
 #include "race/track/presentation_pose.h"
 #include "race/track/track_records.h"
-#include "records/enhanced_clock.h"
+#include "records/enhanced/enhanced_clock.h"
 #include "render/chain_objects.h"
 #include "render/cockpit_panel_image.h"
 #include "render/message_overlay.h"

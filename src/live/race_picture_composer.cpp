@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "live/live_session.h"
-#include "records/enhanced_clock_drawing.h"
+#include "records/enhanced/enhanced_clock_drawing.h"
 #include "render/cockpit_layers.h"
 #include "render/cockpit_picture.h"
 #include "render/mountains_projection.h"

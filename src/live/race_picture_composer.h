@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "live/presentation_frame.h"
-#include "records/ghost_pose.h"
+#include "records/ghost/ghost_pose.h"
 #include "render/ghost_car.h"
 #include "render/presentation_canvas.h"
 #include "render/presentation_view.h"

@@ -8,7 +8,7 @@
 #include "race/player/control_mask.h"
 #include "race/track/segment_geometry.h"
 #include "race/track/track_mesh_source.h"
-#include "records/ghost_bridge_snapshot.h"
+#include "records/ghost/ghost_bridge_snapshot.h"
 
 namespace tvn {
 

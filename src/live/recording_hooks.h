@@ -4,9 +4,9 @@
 #include "live/native_race_scene.h"
 #include "live/native_race_state.h"
 #include "race/rules/race_timing.h"
-#include "records/lap_driver_record.h"
-#include "records/movement_observation.h"
-#include "records/timing_observation.h"
+#include "records/lap/lap_driver_record.h"
+#include "records/lap/movement_observation.h"
+#include "records/lap/timing_observation.h"
 
 // What the scene's stage callback hands the records inside a tick: at stage 4 the car to the
 // lap crossing observer, the Enhanced clock and the lap recorder; at stage 1 the race timing

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "records/hall_bcd_time.h"
-#include "records/ranked_enhanced_time.h"
+#include "records/enhanced/ranked_enhanced_time.h"
+#include "records/hall/hall_bcd_time.h"
 
 namespace tvn {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "records/attempt_identity.h"
-#include "records/enhanced_hall_of_fame.h"
-#include "records/enhanced_hall_store.h"
-#include "records/hall_board_key.h"
-#include "records/hall_of_fame.h"
-#include "records/hall_store.h"
+#include "records/hall/attempt_identity.h"
+#include "records/hall/enhanced_hall_of_fame.h"
+#include "records/hall/enhanced_hall_store.h"
+#include "records/hall/hall_board_key.h"
+#include "records/hall/hall_of_fame.h"
+#include "records/hall/hall_store.h"
 #include "session/native_menu_input.h"
 #include "session/navigation_repeat.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "overlays/hall_browser_model.h"
-#include "records/hall_browser_read.h"
+#include "records/hall/hall_browser_read.h"
 
 namespace tvn {
 

@@ -10,8 +10,8 @@
 #include "overlays/overlay_canvas.h"
 #include "picture/menu_text.h"
 #include "picture/original_palette.h"
-#include "records/hall_bcd_time.h"
-#include "records/ranked_enhanced_time.h"
+#include "records/enhanced/ranked_enhanced_time.h"
+#include "records/hall/hall_bcd_time.h"
 
 namespace tvn {
 

@@ -5,9 +5,9 @@
 
 #include "common/chip_ram_image.h"
 #include "picture/native_menu_image.h"
-#include "records/enhanced_hall_ghost.h"
-#include "records/hall_board_key.h"
-#include "records/hall_ghost.h"
+#include "records/hall/enhanced_hall_ghost.h"
+#include "records/hall/hall_board_key.h"
+#include "records/hall/hall_ghost.h"
 
 // A Practice race against a Hall ghost: the menus are sent to the Practice track preview of the
 // ghost's track and league, and the preview carries a line naming the rival.

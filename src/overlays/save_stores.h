@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "records/enhanced_hall_store.h"
-#include "records/hall_store.h"
+#include "records/hall/enhanced_hall_store.h"
+#include "records/hall/hall_store.h"
 #include "storage/save_store.h"
 
 // The three stores of careers mode seen together: the careers save store and the two Hall

@@ -74,10 +74,6 @@ double distance(const RenderPoint& a, const RenderPoint& b) {
     return std::hypot(std::hypot(b.x - a.x, b.y - a.y), b.z - a.z);
 }
 
-RenderPoint lerp(const RenderPoint& a, const RenderPoint& b, double t) {
-    return RenderPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
-}
-
 struct GhostTarget {
     GhostRenderBuffers& buffers;
     const RenderViewport& viewport;

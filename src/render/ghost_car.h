@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "race/track/observer_transform.h"
-#include "records/ghost_pose.h"
+#include "records/ghost/ghost_pose.h"
 #include "render/render_coordinates.h"
 #include "render/render_viewport.h"
 

@@ -8,7 +8,7 @@
 namespace tvn {
 namespace {
 
-std::uint32_t magnitude(std::int32_t value16) {
+std::uint32_t checkedMagnitude(std::int32_t value16) {
     // The original takes magnitudes of 16-bit words: -32768 has none.
     if (value16 == INT16_MIN) {
         throw std::out_of_range("Near clipping ratio outside original magnitude domain");
@@ -72,8 +72,8 @@ void clipToRow(NearEdgePoint& p, const NearEdgePoint& q, std::int32_t row) {
         throw std::out_of_range("Near clipping encountered horizontal outside edge");
     }
     const std::int32_t t = wrapSigned16(row - p.y);
-    const auto step =
-        static_cast<std::int32_t>(clipStepMagnitude(magnitude(t), magnitude(dx), magnitude(dy)));
+    const auto step = static_cast<std::int32_t>(
+        clipStepMagnitude(checkedMagnitude(t), checkedMagnitude(dx), checkedMagnitude(dy)));
     p.y = row;
     p.x = wrapSigned16(p.x + (dx < 0 ? -step : step));
     p.depthRatio += (q.depthRatio - p.depthRatio) * t / dy;

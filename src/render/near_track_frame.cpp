@@ -12,10 +12,6 @@ namespace {
 
 constexpr std::int16_t kHidden = static_cast<std::int16_t>(0x8000);
 
-constexpr std::uint8_t asU8(std::int32_t value) {
-    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value));
-}
-
 NearViewPadding viewOf(const NearTrackGeometryState& state) {
     return NearViewPadding{state.padX, state.padTop, state.padBottom};
 }
@@ -58,7 +54,7 @@ void buildSegmentVertices(const TrackProgressData& track, NearTrackGeometryState
     head.geometry = loadSegmentGeometry(track.tables, head.examinedSegment);
     const SegmentGeometry& g = head.geometry;
     segmentCellOffset(track, head.examinedSegment, head);
-    state.sectionQuadrant = asU8((head.quadrantWord >> 8) - g.headingBits);
+    state.sectionQuadrant = wrap8((head.quadrantWord >> 8) - g.headingBits);
     head.relativeHeading =
         static_cast<std::uint16_t>((state.sectionQuadrant << 8) | (head.relativeHeading & 0xFF));
     const std::uint32_t doubleLength = 2u * g.length;
@@ -80,7 +76,7 @@ void buildSegmentVertices(const TrackProgressData& track, NearTrackGeometryState
     const std::uint32_t shape = databaseOffsetOf(g.shapeWord);
     const std::uint8_t first = nearDatabaseByte(db, shape);
     const bool reversed = g.reversedFlag != 0;
-    state.shapeBase = reversed ? asU8(g.length * 4 + 3 + first) : asU8(first + 7);
+    state.shapeBase = reversed ? wrap8(g.length * 4 + 3 + first) : wrap8(first + 7);
     const PolarTables tables = polarTablesOf(track);
     const auto startPoint = static_cast<std::int8_t>(state.startPoint);
 
@@ -98,7 +94,7 @@ void buildSegmentVertices(const TrackProgressData& track, NearTrackGeometryState
             continue;
         }
         const std::int32_t step = reversed ? -2 * static_cast<std::int32_t>(j) : 2 * j;
-        const NearPlanPoint p = readPlanPoint(db, shape, asU8(state.shapeBase + step),
+        const NearPlanPoint p = readPlanPoint(db, shape, wrap8(state.shapeBase + step),
                                               state.sectionQuadrant, head.offsetX, head.offsetZ);
         projectNearPlanPoint(lower, p, state, tables);
         nearVerticalAngle(lower, state, tables);
@@ -151,8 +147,8 @@ std::array<NearBoundaryRay, 4> extendBoundaryRays(const TrackProgressData& track
     for (std::uint32_t r = 0; r < 4; ++r) {
         const std::uint32_t a = state.startPoint + (r >= 2 ? 120u : 0u) + 2 * (r & 1);
         const std::uint32_t b = a - 4;
-        rays[r] = NearBoundaryRay{0, asU8(static_cast<std::int32_t>(a)),
-                                  asU8(static_cast<std::int32_t>(b))};
+        rays[r] = NearBoundaryRay{0, wrap8(static_cast<std::int32_t>(a)),
+                                  wrap8(static_cast<std::int32_t>(b))};
         const NearVertex& va = nearVertexAt(state, a);
         if ((r >= 2 && va.hidden()) || !vertexInsideView(va, view)) {
             continue;
@@ -161,17 +157,17 @@ std::array<NearBoundaryRay, 4> extendBoundaryRays(const TrackProgressData& track
         NearVertex& vb = nearVertexAt(state, b);
         vb.height = r < 2 ? state.startHeights[r & 1] : kRaisedVertexHeight;
         const std::int32_t c = nearDatabaseByte(db, shape);
-        state.shapeBase = asU8(c + 7);
+        state.shapeBase = wrap8(c + 7);
         const std::int32_t e = static_cast<std::int32_t>(r & 1);
         std::uint8_t k1 = 0;
         std::uint8_t k2 = 0;
         if (g.reversedFlag == 0) {
-            k1 = asU8(((2 * h) | e) * 4 + 7 + c);
-            k2 = asU8(((2 * h) | e) * 4 + c + 15);
+            k1 = wrap8(((2 * h) | e) * 4 + 7 + c);
+            k2 = wrap8(((2 * h) | e) * 4 + c + 15);
         } else {
-            const std::int32_t back = asU8(~h + g.pointCount);
-            k1 = asU8((back * 2 - e) * 4 + 0x13 + c);
-            k2 = asU8(back * 8 - ((4 * e) | 8) + 0x13 + c);
+            const std::int32_t back = wrap8(~h + g.pointCount);
+            k1 = wrap8((back * 2 - e) * 4 + 0x13 + c);
+            k2 = wrap8(back * 8 - ((4 * e) | 8) + 0x13 + c);
         }
         const NearPlanPoint p1 =
             readPlanPoint(db, shape, k1, state.sectionQuadrant, head.offsetX, head.offsetZ);
@@ -230,7 +226,7 @@ NearTrackFrame buildNearTrackFrame(const TrackProgressData& track,
     TrackProgressState& head = state.head.block;
     head.examinedSegment = head.carSegment;
     if (static_cast<std::int16_t>(head.progressAhead) < 0) {
-        head.examinedSegment = asU8((head.examinedSegment + 1u) % count);
+        head.examinedSegment = wrap8((head.examinedSegment + 1u) % count);
         head.progressAhead &= 0x00FF;
     }
 
@@ -261,7 +257,7 @@ NearTrackFrame buildNearTrackFrame(const TrackProgressData& track,
             state.startPoint = 0;
         }
         carryLastPoint(state);
-        head.examinedSegment = asU8((head.examinedSegment + 1u) % count);
+        head.examinedSegment = wrap8((head.examinedSegment + 1u) % count);
         if (i == 1) {
             state.secondSegment = 1;
         }

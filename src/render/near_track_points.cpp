@@ -4,13 +4,7 @@
 #include <stdexcept>
 
 namespace tvn {
-namespace {
-
-constexpr std::uint8_t asU8(std::int32_t value) {
-    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 PolarTables polarTablesOf(const TrackProgressData& track) {
     return PolarTables{track.arctangent, track.hypotenuse};
@@ -53,7 +47,7 @@ NearPlanPoint readPlanPoint(std::span<const std::uint8_t> database, std::uint32_
     // The second word's offset wraps at 256 like the first: shape records are addressed with
     // 8-bit offsets.
     const std::int32_t u = nearDatabaseWord(database, shape + k);
-    const std::int32_t w = nearDatabaseWord(database, shape + asU8(k + 2));
+    const std::int32_t w = nearDatabaseWord(database, shape + wrap8(k + 2));
     const std::int32_t ox = cellOffsetX;
     const std::int32_t oz = cellOffsetZ;
     switch (sectionQuadrant & 0xC0) {
@@ -96,12 +90,12 @@ void segmentCellOffset(const TrackProgressData& track, std::uint8_t segment,
         default:
             break;
     }
-    head.cellDx = asU8(dx);
-    head.cellDz = asU8(dz);
+    head.cellDx = wrap8(dx);
+    head.cellDz = wrap8(dz);
     head.offsetX =
-        static_cast<std::uint16_t>((asU8(dx * 8 + head.fineX) << 8) | (head.offsetX & 0xFF));
+        static_cast<std::uint16_t>((wrap8(dx * 8 + head.fineX) << 8) | (head.offsetX & 0xFF));
     head.offsetZ =
-        static_cast<std::uint16_t>((asU8(dz * 8 + head.fineZ) << 8) | (head.offsetZ & 0xFF));
+        static_cast<std::uint16_t>((wrap8(dz * 8 + head.fineZ) << 8) | (head.offsetZ & 0xFF));
 }
 
 PolarResult nearPolar(std::int16_t u, std::int16_t v, const PolarTables& tables) {
@@ -125,8 +119,8 @@ void projectNearPlanPoint(NearVertex& vertex, NearPlanPoint point, NearTrackGeom
         const std::int16_t x2 = wrapSigned16(point.x >> 1);
         const std::int16_t z2 = wrapSigned16(point.z >> 1);
         const auto raw = static_cast<std::uint16_t>(z2);
-        state.planDistance =
-            wrapSigned16((raw & 0xFF) | (static_cast<std::uint32_t>(asU8((raw >> 8) + 0x31)) << 8));
+        state.planDistance = wrapSigned16(
+            (raw & 0xFF) | (static_cast<std::uint32_t>(wrap8((raw >> 8) + 0x31)) << 8));
         polar = nearPolar(x2, wrapSigned16((z2 >> 1) + 0x4900), tables);
     } else {
         polar = nearPolar(point.x, point.z, tables);
@@ -171,16 +165,16 @@ std::vector<DepthQuad> buildDetailedDepthQuads(const TrackProgressData& track,
     }
     const std::span<const std::uint8_t> db = track.tables.database;
     const std::uint32_t shape = databaseOffsetOf(g.shapeWord);
-    const std::uint8_t quadrant = asU8((local.quadrantWord >> 8) - g.headingBits);
+    const std::uint8_t quadrant = wrap8((local.quadrantWord >> 8) - g.headingBits);
     const bool reversed = g.reversedFlag != 0;
     const std::uint8_t first = nearDatabaseByte(db, shape);
-    const std::uint8_t shapeBase = reversed ? asU8(length * 4 + 3 + first) : asU8(first + 7);
+    const std::uint8_t shapeBase = reversed ? wrap8(length * 4 + 3 + first) : wrap8(first + 7);
 
     std::vector<RenderPoint> points;
     points.reserve(length);
     for (std::uint32_t j = 0; j < 2 * length; j += 2) {
-        const std::uint8_t k =
-            reversed ? asU8(shapeBase - 2 * static_cast<std::int32_t>(j)) : asU8(shapeBase + 2 * j);
+        const std::uint8_t k = reversed ? wrap8(shapeBase - 2 * static_cast<std::int32_t>(j))
+                                        : wrap8(shapeBase + 2 * j);
         const NearPlanPoint p = readPlanPoint(db, shape, k, quadrant, local.offsetX, local.offsetZ);
         RenderPoint view = rotateRenderOffset(p.x, p.z, local.quadrantHeading, 16.0);
         const std::uint16_t height = pointHeight(db, g, static_cast<int>((j >> 1) & 1), j >> 2);

@@ -10,11 +10,6 @@
 namespace tvn {
 namespace {
 
-// value / 2^shift rounded towards minus infinity, as the original's arithmetic shifts round.
-constexpr std::int32_t floorShift(std::int32_t value, int shift) {
-    return value >> shift;
-}
-
 // The corner offsets count 2,048 to a cell, as the near track's plan points do: 16 to a unit
 // of view depth.
 constexpr double kPlanUnitsPerViewUnit = 16.0;

@@ -8,11 +8,6 @@
 namespace tvn {
 namespace {
 
-// Arithmetic shift right: rounds towards minus infinity, as the original's ASR does.
-constexpr std::int32_t floorShift(std::int32_t value, int bits) {
-    return value >> bits;
-}
-
 constexpr double kPi = std::numbers::pi;
 
 }  // namespace

@@ -30,6 +30,11 @@ struct RenderPoint {
     friend bool operator==(const RenderPoint&, const RenderPoint&) = default;
 };
 
+// The point a fraction `t` of the way from `a` to `b`.
+constexpr RenderPoint lerp(const RenderPoint& a, const RenderPoint& b, double t) {
+    return RenderPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
+
 // A point in the original view: x 0..255, y 0..127, centre (128, 64); values outside are legal
 // and mean off-view.
 struct RenderProjection {

@@ -10,10 +10,6 @@
 namespace tvn {
 namespace {
 
-RenderPoint lerp(const RenderPoint& a, const RenderPoint& b, double t) {
-    return RenderPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
-}
-
 // Keeps a double inside the range an int32 can take before it is cast.
 // The bilinear point of a quad: s runs from edge P0-P3 to edge P1-P2, t from P0-P1 to P3-P2.
 RenderPoint bilinear(const std::array<RenderPoint, 4>& p, double s, double t) {

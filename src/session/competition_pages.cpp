@@ -13,7 +13,7 @@
 #include "picture/menu_text.h"
 #include "picture/original_palette.h"
 #include "picture/planar_rle_picture.h"
-#include "records/ranked_enhanced_time.h"
+#include "records/enhanced/ranked_enhanced_time.h"
 #include "session/competition_drawing.h"
 #include "session/competition_page_steps.h"
 #include "session/native_menu_pages.h"

@@ -1,6 +1,6 @@
 #include "session/personal_best_notices.h"
 
-#include "records/hall_bcd_time.h"
+#include "records/hall/hall_bcd_time.h"
 
 namespace tvn {
 namespace {

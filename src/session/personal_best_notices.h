@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/ranked_enhanced_time.h"
+#include "records/enhanced/ranked_enhanced_time.h"
 #include "storage/saved_game_read.h"
 
 // The notice line the session shows over the picture: what it says about personal bests and

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "common/refuse.h"
 #include "platform/paths.h"
 #include "storage/checkpoint_fields.h"
 #include "storage/generation_upkeep.h"
@@ -19,15 +20,7 @@ namespace tvn::runtime {
 namespace {
 
 // A refusal of the commit: its message is the failure text.
-[[noreturn]] void refuse(const char* text) {
-    throw std::runtime_error(text);
-}
-
 constexpr std::size_t kMaxLastCareerBytes = 1024;
-
-bool isValid(const SavedGameRead& read) {
-    return read.state == SavedGameFileState::Valid;
-}
 
 bool commitLastCareer(const SaveJob& job) {
     CheckpointCursor cursor(job.payload);

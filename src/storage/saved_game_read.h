@@ -23,6 +23,11 @@ struct SavedGameRead {
     friend bool operator==(const SavedGameRead&, const SavedGameRead&) = default;
 };
 
+// Whether the read found the current main file whole, with no backup taken.
+inline bool isValid(const SavedGameRead& read) {
+    return read.state == SavedGameFileState::Valid;
+}
+
 // A read that found only a state (a missing, damaged or unsupported file): no payload.
 inline SavedGameRead stateOnlyRead(SavedGameFileState state) {
     SavedGameRead read;

@@ -106,8 +106,9 @@ TEST(MultiplayerEnvelope, OpensOnlyItsOwnWholeEnvelope) {
                          0,   0,   0x25, 0x23, 0x22, 0x84, 0xE4, 0x9C, 0xF2, 0xCB};
     EXPECT_EQ(envelope("TVMP", {}), empty)
         << "the hash of no bytes is the offset basis " << kHashOfNothing;
-    EXPECT_EQ(openMultiplayerEnvelope("TVMP", empty, kMaxMultiplayerCheckpointSize), Bytes{});
-    EXPECT_EQ(sealMultiplayerEnvelope("TVMP", {}, kMaxMultiplayerCheckpointSize), empty);
+    EXPECT_EQ(openMultiplayerEnvelope("TVMP", empty, kMaxMultiplayerCheckpointSize, 1).payload,
+              Bytes{});
+    EXPECT_EQ(sealMultiplayerEnvelope("TVMP", 1, {}, kMaxMultiplayerCheckpointSize), empty);
     const ChipRamImage base;
     EXPECT_EQ(fixtures::runtimeErrorOf([&] { decodeMultiplayerCheckpoint(base, empty); }),
               "Truncated checkpoint");
@@ -119,7 +120,7 @@ TEST(MultiplayerEnvelope, OpensOnlyItsOwnWholeEnvelope) {
     longer[8] = 4;
     const auto open = [](const Bytes& bytes) {
         return fixtures::runtimeErrorOf(
-            [&] { openMultiplayerEnvelope("TVMP", bytes, kMaxMultiplayerCheckpointSize); });
+            [&] { openMultiplayerEnvelope("TVMP", bytes, kMaxMultiplayerCheckpointSize, 1); });
     };
     EXPECT_EQ(open(Bytes(empty.begin(), empty.end() - 1)), "Invalid multiplayer checkpoint size");
     EXPECT_EQ(open(Bytes(kMaxMultiplayerCheckpointSize + 1, 0)),
@@ -127,7 +128,7 @@ TEST(MultiplayerEnvelope, OpensOnlyItsOwnWholeEnvelope) {
     EXPECT_EQ(open(envelope("TVMG", payload)), "Not a native multiplayer checkpoint");
     EXPECT_EQ(fixtures::thrownMessage<UnsupportedNativeMultiplayerCheckpoint>([&] {
                   openMultiplayerEnvelope("TVMP", envelope("TVMP", payload, 2),
-                                          kMaxMultiplayerCheckpointSize);
+                                          kMaxMultiplayerCheckpointSize, 1);
               }),
               "Unsupported multiplayer checkpoint version");
     EXPECT_EQ(open(flipped), "Damaged multiplayer checkpoint");
@@ -142,10 +143,10 @@ TEST(MultiplayerEnvelope, OpensOnlyItsOwnWholeEnvelope) {
     EXPECT_EQ(open(version2WithPayloadHash), "Damaged multiplayer checkpoint");
 
     const Bytes largest(kMaxMultiplayerCheckpointSize - 20, 7);
-    EXPECT_EQ(sealMultiplayerEnvelope("TVMP", largest, kMaxMultiplayerCheckpointSize).size(),
+    EXPECT_EQ(sealMultiplayerEnvelope("TVMP", 1, largest, kMaxMultiplayerCheckpointSize).size(),
               kMaxMultiplayerCheckpointSize);
     EXPECT_EQ(fixtures::runtimeErrorOf([&] {
-                  sealMultiplayerEnvelope("TVMG", Bytes(kMaxMultiplayerGameSize - 19, 7),
+                  sealMultiplayerEnvelope("TVMG", 1, Bytes(kMaxMultiplayerGameSize - 19, 7),
                                           kMaxMultiplayerGameSize);
               }),
               "Multiplayer checkpoint exceeds limit");

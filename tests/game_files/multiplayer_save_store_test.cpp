@@ -22,7 +22,7 @@
 #include "memory_file_system.h"
 #include "native_states.h"
 #include "platform/paths.h"
-#include "records/enhanced_best_payload_reader.h"
+#include "records/enhanced/enhanced_best_payload_reader.h"
 #include "storage/generation_files.h"
 
 namespace tvn::runtime {

@@ -25,9 +25,9 @@
 #include "game_session/native_game_access.h"
 #include "game_session/session_race.h"
 #include "race/support/three_lap_drive.h"
-#include "records/enhanced_best_file.h"
-#include "records/ghost_lap_file.h"
-#include "records/ghost_track_identity.h"
+#include "records/enhanced/enhanced_best_file.h"
+#include "records/ghost/ghost_lap_file.h"
+#include "records/ghost/ghost_track_identity.h"
 #include "storage/saved_file_envelope.h"
 
 #ifdef _WIN32

@@ -9,7 +9,7 @@
 #include "race/support/race_ready_image.h"
 #include "race/support/scripted_races.h"
 #include "race/support/three_lap_drive.h"
-#include "records/enhanced_clock_drawing.h"
+#include "records/enhanced/enhanced_clock_drawing.h"
 
 namespace tvn {
 namespace {

@@ -15,7 +15,7 @@
 #include "fixtures/thrown_message.h"
 #include "race/player/control_mask.h"
 #include "race/support/race_ready_image.h"
-#include "records/ghost_track_identity.h"
+#include "records/ghost/ghost_track_identity.h"
 
 namespace tvn {
 namespace {

@@ -9,8 +9,8 @@
 #include "race/support/race_ready_image.h"
 #include "race/support/scripted_races.h"
 #include "race/support/three_lap_drive.h"
-#include "records/ghost_lap_file.h"
-#include "records/ghost_lap_time.h"
+#include "records/ghost/ghost_lap_file.h"
+#include "records/ghost/ghost_lap_time.h"
 
 namespace tvn {
 namespace {

@@ -17,8 +17,8 @@
 #include "game_files/career_checkpoint.h"
 #include "game_session/native_game.h"
 #include "overlays/career_overlay_page.h"
-#include "records/ghost_track_identity.h"
-#include "records/hall_index_file.h"
+#include "records/ghost/ghost_track_identity.h"
+#include "records/hall/hall_index_file.h"
 
 namespace tvn {
 namespace {

@@ -15,8 +15,8 @@
 #include "live/native_race_scene.h"
 #include "overlays/career_overlay_page.h"
 #include "race/support/three_lap_drive.h"
-#include "records/enhanced_hall_store.h"
-#include "records/hall_store.h"
+#include "records/hall/enhanced_hall_store.h"
+#include "records/hall/hall_store.h"
 #include "storage/career_record.h"
 
 namespace tvn {

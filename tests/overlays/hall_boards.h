@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "records/enhanced_hall_store.h"
-#include "records/hall_store.h"
+#include "records/hall/enhanced_hall_store.h"
+#include "records/hall/hall_store.h"
 
 // Hall tables of known content for the browser's tests, with values of the tests' own.
 namespace tvn::test {

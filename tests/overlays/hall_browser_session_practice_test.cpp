@@ -12,7 +12,7 @@
 #include "hall_test_support.h"
 #include "overlays/hall_browser_page.h"
 #include "overlays/hall_practice.h"
-#include "records/ghost_track_identity.h"
+#include "records/ghost/ghost_track_identity.h"
 #include "saved_game_runs.h"
 
 namespace tvn {

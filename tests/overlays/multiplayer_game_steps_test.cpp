@@ -16,7 +16,7 @@
 #include "game_files/multiplayer_envelope.h"
 #include "game_files/multiplayer_game_files.h"
 #include "native_states.h"
-#include "records/enhanced_best_payload_reader.h"
+#include "records/enhanced/enhanced_best_payload_reader.h"
 
 namespace tvn {
 namespace {

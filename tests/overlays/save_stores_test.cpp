@@ -4,7 +4,7 @@
 
 #include "fixtures/fault_injecting_file_system.h"
 #include "fixtures/temporary_folder.h"
-#include "records/enhanced_best_payload_reader.h"
+#include "records/enhanced/enhanced_best_payload_reader.h"
 #include "storage/career_record.h"
 
 namespace tvn::runtime {

@@ -1,4 +1,4 @@
-#include "records/enhanced_clock.h"
+#include "records/enhanced/enhanced_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "fixtures/thrown_message.h"
 #include "record_fixtures.h"
-#include "records/enhanced_clock_drawing.h"
-#include "records/enhanced_clock_text.h"
+#include "records/enhanced/enhanced_clock_drawing.h"
+#include "records/enhanced/enhanced_clock_text.h"
 
 namespace tvn::runtime {
 namespace {

@@ -4,11 +4,11 @@
 #include "fixtures/thrown_message.h"
 #include "hall_test_support.h"
 #include "platform/file_system.h"
-#include "records/enhanced_best_file.h"
-#include "records/enhanced_hall_ghost_file.h"
-#include "records/enhanced_hall_index_file.h"
-#include "records/enhanced_hall_table_file.h"
-#include "records/hall_index_file.h"
+#include "records/enhanced/enhanced_best_file.h"
+#include "records/hall/enhanced_hall_ghost_file.h"
+#include "records/hall/enhanced_hall_index_file.h"
+#include "records/hall/enhanced_hall_table_file.h"
+#include "records/hall/hall_index_file.h"
 #include "storage/unsupported_enhanced_records.h"
 
 namespace tvn::runtime {

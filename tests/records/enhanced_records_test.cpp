@@ -7,8 +7,8 @@
 
 #include "fixtures/thrown_message.h"
 #include "record_fixtures.h"
-#include "records/enhanced_best.h"
-#include "records/enhanced_hall_of_fame.h"
+#include "records/enhanced/enhanced_best.h"
+#include "records/hall/enhanced_hall_of_fame.h"
 #include "storage/unsupported_enhanced_records.h"
 
 namespace tvn::runtime {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "record_fixtures.h"
-#include "records/enhanced_best_payload_reader.h"
-#include "records/ghost_lap_file.h"
+#include "records/enhanced/enhanced_best_payload_reader.h"
+#include "records/ghost/ghost_lap_file.h"
 #include "storage/saved_file_envelope.h"
 
 namespace tvn::runtime {

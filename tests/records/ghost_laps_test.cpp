@@ -6,11 +6,11 @@
 
 #include "fixtures/thrown_message.h"
 #include "record_fixtures.h"
-#include "records/bridge_phase_tracker.h"
-#include "records/enhanced_recording.h"
-#include "records/ghost_bridge_snapshot.h"
-#include "records/ghost_lap_time.h"
-#include "records/personal_best_key.h"
+#include "records/enhanced/enhanced_recording.h"
+#include "records/ghost/bridge_phase_tracker.h"
+#include "records/ghost/ghost_bridge_snapshot.h"
+#include "records/ghost/ghost_lap_time.h"
+#include "records/ghost/personal_best_key.h"
 
 namespace tvn::runtime {
 namespace {

@@ -9,9 +9,9 @@
 #include "fixtures/thrown_message.h"
 #include "race/track/observer_transform_builder.h"
 #include "record_fixtures.h"
-#include "records/ghost_library.h"
-#include "records/ghost_playback.h"
-#include "records/replay_snapshot_blend.h"
+#include "records/ghost/ghost_library.h"
+#include "records/ghost/ghost_playback.h"
+#include "records/ghost/replay_snapshot_blend.h"
 
 namespace tvn::runtime {
 namespace {

@@ -1,4 +1,4 @@
-#include "records/ghost_track_identity.h"
+#include "records/ghost/ghost_track_identity.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "records/hall_attempt_recorder.h"
+#include "records/hall/hall_attempt_recorder.h"
 
 #include <gtest/gtest.h>
 

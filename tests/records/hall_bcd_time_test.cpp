@@ -1,4 +1,4 @@
-#include "records/hall_bcd_time.h"
+#include "records/hall/hall_bcd_time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "records/hall_board_key.h"
+#include "records/hall/hall_board_key.h"
 
 #include <gtest/gtest.h>
 

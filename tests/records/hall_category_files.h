@@ -11,8 +11,8 @@
 
 #include "fixtures/file_bytes.h"
 #include "platform/file_system.h"
-#include "records/hall_categories.h"
-#include "records/hall_file_io.h"
+#include "records/hall/hall_categories.h"
+#include "records/hall/hall_file_io.h"
 
 // Setting up and checking the files of a Hall category folder in the tests of its commits and
 // stores. `Category` is one of the two timing categories of hall_categories.h.

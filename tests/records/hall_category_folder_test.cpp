@@ -1,4 +1,4 @@
-#include "records/hall_category_folder.h"
+#include "records/hall/hall_category_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include "fixtures/temporary_folder.h"
 #include "hall_category_files.h"
 #include "hall_submission_fixtures.h"
-#include "records/enhanced_hall_commit.h"
-#include "records/hall_commit.h"
-#include "records/hall_ghost_names.h"
+#include "records/hall/enhanced_hall_commit.h"
+#include "records/hall/hall_commit.h"
+#include "records/hall/hall_ghost_names.h"
 
 namespace tvn::runtime {
 namespace {

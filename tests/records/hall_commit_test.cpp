@@ -1,7 +1,7 @@
 // The commit transaction of a Hall category, from tables of known content: what each batch
 // leaves as the new table, which ghost files are on disk afterwards and which generations are
 // kept.
-#include "records/hall_commit.h"
+#include "records/hall/hall_commit.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include "hall_category_files.h"
 #include "hall_submission_fixtures.h"
 #include "hall_test_support.h"
-#include "records/enhanced_hall_commit.h"
-#include "records/hall_ghost_names.h"
-#include "records/hall_index_file.h"
+#include "records/hall/enhanced_hall_commit.h"
+#include "records/hall/hall_ghost_names.h"
+#include "records/hall/hall_index_file.h"
 #include "storage/saved_game_entry.h"
 
 namespace tvn::runtime {

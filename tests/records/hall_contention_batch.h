@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "records/enhanced_submission.h"
-#include "records/hall_submission.h"
+#include "records/enhanced/enhanced_submission.h"
+#include "records/hall/hall_submission.h"
 
 // The submissions that each writer of the Hall contention test commits, known to both the writer
 // processes and the test that checks what they left.

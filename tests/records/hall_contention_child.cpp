@@ -18,8 +18,8 @@
 #include "hall_contention_batch.h"
 #include "hall_submission_fixtures.h"
 #include "platform/process_info.h"
-#include "records/enhanced_hall_store.h"
-#include "records/hall_store.h"
+#include "records/hall/enhanced_hall_store.h"
+#include "records/hall/hall_store.h"
 
 namespace {
 

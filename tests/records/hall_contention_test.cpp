@@ -16,7 +16,7 @@
 #include "hall_submission_fixtures.h"
 #include "platform/child_process.h"
 #include "platform/process_info.h"
-#include "records/hall_ghost_names.h"
+#include "records/hall/hall_ghost_names.h"
 #include "storage/saved_game_entry.h"
 
 namespace tvn::runtime {

@@ -1,4 +1,4 @@
-#include "records/hall_file_io.h"
+#include "records/hall/hall_file_io.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "fixtures/temporary_folder.h"
 #include "fixtures/thrown_message.h"
 #include "platform/paths.h"
-#include "records/hall_errors.h"
+#include "records/hall/hall_errors.h"
 
 namespace tvn::runtime {
 namespace {

@@ -10,7 +10,7 @@
 #include "fixtures/thrown_message.h"
 #include "hall_test_support.h"
 #include "platform/paths.h"
-#include "records/hall_index_file.h"
+#include "records/hall/hall_index_file.h"
 
 namespace tvn::runtime {
 namespace {

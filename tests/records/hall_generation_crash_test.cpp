@@ -12,12 +12,12 @@
 #include "fixtures/temporary_folder.h"
 #include "hall_test_support.h"
 #include "platform/path_forms.h"
-#include "records/hall_category_folder.h"
-#include "records/hall_file_io.h"
-#include "records/hall_ghost_file.h"
-#include "records/hall_ghost_names.h"
-#include "records/hall_index_file.h"
-#include "records/shared_hall_table_file.h"
+#include "records/hall/hall_category_folder.h"
+#include "records/hall/hall_file_io.h"
+#include "records/hall/hall_ghost_file.h"
+#include "records/hall/hall_ghost_names.h"
+#include "records/hall/hall_index_file.h"
+#include "records/hall/shared_hall_table_file.h"
 
 namespace tvn::runtime {
 namespace {

@@ -2,10 +2,10 @@
 
 #include "fixtures/thrown_message.h"
 #include "hall_test_support.h"
-#include "records/hall_errors.h"
-#include "records/hall_ghost.h"
-#include "records/hall_ghost_file.h"
-#include "records/hall_ghost_names.h"
+#include "records/hall/hall_errors.h"
+#include "records/hall/hall_ghost.h"
+#include "records/hall/hall_ghost_file.h"
+#include "records/hall/hall_ghost_names.h"
 
 namespace tvn::runtime {
 namespace {

@@ -1,4 +1,4 @@
-#include "records/hall_identity.h"
+#include "records/hall/hall_identity.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "records/hall_index_file.h"
+#include "records/hall/hall_index_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "fixtures/thrown_message.h"
 #include "hall_test_support.h"
 #include "platform/paths.h"
-#include "records/hall_errors.h"
-#include "records/shared_hall_table_file.h"
+#include "records/hall/hall_errors.h"
+#include "records/hall/shared_hall_table_file.h"
 
 namespace tvn::runtime {
 namespace {

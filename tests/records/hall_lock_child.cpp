@@ -7,7 +7,7 @@
 
 #include "fixtures/file_bytes.h"
 #include "platform/process_info.h"
-#include "records/hall_transaction_lock.h"
+#include "records/hall/hall_transaction_lock.h"
 
 int main() {
     using namespace tvn;

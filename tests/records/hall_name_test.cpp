@@ -1,4 +1,4 @@
-#include "records/hall_name.h"
+#include "records/hall/hall_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "records/hall_of_fame.h"
+#include "records/hall/hall_of_fame.h"
 
 #include <gtest/gtest.h>
 

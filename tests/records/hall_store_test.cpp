@@ -1,7 +1,7 @@
 // The Hall stores with their workers. The worker is held in a gate (the next file call of its
 // pass or browse waits until the test opens it), so what is queued, in flight or superseded is
 // decided by the test and not by timing.
-#include "records/hall_store.h"
+#include "records/hall/hall_store.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,11 @@
 #include "hall_submission_fixtures.h"
 #include "platform/child_process.h"
 #include "platform/process_info.h"
-#include "records/enhanced_hall_index_file.h"
-#include "records/enhanced_hall_store.h"
-#include "records/hall_ghost_names.h"
-#include "records/hall_index_file.h"
-#include "records/hall_transaction_lock.h"
+#include "records/hall/enhanced_hall_index_file.h"
+#include "records/hall/enhanced_hall_store.h"
+#include "records/hall/hall_ghost_names.h"
+#include "records/hall/hall_index_file.h"
+#include "records/hall/hall_transaction_lock.h"
 #include "storage/saved_game_entry.h"
 
 namespace tvn::runtime {

@@ -1,8 +1,8 @@
 #include "hall_submission_fixtures.h"
 
-#include "records/enhanced_hall_ghost_file.h"
-#include "records/hall_ghost_file.h"
-#include "records/hall_ghost_names.h"
+#include "records/hall/enhanced_hall_ghost_file.h"
+#include "records/hall/hall_ghost_file.h"
+#include "records/hall/hall_ghost_names.h"
 
 namespace tvn::runtime::testing_support {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "hall_test_support.h"
-#include "records/enhanced_submission.h"
-#include "records/hall_submission.h"
+#include "records/enhanced/enhanced_submission.h"
+#include "records/hall/hall_submission.h"
 
 // Hall submissions of both timings with valid ghosts, values of the tests' own. An attempt is
 // named by the byte its identity is filled with.

@@ -1,4 +1,4 @@
-#include "records/hall_submission.h"
+#include "records/hall/hall_submission.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include "common/hex.h"
 #include "fixtures/thrown_message.h"
 #include "hall_submission_fixtures.h"
-#include "records/enhanced_submission.h"
-#include "records/hall_errors.h"
-#include "records/hall_identity.h"
+#include "records/enhanced/enhanced_submission.h"
+#include "records/hall/hall_errors.h"
+#include "records/hall/hall_identity.h"
 #include "storage/unsupported_enhanced_records.h"
 
 namespace tvn::runtime {

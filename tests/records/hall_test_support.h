@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "records/ghost_sample.h"
-#include "records/hall_of_fame.h"
+#include "records/ghost/ghost_sample.h"
+#include "records/hall/hall_of_fame.h"
 
 // Small Hall records for the tests, with values of the tests' own.
 namespace tvn::runtime::testing_support {

@@ -1,4 +1,4 @@
-#include "records/hall_transaction_lock.h"
+#include "records/hall/hall_transaction_lock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "records/lap_crossing_observer.h"
+#include "records/lap/lap_crossing_observer.h"
 
 #include <gtest/gtest.h>
 

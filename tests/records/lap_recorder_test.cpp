@@ -1,4 +1,4 @@
-#include "records/lap_recorder.h"
+#include "records/lap/lap_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "fixtures/synthetic_trig_tables.h"
 #include "fixtures/thrown_message.h"
 #include "record_fixtures.h"
-#include "records/ghost_lap_file.h"
+#include "records/ghost/ghost_lap_file.h"
 
 namespace tvn::runtime {
 namespace {

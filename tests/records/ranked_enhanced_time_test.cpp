@@ -1,4 +1,4 @@
-#include "records/ranked_enhanced_time.h"
+#include "records/enhanced/ranked_enhanced_time.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "records/enhanced_best.h"
-#include "records/enhanced_compatibility.h"
-#include "records/enhanced_recording.h"
-#include "records/ghost_lap.h"
-#include "records/ranked_enhanced_time.h"
-#include "records/recorded_lap.h"
+#include "records/enhanced/enhanced_best.h"
+#include "records/enhanced/enhanced_compatibility.h"
+#include "records/enhanced/enhanced_recording.h"
+#include "records/enhanced/ranked_enhanced_time.h"
+#include "records/ghost/ghost_lap.h"
+#include "records/lap/recorded_lap.h"
 
 // Small valid records of our own, each check of a test starting from one of them and breaking
 // exactly the field it is about.

@@ -1,10 +1,10 @@
-#include "records/shared_hall_table_file.h"
+#include "records/hall/shared_hall_table_file.h"
 
 #include <gtest/gtest.h>
 
 #include "fixtures/thrown_message.h"
 #include "hall_test_support.h"
-#include "records/hall_errors.h"
+#include "records/hall/hall_errors.h"
 
 namespace tvn::runtime {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "records/hall_bcd_time.h"
+#include "records/hall/hall_bcd_time.h"
 
 namespace tvn {
 namespace {

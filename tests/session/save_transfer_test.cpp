@@ -18,7 +18,7 @@
 #include "fixtures/synthetic_save_menu.h"
 #include "fixtures/thrown_message.h"
 #include "gamedata/chip_ram_build.h"
-#include "records/hall_name.h"
+#include "records/hall/hall_name.h"
 #include "session/image_preparation.h"
 #include "session/league_record.h"
 #include "session/new_game_state.h"

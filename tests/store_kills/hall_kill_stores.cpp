@@ -8,8 +8,8 @@
 #include "hall_category_files.h"
 #include "hall_submission_fixtures.h"
 #include "kill_store.h"
-#include "records/enhanced_hall_commit.h"
-#include "records/hall_commit.h"
+#include "records/hall/enhanced_hall_commit.h"
+#include "records/hall/hall_commit.h"
 
 namespace tvn::runtime::testing_support {
 

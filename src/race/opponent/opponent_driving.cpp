@@ -26,10 +26,6 @@ std::int16_t damp(std::int32_t v) {
 
 namespace {
 
-bool negative(std::uint8_t v) {
-    return (v & 0x80) != 0;
-}
-
 std::uint8_t step(OpponentState& state) {
     return stepOriginalRandom(state.randomState, state.randomOutput);
 }
@@ -188,10 +184,6 @@ void advanceOpponentProgress(const OpponentTrackData& track, OpponentState& stat
 }  // namespace opponent
 
 namespace {
-
-bool negative(std::uint8_t v) {
-    return (v & 0x80) != 0;
-}
 
 void stepManoeuvres(const OpponentInputs& inputs, const OpponentTrackData& track,
                     OpponentState& state) {

@@ -15,10 +15,6 @@ constexpr std::uint8_t kRightEdge = 224;
 constexpr std::uint8_t kMiddle = 128;
 constexpr int kLateralStep = 9;
 
-bool negative(std::uint8_t v) {
-    return (v & 0x80) != 0;
-}
-
 // Swerve to the far side of the player when there is room: away from the player's line.
 std::uint8_t swerveTarget(const OpponentLineFacts& facts, std::uint8_t lateral) {
     const std::uint8_t q = facts.playerLateral;
@@ -131,10 +127,6 @@ void moveLateral(const OpponentLineFacts& facts, OpponentContact& contact) {
     if (d >= kLeftEdge && d <= kRightEdge && facts.mode == 0) {
         contact.lateral = static_cast<std::uint8_t>(d);
     }
-}
-
-std::int32_t magnitude(std::uint16_t w) {
-    return std::abs(std::int32_t{asSigned16(w)});
 }
 
 }  // namespace

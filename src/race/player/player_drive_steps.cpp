@@ -7,11 +7,6 @@ namespace tvn::motion {
 
 namespace {
 
-// |v| as the original's negate leaves it: -32768 stays 0x8000.
-constexpr std::uint16_t magnitude(std::uint16_t v) {
-    return asSigned16(v) < 0 ? wrap16(-std::int32_t{asSigned16(v)}) : v;
-}
-
 std::int32_t term(std::uint16_t value, std::uint16_t coefficient) {
     return (std::int32_t{asSigned16(value)} * asSigned16(coefficient)) >> 15;
 }

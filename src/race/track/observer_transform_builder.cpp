@@ -1,14 +1,11 @@
 #include "race/track/observer_transform_builder.h"
 
+#include "common/wrap.h"
+
 namespace tvn {
 namespace {
 
 constexpr std::uint32_t kTrackSpan = 1u << 27;
-
-// Division by a power of two rounding towards minus infinity (the original's ASR).
-constexpr std::int32_t floorShift(std::int32_t value, int bits) {
-    return value >> bits;
-}
 
 }  // namespace
 
