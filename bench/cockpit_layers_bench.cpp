@@ -11,10 +11,10 @@
 
 #include "fixtures/synthetic_disk.h"
 #include "gamedata/chip_ram_build.h"
-#include "render/chain_objects.h"
-#include "render/cockpit_layers.h"
-#include "render/cockpit_picture.h"
-#include "render/wheel_animation.h"
+#include "render/cockpit/cockpit_layers.h"
+#include "render/cockpit/cockpit_picture.h"
+#include "render/layers/chain_objects.h"
+#include "render/layers/wheel_animation.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "gamedata/adf_import.h"
 #include "gamedata/chip_ram_build.h"
 #include "race/support/three_lap_drive.h"
-#include "render/presentation_view.h"
+#include "render/presentation/presentation_view.h"
 #include "session/native_menu_input.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <vector>
 
-#include "render/near_track_frame.h"
+#include "render/near/near_track_frame.h"
+#include "render/near/near_track_points.h"
 #include "render/near_track_frame_scene.h"
-#include "render/near_track_points.h"
-#include "render/race_frame_assembly.h"
+#include "render/track/race_frame_assembly.h"
 
 namespace {
 

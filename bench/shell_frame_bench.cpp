@@ -26,7 +26,7 @@
 #include "game_session/native_game.h"
 #include "game_session/session_race.h"
 #include "race/support/three_lap_drive.h"
-#include "render/presentation_view.h"
+#include "render/presentation/presentation_view.h"
 
 namespace {
 

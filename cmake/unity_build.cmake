@@ -57,19 +57,19 @@ set(tvn_unity_alone_sources
   src/records/hall/hall_ghost.cpp
   src/records/hall/hall_ghost_file.cpp
   src/records/hall/shared_hall_table_file.cpp
-  src/render/cockpit_layers.cpp
-  src/render/cockpit_readouts.cpp
-  src/render/near_track_frame.cpp
-  src/render/near_track_points.cpp
-  src/render/opponent_view_blend.cpp
-  src/render/race_layers.cpp
-  src/render/render_coordinates.cpp
-  src/render/software_object_frame.cpp
-  src/render/track_preview_painter.cpp
-  src/render/viewport_raster.cpp
-  src/render/wheel_animation.cpp
-  src/render/wheel_sprite_set.cpp
-  src/render/widescreen_cage_blend.cpp
+  src/render/cockpit/cockpit_layers.cpp
+  src/render/cockpit/cockpit_readouts.cpp
+  src/render/near/near_track_frame.cpp
+  src/render/near/near_track_points.cpp
+  src/render/cars/opponent_view_blend.cpp
+  src/render/layers/race_layers.cpp
+  src/render/viewport/render_coordinates.cpp
+  src/render/layers/software_object_frame.cpp
+  src/render/track/track_preview_painter.cpp
+  src/render/viewport/viewport_raster.cpp
+  src/render/layers/wheel_animation.cpp
+  src/render/layers/wheel_sprite_set.cpp
+  src/render/layers/widescreen_cage_blend.cpp
   src/session/multiplayer_pages.cpp
   src/session/native_menu_pages.cpp
   src/session/native_save_menu.cpp

@@ -18,7 +18,7 @@
 #include "common/image_map/track_addresses.h"
 #include "fixtures/synthetic_disk.h"
 #include "fuzz_edits.h"
-#include "render/mountains.h"
+#include "render/far/mountains.h"
 
 using namespace tvn;
 

@@ -17,7 +17,7 @@
 #include "game_session/native_game.h"
 #include "headless_player.h"
 #include "headless_script.h"
-#include "render/presentation_view.h"
+#include "render/presentation/presentation_view.h"
 #include "wav_file.h"
 
 namespace {

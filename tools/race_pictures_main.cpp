@@ -22,7 +22,7 @@
 #include "race/support/race_ready_image.h"
 #include "race/support/scripted_races.h"
 #include "race/support/three_lap_drive.h"
-#include "render/presentation_view.h"
+#include "render/presentation/presentation_view.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "render/presentation_view.h"
+#include "render/presentation/presentation_view.h"
 
 namespace tvn::app {
 

@@ -39,7 +39,7 @@
 #include "records/hall/enhanced_hall_store.h"
 #include "records/hall/hall_attempt_recorder.h"
 #include "records/hall/hall_store.h"
-#include "render/presentation_canvas.h"
+#include "render/presentation/presentation_canvas.h"
 #include "session/local_player_names.h"
 #include "session/name_entry_page.h"
 #include "session/native_menu_controller.h"

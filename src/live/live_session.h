@@ -24,12 +24,12 @@
 #include "records/hall/hall_capture.h"
 #include "records/lap/lap_recorder.h"
 #include "records/lap/lap_recording_context.h"
-#include "render/dust_animation_table.h"
-#include "render/palette_pair.h"
-#include "render/presentation_assets.h"
-#include "render/presentation_view.h"
-#include "render/render_coordinates.h"
-#include "render/wheel_sprite_set.h"
+#include "render/layers/dust_animation_table.h"
+#include "render/layers/palette_pair.h"
+#include "render/layers/wheel_sprite_set.h"
+#include "render/presentation/presentation_assets.h"
+#include "render/presentation/presentation_view.h"
+#include "render/viewport/render_coordinates.h"
 
 namespace tvn {
 

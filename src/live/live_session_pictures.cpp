@@ -6,8 +6,8 @@
 #include "live/presentation_positions.h"
 #include "picture/native_game_messages.h"
 #include "records/ghost/replay_snapshot_blend.h"
-#include "render/cockpit_layers.h"
-#include "render/opponent_view_blend.h"
+#include "render/cars/opponent_view_blend.h"
+#include "render/cockpit/cockpit_layers.h"
 
 // The live session's race pictures: which frames and which pose a request is drawn from, and
 // the cache that lets a repeated request reuse the finished canvas.

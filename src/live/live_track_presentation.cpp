@@ -1,7 +1,7 @@
 #include "live/live_track_presentation.h"
 
 #include "race/track/track_mesh_source.h"
-#include "render/track_mesh_capture.h"
+#include "render/track/track_mesh_capture.h"
 
 namespace tvn {
 

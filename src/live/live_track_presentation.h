@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/chip_ram_image.h"
-#include "render/mountains.h"
-#include "render/track_mesh.h"
+#include "render/far/mountains.h"
+#include "render/track/track_mesh.h"
 
 namespace tvn {
 

@@ -7,7 +7,7 @@
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "live/lap_line_context_reader.h"
-#include "render/near_track_frame.h"
+#include "render/near/near_track_frame.h"
 
 namespace tvn {
 

@@ -12,10 +12,10 @@
 #include "records/hall/hall_capture.h"
 #include "records/lap/lap_crossing_observer.h"
 #include "records/lap/lap_recorder.h"
-#include "render/chain_objects.h"
-#include "render/cockpit_panel_image.h"
-#include "render/message_overlay.h"
-#include "render/near_track_geometry_state.h"
+#include "render/cockpit/cockpit_panel_image.h"
+#include "render/layers/chain_objects.h"
+#include "render/layers/message_overlay.h"
+#include "render/near/near_track_geometry_state.h"
 
 namespace tvn {
 

@@ -11,8 +11,8 @@
 #include "race/track/observer_transform_builder.h"
 #include "race/track/track_mesh_source.h"
 #include "race/track/track_progress_state.h"
-#include "render/race_frame_assembly.h"
-#include "render/track_mesh_capture.h"
+#include "render/track/race_frame_assembly.h"
+#include "render/track/track_mesh_capture.h"
 
 namespace tvn {
 namespace {

@@ -13,14 +13,14 @@
 #include "race/track/presentation_pose.h"
 #include "race/track/track_records.h"
 #include "records/enhanced/enhanced_clock.h"
-#include "render/chain_objects.h"
-#include "render/cockpit_panel_image.h"
-#include "render/message_overlay.h"
-#include "render/near_track_frame.h"
-#include "render/track_draw_list.h"
-#include "render/track_mesh.h"
-#include "render/wheel_animation.h"
-#include "render/wheel_sprite_placements.h"
+#include "render/cockpit/cockpit_panel_image.h"
+#include "render/layers/chain_objects.h"
+#include "render/layers/message_overlay.h"
+#include "render/layers/wheel_animation.h"
+#include "render/layers/wheel_sprite_placements.h"
+#include "render/near/near_track_frame.h"
+#include "render/track/track_draw_list.h"
+#include "render/track/track_mesh.h"
 
 namespace tvn {
 

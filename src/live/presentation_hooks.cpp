@@ -4,9 +4,9 @@
 #include "common/image_map/input_addresses.h"
 #include "common/image_map/race_addresses.h"
 #include "live/native_race_scene.h"
-#include "render/chain_objects.h"
-#include "render/software_object_frame.h"
-#include "render/wheel_animation.h"
+#include "render/layers/chain_objects.h"
+#include "render/layers/software_object_frame.h"
+#include "render/layers/wheel_animation.h"
 
 namespace tvn {
 

@@ -6,8 +6,8 @@
 
 #include "live/live_session.h"
 #include "race/track/track_progress.h"
-#include "render/near_track_frame.h"
-#include "render/race_frame_assembly.h"
+#include "render/near/near_track_frame.h"
+#include "render/track/race_frame_assembly.h"
 
 namespace tvn {
 

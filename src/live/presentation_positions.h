@@ -6,7 +6,7 @@
 
 #include "live/presentation_frame.h"
 #include "race/opponent/opponent_view_record.h"
-#include "render/track_draw_list.h"
+#include "render/track/track_draw_list.h"
 
 namespace tvn {
 

@@ -6,12 +6,12 @@
 
 #include "live/live_session.h"
 #include "records/enhanced/enhanced_clock_drawing.h"
-#include "render/cockpit_layers.h"
-#include "render/cockpit_picture.h"
-#include "render/mountains_projection.h"
-#include "render/prepared_buffer.h"
-#include "render/race_frame_assembly.h"
-#include "render/race_layers.h"
+#include "render/cockpit/cockpit_layers.h"
+#include "render/cockpit/cockpit_picture.h"
+#include "render/far/mountains_projection.h"
+#include "render/layers/prepared_buffer.h"
+#include "render/layers/race_layers.h"
+#include "render/track/race_frame_assembly.h"
 
 namespace tvn {
 namespace {

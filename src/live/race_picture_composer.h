@@ -6,11 +6,11 @@
 
 #include "live/presentation_frame.h"
 #include "records/ghost/ghost_pose.h"
-#include "render/ghost_car.h"
-#include "render/presentation_canvas.h"
-#include "render/presentation_view.h"
-#include "render/track_renderer.h"
-#include "render/widescreen_cage_blend.h"
+#include "render/cars/ghost_car.h"
+#include "render/layers/widescreen_cage_blend.h"
+#include "render/presentation/presentation_canvas.h"
+#include "render/presentation/presentation_view.h"
+#include "render/track/track_renderer.h"
 
 namespace tvn {
 

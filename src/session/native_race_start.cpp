@@ -11,7 +11,7 @@
 #include "live/race_transitions.h"
 #include "race/opponent/opponent_driving.h"
 #include "race/opponent/opponent_state.h"
-#include "render/cockpit_panel_image.h"
+#include "render/cockpit/cockpit_panel_image.h"
 #include "session/race_participants.h"
 
 namespace tvn {

@@ -7,7 +7,7 @@
 #include "live/native_race_state.h"
 #include "race/rules/local_driver_race.h"
 #include "race/rules/race_timing.h"
-#include "render/damage_holes.h"
+#include "render/layers/damage_holes.h"
 
 namespace tvn {
 

@@ -14,7 +14,7 @@
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "picture/menu_pictures.h"
-#include "render/cockpit_framebuffer.h"
+#include "render/cockpit/cockpit_framebuffer.h"
 #include "session/native_save_menu_codes.h"
 #include "session/save_transfer.h"
 

@@ -12,8 +12,8 @@
 #include "common/wrap.h"
 #include "picture/menu_pictures.h"
 #include "picture/original_palette.h"
-#include "render/cockpit_font.h"
-#include "render/cockpit_framebuffer.h"
+#include "render/cockpit/cockpit_font.h"
+#include "render/cockpit/cockpit_framebuffer.h"
 #include "session/native_save_menu.h"
 #include "session/native_save_menu_codes.h"
 

@@ -13,7 +13,7 @@
 #include "picture/planar_rle_picture.h"
 #include "race/rules/moving_bridge.h"
 #include "race/track/original_track_loading.h"
-#include "render/track_preview_painter.h"
+#include "render/track/track_preview_painter.h"
 #include "session/competition_drawing.h"
 #include "session/race_participants.h"
 

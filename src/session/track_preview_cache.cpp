@@ -6,7 +6,7 @@
 #include "common/image_map/track_addresses.h"
 #include "race/rules/moving_bridge.h"
 #include "race/track/original_track_loading.h"
-#include "render/track_preview_painter.h"
+#include "render/track/track_preview_painter.h"
 #include "session/race_participants.h"
 
 namespace tvn {

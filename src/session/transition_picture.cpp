@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "render/palette_pair.h"
-#include "render/presentation_canvas.h"
+#include "render/layers/palette_pair.h"
+#include "render/presentation/presentation_canvas.h"
 
 namespace tvn {
 

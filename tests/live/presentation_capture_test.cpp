@@ -10,9 +10,9 @@
 #include "race/player/control_mask.h"
 #include "race/support/race_ready_image.h"
 #include "race/track/track_mesh_source.h"
-#include "render/near_track_frame.h"
-#include "render/race_frame_assembly.h"
-#include "render/track_mesh_capture.h"
+#include "render/near/near_track_frame.h"
+#include "render/track/race_frame_assembly.h"
+#include "render/track/track_mesh_capture.h"
 
 namespace tvn {
 namespace {

@@ -10,10 +10,10 @@
 #include "race/support/race_ready_image.h"
 #include "race/support/scripted_races.h"
 #include "race/support/three_lap_drive.h"
-#include "render/chain_objects.h"
-#include "render/cockpit_layers.h"
-#include "render/cockpit_picture.h"
-#include "render/wheel_animation.h"
+#include "render/cockpit/cockpit_layers.h"
+#include "render/cockpit/cockpit_picture.h"
+#include "render/layers/chain_objects.h"
+#include "render/layers/wheel_animation.h"
 
 namespace tvn {
 namespace {

@@ -14,7 +14,7 @@
 #include "race/support/race_ready_image.h"
 #include "race/support/scripted_races.h"
 #include "race/support/three_lap_drive.h"
-#include "render/palette_pair.h"
+#include "render/layers/palette_pair.h"
 
 // The finished race picture of the scripted three-lap race, compared with reviewed PNG goldens
 // (TVN_UPDATE_GOLDENS=1 rewrites them; look at each before committing it). What each golden

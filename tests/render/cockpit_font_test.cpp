@@ -1,4 +1,4 @@
-#include "render/cockpit_font.h"
+#include "render/cockpit/cockpit_font.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/cockpit_framebuffer.h"
+#include "render/cockpit/cockpit_framebuffer.h"
 
 #include <gtest/gtest.h>
 

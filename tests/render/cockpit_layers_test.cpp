@@ -1,11 +1,11 @@
-#include "render/cockpit_layers.h"
+#include "render/cockpit/cockpit_layers.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "fixtures/thrown_message.h"
-#include "render/cockpit_picture.h"
+#include "render/cockpit/cockpit_picture.h"
 #include "render/layer_test_assets.h"
 
 namespace tvn {

@@ -1,4 +1,4 @@
-#include "render/cockpit_panel_image.h"
+#include "render/cockpit/cockpit_panel_image.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/cockpit_readouts.h"
+#include "render/cockpit/cockpit_readouts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/damage_holes.h"
+#include "render/layers/damage_holes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/far_track_clip.h"
+#include "render/far/far_track_clip.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include "far_track_scene.h"
 #include "hand_polar_tables.h"
-#include "render/far_track.h"
-#include "render/far_track_painter.h"
+#include "render/far/far_track.h"
+#include "render/far/far_track_painter.h"
 
 // Far pieces reaching behind the observer, cut where they meet depth 1. Every screen position is
 // worked out from the far track's rules with the linear tables (the angle of ratio index k is 4k,

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "render/near_edge_slot.h"
-#include "render/near_track_frame.h"
-#include "render/near_track_geometry_state.h"
-#include "render/track_mesh.h"
+#include "render/near/near_edge_slot.h"
+#include "render/near/near_track_frame.h"
+#include "render/near/near_track_geometry_state.h"
+#include "render/track/track_mesh.h"
 
 // Small far-track scenes: a straight road ahead of an observer whose near track has just ended.
 namespace tvn::render_test {

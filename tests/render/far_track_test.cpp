@@ -1,4 +1,4 @@
-#include "render/far_track.h"
+#include "render/far/far_track.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "fixtures/thrown_message.h"
 #include "hand_polar_tables.h"
 #include "near_track_frame_scene.h"
-#include "render/far_track_horizon.h"
-#include "render/far_track_painter.h"
+#include "render/far/far_track_horizon.h"
+#include "render/far/far_track_painter.h"
 
 namespace tvn {
 namespace {

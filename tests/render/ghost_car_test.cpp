@@ -1,4 +1,4 @@
-#include "render/ghost_car.h"
+#include "render/cars/ghost_car.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "fixtures/thrown_message.h"
 #include "render/hand_polar_tables.h"
-#include "render/track_renderer.h"
+#include "render/track/track_renderer.h"
 
 namespace tvn {
 namespace {

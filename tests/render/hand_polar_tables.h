@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "render/render_coordinates.h"
+#include "render/viewport/render_coordinates.h"
 
 namespace tvn::render_test {
 

@@ -1,11 +1,11 @@
-#include "render/layer_pixel_spans.h"
+#include "render/layers/layer_pixel_spans.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "render/presentation_canvas.h"
+#include "render/presentation/presentation_canvas.h"
 
 namespace tvn {
 namespace {

@@ -1,6 +1,6 @@
 #include "render/layer_test_assets.h"
 
-#include "render/cockpit_exterior.h"
+#include "render/cockpit/cockpit_exterior.h"
 
 namespace tvn::layer_test {
 

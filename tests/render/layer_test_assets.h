@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "render/presentation_assets.h"
-#include "render/presentation_canvas.h"
-#include "render/software_object_frame.h"
+#include "render/layers/software_object_frame.h"
+#include "render/presentation/presentation_assets.h"
+#include "render/presentation/presentation_canvas.h"
 
 // Hand-made presentation assets for the layer tests: a palette whose colour i is 0x11 x i in
 // every channel, a cockpit picture of index 2 with a ring of index 0 outside the 3D window, and

@@ -1,4 +1,4 @@
-#include "render/mountains.h"
+#include "render/far/mountains.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "fixtures/synthetic_disk.h"
 #include "fixtures/synthetic_mountains.h"
 #include "fixtures/thrown_message.h"
-#include "render/mountains_projection.h"
+#include "render/far/mountains_projection.h"
 
 namespace tvn {
 namespace {

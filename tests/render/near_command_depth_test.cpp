@@ -1,4 +1,4 @@
-#include "render/near_command_depth.h"
+#include "render/near/near_command_depth.h"
 
 #include <gtest/gtest.h>
 

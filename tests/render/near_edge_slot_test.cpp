@@ -1,4 +1,4 @@
-#include "render/near_edge_slot.h"
+#include "render/near/near_edge_slot.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "render/near_painter.h"
-#include "render/near_track_frame.h"
+#include "render/near/near_painter.h"
+#include "render/near/near_track_frame.h"
 #include "render/near_track_frame_scene.h"
 
 // The near track's state runs on from frame to frame: a frame starts from the vertices, point

@@ -1,4 +1,4 @@
-#include "render/near_painter.h"
+#include "render/near/near_painter.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixtures/thrown_message.h"
-#include "render/near_queue.h"
+#include "render/near/near_queue.h"
 
 namespace tvn {
 namespace {

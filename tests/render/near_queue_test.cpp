@@ -1,4 +1,4 @@
-#include "render/near_queue.h"
+#include "render/near/near_queue.h"
 
 #include <gtest/gtest.h>
 

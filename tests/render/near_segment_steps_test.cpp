@@ -1,4 +1,4 @@
-#include "render/near_segment_steps.h"
+#include "render/near/near_segment_steps.h"
 
 #include <gtest/gtest.h>
 

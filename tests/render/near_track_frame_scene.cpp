@@ -10,7 +10,7 @@
 #include "race/track/observer_transform_builder.h"
 #include "race/track/original_track_loading.h"
 #include "race/track/track_progress.h"
-#include "render/mountains.h"
+#include "render/far/mountains.h"
 
 namespace tvn::render_test {
 namespace {

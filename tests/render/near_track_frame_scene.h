@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "race/opponent/opponent_view_record.h"
-#include "render/mountains.h"
-#include "render/near_draw_command.h"
-#include "render/near_track_frame.h"
-#include "render/track_draw_list.h"
-#include "render/track_mesh.h"
+#include "render/far/mountains.h"
+#include "render/near/near_draw_command.h"
+#include "render/near/near_track_frame.h"
+#include "render/track/track_draw_list.h"
+#include "render/track/track_mesh.h"
 
 // Small near-track scenes on the synthetic lap (track 0: segments 0..3 run straight along +z in
 // column 2, segment 4 turns), and a readable text form of what the painter makes of them.

@@ -1,4 +1,4 @@
-#include "render/near_track_frame.h"
+#include "render/near/near_track_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include "fixtures/thrown_message.h"
 #include "render/hand_track.h"
-#include "render/near_painter.h"
-#include "render/near_queue.h"
+#include "render/near/near_painter.h"
+#include "render/near/near_queue.h"
 #include "render/near_track_frame_scene.h"
 
 namespace tvn {

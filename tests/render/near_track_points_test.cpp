@@ -1,4 +1,4 @@
-#include "render/near_track_points.h"
+#include "render/near/near_track_points.h"
 
 #include <gtest/gtest.h>
 

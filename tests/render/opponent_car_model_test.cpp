@@ -1,4 +1,4 @@
-#include "render/opponent_car_model.h"
+#include "render/cars/opponent_car_model.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "fixtures/thrown_message.h"
 #include "hand_polar_tables.h"
 #include "near_track_frame_scene.h"
-#include "render/opponent_car_model_frame.h"
+#include "render/cars/opponent_car_model_frame.h"
 
 namespace tvn {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <functional>
 
-#include "render/cockpit_layers.h"
-#include "render/cockpit_picture.h"
+#include "render/cockpit/cockpit_layers.h"
+#include "render/cockpit/cockpit_picture.h"
 #include "render/cockpit_test_image.h"
 #include "render/layer_test_assets.h"
-#include "render/race_layers.h"
+#include "render/layers/race_layers.h"
 
 namespace tvn {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/presentation_assets.h"
+#include "render/presentation/presentation_assets.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include "fixtures/synthetic_payload.h"
 #include "fixtures/thrown_message.h"
 #include "gamedata/chip_ram_build.h"
-#include "render/cockpit_exterior.h"
-#include "render/dust_animation_table.h"
-#include "render/wheel_sprite_set.h"
+#include "render/cockpit/cockpit_exterior.h"
+#include "render/layers/dust_animation_table.h"
+#include "render/layers/wheel_sprite_set.h"
 
 namespace tvn {
 namespace {

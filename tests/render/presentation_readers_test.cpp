@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/thrown_message.h"
-#include "render/chain_objects.h"
 #include "render/cockpit_test_image.h"
-#include "render/software_object_frame.h"
-#include "render/wheel_animation.h"
-#include "render/wheel_sprite_placements.h"
+#include "render/layers/chain_objects.h"
+#include "render/layers/software_object_frame.h"
+#include "render/layers/wheel_animation.h"
+#include "render/layers/wheel_sprite_placements.h"
 
 namespace tvn {
 namespace {

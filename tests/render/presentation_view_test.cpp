@@ -1,4 +1,4 @@
-#include "render/presentation_view.h"
+#include "render/presentation/presentation_view.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "fixtures/synthetic_trig_tables.h"
 #include "fixtures/thrown_message.h"
 #include "race/track/observer_transform_builder.h"
-#include "render/opponent_view_blend.h"
+#include "render/cars/opponent_view_blend.h"
 
 namespace tvn {
 namespace {

@@ -1,11 +1,11 @@
-#include "render/race_frame_assembly.h"
+#include "render/track/race_frame_assembly.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "fixtures/thrown_message.h"
-#include "render/far_track.h"
+#include "render/far/far_track.h"
 #include "render/hand_track.h"
 #include "render/near_track_frame_scene.h"
 

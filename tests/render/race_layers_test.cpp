@@ -1,4 +1,4 @@
-#include "render/race_layers.h"
+#include "render/layers/race_layers.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "fixtures/thrown_message.h"
-#include "render/chain_objects.h"
 #include "render/cockpit_test_image.h"
 #include "render/layer_test_assets.h"
+#include "render/layers/chain_objects.h"
 
 namespace tvn {
 namespace {

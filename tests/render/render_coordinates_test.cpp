@@ -1,4 +1,4 @@
-#include "render/render_coordinates.h"
+#include "render/viewport/render_coordinates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/track_face_colours.h"
+#include "render/track/track_face_colours.h"
 
 #include <gtest/gtest.h>
 

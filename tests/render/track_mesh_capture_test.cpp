@@ -1,4 +1,4 @@
-#include "render/track_mesh_capture.h"
+#include "render/track/track_mesh_capture.h"
 #include "race/track/track_mesh_source.h"
 
 #include <gtest/gtest.h>

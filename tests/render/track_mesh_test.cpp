@@ -1,9 +1,9 @@
-#include "render/track_mesh.h"
+#include "render/track/track_mesh.h"
 
 #include <gtest/gtest.h>
 
 #include "fixtures/thrown_message.h"
-#include "render/track_mesh_side_visibility.h"
+#include "render/track/track_mesh_side_visibility.h"
 
 namespace tvn {
 namespace {

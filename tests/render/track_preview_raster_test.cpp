@@ -1,4 +1,4 @@
-#include "render/track_preview_raster.h"
+#include "render/track/track_preview_raster.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/track_renderer.h"
+#include "render/track/track_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "fixtures/thrown_message.h"
 #include "render/hand_polar_tables.h"
-#include "render/near_command_fill.h"
-#include "render/viewport_raster.h"
+#include "render/near/near_command_fill.h"
+#include "render/viewport/viewport_raster.h"
 
 namespace tvn {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "render/viewport_raster.h"
+#include "render/viewport/viewport_raster.h"
 
 namespace tvn {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "render/viewport_raster.h"
+#include "render/viewport/viewport_raster.h"
 
 namespace tvn {
 namespace {

@@ -1,9 +1,9 @@
-#include "render/widescreen_cage_blend.h"
+#include "render/layers/widescreen_cage_blend.h"
 
 #include <gtest/gtest.h>
 
 #include "fixtures/thrown_message.h"
-#include "render/cockpit_layers.h"
+#include "render/cockpit/cockpit_layers.h"
 #include "render/layer_test_assets.h"
 
 namespace tvn {

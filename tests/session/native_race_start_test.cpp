@@ -12,7 +12,7 @@
 #include "fixtures/thrown_message.h"
 #include "live/live_session.h"
 #include "race/support/race_ready_image.h"
-#include "render/cockpit_panel_image.h"
+#include "render/cockpit/cockpit_panel_image.h"
 
 namespace tvn {
 namespace {
