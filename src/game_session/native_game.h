@@ -22,6 +22,7 @@
 #include "game_session/native_game_overlay_state.h"
 #include "game_session/notice_line.h"
 #include "game_session/personal_best_tracker.h"
+#include "game_session/race_record_handoffs.h"
 #include "game_session/session_codes.h"
 #include "gamedata/chip_ram_build.h"
 #include "live/live_session.h"
@@ -215,14 +216,6 @@ public:
     void applyNativeSaveMenuRequest(const NativeSaveMenuRequest& request);
     void closeNativeSaveMenu(bool closedByPlayer);
 
-    // ---- The record hand-offs around a race tick and a race start.
-    void updateOriginalPersonalBest();
-    void updateEnhancedPersonalBest();
-    void submitHallCaptures();
-    void loadEnhancedPersonalBest();
-    void loadEnhancedHallTargets();
-    void noteEnhancedTrackRecord(const runtime::EnhancedSubmission& submission);
-
     // ---- What the session holds, for the overlays, the shell and tests.
     ChipRamImage& image() { return *gameData_.image; }
     const ChipRamImage& image() const { return *gameData_.image; }
@@ -292,7 +285,6 @@ private:
     void returnFromRace(FrameResult& result);
     void runRace(double elapsedSeconds, const FrameInput& input, FrameResult& result);
     FrameResult runMenus(double elapsedSeconds, const FrameInput& input);
-    void startHallCapture();
     // The careers overlay's own steps.
     runtime::SavedGameStores savedGameStores() const;
     void showCareerPageFresh(std::uint32_t page);
@@ -339,7 +331,6 @@ private:
     void restoreCareerMenus(runtime::NativeCheckpoint& checkpoint);
     std::optional<runtime::EnhancedRecordNotices> enhancedRecordNotices() const;
     void restoreEnhancedRecordNotices(const std::optional<runtime::EnhancedRecordNotices>& notices);
-    PersonalBestStores personalBestStores();
     // The notice line and how long it stays.
     void showNotice(SessionNotice notice);
     NoticeLineState noticeLineState() const;
@@ -374,8 +365,9 @@ private:
     EnhancedRecordsContext enhancedRecords_;
     bool ghostDisplay_ = true;
     NoticeLine notices_;
-    // The race's Hall capture, fed by the live scene and emptied after every tick.
-    std::shared_ptr<runtime::HallAttemptRecorder> hallCapture_;
+    RaceRecordHandoffs records_{{liveSession_, personalBests_, notices_, enhancedRecords_,
+                                 ghostLibrary_, saveStore_, hallStore_, enhancedHallStore_,
+                                 enhancedBestBook_, hallChallenge_}};
     LiveSession liveSession_;
     double liveAccumulator_ = 0.0;
     std::uint32_t currentRaceBits_ = 0;

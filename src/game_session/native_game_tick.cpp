@@ -269,9 +269,7 @@ void NativeGame::runRace(double elapsedSeconds, const FrameInput& input, FrameRe
         liveSession_.advanceLiveTick(mask, quitLatch_, scheme);
         quitLatch_ = input.padBack;
         result.events.push_back(liveSession_.presentationFrames().back().audio);
-        updateOriginalPersonalBest();
-        updateEnhancedPersonalBest();
-        submitHallCaptures();
+        records_.afterTick(effectiveTimingCategory());
         if (liveSession_.isRaceOver()) {
             if (saveStore_) {
                 saveCareerCheckpoint(true);
