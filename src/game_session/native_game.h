@@ -19,6 +19,7 @@
 #include "game_session/frame_result.h"
 #include "game_session/front_end_page_cache.h"
 #include "game_session/front_end_page_request.h"
+#include "game_session/hall_browser_runner.h"
 #include "game_session/native_game_overlay_state.h"
 #include "game_session/notice_line.h"
 #include "game_session/personal_best_tracker.h"
@@ -127,9 +128,6 @@ public:
     void autosaveAfterNativeStep(NativeMenuPhase phaseBefore, bool failedBefore);
     void saveCareerCheckpoint(bool quiet);
     bool flushSaves(bool retry);
-    void openHallBrowser(const FrameInput& input);
-    void resumeHallBrowser(const FrameInput& input = {});
-    runtime::NativeMenuImage composeRivalBanner();
     runtime::NativeMenuImage buildCareerOverlayPage();
     runtime::NativeMenuImage buildMultiplayerOverlayPage();
     bool requestSavedGameAction(std::uint32_t action, const std::string& folder);
@@ -187,18 +185,6 @@ public:
     void restoreMultiplayerCheckpoint(std::span<const std::uint8_t> bytes, const FrameInput& held,
                                       bool proceedUnsaved);
 
-    // ---- The Hall browser and Practice against Hall ghosts.
-    void requestHallBrowserRead();
-    bool handleHallBrowserInput(double elapsedSeconds, const FrameInput& input,
-                                FrameResult& result);
-    void raceHallGhost(std::shared_ptr<const runtime::PinnedHallGhost> ghost,
-                       const FrameInput& input);
-    // std::invalid_argument "Enhanced challenge differs from session context" for a ghost that
-    // does not fit the open career and the browser.
-    void startEnhancedHallChallenge(std::shared_ptr<const runtime::PinnedEnhancedHallGhost> ghost,
-                                    const FrameInput& input);
-    void startHallPractice(HallChallengeContinuation continuation, const FrameInput& input);
-
     // ---- The front end's steps (also used by the overlays).
     FrameResult stepNativeFrontEnd(double elapsedSeconds, const FrameInput& input);
     void stepNavigationTransition(double elapsedSeconds, FrameResult& result);
@@ -242,6 +228,7 @@ public:
     const TrackPreviewCache& trackPreview() const { return trackPreview_; }
     runtime::MultiplayerSaveStore* multiplayerStore() { return multiplayerStore_.get(); }
     const HallBrowserState& hallBrowser() const { return hallBrowser_; }
+    HallBrowserRunner& hall() { return hall_; }
     CareersOverlayState& careers() { return careers_; }
     const CareersOverlayState& careers() const { return careers_; }
     MultiplayerOverlayState& multiplayer() { return multiplayer_; }
@@ -309,10 +296,7 @@ private:
     void showMultiplayerNotice(std::string text, MultiplayerOverlayPage returnPage);
     void applyTypedKeys(const FrameInput& input);
     void dropOpenCareer();
-    // The Hall browser's own steps.
-    HallBrowserReads<runtime::HallStore, runtime::EnhancedHallStore>& hallReads();
-    void leaveHallBrowser(const FrameInput& input, FrameResult& result);
-    bool enhancedChallengeFits(const runtime::PinnedEnhancedHallGhost* ghost) const;
+    HallBrowserServices hallBrowserServices();
     void setMenuPaletteAtOnce();
     void clearFrozenFinish();
     void captureFinish(runtime::NativeGameState& state);
@@ -386,6 +370,7 @@ private:
     PaletteFade paletteFade_;
     std::vector<std::uint16_t> transitionCanvas_;
     double transitionSeconds_ = 0.0;
+    HallBrowserRunner hall_{hallBrowserServices()};
 };
 
 }  // namespace tvn

@@ -180,7 +180,7 @@ FrameResult NativeGame::runMenus(double elapsedSeconds, const FrameInput& input)
         case NativeMenuAction::StartPracticeRace:
         case NativeMenuAction::StartCompetitionRace:
             if (hallChallenge_) {
-                showPage(composeRivalBanner());
+                showPage(hall_.composeRivalBanner());
             } else {
                 const auto& pixels = trackPreviewPixels(trackPreview_.holder());
                 transitionCanvas_.assign(pixels.begin(), pixels.end());
@@ -201,7 +201,7 @@ FrameResult NativeGame::runMenus(double elapsedSeconds, const FrameInput& input)
             break;
         case NativeMenuAction::OpenHallOfFame:
             if (saveStore_) {
-                openHallBrowser(input);
+                hall_.open(input);
             }
             showPage(page);
             fadeToColourOf(competition_address::kHallColours);

@@ -121,7 +121,7 @@ void NativeGame::openSaveMenuOverFadedPage() {
 void NativeGame::fadeInTrackPreview() {
     prepareTrackPreview();
     if (hallChallenge_) {
-        showPage(composeRivalBanner());
+        showPage(hall_.composeRivalBanner());
     } else {
         const auto& pixels = trackPreviewPixels(trackPreview_.holder());
         transitionCanvas_.assign(pixels.begin(), pixels.end());
@@ -135,7 +135,7 @@ void NativeGame::returnFromRace(FrameResult& result) {
     liveSession_.exitRace(image());
     result.raceEnded = 1;
     if (hallChallenge_) {
-        resumeHallBrowser(FrameInput{});  // sets the step and the palette itself
+        hall_.resume(FrameInput{});  // sets the step and the palette itself
     } else {
         menuController_->resumeAfterRace();
         fadeInToPage(composeFrontEndPage());
