@@ -135,16 +135,22 @@ std::shared_ptr<const runtime::PinnedEnhancedTarget> enhancedTarget(
     return target;
 }
 
+// The rival of a Practice race: the row's name and time, the target the race runs against, and
+// the row itself, kept for the banner and the way back.
+template <typename Rival, typename Ghost, typename Target>
+void fillRival(Rival& rival, const std::shared_ptr<const Ghost>& ghost, Target target) {
+    rival.driverName = ghost->displayName;
+    rival.time = ghost->time;
+    rival.ghost = std::move(target);
+    rival.pinned = ghost;
+}
+
 }  // namespace
 
 void HallBrowserRunner::raceGhost(std::shared_ptr<const runtime::PinnedHallGhost> ghost,
                                   const FrameInput& input) {
     HallChallengeContinuation continuation;
-    HallChallengeRival& rival = continuation.original.emplace();
-    rival.driverName = ghost->displayName;
-    rival.time = ghost->time;
-    rival.ghost = originalTarget(ghost);
-    rival.pinned = std::move(ghost);
+    fillRival(continuation.original.emplace(), ghost, originalTarget(ghost));
     startPractice(std::move(continuation), input);
 }
 
@@ -172,11 +178,7 @@ void HallBrowserRunner::startEnhancedChallenge(
     check.insert(entry);
     runtime::validateEnhancedRecording(ghost->recording, ghost->boardKey.track);
     HallChallengeContinuation continuation;
-    HallChallengeEnhancedRival& rival = continuation.enhanced.emplace();
-    rival.driverName = ghost->displayName;
-    rival.time = ghost->time;
-    rival.ghost = enhancedTarget(ghost);
-    rival.pinned = std::move(ghost);
+    fillRival(continuation.enhanced.emplace(), ghost, enhancedTarget(ghost));
     startPractice(std::move(continuation), input);
 }
 
