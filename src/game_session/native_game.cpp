@@ -62,6 +62,34 @@ NativeGame::NativeGame(NativeGameData data, std::wstring recordingsFolder, Start
 // multiplayer store and the save store with its writer.
 NativeGame::~NativeGame() = default;
 
+HallBrowserServices NativeGame::hallBrowserServices() {
+    return HallBrowserServices{
+        image(),
+        hallBrowser_,
+        hallChallenge_,
+        careers_,
+        personalBests_,
+        notices_,
+        paletteFade_,
+        transitionStep_,
+        trackPreview_,
+        menuController_,
+        navigationMode_,
+        hallStore_,
+        enhancedHallStore_,
+        enhancedBestBook_,
+        [this]() -> const runtime::NativeMenuImage& { return composeFrontEndPage(); },
+        [this](const runtime::NativeMenuImage& page) { showPage(page); },
+        [this](const FrameInput& input) { resetNavigationInput(input); },
+        [this](FrameResult& result) { finishNavigationTransition(result); },
+        [this] { saveCareerCheckpoint(false); },
+        [this](runtime::NativeCheckpoint& checkpoint) { captureMenuCheckpoint(checkpoint); },
+        [this](runtime::NativeCheckpoint& checkpoint) { restoreCareerMenus(checkpoint); },
+        [this] { passTimingToLiveSession(); },
+        [this] { return liveTimingCategory(); },
+        [this] { return frontEndPhase(); }};
+}
+
 std::uint8_t NativeGame::additionalLocalPlayers() const {
     return image().readByte(track_address::kAdditionalLocalPlayers);
 }

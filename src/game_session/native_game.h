@@ -19,9 +19,11 @@
 #include "game_session/frame_result.h"
 #include "game_session/front_end_page_cache.h"
 #include "game_session/front_end_page_request.h"
+#include "game_session/hall_browser_runner.h"
 #include "game_session/native_game_overlay_state.h"
 #include "game_session/notice_line.h"
 #include "game_session/personal_best_tracker.h"
+#include "game_session/race_record_handoffs.h"
 #include "game_session/session_codes.h"
 #include "gamedata/chip_ram_build.h"
 #include "live/live_session.h"
@@ -126,9 +128,6 @@ public:
     void autosaveAfterNativeStep(NativeMenuPhase phaseBefore, bool failedBefore);
     void saveCareerCheckpoint(bool quiet);
     bool flushSaves(bool retry);
-    void openHallBrowser(const FrameInput& input);
-    void resumeHallBrowser(const FrameInput& input = {});
-    runtime::NativeMenuImage composeRivalBanner();
     runtime::NativeMenuImage buildCareerOverlayPage();
     runtime::NativeMenuImage buildMultiplayerOverlayPage();
     bool requestSavedGameAction(std::uint32_t action, const std::string& folder);
@@ -186,18 +185,6 @@ public:
     void restoreMultiplayerCheckpoint(std::span<const std::uint8_t> bytes, const FrameInput& held,
                                       bool proceedUnsaved);
 
-    // ---- The Hall browser and Practice against Hall ghosts.
-    void requestHallBrowserRead();
-    bool handleHallBrowserInput(double elapsedSeconds, const FrameInput& input,
-                                FrameResult& result);
-    void raceHallGhost(std::shared_ptr<const runtime::PinnedHallGhost> ghost,
-                       const FrameInput& input);
-    // std::invalid_argument "Enhanced challenge differs from session context" for a ghost that
-    // does not fit the open career and the browser.
-    void startEnhancedHallChallenge(std::shared_ptr<const runtime::PinnedEnhancedHallGhost> ghost,
-                                    const FrameInput& input);
-    void startHallPractice(HallChallengeContinuation continuation, const FrameInput& input);
-
     // ---- The front end's steps (also used by the overlays).
     FrameResult stepNativeFrontEnd(double elapsedSeconds, const FrameInput& input);
     void stepNavigationTransition(double elapsedSeconds, FrameResult& result);
@@ -214,14 +201,6 @@ public:
                             FrameResult& result);
     void applyNativeSaveMenuRequest(const NativeSaveMenuRequest& request);
     void closeNativeSaveMenu(bool closedByPlayer);
-
-    // ---- The record hand-offs around a race tick and a race start.
-    void updateOriginalPersonalBest();
-    void updateEnhancedPersonalBest();
-    void submitHallCaptures();
-    void loadEnhancedPersonalBest();
-    void loadEnhancedHallTargets();
-    void noteEnhancedTrackRecord(const runtime::EnhancedSubmission& submission);
 
     // ---- What the session holds, for the overlays, the shell and tests.
     ChipRamImage& image() { return *gameData_.image; }
@@ -249,6 +228,7 @@ public:
     const TrackPreviewCache& trackPreview() const { return trackPreview_; }
     runtime::MultiplayerSaveStore* multiplayerStore() { return multiplayerStore_.get(); }
     const HallBrowserState& hallBrowser() const { return hallBrowser_; }
+    HallBrowserRunner& hall() { return hall_; }
     CareersOverlayState& careers() { return careers_; }
     const CareersOverlayState& careers() const { return careers_; }
     MultiplayerOverlayState& multiplayer() { return multiplayer_; }
@@ -292,7 +272,6 @@ private:
     void returnFromRace(FrameResult& result);
     void runRace(double elapsedSeconds, const FrameInput& input, FrameResult& result);
     FrameResult runMenus(double elapsedSeconds, const FrameInput& input);
-    void startHallCapture();
     // The careers overlay's own steps.
     runtime::SavedGameStores savedGameStores() const;
     void showCareerPageFresh(std::uint32_t page);
@@ -317,10 +296,7 @@ private:
     void showMultiplayerNotice(std::string text, MultiplayerOverlayPage returnPage);
     void applyTypedKeys(const FrameInput& input);
     void dropOpenCareer();
-    // The Hall browser's own steps.
-    HallBrowserReads<runtime::HallStore, runtime::EnhancedHallStore>& hallReads();
-    void leaveHallBrowser(const FrameInput& input, FrameResult& result);
-    bool enhancedChallengeFits(const runtime::PinnedEnhancedHallGhost* ghost) const;
+    HallBrowserServices hallBrowserServices();
     void setMenuPaletteAtOnce();
     void clearFrozenFinish();
     void captureFinish(runtime::NativeGameState& state);
@@ -339,7 +315,6 @@ private:
     void restoreCareerMenus(runtime::NativeCheckpoint& checkpoint);
     std::optional<runtime::EnhancedRecordNotices> enhancedRecordNotices() const;
     void restoreEnhancedRecordNotices(const std::optional<runtime::EnhancedRecordNotices>& notices);
-    PersonalBestStores personalBestStores();
     // The notice line and how long it stays.
     void showNotice(SessionNotice notice);
     NoticeLineState noticeLineState() const;
@@ -374,8 +349,9 @@ private:
     EnhancedRecordsContext enhancedRecords_;
     bool ghostDisplay_ = true;
     NoticeLine notices_;
-    // The race's Hall capture, fed by the live scene and emptied after every tick.
-    std::shared_ptr<runtime::HallAttemptRecorder> hallCapture_;
+    RaceRecordHandoffs records_{{liveSession_, personalBests_, notices_, enhancedRecords_,
+                                 ghostLibrary_, saveStore_, hallStore_, enhancedHallStore_,
+                                 enhancedBestBook_, hallChallenge_}};
     LiveSession liveSession_;
     double liveAccumulator_ = 0.0;
     std::uint32_t currentRaceBits_ = 0;
@@ -394,6 +370,7 @@ private:
     PaletteFade paletteFade_;
     std::vector<std::uint16_t> transitionCanvas_;
     double transitionSeconds_ = 0.0;
+    HallBrowserRunner hall_{hallBrowserServices()};
 };
 
 }  // namespace tvn

@@ -157,7 +157,7 @@ void NativeGame::runCareerPageCommand(CareerPageCommand command) {
 bool NativeGame::handleClosedCareerOverlay(double elapsedSeconds, const FrameInput& input,
                                            FrameResult& result) {
     if (hallBrowser_.open) {
-        return handleHallBrowserInput(elapsedSeconds, input, result);
+        return hall_.handleInput(elapsedSeconds, input, result);
     }
     if (transitionStep_ != TransitionStep::None) {
         return false;
@@ -210,7 +210,7 @@ bool NativeGame::backInCareerMenus(NativeMenuPhase phase, const FrameInput& inpu
     using Phase = NativeMenuPhase;
     const auto is = [phase](Phase p) { return phase == p; };
     if (is(Phase::TrackPreview) && hallChallenge_) {
-        resumeHallBrowser(input);
+        hall_.resume(input);
         return true;
     }
     if (is(Phase::PracticeDivisionMenu) || is(Phase::PracticeTrackMenu) ||

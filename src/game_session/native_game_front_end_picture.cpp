@@ -179,7 +179,7 @@ const PresentationCanvas& NativeGame::displayCanvas(bool interpolate, bool menuO
     const auto phase = frontEndPhase();
     if (phase == NativeMenuPhase::TrackPreview) {
         if (hallChallenge_) {
-            convertMenuImageToColours(composeRivalBanner(), canvas_);
+            convertMenuImageToColours(hall_.composeRivalBanner(), canvas_);
             return canvas_;
         }
         return trackPreviewColours(trackPreview_.holder());

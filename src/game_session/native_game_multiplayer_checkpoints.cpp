@@ -107,7 +107,7 @@ void NativeGame::restoreMultiplayerCheckpoint(std::span<const std::uint8_t> byte
     restoreEnhancedRecordNotices(state.recordNotices);
     hallChallenge_.reset();
     if (hallBrowser_.open) {
-        hallReads().cancel();
+        hall_.reads().cancel();
         hallBrowser_.open = false;
     }
     personalBests_.stopCounting();

@@ -1,6 +1,5 @@
-// Personal bests around the race: the after-tick hand-offs of new bests and Hall captures to
-// the stores, the race start's Enhanced best and targets, the in-game menu's best row and the
-// notice line.
+// Personal bests over the session: the in-game menu's best row, clearing a best, and the notice
+// line.
 #include <utility>
 
 #include "common/image_map/season_addresses.h"
@@ -22,94 +21,6 @@ bool NativeGame::isPersonalBestRaceActive() const {
            menuController_->phase() == NativeMenuPhase::Race;
 }
 
-PersonalBestStores NativeGame::personalBestStores() {
-    return PersonalBestStores{saveStore_.get(), ghostLibrary_, enhancedBestBook_.get()};
-}
-
-void NativeGame::updateOriginalPersonalBest() {
-    if (const auto counters = liveSession_.lapRecorderContext()) {
-        for (SessionNotice& notice : personalBests_.takeOriginalBest(
-                 *counters, personalBestStores(),
-                 effectiveTimingCategory() == TimingCategory::Original)) {
-            showNotice(std::move(notice));
-        }
-    }
-}
-
-void NativeGame::updateEnhancedPersonalBest() {
-    if (const auto counters = liveSession_.lapRecorderContext()) {
-        if (auto notice = personalBests_.takeEnhancedBest(
-                *counters, personalBestStores(),
-                effectiveTimingCategory() == TimingCategory::Enhanced)) {
-            showNotice(std::move(*notice));
-        }
-    }
-}
-
-// A store whose pending submissions reached their bound takes no more for now: the submission
-// is dropped with a notice, and the race and the store go on.
-void NativeGame::submitHallCaptures() {
-    if (!hallStore_ || !hallCapture_) {
-        return;
-    }
-    bool dropped = false;
-    for (runtime::HallSubmission& submission : hallCapture_->takeSubmissions()) {
-        dropped |= hallStore_->submit(std::move(submission)) ==
-                   runtime::HallSubmitResult::PendingBoundReached;
-    }
-    for (runtime::EnhancedSubmission& submission : hallCapture_->takeEnhancedSubmissions()) {
-        noteEnhancedTrackRecord(submission);
-        if (enhancedHallStore_) {
-            dropped |= enhancedHallStore_->submit(std::move(submission)) ==
-                       runtime::HallSubmitResult::PendingBoundReached;
-        }
-    }
-    if (dropped) {
-        showNotice(hallSubmissionDroppedNotice());
-    }
-}
-
-void NativeGame::loadEnhancedPersonalBest() {
-    if (auto notice = personalBests_.loadEnhancedBest(
-            personalBestStores(), effectiveTimingCategory() == TimingCategory::Enhanced)) {
-        showNotice(std::move(*notice));
-    }
-    if (!personalBestKey() || !enhancedBestBook_) {
-        return;
-    }
-    std::shared_ptr<const runtime::PinnedEnhancedTarget> rival;
-    if (hallChallenge_ && hallChallenge_->enhanced) {
-        rival = hallChallenge_->enhanced->ghost;
-    }
-    liveSession_.startEnhancedRecording(*enhancedBestBook_, *personalBestKey(), rival);
-}
-
-void NativeGame::loadEnhancedHallTargets() {
-    const runtime::EnhancedBest* best = nullptr;
-    std::shared_ptr<const runtime::EnhancedBest> held;
-    if (personalBestKey() && enhancedBestBook_) {
-        held = enhancedBestBook_->find(*personalBestKey());
-        best = held.get();
-    }
-    std::shared_ptr<const runtime::EnhancedHallOfFame> table;
-    if (enhancedHallStore_) {
-        try {
-            table = enhancedHallStore_->readTable().table;
-        } catch (const std::exception&) {
-            // The race runs without Hall targets and without track records.
-        }
-    }
-    const ChipRamImage& img = image();
-    const EnhancedRaceTargets targets = startEnhancedTrackRecords(
-        enhancedRecords_, best, table.get(), img.readByte(track_address::kTrackId),
-        img.readByte(season_address::kLeague) != 0);
-    liveSession_.setEnhancedTargets(targets.lap, targets.race);
-}
-
-void NativeGame::noteEnhancedTrackRecord(const runtime::EnhancedSubmission& submission) {
-    tvn::noteEnhancedTrackRecord(enhancedRecords_, submission);
-}
-
 bool NativeGame::hasClearablePersonalBest() const {
     return isPersonalBestRaceActive() &&
            personalBests_.hasClearable(effectiveTimingCategory() == TimingCategory::Enhanced,
@@ -122,7 +33,7 @@ bool NativeGame::clearPersonalBest() {
     }
     const std::uint32_t category = liveTimingCategory();
     const bool enhanced = category == kEnhancedTimingCategory;
-    if (!personalBests_.clear(enhanced, personalBestStores())) {
+    if (!personalBests_.clear(enhanced, records_.stores())) {
         showNotice(personalBestClearFailedNotice(category));
         return false;
     }

@@ -180,7 +180,7 @@ FrameResult NativeGame::runMenus(double elapsedSeconds, const FrameInput& input)
         case NativeMenuAction::StartPracticeRace:
         case NativeMenuAction::StartCompetitionRace:
             if (hallChallenge_) {
-                showPage(composeRivalBanner());
+                showPage(hall_.composeRivalBanner());
             } else {
                 const auto& pixels = trackPreviewPixels(trackPreview_.holder());
                 transitionCanvas_.assign(pixels.begin(), pixels.end());
@@ -201,7 +201,7 @@ FrameResult NativeGame::runMenus(double elapsedSeconds, const FrameInput& input)
             break;
         case NativeMenuAction::OpenHallOfFame:
             if (saveStore_) {
-                openHallBrowser(input);
+                hall_.open(input);
             }
             showPage(page);
             fadeToColourOf(competition_address::kHallColours);
@@ -269,9 +269,7 @@ void NativeGame::runRace(double elapsedSeconds, const FrameInput& input, FrameRe
         liveSession_.advanceLiveTick(mask, quitLatch_, scheme);
         quitLatch_ = input.padBack;
         result.events.push_back(liveSession_.presentationFrames().back().audio);
-        updateOriginalPersonalBest();
-        updateEnhancedPersonalBest();
-        submitHallCaptures();
+        records_.afterTick(effectiveTimingCategory());
         if (liveSession_.isRaceOver()) {
             if (saveStore_) {
                 saveCareerCheckpoint(true);

@@ -18,7 +18,6 @@
 #include "picture/planar_image.h"
 #include "records/ghost/ghost_lap_file.h"
 #include "records/ghost/ghost_track_identity.h"
-#include "records/hall/hall_identity.h"
 #include "session/league_record.h"
 #include "session/native_menu_pages.h"
 #include "session/native_race_start.h"
@@ -122,7 +121,7 @@ void NativeGame::openSaveMenuOverFadedPage() {
 void NativeGame::fadeInTrackPreview() {
     prepareTrackPreview();
     if (hallChallenge_) {
-        showPage(composeRivalBanner());
+        showPage(hall_.composeRivalBanner());
     } else {
         const auto& pixels = trackPreviewPixels(trackPreview_.holder());
         transitionCanvas_.assign(pixels.begin(), pixels.end());
@@ -136,7 +135,7 @@ void NativeGame::returnFromRace(FrameResult& result) {
     liveSession_.exitRace(image());
     result.raceEnded = 1;
     if (hallChallenge_) {
-        resumeHallBrowser(FrameInput{});  // sets the step and the palette itself
+        hall_.resume(FrameInput{});  // sets the step and the palette itself
     } else {
         menuController_->resumeAfterRace();
         fadeInToPage(composeFrontEndPage());
@@ -289,10 +288,9 @@ void NativeGame::beginRace() {
             rival);
     }
     if (hallStore_) {
-        startHallCapture();
+        records_.startHallCapture(menuController_ && menuController_->competition());
     }
-    loadEnhancedPersonalBest();
-    loadEnhancedHallTargets();
+    records_.startRace(image(), effectiveTimingCategory());
     passTimingToLiveSession();
     liveSession_.setPanelVariant(1);
     liveAccumulator_ = 0.0;
@@ -300,22 +298,6 @@ void NativeGame::beginRace() {
     seenRaceBits_ = 0;
     raceEndFireWait_.rearm();
     quitLatch_ = 0;
-}
-
-// The race's Hall capture collects each completed lap's submissions in a recorder that the
-// session empties after every tick.
-void NativeGame::startHallCapture() {
-    const bool competition = menuController_ && menuController_->competition();
-    liveSession_.startHallCapture(
-        runtime::newHallRunIdentity(), competition,
-        [this](const runtime::HallCaptureContext& context) -> runtime::HallCaptureSink {
-            auto recorder = std::make_shared<runtime::HallAttemptRecorder>(context);
-            hallCapture_ = recorder;
-            return [recorder](runtime::LapCompletion completion,
-                              const runtime::LapDriverRecord& player) {
-                recorder->onLapCompletion(std::move(completion), player);
-            };
-        });
 }
 
 void NativeGame::leaveRace() {

@@ -145,7 +145,7 @@ TEST_F(HallBrowserSession, PickingALapRacesItsGhostInPracticeAndBackReturnsToThe
     EXPECT_EQ(game().effectiveTimingCategory(), TimingCategory::Original);
 
     // The preview carries the rival line: the page is the banner over the preview.
-    const runtime::NativeMenuImage banner = game().composeRivalBanner();
+    const runtime::NativeMenuImage banner = game().hall().composeRivalBanner();
     EXPECT_EQ(hallRivalText(*challenge.original->pinned), "Hall rival: Rival C 1:10.03 Normal");
     std::uint32_t lit = 0;
     for (std::uint32_t y = 191; y <= 198; ++y) {
