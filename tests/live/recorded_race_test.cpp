@@ -178,7 +178,10 @@ TEST(RecordedRace, TheScriptedThreeLapRaceYieldsItsLapsGhostsAndEnhancedTimes) {
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->hundredths, fastest);
     EXPECT_NO_THROW(writeGhostLap(*kept)) << "the kept ghost can be saved";
-    const std::size_t keptLap = hundredthsOf(laps[1].lapTime) == fastest ? 1 : 0;
+    std::size_t keptLap = 0;
+    while (hundredthsOf(laps[keptLap].lapTime) != fastest) {
+        ++keptLap;
+    }
     EXPECT_EQ(static_cast<const runtime::RecordedLap&>(*kept), *laps[keptLap].lap);
     // A new ghost for every lap faster than all before it.
     std::uint32_t stored = 0;
