@@ -83,7 +83,7 @@ void menuFrame(benchmark::State& state) {
     int changedPictures = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        tvn::NativeGame game(tvn::fixtures::syntheticGameData(), L"", tvn::kStartAtMenus, "");
+        tvn::NativeGame game(tvn::fixtures::syntheticGameData(), L"", tvn::StartMode::Menus, "");
         // The first page fades in; the frames that matter come after.
         for (int frame = 0; frame < 120; ++frame) {
             game.tick(kHostFrame, tvn::FrameInput{});
@@ -136,7 +136,7 @@ void playToFirstPicture(benchmark::State& state) {
     const auto pack = folder / "torvane.tvn-assets";
     tvn::importAdfToAssetPack(adf, pack, variants);
     for (auto _ : state) {
-        tvn::NativeGame game(tvn::buildChipRamImage(pack, variants), L"", tvn::kStartWithOpening,
+        tvn::NativeGame game(tvn::buildChipRamImage(pack, variants), L"", tvn::StartMode::Opening,
                              "");
         game.tick(0.0, tvn::FrameInput{});
         const auto& picture = game.displayCanvas(true, false, kUltrawide);
