@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game_session/native_game.h"
+#include "game_session/native_game_state.h"
 
 // Where the explorer finds the session: the page kind it shows, as one name, and the broad
 // kind of input that page takes.

@@ -10,6 +10,7 @@
 
 #include "audio/audio_engine.h"
 #include "game_session/native_game.h"
+#include "game_session/native_game_state.h"
 #include "headless_script.h"
 #include "refusable_storage.h"
 

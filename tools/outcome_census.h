@@ -9,6 +9,7 @@
 
 #include "game_session/frame_result.h"
 #include "game_session/native_game.h"
+#include "game_session/native_game_state.h"
 
 // The outcome census of a run: how often each thing the game can make happen did happen (a
 // race won, a car contact, a hole punched into the cockpit, a promotion, a league loaded from the
