@@ -8,8 +8,8 @@ namespace tvn {
 
 NativeGame::NativeGame(const std::filesystem::path& assetPackPath, std::wstring recordingsFolder,
                        StartMode startMode, const std::filesystem::path& nativeSavePath)
-    : state_(std::make_unique<State>(assetPackPath, std::move(recordingsFolder), startMode,
-                                     nativeSavePath)) {}
+    : NativeGame(buildChipRamImage(assetPackPath), std::move(recordingsFolder), startMode,
+                 nativeSavePath) {}
 
 NativeGame::NativeGame(NativeGameData data, std::wstring recordingsFolder, StartMode startMode,
                        const std::filesystem::path& nativeSavePath)

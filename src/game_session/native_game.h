@@ -71,14 +71,15 @@ public:
     const PresentationCanvas& displayCanvas(bool interpolate, bool menuOpen, std::uint32_t view);
 
     // ---- Personal bests, notices and the save status.
+    bool isPersonalBestRaceActive() const;
     std::string personalBestNoticeText() const;
     bool personalBestNoticeIsWarning() const;
-    bool isPersonalBestRaceActive() const;
+    std::string saveStatusText() const;
+    // The menu's personal-best line and its clear action.
     bool hasClearablePersonalBest() const;
     std::string personalBestMenuLabel() const;
     std::string personalBestMenuValue() const;
     bool clearPersonalBest();
-    std::string saveStatusText() const;
 
     // ---- The saved games and the quit.
     // The stores' files go through `fileSystem` (tests hand in a fault-injecting one); it must

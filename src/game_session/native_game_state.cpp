@@ -30,11 +30,6 @@ NativeGameData prepareGameData(NativeGameData data, StartMode startMode) {
 
 }  // namespace
 
-NativeGame::State::State(const std::filesystem::path& assetPackPath, std::wstring recordingsFolder,
-                         StartMode startMode, const std::filesystem::path& nativeSavePath)
-    : State(buildChipRamImage(assetPackPath), std::move(recordingsFolder), startMode,
-            nativeSavePath) {}
-
 // The members are built in declaration order (the stores stay empty until the overlays' entry
 // operations); the front end object and the first page follow, and the pristine copy is taken
 // last, of the image exactly as the first frame will see it.

@@ -68,40 +68,30 @@ namespace tvn {
 // and the save store's writer is the last thread joined.
 class NativeGame::State {
 public:
-    // Builds the image from the asset pack, then as the prepared-data constructor.
-    State(const std::filesystem::path& assetPackPath, std::wstring recordingsFolder,
-          StartMode startMode, const std::filesystem::path& nativeSavePath);
-    // From game data already built (the image with its new-game state, and the payload).
+    // The constructors and the shell's calls come first: NativeGame (native_game.h) passes
+    // them on and says what each does.
     State(NativeGameData data, std::wstring recordingsFolder, StartMode startMode,
           const std::filesystem::path& nativeSavePath);
     ~State();
     State(const State&) = delete;
     State& operator=(const State&) = delete;
 
-    // ---- Queries and setters of the shell.
-    bool isOpeningActive() const;
-    NativeMenuPhase frontEndPhase() const;
-    bool isRacing() const;  // the race phase: a race starts, runs, stops or waits at its finish
-    bool isRaceStopped() const;
     bool isOverlayPageOpen() const { return careers_.page != 0 || multiplayer_.pageOpen(); }
-    bool isMenuInputActive() const;
     TransitionStep transitionStep() const { return transitionStep_; }
     bool isTransitionRunning() const { return transitionStep_ != TransitionStep::None; }
+    bool isOpeningActive() const;
+    NativeMenuPhase frontEndPhase() const;
+    bool isRacing() const;
+    bool isRaceStopped() const;
+    bool isMenuInputActive() const;
     void setNavigationMode(NavigationMode mode);
-    // A value outside the enumeration is std::invalid_argument "Invalid timing category".
     void setTimingCategory(TimingCategory category);
     TimingCategory effectiveTimingCategory() const;
-    // Buttons down in `input` must be released before they act again; every raw key is up.
     void resetNavigationInput(const FrameInput& input);
 
-    // ---- The frame.
-    // std::invalid_argument "Invalid native game elapsed time" for a time that is negative or
-    // not finite.
     FrameResult tick(double elapsedSeconds, const FrameInput& input);
-    // The picture of the frame; valid until the next call.
     const PresentationCanvas& displayCanvas(bool interpolate, bool menuOpen, std::uint32_t view);
 
-    // ---- Personal bests, notices and the save status.
     std::string personalBestNoticeText() const;
     bool personalBestNoticeIsWarning() const;
     bool isPersonalBestRaceActive() const;
@@ -112,13 +102,11 @@ public:
     std::string saveStatusText() const;
 
     // ---- The overlays' operations over the session.
-    // The stores' files go through `fileSystem` (tests hand in a fault-injecting one); it must
-    // outlive the session.
     void enterCareersMode(const std::filesystem::path& dataRoot,
                           const std::filesystem::path& originalHallFolder,
                           const std::filesystem::path& enhancedHallFolder,
                           const std::filesystem::path& settingsPath,
-                          platform::FileSystem& fileSystem = platform::systemFileSystem());
+                          platform::FileSystem& fileSystem);
     void enterMultiplayerMode(const std::filesystem::path& settingsPath);
     bool handleMultiplayerOverlayInput(double elapsedSeconds, const FrameInput& input,
                                        FrameResult& result);
