@@ -15,7 +15,6 @@
 
 #include "audio/audio_engine.h"
 #include "game_session/native_game.h"
-#include "game_session/native_game_state.h"
 #include "headless_player.h"
 #include "headless_script.h"
 #include "render/presentation/presentation_view.h"
