@@ -4,7 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "common/chip_ram_image.h"
 #include "game_session/native_game.h"
+#include "game_session/native_game_overlay_state.h"
+#include "live/live_session.h"
+#include "session/native_save_menu.h"
+#include "session/opening_flow.h"
 
 // Where the explorer finds the session: the page kind it shows, as one name, and the broad
 // kind of input that page takes.

@@ -10,7 +10,9 @@
 
 #include "audio/audio_engine.h"
 #include "game_session/native_game.h"
+#include "gamedata/chip_ram_build.h"
 #include "headless_script.h"
+#include "live/live_session.h"
 #include "refusable_storage.h"
 
 // The headless driver's player: a session stepped one host frame at a time from script

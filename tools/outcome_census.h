@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "common/chip_ram_image.h"
 #include "game_session/frame_result.h"
 #include "game_session/native_game.h"
+#include "game_session/native_game_overlay_state.h"
+#include "live/live_session.h"
+#include "session/native_save_menu.h"
 
 // The outcome census of a run: how often each thing the game can make happen did happen (a
 // race won, a car contact, a hole punched into the cockpit, a promotion, a league loaded from the

@@ -2,8 +2,14 @@
 
 #include <utility>
 
+#include "common/chip_ram_image.h"
 #include "common/image_map/track_addresses.h"
 #include "game_session/native_game.h"
+#include "game_session/native_game_overlay_state.h"
+#include "live/live_session.h"
+#include "session/native_menu_controller.h"
+#include "session/native_save_menu.h"
+#include "session/opening_flow.h"
 
 namespace tvn::app {
 

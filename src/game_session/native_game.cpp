@@ -1,236 +1,152 @@
 #include "game_session/native_game.h"
 
-#include <algorithm>
-#include <stdexcept>
 #include <utility>
 
-#include "common/image_map/input_addresses.h"
-#include "common/image_map/menu_addresses.h"
-#include "common/image_map/season_addresses.h"
-#include "common/image_map/track_addresses.h"
-#include "session/image_preparation.h"
-#include "session/native_menu_pages.h"
+#include "game_session/native_game_state.h"
 
 namespace tvn {
-
-namespace {
-
-// Step 2 of the construction: the image build and the preparation for the chosen start.
-NativeGameData prepareGameData(NativeGameData data, StartMode startMode) {
-    if (!data.image) {
-        throw std::invalid_argument("Native game requires a built image");
-    }
-    if (startMode == StartMode::Menus) {
-        prepareImageForMenus(*data.image);
-    } else {
-        prepareImageForOpening(*data.image);
-    }
-    return data;
-}
-
-}  // namespace
 
 NativeGame::NativeGame(const std::filesystem::path& assetPackPath, std::wstring recordingsFolder,
                        StartMode startMode, const std::filesystem::path& nativeSavePath)
     : NativeGame(buildChipRamImage(assetPackPath), std::move(recordingsFolder), startMode,
                  nativeSavePath) {}
 
-// The members are built in declaration order (the stores stay empty until the overlays' entry
-// operations); the front end object and the first page follow, and the pristine copy is taken
-// last, of the image exactly as the first frame will see it.
 NativeGame::NativeGame(NativeGameData data, std::wstring recordingsFolder, StartMode startMode,
                        const std::filesystem::path& nativeSavePath)
-    : gameData_(prepareGameData(std::move(data), startMode)),
-      playerNames_(*gameData_.image),
-      saveFile_(nativeSavePath),
-      recordingsFolder_(std::move(recordingsFolder)) {
-    ChipRamImage& img = *gameData_.image;
-    const bool atMenus = startMode == StartMode::Menus;
-    if (atMenus) {
-        menuController_ = std::make_unique<NativeMenuController>(img);
-    } else {
-        opening_ = std::make_unique<OpeningFlow>(img, NavigationMode::Original);
-    }
-    showPage(composeDivisionPage(img, img.readByte(season_address::kDivision), atMenus));
-    paletteFade_.setPalette(OriginalPalette{});
-    paletteFade_.fadeToPalette(readImagePalette(img, menu_address::kPalette));
-    pristineImage_ = std::make_unique<ChipRamImage>(img);
-}
+    : state_(std::make_unique<State>(std::move(data), std::move(recordingsFolder), startMode,
+                                     nativeSavePath)) {}
 
-// The members go in reverse declaration order: the live race first, then the front end and
-// the image, then the Hall stores (which drain and join their workers), and last the
-// multiplayer store and the save store with its writer.
 NativeGame::~NativeGame() = default;
 
-HallBrowserServices NativeGame::hallBrowserServices() {
-    return HallBrowserServices{
-        image(),
-        hallBrowser_,
-        hallChallenge_,
-        careers_,
-        personalBests_,
-        notices_,
-        paletteFade_,
-        transitionStep_,
-        trackPreview_,
-        menuController_,
-        navigationMode_,
-        hallStore_,
-        enhancedHallStore_,
-        enhancedBestBook_,
-        [this]() -> const runtime::NativeMenuImage& { return composeFrontEndPage(); },
-        [this](const runtime::NativeMenuImage& page) { showPage(page); },
-        [this](const FrameInput& input) { resetNavigationInput(input); },
-        [this](FrameResult& result) { finishNavigationTransition(result); },
-        [this] { saveCareerCheckpoint(false); },
-        [this](runtime::NativeCheckpoint& checkpoint) { captureMenuCheckpoint(checkpoint); },
-        [this](runtime::NativeCheckpoint& checkpoint) { restoreCareerMenus(checkpoint); },
-        [this] { passTimingToLiveSession(); },
-        [this] { return liveTimingCategory(); },
-        [this] { return frontEndPhase(); }};
-}
-
-std::uint8_t NativeGame::additionalLocalPlayers() const {
-    return image().readByte(track_address::kAdditionalLocalPlayers);
-}
-
 bool NativeGame::isOpeningActive() const {
-    if (overlayPageOpen()) {
-        return false;
-    }
-    return opening_ && opening_->phase() != OpeningPhase::Done;
+    return state_->isOpeningActive();
 }
-
-bool NativeGame::isRacing() const {
-    return frontEndPhase() == NativeMenuPhase::Race;
-}
-
 NativeMenuPhase NativeGame::frontEndPhase() const {
-    constexpr NativeMenuPhase kOverlayPhase = NativeMenuPhase::Unused;
-    if (overlayPageOpen()) {
-        return kOverlayPhase;
-    }
-    if (careers_.pendingFinish != 0) {
-        return NativeMenuPhase::Race;
-    }
-    if (isOpeningActive()) {
-        return kOverlayPhase;
-    }
-    if (interstitial_ == Interstitial::LadderPage) {
-        return NativeMenuPhase::LastEndOfSeasonPage;
-    }
-    if (interstitial_ == Interstitial::LocalStandings) {
-        return NativeMenuPhase::StandingsPage;
-    }
-    // Between the opening's end and the controller's creation there is no controller; the
-    // main menu is what follows.
-    return menuController_ ? menuController_->phase() : NativeMenuPhase::MainMenu;
+    return state_->frontEndPhase();
 }
-
+bool NativeGame::isRacing() const {
+    return state_->isRacing();
+}
 bool NativeGame::isRaceStopped() const {
-    if (overlayPageOpen()) {
-        return false;
-    }
-    if (careers_.pendingFinish != 0) {
-        return true;
-    }
-    if (isOpeningActive() || interstitial_ != Interstitial::None || !menuController_ ||
-        menuController_->phase() != NativeMenuPhase::Race) {
-        return false;
-    }
-    return liveSession_.isRaceOver();
+    return state_->isRaceStopped();
 }
-
+bool NativeGame::isOverlayPageOpen() const {
+    return state_->isOverlayPageOpen();
+}
 bool NativeGame::isMenuInputActive() const {
-    if (!overlayPageOpen() && opening_ && opening_->phase() == OpeningPhase::NameEntry) {
-        return true;
-    }
-    return saveMenu_ != nullptr || multiplayer_.page == MultiplayerOverlayPage::NameEntry;
+    return state_->isMenuInputActive();
 }
-
+TransitionStep NativeGame::transitionStep() const {
+    return state_->transitionStep();
+}
+bool NativeGame::isTransitionRunning() const {
+    return state_->isTransitionRunning();
+}
+Interstitial NativeGame::interstitial() const {
+    return state_->interstitial();
+}
 void NativeGame::setNavigationMode(NavigationMode mode) {
-    if (mode != navigationMode_) {
-        frontEndRepeat_.clear();
-        if (mode == NavigationMode::Responsive && !overlayPageOpen() && opening_ &&
-            opening_->phase() == OpeningPhase::NameEntry) {
-            // The entry restarts in the responsive form with what was typed so far.
-            const std::uint32_t typed = playerNames_.entry().cursor;
-            typedNameLength_.at(additionalLocalPlayers()) = static_cast<std::int32_t>(typed);
-            playerNames_.start(typed);
-        }
-    }
-    navigationMode_ = mode;
-    if (menuController_) {
-        menuController_->setNavigationMode(mode);
-    }
-    if (opening_) {
-        opening_->setNavigationMode(mode);
-    }
-    if (saveMenu_) {
-        saveMenu_->setNavigationMode(static_cast<std::uint32_t>(mode));
-    }
+    state_->setNavigationMode(mode);
 }
-
-TimingCategory NativeGame::effectiveTimingCategory() const {
-    if (hallChallenge_) {
-        return hallChallenge_->hasEnhancedTarget() ? TimingCategory::Enhanced
-                                                   : TimingCategory::Original;
-    }
-    return timingSetting_;
-}
-
 void NativeGame::setTimingCategory(TimingCategory category) {
-    if (category != TimingCategory::Original && category != TimingCategory::Enhanced) {
-        throw std::invalid_argument("Invalid timing category");
-    }
-    const TimingCategory before = effectiveTimingCategory();
-    timingSetting_ = category;
-    const TimingCategory after = effectiveTimingCategory();
-    passTimingToLiveSession();
-    if (after != before) {
-        notices_.clear();
-    }
+    state_->setTimingCategory(category);
 }
-
-// The live session and the record pages keep their own numbering of the categories.
-std::uint32_t NativeGame::liveTimingCategory() const {
-    return effectiveTimingCategory() == TimingCategory::Enhanced ? kEnhancedTimingCategory : 0;
+TimingCategory NativeGame::effectiveTimingCategory() const {
+    return state_->effectiveTimingCategory();
 }
-
-void NativeGame::passTimingToLiveSession() {
-    liveSession_.setTimingCategory(liveTimingCategory());
-}
-
 void NativeGame::resetNavigationInput(const FrameInput& input) {
-    const NativeMenuInput held = input.menuInput();
-    if (hallBrowser_.open) {
-        hallBrowser_.model.navigation.rearm(held);
-    }
-    currentRaceBits_ = 0;
-    seenRaceBits_ = 0;
-    quitLatch_ = 0;
-    frontEndRepeat_.rearm(held);
-    careers_.repeat.rearm(held);
-    multiplayer_.navigation.rearm(held);
-    auto keys = image().view(input_address::kRawKeyMatrix, input_address::kRawKeyMatrixBytes);
-    std::ranges::fill(keys, 0);
+    state_->resetNavigationInput(input);
+}
+void NativeGame::setGhostDisplay(bool shown) {
+    state_->setGhostDisplay(shown);
 }
 
-// Which page the front end shows, so that the tick sees a page change.
-std::uint32_t NativeGame::pageIdentity() const {
-    if (multiplayer_.pageOpen()) {
-        return 700 + static_cast<std::uint32_t>(multiplayer_.page);
-    }
-    if (careers_.page == 0 && opening_ && opening_->phase() != OpeningPhase::Done) {
-        return 100 + static_cast<std::uint32_t>(opening_->phase());
-    }
-    if (saveMenu_) {
-        return 200 + static_cast<std::uint32_t>(saveMenu_->state());
-    }
-    if (interstitial_ != Interstitial::None) {
-        return 300 + static_cast<std::uint32_t>(interstitial_);
-    }
-    return static_cast<std::uint32_t>(frontEndPhase());
+FrameResult NativeGame::tick(double elapsedSeconds, const FrameInput& input) {
+    return state_->tick(elapsedSeconds, input);
+}
+const PresentationCanvas& NativeGame::displayCanvas(bool interpolate, bool menuOpen,
+                                                    std::uint32_t view) {
+    return state_->displayCanvas(interpolate, menuOpen, view);
+}
+
+std::string NativeGame::personalBestNoticeText() const {
+    return state_->personalBestNoticeText();
+}
+bool NativeGame::personalBestNoticeIsWarning() const {
+    return state_->personalBestNoticeIsWarning();
+}
+bool NativeGame::isPersonalBestRaceActive() const {
+    return state_->isPersonalBestRaceActive();
+}
+bool NativeGame::hasClearablePersonalBest() const {
+    return state_->hasClearablePersonalBest();
+}
+std::string NativeGame::personalBestMenuLabel() const {
+    return state_->personalBestMenuLabel();
+}
+std::string NativeGame::personalBestMenuValue() const {
+    return state_->personalBestMenuValue();
+}
+bool NativeGame::clearPersonalBest() {
+    return state_->clearPersonalBest();
+}
+std::string NativeGame::saveStatusText() const {
+    return state_->saveStatusText();
+}
+
+void NativeGame::enterCareersMode(const std::filesystem::path& dataRoot,
+                                  const std::filesystem::path& originalHallFolder,
+                                  const std::filesystem::path& enhancedHallFolder,
+                                  const std::filesystem::path& settingsPath,
+                                  platform::FileSystem& fileSystem) {
+    state_->enterCareersMode(dataRoot, originalHallFolder, enhancedHallFolder, settingsPath,
+                             fileSystem);
+}
+void NativeGame::enterMultiplayerMode(const std::filesystem::path& settingsPath) {
+    state_->enterMultiplayerMode(settingsPath);
+}
+bool NativeGame::flushSaves(bool retry) {
+    return state_->flushSaves(retry);
+}
+bool NativeGame::requestQuit() {
+    return state_->requestQuit();
+}
+bool NativeGame::quitAllowed() const {
+    return state_->quitAllowed();
+}
+bool NativeGame::isQuitPending() const {
+    return state_->isQuitPending();
+}
+
+ChipRamImage& NativeGame::image() {
+    return state_->image();
+}
+const ChipRamImage& NativeGame::image() const {
+    return state_->image();
+}
+LiveSession& NativeGame::liveSession() {
+    return state_->liveSession();
+}
+const LiveSession& NativeGame::liveSession() const {
+    return state_->liveSession();
+}
+const NativeMenuController* NativeGame::menuController() const {
+    return state_->menuController();
+}
+const OpeningFlow* NativeGame::opening() const {
+    return state_->opening();
+}
+const NativeSaveMenu* NativeGame::saveMenu() const {
+    return state_->saveMenu();
+}
+const CareersOverlayState& NativeGame::careers() const {
+    return state_->careers();
+}
+const MultiplayerOverlayState& NativeGame::multiplayer() const {
+    return state_->multiplayer();
+}
+const HallBrowserState& NativeGame::hallBrowser() const {
+    return state_->hallBrowser();
 }
 
 }  // namespace tvn

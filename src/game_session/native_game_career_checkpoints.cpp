@@ -2,7 +2,7 @@
 // (with its frozen finish), and queued for the careers store's writer.
 #include "common/image_map/track_addresses.h"
 #include "game_files/career_checkpoint.h"
-#include "game_session/native_game.h"
+#include "game_session/native_game_state.h"
 #include "overlays/career_checkpoint_steps.h"
 
 namespace tvn {
@@ -15,7 +15,7 @@ constexpr std::uint32_t kFinishedRace = 2;  // the outer action of a race driven
 
 }  // namespace
 
-void NativeGame::captureFinish(NativeGameState& state) {
+void NativeGame::State::captureFinish(NativeGameState& state) {
     const std::vector<PresentationFrame>& frames = liveSession_.presentationFrames();
     if (frames.empty() || frames.back().outerAction != kFinishedRace) {
         return;
@@ -33,7 +33,7 @@ void NativeGame::captureFinish(NativeGameState& state) {
     passTimingToLiveSession();
 }
 
-void NativeGame::settleEndedRace(NativeGameState& state) {
+void NativeGame::State::settleEndedRace(NativeGameState& state) {
     liveSession_.exitAtCheckpoint(*state.image);
     NativeMenuController afterRace(*state.image, state.continuation);
     afterRace.setNavigationMode(navigationMode_);
@@ -43,7 +43,7 @@ void NativeGame::settleEndedRace(NativeGameState& state) {
     captureFinish(state);
 }
 
-void NativeGame::captureMenuCheckpoint(NativeCheckpoint& checkpoint) const {
+void NativeGame::State::captureMenuCheckpoint(NativeCheckpoint& checkpoint) const {
     checkpoint.image = std::make_unique<ChipRamImage>(image());
     checkpoint.continuation = menuController_->continuation();
     checkpoint.suspendedSeason = careers_.suspendedSeason;
@@ -53,7 +53,7 @@ void NativeGame::captureMenuCheckpoint(NativeCheckpoint& checkpoint) const {
     checkpoint.loadedLeague = loaded.league;
 }
 
-void NativeGame::saveCareerCheckpoint(bool raceEnded) {
+void NativeGame::State::saveCareerCheckpoint(bool raceEnded) {
     if (multiplayerStore_ && multiplayer_.gameOpen) {
         saveMultiplayerGame();
         return;
@@ -85,7 +85,7 @@ void NativeGame::saveCareerCheckpoint(bool raceEnded) {
     saveStore_->saveCareer(careers_.openCareer, bytes);
 }
 
-void NativeGame::autosaveAfterNativeStep(NativeMenuPhase phaseBefore, bool failedBefore) {
+void NativeGame::State::autosaveAfterNativeStep(NativeMenuPhase phaseBefore, bool failedBefore) {
     autosaveMultiplayer(phaseBefore);
     if (!saveStore_ || overlayPageOpen() || (opening_ && opening_->phase() != OpeningPhase::Done) ||
         !menuController_) {

@@ -4,7 +4,7 @@
 #include "common/image_map/menu_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
-#include "game_session/native_game.h"
+#include "game_session/native_game_state.h"
 #include "overlays/career_overlay_page.h"
 #include "overlays/career_page_input.h"
 #include "session/responsive_back.h"
@@ -19,14 +19,14 @@ constexpr std::uint8_t kSeasonRow = 2;
 
 }  // namespace
 
-void NativeGame::setCareerPage(std::uint32_t page) {
+void NativeGame::State::setCareerPage(std::uint32_t page) {
     if (page == kCareerPageChooser) {
         refreshCareerList();
     }
     showCareerPageFresh(page);
 }
 
-void NativeGame::refreshCareerList() {
+void NativeGame::State::refreshCareerList() {
     const OpenCareerListing open{careers_.careerOpen ? &careers_.openCareer : nullptr,
                                  !careers_.openCheckpoint.empty()};
     careers_.chooser =
@@ -37,7 +37,7 @@ void NativeGame::refreshCareerList() {
     }
 }
 
-NativeMenuImage NativeGame::buildCareerOverlayPage() {
+NativeMenuImage NativeGame::State::buildCareerOverlayPage() {
     CareerPageView view;
     view.page = careers_.page;
     view.selectedItem = careers_.selectedItem;
@@ -49,8 +49,8 @@ NativeMenuImage NativeGame::buildCareerOverlayPage() {
                           runtime::saveStatusText(savedGameStores()));
 }
 
-bool NativeGame::handleCareerOverlayInput(double elapsedSeconds, const FrameInput& input,
-                                          FrameResult& result) {
+bool NativeGame::State::handleCareerOverlayInput(double elapsedSeconds, const FrameInput& input,
+                                                 FrameResult& result) {
     if (!saveStore_) {
         return false;
     }
@@ -63,7 +63,7 @@ bool NativeGame::handleCareerOverlayInput(double elapsedSeconds, const FrameInpu
     return handleClosedCareerOverlay(elapsedSeconds, input, result);
 }
 
-bool NativeGame::handleOpenCareerPage(double elapsedSeconds, const FrameInput& input) {
+bool NativeGame::State::handleOpenCareerPage(double elapsedSeconds, const FrameInput& input) {
     const NativeMenuInput raw = input.menuInput();
     if (hasSaveFailures() && !careers_.continueWithoutSaving &&
         (careers_.page == kCareerPageChooser || careers_.page == kCareerPageList)) {
@@ -88,7 +88,7 @@ bool NativeGame::handleOpenCareerPage(double elapsedSeconds, const FrameInput& i
     return true;
 }
 
-void NativeGame::runCareerPageCommand(CareerPageCommand command) {
+void NativeGame::State::runCareerPageCommand(CareerPageCommand command) {
     switch (command) {
         case CareerPageCommand::None:
             break;
@@ -154,8 +154,8 @@ void NativeGame::runCareerPageCommand(CareerPageCommand command) {
     }
 }
 
-bool NativeGame::handleClosedCareerOverlay(double elapsedSeconds, const FrameInput& input,
-                                           FrameResult& result) {
+bool NativeGame::State::handleClosedCareerOverlay(double elapsedSeconds, const FrameInput& input,
+                                                  FrameResult& result) {
     if (hallBrowser_.open) {
         return hall_.handleInput(elapsedSeconds, input, result);
     }
@@ -206,7 +206,7 @@ bool NativeGame::handleClosedCareerOverlay(double elapsedSeconds, const FrameInp
     return false;
 }
 
-bool NativeGame::backInCareerMenus(NativeMenuPhase phase, const FrameInput& input) {
+bool NativeGame::State::backInCareerMenus(NativeMenuPhase phase, const FrameInput& input) {
     using Phase = NativeMenuPhase;
     const auto is = [phase](Phase p) { return phase == p; };
     if (is(Phase::TrackPreview) && hallChallenge_) {

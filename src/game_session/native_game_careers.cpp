@@ -8,7 +8,7 @@
 #include "common/image_map/track_addresses.h"
 #include "game_files/career_checkpoint.h"
 #include "game_files/career_payload_validator.h"
-#include "game_session/native_game.h"
+#include "game_session/native_game_state.h"
 #include "overlays/career_checkpoint_steps.h"
 #include "overlays/career_overlay_page.h"
 #include "picture/original_palette.h"
@@ -21,24 +21,25 @@ namespace tvn {
 
 using namespace runtime;  // NOLINT: the careers overlay's pages and the stores
 
-void NativeGame::setMenuPaletteAtOnce() {
+void NativeGame::State::setMenuPaletteAtOnce() {
     paletteFade_.setPalette(readImagePalette(image(), menu_address::kPalette));
 }
 
-void NativeGame::clearFrozenFinish() {
+void NativeGame::State::clearFrozenFinish() {
     careers_.pendingFinish = 0;
     careers_.finishCanvas.clear();
     careers_.enhancedFinish.reset();
 }
 
-std::optional<EnhancedRecordNotices> NativeGame::enhancedRecordNotices() const {
+std::optional<EnhancedRecordNotices> NativeGame::State::enhancedRecordNotices() const {
     if (!enhancedRecords_.present) {
         return std::nullopt;
     }
     return EnhancedRecordNotices{enhancedRecords_.bestLap, enhancedRecords_.bestRace};
 }
 
-void NativeGame::restoreEnhancedRecordNotices(const std::optional<EnhancedRecordNotices>& notices) {
+void NativeGame::State::restoreEnhancedRecordNotices(
+    const std::optional<EnhancedRecordNotices>& notices) {
     enhancedRecords_ = EnhancedRecordsContext{};
     if (notices) {
         enhancedRecords_.present = true;
@@ -47,11 +48,11 @@ void NativeGame::restoreEnhancedRecordNotices(const std::optional<EnhancedRecord
     }
 }
 
-void NativeGame::enterCareersMode(const std::filesystem::path& dataRoot,
-                                  const std::filesystem::path& originalHallFolder,
-                                  const std::filesystem::path& enhancedHallFolder,
-                                  const std::filesystem::path& settingsPath,
-                                  platform::FileSystem& fileSystem) {
+void NativeGame::State::enterCareersMode(const std::filesystem::path& dataRoot,
+                                         const std::filesystem::path& originalHallFolder,
+                                         const std::filesystem::path& enhancedHallFolder,
+                                         const std::filesystem::path& settingsPath,
+                                         platform::FileSystem& fileSystem) {
     if (saveStore_ || overlayPageOpen() || !opening_ ||
         opening_->phase() != OpeningPhase::PlayerCountMenu) {
         throw std::logic_error("Careers must start at the mode chooser");
@@ -70,7 +71,7 @@ void NativeGame::enterCareersMode(const std::filesystem::path& dataRoot,
         enhancedHallFolder, enhanced, kMaxEnhancedHallPendingBytes, fileSystem);
 }
 
-void NativeGame::beginNewCareer() {
+void NativeGame::State::beginNewCareer() {
     if (multiplayer_.gameOpen) {
         dropOpenMultiplayerGame();
     }
@@ -80,8 +81,8 @@ void NativeGame::beginNewCareer() {
                           false, keptLength);
 }
 
-void NativeGame::restartOpeningAtNames(const ChipRamImage& from, bool severalPlayers,
-                                       std::uint32_t keptNameLength) {
+void NativeGame::State::restartOpeningAtNames(const ChipRamImage& from, bool severalPlayers,
+                                              std::uint32_t keptNameLength) {
     image() = from;
     menuController_.reset();
     opening_ = std::make_unique<OpeningFlow>(image(), navigationMode_);
@@ -100,7 +101,7 @@ void NativeGame::restartOpeningAtNames(const ChipRamImage& from, bool severalPla
     resetNavigationInput(FrameInput{});
 }
 
-void NativeGame::createCareer() {
+void NativeGame::State::createCareer() {
     menuController_->setMainMenuRowCount(kCareerMainMenuRows);
     SavedGameEntry entry = newCareerEntry(image(), newCareerIdentity(), careers_.saveClock.stamp());
     NativeCheckpoint checkpoint;
@@ -112,7 +113,7 @@ void NativeGame::createCareer() {
     finishCareerCreation();
 }
 
-void NativeGame::finishCareerCreation() {
+void NativeGame::State::finishCareerCreation() {
     setMenuPaletteAtOnce();
     bool saved = saveStore_->waitUntilIdle();
     if (saved) {
@@ -136,7 +137,7 @@ void NativeGame::finishCareerCreation() {
     resetNavigationInput(FrameInput{});
 }
 
-void NativeGame::cancelNewCareer() {
+void NativeGame::State::cancelNewCareer() {
     careers_.chooserSnapshot = std::make_unique<ChipRamImage>(image());
     careers_.snapshotNameLength = static_cast<std::uint32_t>(playerZeroName(image()).size());
     if (careers_.newCareer) {
@@ -151,7 +152,7 @@ void NativeGame::cancelNewCareer() {
     showCareerPageFresh(kCareerPageChooser);
 }
 
-bool NativeGame::openCareer(const std::string& folder) {
+bool NativeGame::State::openCareer(const std::string& folder) {
     try {
         SavedGameEntry entry;
         std::vector<std::uint8_t> bytes;
@@ -215,7 +216,7 @@ bool NativeGame::openCareer(const std::string& folder) {
     }
 }
 
-void NativeGame::restoreCareerMenus(runtime::NativeCheckpoint& checkpoint) {
+void NativeGame::State::restoreCareerMenus(runtime::NativeCheckpoint& checkpoint) {
     menuController_ = std::make_unique<NativeMenuController>(image(), checkpoint.continuation);
     menuController_->setMainMenuRowCount(kCareerMainMenuRows);
     menuController_->setNavigationMode(navigationMode_);
@@ -225,7 +226,7 @@ void NativeGame::restoreCareerMenus(runtime::NativeCheckpoint& checkpoint) {
                                       checkpoint.continuation.competition != 0});
 }
 
-void NativeGame::restoreCareerCheckpoint(std::span<const std::uint8_t> bytes) {
+void NativeGame::State::restoreCareerCheckpoint(std::span<const std::uint8_t> bytes) {
     NativeCheckpoint checkpoint = readCareerCheckpoint(*pristineImage_, bytes);
     image() = *checkpoint.image;
     opening_.reset();
@@ -243,7 +244,7 @@ void NativeGame::restoreCareerCheckpoint(std::span<const std::uint8_t> bytes) {
     resetNavigationInput(FrameInput{});
 }
 
-void NativeGame::returnToCareerMainMenu(bool save) {
+void NativeGame::State::returnToCareerMainMenu(bool save) {
     if (!careers_.careerOpen || !menuController_) {
         throw std::logic_error("No open single-player career");
     }
@@ -268,7 +269,7 @@ void NativeGame::returnToCareerMainMenu(bool save) {
     saveCareerCheckpoint(false);
 }
 
-void NativeGame::resumeSuspendedSeason() {
+void NativeGame::State::resumeSuspendedSeason() {
     const std::vector<std::uint8_t> season = careers_.suspendedSeason;
     if (season.empty()) {
         throw std::logic_error("No suspended season");

@@ -7,7 +7,7 @@
 #include "common/image_map/presentation_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "game_session/front_end_page_request.h"
-#include "game_session/native_game.h"
+#include "game_session/native_game_state.h"
 #include "overlays/hall_browser_page.h"
 #include "picture/menu_pictures.h"
 #include "records/enhanced/enhanced_clock_drawing.h"
@@ -42,7 +42,7 @@ std::optional<EnhancedRecordLine> recordLine(
 
 }  // namespace
 
-NativeGame::FrontEndPageChoice NativeGame::chooseFrontEndPage() const {
+NativeGame::State::FrontEndPageChoice NativeGame::State::chooseFrontEndPage() const {
     const ChipRamImage& img = image();
     if (careers_.page != 0) {
         return SessionPage::CareerOverlay;
@@ -121,7 +121,7 @@ NativeGame::FrontEndPageChoice NativeGame::chooseFrontEndPage() const {
     return RowMenuPageRequest{view};
 }
 
-const runtime::NativeMenuImage& NativeGame::composeFrontEndPage() {
+const runtime::NativeMenuImage& NativeGame::State::composeFrontEndPage() {
     const FrontEndPageChoice choice = chooseFrontEndPage();
     if (const auto* request = std::get_if<FrontEndPageRequest>(&choice)) {
         return frontEndPages_.page(image(), *request);
@@ -130,7 +130,7 @@ const runtime::NativeMenuImage& NativeGame::composeFrontEndPage() {
 }
 
 // The pages drawn from the session's own objects are drawn at every call.
-const runtime::NativeMenuImage& NativeGame::drawSessionPage(SessionPage page) {
+const runtime::NativeMenuImage& NativeGame::State::drawSessionPage(SessionPage page) {
     switch (page) {
         case SessionPage::CareerOverlay:
             sessionPage_ = buildCareerOverlayPage();
@@ -151,8 +151,8 @@ const runtime::NativeMenuImage& NativeGame::drawSessionPage(SessionPage page) {
     return sessionPage_;
 }
 
-const PresentationCanvas& NativeGame::displayCanvas(bool interpolate, bool menuOpen,
-                                                    std::uint32_t view) {
+const PresentationCanvas& NativeGame::State::displayCanvas(bool interpolate, bool menuOpen,
+                                                           std::uint32_t view) {
     notices_.bridgeWarning = false;
     view_ = view;
     if (careers_.page != 0 || multiplayer_.pageOpen()) {
@@ -214,8 +214,8 @@ const PresentationCanvas& NativeGame::displayCanvas(bool interpolate, bool menuO
     return canvas_;
 }
 
-const PresentationCanvas& NativeGame::renderFinishedRace(double position, bool interpolate,
-                                                         std::int32_t view) {
+const PresentationCanvas& NativeGame::State::renderFinishedRace(double position, bool interpolate,
+                                                                std::int32_t view) {
     return liveSession_.renderWithNativeOverlay(kFinishedRaceMessages, kFinishedRaceMessageCount,
                                                 position, interpolate, view, false);
 }

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "common/image_map/season_addresses.h"
-#include "game_session/native_game.h"
+#include "game_session/native_game_state.h"
 #include "overlays/career_overlay_page.h"
 #include "overlays/multiplayer_game_steps.h"
 #include "storage/career_record.h"
@@ -13,7 +13,7 @@ namespace tvn {
 
 using Page = MultiplayerOverlayPage;
 
-void NativeGame::enterMultiplayerMode(const std::filesystem::path& settingsPath) {
+void NativeGame::State::enterMultiplayerMode(const std::filesystem::path& settingsPath) {
     if (!saveStore_ || multiplayerStore_ || !opening_ ||
         opening_->phase() != OpeningPhase::PlayerCountMenu) {
         throw std::logic_error("Saved multiplayer starts at the mode chooser");
@@ -23,7 +23,7 @@ void NativeGame::enterMultiplayerMode(const std::filesystem::path& settingsPath)
     multiplayer_.lastUsedFolder = multiplayerStore_->lastGameSelection();
 }
 
-void NativeGame::beginNewMultiplayerGame() {
+void NativeGame::State::beginNewMultiplayerGame() {
     multiplayer_.newGamePending = true;
     multiplayer_.practiceRun = false;
     multiplayer_.typedName = "New Game";
@@ -36,7 +36,7 @@ void NativeGame::beginNewMultiplayerGame() {
     setMultiplayerPage(Page::NameEntry);
 }
 
-void NativeGame::confirmChampionshipSetup() {
+void NativeGame::State::confirmChampionshipSetup() {
     auto start = std::make_unique<ChipRamImage>(*pristineImage_);
     start->writeByte(season_address::kDivision,
                      static_cast<std::uint8_t>(multiplayer_.setupDivision));
@@ -50,7 +50,7 @@ void NativeGame::confirmChampionshipSetup() {
     careers_.suspendedSeason = std::move(season);
 }
 
-void NativeGame::createMultiplayerGame() {
+void NativeGame::State::createMultiplayerGame() {
     runtime::SavedGameEntry entry;
     entry.identity = runtime::newCareerIdentity();
     entry.name = multiplayer_.typedName;
@@ -64,14 +64,14 @@ void NativeGame::createMultiplayerGame() {
     finishMultiplayerCreation();
 }
 
-void NativeGame::dropOpenCareer() {
+void NativeGame::State::dropOpenCareer() {
     careers_.careerOpen = false;
     careers_.openCareer = runtime::SavedGameEntry{};
     careers_.openCheckpoint.clear();
     careers_.suspendedSeason.clear();
 }
 
-void NativeGame::finishMultiplayerCreation() {
+void NativeGame::State::finishMultiplayerCreation() {
     runtime::SavedGameEntry& game = *multiplayer_.newGame;
     saveStore_->retryFailed();
     game.folder = multiplayerStore_->saveGame(game.identity, game.name, game.savedTime,
@@ -100,7 +100,7 @@ void NativeGame::finishMultiplayerCreation() {
     resetNavigationInput(FrameInput{});
 }
 
-void NativeGame::cancelNewMultiplayerGame() {
+void NativeGame::State::cancelNewMultiplayerGame() {
     try {
         if (multiplayer_.newGame) {
             multiplayerStore_->cancelNewGame(*multiplayer_.newGame, multiplayer_.lastUsedFolder);
@@ -114,7 +114,7 @@ void NativeGame::cancelNewMultiplayerGame() {
     }
 }
 
-bool NativeGame::openMultiplayerGame(const std::string& folder) {
+bool NativeGame::State::openMultiplayerGame(const std::string& folder) {
     try {
         std::optional<HeldMultiplayerGame> open;
         if (multiplayer_.gameOpen) {
@@ -146,7 +146,7 @@ bool NativeGame::openMultiplayerGame(const std::string& folder) {
     }
 }
 
-void NativeGame::autosaveMultiplayer(NativeMenuPhase phaseBefore) {
+void NativeGame::State::autosaveMultiplayer(NativeMenuPhase phaseBefore) {
     if (!multiplayerStore_ || !multiplayer_.gameOpen || multiplayer_.newGamePending ||
         overlayPageOpen() || isOpeningActive() || !menuController_) {
         return;
@@ -172,7 +172,7 @@ void NativeGame::autosaveMultiplayer(NativeMenuPhase phaseBefore) {
     }
 }
 
-void NativeGame::saveMultiplayerGame() {
+void NativeGame::State::saveMultiplayerGame() {
     if (!multiplayer_.gameOpen || multiplayer_.newGamePending || multiplayer_.practiceRun ||
         overlayPageOpen() || isOpeningActive() || transitionStep_ != TransitionStep::None ||
         additionalLocalPlayers() == 0) {
@@ -193,7 +193,7 @@ void NativeGame::saveMultiplayerGame() {
 
 // A failed write that the player has not accepted stops the restore: the save-failure page asks
 // (Retry / Continue without saving) over whatever shows, and the caller tries again later.
-bool NativeGame::restoreOpenMultiplayerGame() {
+bool NativeGame::State::restoreOpenMultiplayerGame() {
     if (saveStore_ && !careers_.continueWithoutSaving && !flushSaves(false)) {
         careers_.noticeReturnPage = runtime::kCareerPageClosed;
         setCareerPage(runtime::kCareerPageSaveFailure);
@@ -204,7 +204,7 @@ bool NativeGame::restoreOpenMultiplayerGame() {
     return true;
 }
 
-void NativeGame::returnToMultiplayerGameMenu() {
+void NativeGame::State::returnToMultiplayerGameMenu() {
     if (multiplayer_.practiceRun) {
         // Restoring the game discards the practice.
         if (!restoreOpenMultiplayerGame()) {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "game_files/multiplayer_checkpoint.h"
-#include "game_session/native_game.h"
+#include "game_session/native_game_state.h"
 #include "overlays/career_overlay_page.h"
 #include "overlays/multiplayer_game_steps.h"
 
@@ -11,7 +11,7 @@ namespace tvn {
 
 using runtime::NativeMultiplayerCheckpoint;
 
-runtime::NativeMultiplayerCheckpoint NativeGame::captureMultiplayerCheckpoint() {
+runtime::NativeMultiplayerCheckpoint NativeGame::State::captureMultiplayerCheckpoint() {
     NativeMultiplayerCheckpoint state;
     state.image = std::make_unique<ChipRamImage>(image());
     state.continuation = menuController_->continuation();
@@ -37,7 +37,7 @@ runtime::NativeMultiplayerCheckpoint NativeGame::captureMultiplayerCheckpoint() 
     return state;
 }
 
-std::vector<std::uint8_t> NativeGame::takeMultiplayerCheckpoint() {
+std::vector<std::uint8_t> NativeGame::State::takeMultiplayerCheckpoint() {
     const bool safe =
         menuController_ && additionalLocalPlayers() != 0 &&
         (menuController_->competition() || menuController_->phase() == NativeMenuPhase::MainMenu) &&
@@ -66,14 +66,14 @@ std::vector<std::uint8_t> NativeGame::takeMultiplayerCheckpoint() {
     return bytes;
 }
 
-void NativeGame::capturePreRaceMultiplayerCheckpoint() {
+void NativeGame::State::capturePreRaceMultiplayerCheckpoint() {
     NativeMultiplayerCheckpoint state = captureMultiplayerCheckpoint();
     makePreRaceMultiplayerState(state);
     preRaceMultiplayerCheckpoint_ = runtime::encodeMultiplayerCheckpoint(*pristineImage_, state);
 }
 
-void NativeGame::restoreMultiplayerCheckpoint(std::span<const std::uint8_t> bytes,
-                                              const FrameInput& held, bool proceedUnsaved) {
+void NativeGame::State::restoreMultiplayerCheckpoint(std::span<const std::uint8_t> bytes,
+                                                     const FrameInput& held, bool proceedUnsaved) {
     NativeMultiplayerCheckpoint state =
         runtime::decodeMultiplayerCheckpoint(*pristineImage_, bytes);
     auto controller = std::make_unique<NativeMenuController>(image(), state.continuation);

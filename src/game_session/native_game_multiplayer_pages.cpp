@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/image_map/input_addresses.h"
-#include "game_session/native_game.h"
+#include "game_session/native_game_state.h"
 #include "overlays/career_overlay_page.h"
 #include "session/multiplayer_pages.h"
 #include "session/original_keyboard.h"
@@ -13,21 +13,21 @@ namespace tvn {
 
 using Page = MultiplayerOverlayPage;
 
-std::optional<OpenMultiplayerGame> NativeGame::openMultiplayerListing() const {
+std::optional<OpenMultiplayerGame> NativeGame::State::openMultiplayerListing() const {
     if (!multiplayer_.gameOpen) {
         return std::nullopt;
     }
     return OpenMultiplayerGame{multiplayer_.openGame, !multiplayer_.checkpoint.empty()};
 }
 
-void NativeGame::refreshMultiplayerList() {
+void NativeGame::State::refreshMultiplayerList() {
     tvn::refreshMultiplayerList(
         multiplayer_,
         multiplayerStore_ ? multiplayerStore_->entries() : std::vector<runtime::SavedGameEntry>{},
         openMultiplayerListing());
 }
 
-void NativeGame::setMultiplayerPage(MultiplayerOverlayPage page) {
+void NativeGame::State::setMultiplayerPage(MultiplayerOverlayPage page) {
     if (page == Page::Chooser || page == Page::GameList) {
         refreshMultiplayerList();
     }
@@ -45,18 +45,18 @@ void NativeGame::setMultiplayerPage(MultiplayerOverlayPage page) {
     }
 }
 
-void NativeGame::showMultiplayerNotice(std::string text, MultiplayerOverlayPage returnPage) {
+void NativeGame::State::showMultiplayerNotice(std::string text, MultiplayerOverlayPage returnPage) {
     multiplayer_.noticeText = std::move(text);
     multiplayer_.noticeReturnPage = returnPage;
     setMultiplayerPage(Page::Notice);
 }
 
-runtime::NativeMenuImage NativeGame::buildMultiplayerOverlayPage() {
+runtime::NativeMenuImage NativeGame::State::buildMultiplayerOverlayPage() {
     return composeMultiplayerOverlayPage(image(), multiplayer_, openMultiplayerListing(),
                                          saveStatusText());
 }
 
-void NativeGame::applyTypedKeys(const FrameInput& input) {
+void NativeGame::State::applyTypedKeys(const FrameInput& input) {
     if (!multiplayer_.typingKeyboard) {
         return;
     }
@@ -65,8 +65,9 @@ void NativeGame::applyTypedKeys(const FrameInput& input) {
     }
 }
 
-bool NativeGame::handleMultiplayerOverlayInput(double elapsedSeconds, const FrameInput& input,
-                                               FrameResult& result) {
+bool NativeGame::State::handleMultiplayerOverlayInput(double elapsedSeconds,
+                                                      const FrameInput& input,
+                                                      FrameResult& result) {
     if (!multiplayerStore_ || careers_.page != runtime::kCareerPageClosed) {
         return false;
     }
@@ -97,7 +98,7 @@ bool NativeGame::handleMultiplayerOverlayInput(double elapsedSeconds, const Fram
     return true;
 }
 
-void NativeGame::runMultiplayerPageStep(const MultiplayerPageStep& step) {
+void NativeGame::State::runMultiplayerPageStep(const MultiplayerPageStep& step) {
     using Action = MultiplayerPageAction;
     switch (step.action) {
         case Action::None:
@@ -125,7 +126,7 @@ void NativeGame::runMultiplayerPageStep(const MultiplayerPageStep& step) {
     }
 }
 
-void NativeGame::startFromMultiplayerGameMenu(MultiplayerPageAction action) {
+void NativeGame::State::startFromMultiplayerGameMenu(MultiplayerPageAction action) {
     multiplayer_.practiceRun = false;
     if (!restoreOpenMultiplayerGame()) {
         return;  // the save-failure page asks first; the game menu shows again after it
@@ -145,8 +146,9 @@ void NativeGame::startFromMultiplayerGameMenu(MultiplayerPageAction action) {
     resetNavigationInput(FrameInput{});
 }
 
-bool NativeGame::handleClosedMultiplayerOverlay(const NativeMenuInput& menu,
-                                                const FrameInput& input, FrameResult& result) {
+bool NativeGame::State::handleClosedMultiplayerOverlay(const NativeMenuInput& menu,
+                                                       const FrameInput& input,
+                                                       FrameResult& result) {
     const bool back = menu.back != 0;
     if (multiplayer_.newGamePending && isOpeningActive() && back) {
         if (opening_->phase() == OpeningPhase::NameEntry && additionalLocalPlayers() == 0) {

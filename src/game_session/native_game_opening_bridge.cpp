@@ -4,7 +4,7 @@
 #include "common/image_map/competition_addresses.h"
 #include "common/image_map/menu_addresses.h"
 #include "common/image_map/season_addresses.h"
-#include "game_session/native_game.h"
+#include "game_session/native_game_state.h"
 
 namespace tvn {
 
@@ -24,7 +24,8 @@ std::uint32_t playerNameAddress(std::uint32_t player) {
 
 }  // namespace
 
-void NativeGame::stepOpening(const FrameInput& input, double elapsedSeconds, FrameResult& result) {
+void NativeGame::State::stepOpening(const FrameInput& input, double elapsedSeconds,
+                                    FrameResult& result) {
     const runtime::NativeMenuImage page = composeFrontEndPage();
     if (responsive() && input.back != 0) {
         applyOpeningResult(static_cast<std::uint32_t>(opening_->goBack()), page, result);
@@ -67,8 +68,8 @@ void NativeGame::stepOpening(const FrameInput& input, double elapsedSeconds, Fra
     applyOpeningResult(static_cast<std::uint32_t>(code), page, result);
 }
 
-void NativeGame::applyOpeningResult(std::uint32_t code, const runtime::NativeMenuImage& page,
-                                    FrameResult&) {
+void NativeGame::State::applyOpeningResult(std::uint32_t code, const runtime::NativeMenuImage& page,
+                                           FrameResult&) {
     ChipRamImage& img = image();
     switch (static_cast<OpeningStepResult>(code)) {
         case OpeningStepResult::StartNameEntry: {

@@ -4,30 +4,30 @@
 
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
-#include "game_session/native_game.h"
+#include "game_session/native_game_state.h"
 #include "records/hall/hall_bcd_time.h"
 #include "session/personal_best_notices.h"
 
 namespace tvn {
 
-void NativeGame::showNotice(SessionNotice notice) {
+void NativeGame::State::showNotice(SessionNotice notice) {
     notices_.show(std::move(notice));
 }
 
-bool NativeGame::isPersonalBestRaceActive() const {
+bool NativeGame::State::isPersonalBestRaceActive() const {
     return personalBestKey() && careers_.careerOpen && additionalLocalPlayers() == 0 &&
            menuController_ && !menuController_->competition() && careers_.pendingFinish == 0 &&
            !overlayPageOpen() && !isOpeningActive() && interstitial_ == Interstitial::None &&
            menuController_->phase() == NativeMenuPhase::Race;
 }
 
-bool NativeGame::hasClearablePersonalBest() const {
+bool NativeGame::State::hasClearablePersonalBest() const {
     return isPersonalBestRaceActive() &&
            personalBests_.hasClearable(effectiveTimingCategory() == TimingCategory::Enhanced,
                                        ghostLibrary_, enhancedBestBook_.get());
 }
 
-bool NativeGame::clearPersonalBest() {
+bool NativeGame::State::clearPersonalBest() {
     if (!isPersonalBestRaceActive() || !saveStore_) {
         return false;
     }
@@ -47,7 +47,7 @@ bool NativeGame::clearPersonalBest() {
     return true;
 }
 
-std::string NativeGame::personalBestMenuLabel() const {
+std::string NativeGame::State::personalBestMenuLabel() const {
     if (!isPersonalBestRaceActive()) {
         return {};
     }
@@ -66,7 +66,7 @@ std::string NativeGame::personalBestMenuLabel() const {
     return enhanced ? "Enhanced career PB" : "Career PB";
 }
 
-std::string NativeGame::personalBestMenuValue() const {
+std::string NativeGame::State::personalBestMenuValue() const {
     if (!isPersonalBestRaceActive()) {
         return {};
     }
@@ -74,7 +74,7 @@ std::string NativeGame::personalBestMenuValue() const {
                                     ghostLibrary_, enhancedBestBook_.get());
 }
 
-NoticeLineState NativeGame::noticeLineState() const {
+NoticeLineState NativeGame::State::noticeLineState() const {
     const bool enhanced = effectiveTimingCategory() == TimingCategory::Enhanced;
     NoticeLineState state;
     state.finishWithoutEnhancedClock =
@@ -89,11 +89,11 @@ NoticeLineState NativeGame::noticeLineState() const {
     return state;
 }
 
-std::string NativeGame::personalBestNoticeText() const {
+std::string NativeGame::State::personalBestNoticeText() const {
     return noticeLineText(noticeLineState());
 }
 
-bool NativeGame::personalBestNoticeIsWarning() const {
+bool NativeGame::State::personalBestNoticeIsWarning() const {
     return noticeLineIsWarning(noticeLineState());
 }
 

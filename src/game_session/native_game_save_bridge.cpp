@@ -2,7 +2,7 @@
 // out on the session's save disk, and closing the menu returns to the menus (through the
 // ladder or standings page after a transfer, as the original does).
 #include "common/image_map/save_menu_addresses.h"
-#include "game_session/native_game.h"
+#include "game_session/native_game_state.h"
 #include "session/league_record.h"
 #include "session/opening_flow.h"
 
@@ -14,7 +14,7 @@ constexpr std::uint32_t kCareerNoticePage = 3;
 
 }  // namespace
 
-void NativeGame::applyNativeSaveMenuRequest(const NativeSaveMenuRequest& request) {
+void NativeGame::State::applyNativeSaveMenuRequest(const NativeSaveMenuRequest& request) {
     switch (request.action) {
         case SaveMenuAction::Close:
             closeNativeSaveMenu(true);
@@ -65,7 +65,7 @@ void NativeGame::applyNativeSaveMenuRequest(const NativeSaveMenuRequest& request
     }
 }
 
-void NativeGame::closeNativeSaveMenu(bool closedByPlayer) {
+void NativeGame::State::closeNativeSaveMenu(bool closedByPlayer) {
     ChipRamImage& img = image();
     const runtime::NativeMenuImage page = saveMenu_->composePage();
     const std::uint8_t kind = img.readByte(save_menu_address::kTransferKind);

@@ -5,7 +5,7 @@
 
 #include "common/image_map/menu_addresses.h"
 #include "common/image_map/season_addresses.h"
-#include "game_session/native_game.h"
+#include "game_session/native_game_state.h"
 #include "overlays/career_overlay_page.h"
 #include "session/native_menu_pages.h"
 
@@ -13,28 +13,28 @@ namespace tvn {
 
 using namespace runtime;  // NOLINT: the overlay's page numbers and stores
 
-SavedGameStores NativeGame::savedGameStores() const {
+SavedGameStores NativeGame::State::savedGameStores() const {
     return {saveStore_.get(), hallStore_.get(), enhancedHallStore_.get()};
 }
 
-bool NativeGame::hasSaveFailures() const {
+bool NativeGame::State::hasSaveFailures() const {
     return runtime::hasSaveFailures(savedGameStores());
 }
 
-std::string NativeGame::saveFailureTitle() const {
+std::string NativeGame::State::saveFailureTitle() const {
     return runtime::saveFailureTitle(savedGameStores());
 }
 
-std::string NativeGame::saveStatusText() const {
+std::string NativeGame::State::saveStatusText() const {
     return runtime::saveStatusText(savedGameStores());
 }
 
-bool NativeGame::flushSaves(bool retry) {
+bool NativeGame::State::flushSaves(bool retry) {
     return flushSaveStores(savedGameStores(), retry);
 }
 
-bool NativeGame::confirmPendingFinish(double elapsedSeconds, const FrameInput& input,
-                                      FrameResult& result) {
+bool NativeGame::State::confirmPendingFinish(double elapsedSeconds, const FrameInput& input,
+                                             FrameResult& result) {
     if (careers_.pendingFinish == 0 || additionalLocalPlayers() == 0 || overlayPageOpen()) {
         return false;
     }
@@ -47,21 +47,21 @@ bool NativeGame::confirmPendingFinish(double elapsedSeconds, const FrameInput& i
     return true;
 }
 
-void NativeGame::showCareerPageFresh(std::uint32_t page) {
+void NativeGame::State::showCareerPageFresh(std::uint32_t page) {
     careers_.page = page;
     careers_.selectedItem = 0;
     careers_.repeat.clear();
     resetNavigationInput(FrameInput{});
 }
 
-bool NativeGame::careerPageMayRise() const {
+bool NativeGame::State::careerPageMayRise() const {
     return transitionStep_ == TransitionStep::None && careers_.page == kCareerPageClosed &&
            (frontEndPhase() != NativeMenuPhase::Race || isRaceStopped() ||
             liveSession_.tickCount() == 0) &&
            !careers_.newCareerPending;
 }
 
-void NativeGame::raiseSaveFailurePage(bool failed) {
+void NativeGame::State::raiseSaveFailurePage(bool failed) {
     if (failed && !careers_.continueWithoutSaving && careerPageMayRise()) {
         careers_.noticeReturnPage = kCareerPageClosed;
         showCareerPageFresh(kCareerPageSaveFailure);
@@ -71,7 +71,7 @@ void NativeGame::raiseSaveFailurePage(bool failed) {
     }
 }
 
-void NativeGame::raiseHallRecoveryNotice() {
+void NativeGame::State::raiseHallRecoveryNotice() {
     if (!careerPageMayRise()) {
         return;  // the stores keep the news until a page may rise
     }
@@ -84,7 +84,7 @@ void NativeGame::raiseHallRecoveryNotice() {
     }
 }
 
-bool NativeGame::requestSavedGameAction(std::uint32_t action, const std::string& folder) {
+bool NativeGame::State::requestSavedGameAction(std::uint32_t action, const std::string& folder) {
     if (action == kOpenCareerAction && careers_.careerOpen && !careers_.openCheckpoint.empty() &&
         careers_.openCareer.folderNameUtf8() == folder) {
         return openCareer(folder);
@@ -101,7 +101,7 @@ bool NativeGame::requestSavedGameAction(std::uint32_t action, const std::string&
     return false;
 }
 
-void NativeGame::runSavedGameAction() {
+void NativeGame::State::runSavedGameAction() {
     if (careers_.leaveUnsaved && multiplayer_.gameOpen) {
         dropOpenMultiplayerGame();
     }
@@ -141,7 +141,7 @@ void NativeGame::runSavedGameAction() {
     }
 }
 
-void NativeGame::dropOpenMultiplayerGame() {
+void NativeGame::State::dropOpenMultiplayerGame() {
     multiplayer_.gameOpen = false;
     multiplayer_.openGame = runtime::SavedGameEntry{};
     multiplayer_.checkpoint.clear();
@@ -150,13 +150,13 @@ void NativeGame::dropOpenMultiplayerGame() {
     multiplayer_.dirty = false;
 }
 
-void NativeGame::leaveCareersForNativeMultiplayer() {
+void NativeGame::State::leaveCareersForNativeMultiplayer() {
     careers_.multiplayerOpening = true;
     careers_.newCareerPending = false;
     restartOpeningAtNames(*pristineImage_, true, 0);
 }
 
-void NativeGame::leaveMultiplayerForOpening() {
+void NativeGame::State::leaveMultiplayerForOpening() {
     careers_.page = kCareerPageClosed;
     multiplayer_.page = MultiplayerOverlayPage::Closed;
     clearFrozenFinish();
@@ -170,7 +170,7 @@ void NativeGame::leaveMultiplayerForOpening() {
     resetNavigationInput(FrameInput{});
 }
 
-bool NativeGame::requestQuit() {
+bool NativeGame::State::requestQuit() {
     if (!saveStore_) {
         return true;
     }

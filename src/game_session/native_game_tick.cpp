@@ -9,7 +9,7 @@
 #include "common/image_map/menu_addresses.h"
 #include "common/image_map/preview_addresses.h"
 #include "common/image_map/track_addresses.h"
-#include "game_session/native_game.h"
+#include "game_session/native_game_state.h"
 #include "live/live_elapsed_time.h"
 #include "session/league_record.h"
 #include "session/multiplayer_pages.h"
@@ -39,7 +39,7 @@ FrameInput withMenuInput(FrameInput input, const NativeMenuInput& menu) {
 
 }  // namespace
 
-FrameResult NativeGame::tick(double elapsedSeconds, const FrameInput& input) {
+FrameResult NativeGame::State::tick(double elapsedSeconds, const FrameInput& input) {
     requireElapsed(elapsedSeconds);
     const bool failedBefore = hasSaveFailures();
     notices_.elapse(elapsedSeconds);
@@ -92,7 +92,7 @@ FrameResult NativeGame::tick(double elapsedSeconds, const FrameInput& input) {
     return result;
 }
 
-FrameResult NativeGame::stepNativeFrontEnd(double elapsedSeconds, const FrameInput& input) {
+FrameResult NativeGame::State::stepNativeFrontEnd(double elapsedSeconds, const FrameInput& input) {
     requireElapsed(elapsedSeconds);
     FrameResult result;
     for (const TypedKey& key : input.typedKeys) {
@@ -145,7 +145,7 @@ FrameResult NativeGame::stepNativeFrontEnd(double elapsedSeconds, const FrameInp
     return result;
 }
 
-FrameResult NativeGame::runMenus(double elapsedSeconds, const FrameInput& input) {
+FrameResult NativeGame::State::runMenus(double elapsedSeconds, const FrameInput& input) {
     FrameResult result;
     const runtime::NativeMenuImage page = composeFrontEndPage();
     const NativeMenuPhase phase = frontEndPhase();
@@ -237,7 +237,8 @@ FrameResult NativeGame::runMenus(double elapsedSeconds, const FrameInput& input)
     return result;
 }
 
-void NativeGame::runRace(double elapsedSeconds, const FrameInput& input, FrameResult& result) {
+void NativeGame::State::runRace(double elapsedSeconds, const FrameInput& input,
+                                FrameResult& result) {
     if (input.leaveRace != 0) {
         liveSession_.quitRace();
         if (saveStore_) {

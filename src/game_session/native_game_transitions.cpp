@@ -14,7 +14,7 @@
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "game_files/personal_best_files.h"
-#include "game_session/native_game.h"
+#include "game_session/native_game_state.h"
 #include "picture/planar_image.h"
 #include "records/ghost/ghost_lap_file.h"
 #include "records/ghost/ghost_track_identity.h"
@@ -49,21 +49,21 @@ void drawRaceScreen(ChipRamImage& image) {
 
 }  // namespace
 
-void NativeGame::fadeToColourOf(std::uint32_t paletteAddress) {
+void NativeGame::State::fadeToColourOf(std::uint32_t paletteAddress) {
     paletteFade_.fadeToColour(readImagePalette(image(), paletteAddress)[0]);
 }
 
-void NativeGame::fadeInTo(std::uint32_t paletteAddress) {
+void NativeGame::State::fadeInTo(std::uint32_t paletteAddress) {
     paletteFade_.fadeToPalette(readImagePalette(image(), paletteAddress));
 }
 
-void NativeGame::showPage(const runtime::NativeMenuImage& page) {
+void NativeGame::State::showPage(const runtime::NativeMenuImage& page) {
     transitionCanvas_.assign(page.pixels.begin(), page.pixels.end());
 }
 
 // A continuing game opens on the local players' standings when there are several of them, and on
 // the ladder page otherwise; either waits for fire.
-void NativeGame::enterGameStartInterstitial(const runtime::NativeMenuImage& page) {
+void NativeGame::State::enterGameStartInterstitial(const runtime::NativeMenuImage& page) {
     interstitialFireWait_.rearm();
     if (additionalLocalPlayers() != 0) {
         buildOpeningStandings(image());
@@ -77,14 +77,14 @@ void NativeGame::enterGameStartInterstitial(const runtime::NativeMenuImage& page
 }
 
 // The new page is what the fade in shows.
-void NativeGame::fadeInToPage(const runtime::NativeMenuImage& page) {
+void NativeGame::State::fadeInToPage(const runtime::NativeMenuImage& page) {
     showPage(page);
     paletteFade_.fadeToPalette(originalPaletteOfColours(page.colours));
 }
 
 // The timed steps wait out their seconds; every other step waits for the fade, then takes the
 // step that follows it.
-void NativeGame::stepNavigationTransition(double elapsedSeconds, FrameResult& result) {
+void NativeGame::State::stepNavigationTransition(double elapsedSeconds, FrameResult& result) {
     if (transitionStep_ == TransitionStep::SaveMenuBlack ||
         transitionStep_ == TransitionStep::RaceScreenBlack) {
         transitionSeconds_ -= elapsedSeconds;
@@ -106,7 +106,7 @@ void NativeGame::stepNavigationTransition(double elapsedSeconds, FrameResult& re
 }
 
 // The save menu opens over the page the fade left, in the fade's colours.
-void NativeGame::openSaveMenuOverFadedPage() {
+void NativeGame::State::openSaveMenuOverFadedPage() {
     runtime::NativeMenuImage page;
     for (std::size_t i = 0; i < page.pixels.size() && i < transitionCanvas_.size(); ++i) {
         page.pixels[i] = static_cast<std::uint8_t>(transitionCanvas_[i] & 0xFF);
@@ -118,7 +118,7 @@ void NativeGame::openSaveMenuOverFadedPage() {
 }
 
 // The track preview, or the rival's banner of a Hall challenge, fading in.
-void NativeGame::fadeInTrackPreview() {
+void NativeGame::State::fadeInTrackPreview() {
     prepareTrackPreview();
     if (hallChallenge_) {
         showPage(hall_.composeRivalBanner());
@@ -131,7 +131,7 @@ void NativeGame::fadeInTrackPreview() {
 }
 
 // The faded-out race left for the menus past it, or for the Hall browser after a challenge.
-void NativeGame::returnFromRace(FrameResult& result) {
+void NativeGame::State::returnFromRace(FrameResult& result) {
     liveSession_.exitRace(image());
     result.raceEnded = 1;
     if (hallChallenge_) {
@@ -143,7 +143,7 @@ void NativeGame::returnFromRace(FrameResult& result) {
     }
 }
 
-void NativeGame::stepAfterFade(FrameResult& result) {
+void NativeGame::State::stepAfterFade(FrameResult& result) {
     ChipRamImage& img = image();
     const auto divisionPage = [&](bool withTitle) {
         return composeDivisionPage(img, img.readByte(season_address::kDivision), withTitle);
@@ -218,7 +218,7 @@ void NativeGame::stepAfterFade(FrameResult& result) {
     }
 }
 
-void NativeGame::finishNavigationTransition(FrameResult& result) {
+void NativeGame::State::finishNavigationTransition(FrameResult& result) {
     if (transitionStep_ == TransitionStep::None) {
         return;
     }
@@ -230,7 +230,7 @@ void NativeGame::finishNavigationTransition(FrameResult& result) {
     }
 }
 
-void NativeGame::beginRace() {
+void NativeGame::State::beginRace() {
     ChipRamImage& img = image();
     if (saveStore_) {
         flushSaves(false);
@@ -300,7 +300,7 @@ void NativeGame::beginRace() {
     quitLatch_ = 0;
 }
 
-void NativeGame::leaveRace() {
+void NativeGame::State::leaveRace() {
     const bool finished = liveSession_.scene() != nullptr &&
                           liveSession_.scene()->state.outerAction == kOuterFinished;
     transitionCanvas_ =
@@ -311,14 +311,14 @@ void NativeGame::leaveRace() {
     resetNavigationInput(FrameInput{});
 }
 
-void NativeGame::prepareTrackPreview() {
+void NativeGame::State::prepareTrackPreview() {
     const bool competition = menuController_ && menuController_->competition();
     const bool reuse = saveStore_ != nullptr || responsive() || preRaceMultiplayerCheckpointArmed_;
     trackPreview_.prepare(image(), competition, reuse,
                           image().readByte(menu_address::kPreviewViewIndex));
 }
 
-void NativeGame::applyGameStartChoice(const runtime::NativeMenuImage& page) {
+void NativeGame::State::applyGameStartChoice(const runtime::NativeMenuImage& page) {
     ChipRamImage& img = image();
     trackPreview_.reset();
     if (img.readByte(input_address::kRawKeyMatrix + keyboard_address::kF1Key) != 0) {

@@ -14,6 +14,7 @@
 #include "fixtures/synthetic_game_data.h"
 #include "game_session/native_game.h"
 #include "game_session/native_game_access.h"
+#include "game_session/native_game_state.h"
 #include "picture/menu_pictures.h"
 #include "session/native_menu_input.h"
 
@@ -197,10 +198,10 @@ TEST_F(MenuFrames, AnotherPictureInBetweenAndAnotherPageOfTheSessionAreShown) {
     const PresentationCanvas menu = frameWith(FrameInput{});
     // A restored finish shows its own picture in the same canvas; once it is confirmed the
     // menu page is shown again, unchanged.
-    game_.careers().pendingFinish = 1;
-    game_.careers().finishCanvas.assign(64'000, 0x203040);
+    game_.state().careers().pendingFinish = 1;
+    game_.state().careers().finishCanvas.assign(64'000, 0x203040);
     EXPECT_EQ(game_.displayCanvas(true, false, kCacheTestView), game_.careers().finishCanvas);
-    game_.careers().pendingFinish = 0;
+    game_.state().careers().pendingFinish = 0;
     EXPECT_EQ(game_.displayCanvas(true, false, kCacheTestView), menu);
 
     // The session's menu controller moves to the Hall of Fame: another page, of the same image.

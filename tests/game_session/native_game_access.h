@@ -6,33 +6,38 @@
 #include <variant>
 
 #include "game_session/native_game.h"
+#include "game_session/native_game_state.h"
 
 namespace tvn {
 
 // The members the session tests set up and look at directly.
 struct NativeGameAccess {
     static const NavigationRepeat& frontEndRepeat(const NativeGame& game) {
-        return game.frontEndRepeat_;
+        return game.state().frontEndRepeat_;
     }
-    static std::string& noticeText(NativeGame& game) { return game.notices_.text; }
-    static double& noticeSeconds(NativeGame& game) { return game.notices_.seconds; }
-    static TransitionStep& transitionStep(NativeGame& game) { return game.transitionStep_; }
-    static PaletteFade& paletteFade(NativeGame& game) { return game.paletteFade_; }
-    static double& transitionSeconds(NativeGame& game) { return game.transitionSeconds_; }
-    static std::uint32_t seenRaceBits(const NativeGame& game) { return game.seenRaceBits_; }
-    static std::uint32_t currentRaceBits(const NativeGame& game) { return game.currentRaceBits_; }
-    static std::uint8_t quitLatch(const NativeGame& game) { return game.quitLatch_; }
+    static std::string& noticeText(NativeGame& game) { return game.state().notices_.text; }
+    static double& noticeSeconds(NativeGame& game) { return game.state().notices_.seconds; }
+    static TransitionStep& transitionStep(NativeGame& game) { return game.state().transitionStep_; }
+    static PaletteFade& paletteFade(NativeGame& game) { return game.state().paletteFade_; }
+    static double& transitionSeconds(NativeGame& game) { return game.state().transitionSeconds_; }
+    static std::uint32_t seenRaceBits(const NativeGame& game) { return game.state().seenRaceBits_; }
+    static std::uint32_t currentRaceBits(const NativeGame& game) {
+        return game.state().currentRaceBits_;
+    }
+    static std::uint8_t quitLatch(const NativeGame& game) { return game.state().quitLatch_; }
     static std::unique_ptr<runtime::HallStore>& hallStore(NativeGame& game) {
-        return game.hallStore_;
+        return game.state().hallStore_;
     }
-    static const FireWait& raceEndFireWait(const NativeGame& game) { return game.raceEndFireWait_; }
+    static const FireWait& raceEndFireWait(const NativeGame& game) {
+        return game.state().raceEndFireWait_;
+    }
     // How many front-end pages the session has drawn from a request, and the request of the page
     // it shows now (none for a page drawn from the session's own objects).
     static std::uint64_t frontEndPageDrawings(const NativeGame& game) {
-        return game.frontEndPages_.drawings();
+        return game.state().frontEndPages_.drawings();
     }
     static std::optional<FrontEndPageRequest> frontEndPageRequest(const NativeGame& game) {
-        const NativeGame::FrontEndPageChoice choice = game.chooseFrontEndPage();
+        const NativeGame::State::FrontEndPageChoice choice = game.state().chooseFrontEndPage();
         if (const auto* request = std::get_if<FrontEndPageRequest>(&choice)) {
             return *request;
         }
@@ -44,8 +49,8 @@ struct NativeGameAccess {
         NativeMenuContinuation continuation;
         continuation.phase = static_cast<std::uint32_t>(phase);
         continuation.competition = competition ? 1 : 0;
-        game.menuController_ =
-            std::make_unique<NativeMenuController>(*game.gameData_.image, continuation);
+        game.state().menuController_ =
+            std::make_unique<NativeMenuController>(*game.state().gameData_.image, continuation);
     }
 };
 

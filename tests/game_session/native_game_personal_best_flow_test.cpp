@@ -84,14 +84,14 @@ protected:
                                root_ / "settings.ini", fileSystem);
         runtime::NativeCheckpoint checkpoint;
         checkpoint.image = std::make_unique<ChipRamImage>(game->image());
-        game->restoreCareerCheckpoint(
-            runtime::encodeCareerCheckpoint(game->pristineImage(), checkpoint));
+        game->state().restoreCareerCheckpoint(
+            runtime::encodeCareerCheckpoint(game->state().pristineImage(), checkpoint));
         const char name[] = "ANN         ";
         for (std::uint32_t k = 0; k < 12; ++k) {
             game->image().writeByte(kPlayerName + k, static_cast<std::uint8_t>(name[k]));
         }
-        game->careers().newCareerPending = true;
-        game->createCareer();
+        game->state().careers().newCareerPending = true;
+        game->state().createCareer();
         return game;
     }
 
@@ -100,8 +100,8 @@ protected:
     static void startPracticeRace(NativeGame& game, bool rankableLine = false) {
         game.image().writeByte(track_address::kTrackId, test::kFlatTrack);
         game.image().writeByte(season_address::kLeague, 0);  // Normal
-        game.prepareTrackPreview();
-        game.beginRace();
+        game.state().prepareTrackPreview();
+        game.state().beginRace();
         NativeGameAccess::setControllerPhase(game, NativeMenuPhase::Race);
         NativeGameAccess::transitionStep(game) = TransitionStep::None;
         if (rankableLine) {
@@ -130,7 +130,7 @@ protected:
         quit.leaveRace = 1;
         game.tick(0.02, quit);
         FrameResult result;
-        game.finishNavigationTransition(result);
+        game.state().finishNavigationTransition(result);
     }
 
     static runtime::PersonalBestKey key(const NativeGame& game) {
@@ -138,10 +138,10 @@ protected:
     }
 
     static fs::path ghostFile(NativeGame& game) {
-        return runtime::ghostPath(*game.saveStore(), key(game));
+        return runtime::ghostPath(*game.state().saveStore(), key(game));
     }
     static fs::path enhancedFile(NativeGame& game) {
-        return runtime::enhancedBestPath(*game.saveStore(), key(game));
+        return runtime::enhancedBestPath(*game.state().saveStore(), key(game));
     }
 
     fixtures::TemporaryFolder root_;
@@ -149,13 +149,13 @@ protected:
 };
 
 bool hasGhost(NativeGame& game) {
-    return game.ghostLibrary().find(game.personalBestKey().value()) != nullptr;
+    return game.state().ghostLibrary().find(game.state().personalBestKey().value()) != nullptr;
 }
 
 TEST_F(PersonalBestFlow, AFirstLapBecomesTheOriginalBestWithItsNoticeAndItsFile) {
     auto game = careerGame(system_);
     startPracticeRace(*game);
-    ASSERT_TRUE(game->personalBestKey().has_value());
+    ASSERT_TRUE(game->state().personalBestKey().has_value());
     EXPECT_TRUE(game->isPersonalBestRaceActive());
     EXPECT_EQ(game->personalBestMenuLabel(), "Career PB");
     EXPECT_EQ(game->personalBestMenuValue(), "Not set");
@@ -166,9 +166,9 @@ TEST_F(PersonalBestFlow, AFirstLapBecomesTheOriginalBestWithItsNoticeAndItsFile)
     ASSERT_TRUE(driveUntil(*game, next, hasGhost)) << "no lap completed";
     const std::uint32_t lap = displayedLapHundredths(game->liveSession().scene()->state.image);
     const std::string time = hundredthsText(lap);
-    EXPECT_EQ(game->ghostLibrary().find(*game->personalBestKey())->hundredths, lap);
+    EXPECT_EQ(game->state().ghostLibrary().find(*game->state().personalBestKey())->hundredths, lap);
     EXPECT_EQ(game->personalBestNoticeText(), "New personal best: " + time);
-    EXPECT_EQ(game->noticeSeconds(), 2.5);
+    EXPECT_EQ(game->state().noticeSeconds(), 2.5);
     EXPECT_FALSE(game->personalBestNoticeIsWarning());
     EXPECT_EQ(game->personalBestMenuValue(), time);
     EXPECT_TRUE(game->hasClearablePersonalBest());
@@ -176,13 +176,15 @@ TEST_F(PersonalBestFlow, AFirstLapBecomesTheOriginalBestWithItsNoticeAndItsFile)
     // The ghost's file lands; the notice runs out with the host's time, not with race ticks.
     ASSERT_TRUE(game->flushSaves(false));
     EXPECT_EQ(game->saveStatusText(), "Saved");
-    const runtime::SavedGameRead read = runtime::loadGhost(
-        *game->saveStore(), key(*game), runtime::ghostTrackIdentity(game->gameData().payload));
+    const runtime::SavedGameRead read =
+        runtime::loadGhost(*game->state().saveStore(), key(*game),
+                           runtime::ghostTrackIdentity(game->state().gameData().payload));
     ASSERT_EQ(read.state, runtime::SavedGameFileState::Valid);
-    EXPECT_EQ(runtime::readGhostLapFor(read.payload, key(*game),
-                                       runtime::ghostTrackIdentity(game->gameData().payload))
-                  .hundredths,
-              lap);
+    EXPECT_EQ(
+        runtime::readGhostLapFor(read.payload, key(*game),
+                                 runtime::ghostTrackIdentity(game->state().gameData().payload))
+            .hundredths,
+        lap);
     game->tick(2.4, FrameInput{});
     EXPECT_EQ(game->personalBestNoticeText(), "New personal best: " + time);
     game->tick(0.2, FrameInput{});
@@ -192,7 +194,7 @@ TEST_F(PersonalBestFlow, AFirstLapBecomesTheOriginalBestWithItsNoticeAndItsFile)
     leaveRace(*game);
     startPracticeRace(*game);
     EXPECT_EQ(game->personalBestNoticeText(), "") << "a valid file gives no notice";
-    EXPECT_LE(game->ghostLibrary().find(*game->personalBestKey())->hundredths, lap);
+    EXPECT_LE(game->state().ghostLibrary().find(*game->state().personalBestKey())->hundredths, lap);
     EXPECT_TRUE(game->hasClearablePersonalBest());
 }
 
@@ -201,30 +203,31 @@ TEST_F(PersonalBestFlow, AFasterLapReplacesASlowerSavedBest) {
     startPracticeRace(*game);
     std::size_t next = 0;
     ASSERT_TRUE(driveUntil(*game, next, hasGhost));
-    runtime::GhostLap slow = *game->ghostLibrary().find(*game->personalBestKey());
+    runtime::GhostLap slow = *game->state().ghostLibrary().find(*game->state().personalBestKey());
     const std::uint32_t lap = slow.hundredths;
     slow.lapTime = {0x09, 0x59, 0x99};
     // The same lap saved as 9:59.99, and forgotten by the session: the next race's first lap
     // beats it.
     ASSERT_TRUE(game->flushSaves(false));
     slow.hundredths = 59'999;
-    runtime::saveGhost(*game->saveStore(), slow);
+    runtime::saveGhost(*game->state().saveStore(), slow);
     ASSERT_TRUE(game->flushSaves(false));
-    game->ghostLibrary().erase(*game->personalBestKey());
+    game->state().ghostLibrary().erase(*game->state().personalBestKey());
     leaveRace(*game);
 
     startPracticeRace(*game);
     EXPECT_EQ(game->personalBestMenuValue(), "9:59.99") << "the saved best is the target";
     next = 0;
     ASSERT_TRUE(driveUntil(*game, next, [](NativeGame& g) {
-        return g.ghostLibrary().find(*g.personalBestKey())->hundredths < 59'999;
+        return g.state().ghostLibrary().find(*g.state().personalBestKey())->hundredths < 59'999;
     }));
-    EXPECT_EQ(game->ghostLibrary().find(*game->personalBestKey())->hundredths, lap)
+    EXPECT_EQ(game->state().ghostLibrary().find(*game->state().personalBestKey())->hundredths, lap)
         << "the same drive, the same first lap";
     EXPECT_EQ(game->personalBestNoticeText(), "New personal best: " + hundredthsText(lap));
     ASSERT_TRUE(game->flushSaves(false));
-    const std::uint64_t track = runtime::ghostTrackIdentity(game->gameData().payload);
-    const runtime::SavedGameRead read = runtime::loadGhost(*game->saveStore(), key(*game), track);
+    const std::uint64_t track = runtime::ghostTrackIdentity(game->state().gameData().payload);
+    const runtime::SavedGameRead read =
+        runtime::loadGhost(*game->state().saveStore(), key(*game), track);
     ASSERT_EQ(read.state, runtime::SavedGameFileState::Valid);
     EXPECT_EQ(runtime::readGhostLapFor(read.payload, key(*game), track).hundredths, lap);
 }
@@ -237,12 +240,12 @@ TEST_F(PersonalBestFlow, AFlatTrackLineOnAStraightRanksAnEnhancedLapOfTheRaceIts
     auto game = careerGame(system_, fixtures::variantGameData(seed));
     game->setTimingCategory(kEnhancedTiming);
     startPracticeRace(*game);
-    runtime::EnhancedBestBook& book = *game->enhancedBestBook();
+    runtime::EnhancedBestBook& book = *game->state().enhancedBestBook();
     std::size_t next = 0;
     ASSERT_TRUE(driveUntil(*game, next, [&](NativeGame& g) {
-        return book.find(*g.personalBestKey()) != nullptr;
+        return book.find(*g.state().personalBestKey()) != nullptr;
     })) << "no lap ranked";
-    const auto best = book.find(*game->personalBestKey());
+    const auto best = book.find(*game->state().personalBestKey());
     EXPECT_TRUE(best->time.valid);
     EXPECT_EQ(best->time.status, 0u);
 }
@@ -254,27 +257,27 @@ TEST_F(PersonalBestFlow, AnEnhancedLapBecomesTheEnhancedBestAndItsOriginalGhostI
     EXPECT_EQ(game->personalBestMenuLabel(), "Enhanced career PB");
     EXPECT_EQ(game->personalBestMenuValue(), "Not set");
 
-    runtime::EnhancedBestBook& book = *game->enhancedBestBook();
+    runtime::EnhancedBestBook& book = *game->state().enhancedBestBook();
     std::size_t next = 0;
     ASSERT_TRUE(driveUntil(*game, next, [&](NativeGame& g) {
-        return book.find(*g.personalBestKey()) != nullptr;
+        return book.find(*g.state().personalBestKey()) != nullptr;
     })) << "no lap ranked";
-    const auto best = book.find(*game->personalBestKey());
+    const auto best = book.find(*game->state().personalBestKey());
     const std::string time = millisecondsText(best->time.total);
     EXPECT_EQ(game->personalBestNoticeText(), "New Enhanced personal best: " + time);
-    EXPECT_EQ(game->noticeSeconds(), 2.5);
+    EXPECT_EQ(game->state().noticeSeconds(), 2.5);
     EXPECT_EQ(game->personalBestMenuValue(), time);
     // The Original best of the same lap was kept and saved as well.
     ASSERT_TRUE(hasGhost(*game));
     ASSERT_TRUE(game->flushSaves(false));
     EXPECT_TRUE(fs::exists(ghostFile(*game)));
     const runtime::SavedGameRead read = runtime::loadEnhancedBest(
-        *game->saveStore(), *game->personalBestKey(), book.compatibility());
+        *game->state().saveStore(), *game->state().personalBestKey(), book.compatibility());
     ASSERT_EQ(read.state, runtime::SavedGameFileState::Valid);
-    EXPECT_EQ(
-        runtime::readEnhancedBestFor(read.payload, *game->personalBestKey(), book.compatibility())
-            .time.total,
-        best->time.total);
+    EXPECT_EQ(runtime::readEnhancedBestFor(read.payload, *game->state().personalBestKey(),
+                                           book.compatibility())
+                  .time.total,
+              best->time.total);
 
     // Clearing in Enhanced timing clears the Enhanced best only.
     ASSERT_TRUE(game->clearPersonalBest());
@@ -292,7 +295,7 @@ TEST_F(PersonalBestFlow, AnOriginalBestInEnhancedTimingIsSavedWithoutANotice) {
     std::size_t next = 0;
     ASSERT_TRUE(driveUntil(*game, next, hasGhost));
     EXPECT_EQ(game->personalBestNoticeText(), "");
-    EXPECT_EQ(game->enhancedBestBook()->find(*game->personalBestKey()), nullptr);
+    EXPECT_EQ(game->state().enhancedBestBook()->find(*game->state().personalBestKey()), nullptr);
     ASSERT_TRUE(game->flushSaves(false));
     EXPECT_TRUE(fs::exists(ghostFile(*game)));
     EXPECT_FALSE(fs::exists(enhancedFile(*game)));
@@ -313,8 +316,8 @@ TEST_F(PersonalBestFlow, ClearingTheBestFromTheGameMenuDeletesItsFilesOrSaysItCo
     // saved, as a warning.
     faults.failCall(FileCall::RemoveFile, faults.calls(FileCall::RemoveFile) + 1, kAccessDenied);
     EXPECT_FALSE(game->clearPersonalBest());
-    EXPECT_EQ(game->noticeText(), "Could not clear the ghost. Please try again.");
-    EXPECT_EQ(game->noticeSeconds(), 5.0);
+    EXPECT_EQ(game->state().noticeText(), "Could not clear the ghost. Please try again.");
+    EXPECT_EQ(game->state().noticeSeconds(), 5.0);
     EXPECT_EQ(game->personalBestNoticeText(),
               "Could not clear the ghost. Please try again. (ghost not saved)");
     EXPECT_TRUE(game->personalBestNoticeIsWarning());
@@ -323,7 +326,7 @@ TEST_F(PersonalBestFlow, ClearingTheBestFromTheGameMenuDeletesItsFilesOrSaysItCo
 
     EXPECT_TRUE(game->clearPersonalBest());
     EXPECT_EQ(game->personalBestNoticeText(), "Career PB and ghost cleared.");
-    EXPECT_EQ(game->noticeSeconds(), 2.5);
+    EXPECT_EQ(game->state().noticeSeconds(), 2.5);
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(hasGhost(*game));
     EXPECT_EQ(game->personalBestMenuValue(), "Not set");
@@ -345,8 +348,8 @@ TEST_F(PersonalBestFlow, AGhostThatCouldNotBeWrittenIsKeptAndTheLineSaysSo) {
                     kAccessDenied);
     std::size_t next = 0;
     ASSERT_TRUE(driveUntil(*game, next, hasGhost));
-    const std::string time =
-        hundredthsText(game->ghostLibrary().find(*game->personalBestKey())->hundredths);
+    const std::string time = hundredthsText(
+        game->state().ghostLibrary().find(*game->state().personalBestKey())->hundredths);
     EXPECT_FALSE(game->flushSaves(false));
     EXPECT_EQ(game->saveStatusText(), "NOT SAVED");
     EXPECT_EQ(game->personalBestNoticeText(), "New personal best: " + time + " (ghost not saved)");
@@ -375,20 +378,20 @@ TEST_F(PersonalBestFlow, ABestSavedByANewerVersionIsKeptForTheSessionOnlyAndNeve
         newer.at(24 + k) = static_cast<std::uint8_t>(hash >> (8 * k));
     }
     fixtures::writeFileBytes(file, newer);
-    game->ghostLibrary().erase(*game->personalBestKey());
+    game->state().ghostLibrary().erase(*game->state().personalBestKey());
     leaveRace(*game);
 
     startPracticeRace(*game);
     EXPECT_EQ(game->personalBestNoticeText(),
               "Saved ghost unavailable. Clear it in the Practice game menu.");
-    EXPECT_EQ(game->noticeSeconds(), 5.0);
+    EXPECT_EQ(game->state().noticeSeconds(), 5.0);
     EXPECT_TRUE(game->personalBestNoticeIsWarning());
     EXPECT_TRUE(game->hasClearablePersonalBest()) << "the unreadable file can be cleared";
 
     next = 0;
     ASSERT_TRUE(driveUntil(*game, next, hasGhost));
-    const std::string time =
-        hundredthsText(game->ghostLibrary().find(*game->personalBestKey())->hundredths);
+    const std::string time = hundredthsText(
+        game->state().ghostLibrary().find(*game->state().personalBestKey())->hundredths);
     EXPECT_EQ(game->personalBestNoticeText(),
               "New personal best: " + time + ". Kept for this session only.");
     EXPECT_TRUE(game->personalBestNoticeIsWarning());
@@ -413,14 +416,15 @@ TEST_F(PersonalBestFlow, AFullHallQueueDropsTheLapsSubmissionWithANoticeAndTheRa
     // A Hall store with room for nothing: every lap that would rank is refused as over the bound.
     NativeGameAccess::hallStore(*game) = std::make_unique<runtime::HallStore>(
         root_ / "small-hall",
-        runtime::HallCompatibility{runtime::ghostTrackIdentity(game->gameData().payload), 1}, 1,
-        system_);
+        runtime::HallCompatibility{runtime::ghostTrackIdentity(game->state().gameData().payload),
+                                   1},
+        1, system_);
     startPracticeRace(*game);
     std::size_t next = 0;
     ASSERT_TRUE(driveUntil(*game, next, [](NativeGame& g) {
-        return g.noticeText() == "Hall of Fame queue full. This time was not submitted.";
+        return g.state().noticeText() == "Hall of Fame queue full. This time was not submitted.";
     })) << "no lap was submitted";
-    EXPECT_EQ(game->noticeSeconds(), 5.0);
+    EXPECT_EQ(game->state().noticeSeconds(), 5.0);
     EXPECT_FALSE(game->isRaceStopped());
     // The race runs on to its finish.
     EXPECT_FALSE(driveUntil(*game, next, [](NativeGame&) { return false; }));

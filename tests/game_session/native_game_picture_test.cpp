@@ -9,6 +9,7 @@
 #include "fixtures/png_golden.h"
 #include "fixtures/synthetic_game_data.h"
 #include "game_session/native_game.h"
+#include "game_session/native_game_state.h"
 #include "picture/menu_pictures.h"
 
 namespace tvn {
@@ -64,15 +65,15 @@ TEST(NativeGamePicture, TheFirstPageFadesInFromBlack) {
     ASSERT_EQ(game->transitionStep(), TransitionStep::None) << "seven steps of two fields each";
     // The fade ends on the page's own colours: the last faded picture is the page itself.
     std::vector<std::uint32_t> page;
-    convertMenuImageToColours(game->composeFrontEndPage(), page);
+    convertMenuImageToColours(game->state().composeFrontEndPage(), page);
     EXPECT_EQ(game->displayCanvas(true, false, kOriginalView), page);
 }
 
 TEST(NativeGamePicture, ARestoredFinishShowsItsFrozenPictureAndTheEnhancedClock) {
     auto game = newGame(StartMode::Menus);
     runFor(*game, 1.0);
-    game->careers().pendingFinish = 1;
-    game->careers().finishCanvas.assign(64'000, 0x203040);
+    game->state().careers().pendingFinish = 1;
+    game->state().careers().finishCanvas.assign(64'000, 0x203040);
     const PresentationCanvas original = game->displayCanvas(true, false, kOriginalView);
     EXPECT_EQ(original, game->careers().finishCanvas) << "Original timing: the picture as saved";
 

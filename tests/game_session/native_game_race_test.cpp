@@ -49,13 +49,13 @@ TEST(NativeGameRaceTest, AtMostEightTicksRunInOneFrameAndTheRemainderIsCarried) 
     auto game = test::sessionInRace(test::kFlatTrack);
     EXPECT_TRUE(game->tick(0.0, frame(0)).events.empty());
     EXPECT_TRUE(game->tick(0.05, frame(0)).events.empty());
-    EXPECT_NEAR(game->liveAccumulator(), 0.05, 1e-12);
+    EXPECT_NEAR(game->state().liveAccumulator(), 0.05, 1e-12);
     // 1 s counts as 0.96 s: with the carried 0.05 s that is 8 ticks and 0.05 s left over.
     EXPECT_EQ(game->tick(1.0, frame(0)).events.size(), 8u);
-    EXPECT_NEAR(game->liveAccumulator(), 0.05, 1e-12);
+    EXPECT_NEAR(game->state().liveAccumulator(), 0.05, 1e-12);
     EXPECT_EQ(game->liveSession().tickCount(), 8u);
     EXPECT_EQ(game->tick(0.19, frame(0)).events.size(), 2u);
-    EXPECT_NEAR(game->liveAccumulator(), 0.0, 1e-12);
+    EXPECT_NEAR(game->state().liveAccumulator(), 0.0, 1e-12);
 }
 
 TEST(NativeGameRaceTest, ElapsedTimeMustBeFiniteAndNotNegative) {
@@ -65,10 +65,11 @@ TEST(NativeGameRaceTest, ElapsedTimeMustBeFiniteAndNotNegative) {
                              std::numeric_limits<double>::infinity(), -0.001}) {
         EXPECT_EQ(fixtures::invalidArgumentOf([&] { game->tick(bad, frame(kLeft)); }),
                   "Invalid native game elapsed time");
-        EXPECT_EQ(fixtures::invalidArgumentOf([&] { game->stepNativeFrontEnd(bad, frame(kLeft)); }),
+        EXPECT_EQ(fixtures::invalidArgumentOf(
+                      [&] { game->state().stepNativeFrontEnd(bad, frame(kLeft)); }),
                   "Invalid native game elapsed time");
     }
-    EXPECT_NEAR(game->liveAccumulator(), 0.05, 1e-12);
+    EXPECT_NEAR(game->state().liveAccumulator(), 0.05, 1e-12);
     EXPECT_EQ(NativeGameAccess::seenRaceBits(*game), 0u);
 }
 
@@ -113,9 +114,9 @@ TEST(NativeGameRaceTest, LeaveRaceRequestQuitsAndFadesOutWithoutTheMessageBox) {
     EXPECT_EQ(game->liveSession().scene()->state.outerAction, kOuterQuit);
     EXPECT_EQ(game->liveSession().tickCount(), 3u);
     EXPECT_EQ(game->transitionStep(), TransitionStep::RaceEndFadeOut);
-    EXPECT_EQ(game->liveAccumulator(), 0.0);
+    EXPECT_EQ(game->state().liveAccumulator(), 0.0);
     // A quit race fades out without its message box: the picture is the race's own.
-    EXPECT_EQ(game->transitionCanvas(), game->liveSession().renderPaletteCanvas(false, 0));
+    EXPECT_EQ(game->state().transitionCanvas(), game->liveSession().renderPaletteCanvas(false, 0));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "game_session/native_game.h"
+#include "game_session/native_game_state.h"
 
 #include <algorithm>
 #include <utility>
@@ -26,14 +27,14 @@ TEST(NativeGameTest, StartsWithTheOpeningFadingInFromBlack) {
     EXPECT_TRUE(game->isOpeningActive());
     EXPECT_EQ(game->menuController(), nullptr);
     EXPECT_EQ(game->transitionStep(), TransitionStep::OpeningFadeIn);
-    EXPECT_EQ(game->transitionCanvas().size(), 64'000u);
+    EXPECT_EQ(game->state().transitionCanvas().size(), 64'000u);
     // A fade from all black towards the menu palette, one step taken.
-    const PaletteFade& fade = game->paletteFade();
+    const PaletteFade& fade = game->state().paletteFade();
     EXPECT_TRUE(fade.active());
     EXPECT_EQ(fade.target, readImagePalette(game->image(), menu_address::kPalette));
     EXPECT_NE(fade.displayed, fade.target);
     EXPECT_FALSE(game->isRaceStopped());
-    EXPECT_EQ(game->navigationMode(), NavigationMode::Original);
+    EXPECT_EQ(game->state().navigationMode(), NavigationMode::Original);
     EXPECT_EQ(game->effectiveTimingCategory(), TimingCategory::Original);
 }
 
@@ -46,13 +47,13 @@ TEST(NativeGameTest, StartModeOneStartsAtTheMainMenu) {
     EXPECT_EQ(game->transitionStep(), TransitionStep::OpeningFadeIn);
     // The first page differs from the opening's by the division title.
     const auto opening = newGame(StartMode::Opening);
-    EXPECT_NE(game->transitionCanvas(), opening->transitionCanvas());
+    EXPECT_NE(game->state().transitionCanvas(), opening->state().transitionCanvas());
 }
 
 TEST(NativeGameTest, PristineImageIsTheImageAsTheFirstFrameSeesIt) {
     const auto game = newGame(StartMode::Opening);
-    EXPECT_TRUE(game->pristineImage() == game->image());
-    EXPECT_NE(&game->pristineImage(), &game->image());
+    EXPECT_TRUE(game->state().pristineImage() == game->image());
+    EXPECT_NE(&game->state().pristineImage(), &game->image());
 }
 
 TEST(NativeGameTest, ConstructionRefusals) {
@@ -68,23 +69,23 @@ TEST(NativeGameTest, ConstructionRefusals) {
 
 TEST(NativeGameTest, OverlayPageAndPendingFinishDecideThePhaseFirst) {
     auto game = newGame(StartMode::Menus);
-    game->careers().pendingFinish = 1;
+    game->state().careers().pendingFinish = 1;
     EXPECT_EQ(game->frontEndPhase(), NativeMenuPhase::Race);
     EXPECT_TRUE(game->isRaceStopped());
-    game->careers().page = 1;
+    game->state().careers().page = 1;
     EXPECT_EQ(game->frontEndPhase(), NativeMenuPhase::Unused);
     EXPECT_FALSE(game->isRaceStopped());
-    game->careers().page = 0;
-    game->multiplayer().page = MultiplayerOverlayPage::GameMenu;
+    game->state().careers().page = 0;
+    game->state().multiplayer().page = MultiplayerOverlayPage::GameMenu;
     EXPECT_EQ(game->frontEndPhase(), NativeMenuPhase::Unused);
     EXPECT_FALSE(game->isMenuInputActive());
-    game->multiplayer().page = MultiplayerOverlayPage::NameEntry;  // it takes typed text
+    game->state().multiplayer().page = MultiplayerOverlayPage::NameEntry;  // it takes typed text
     EXPECT_TRUE(game->isMenuInputActive());
 }
 
 TEST(NativeGameTest, OpeningIsNotActiveBehindAnOverlayPage) {
     auto game = newGame(StartMode::Opening);
-    game->careers().page = 1;
+    game->state().careers().page = 1;
     EXPECT_FALSE(game->isOpeningActive());
     EXPECT_EQ(game->frontEndPhase(), NativeMenuPhase::Unused);
 }
@@ -95,7 +96,7 @@ TEST(NativeGameTest, InvalidTimingCategoryChangesNothing) {
     EXPECT_EQ(fixtures::invalidArgumentOf(
                   [&] { game->setTimingCategory(static_cast<TimingCategory>(2)); }),
               "Invalid timing category");
-    EXPECT_EQ(game->timingSetting(), TimingCategory::Enhanced);
+    EXPECT_EQ(game->state().timingSetting(), TimingCategory::Enhanced);
     EXPECT_EQ(game->liveSession().timingCategory(), 1u);
 }
 
@@ -104,21 +105,21 @@ TEST(NativeGameTest, TimingChangeClearsTheNoticeOnlyWhenTheEffectiveCategoryChan
     NativeGameAccess::noticeText(*game) = "New personal best: 1:05.07";
     NativeGameAccess::noticeSeconds(*game) = 2.5;
     // A Hall challenge against an Original rival pins the Original timing.
-    game->hallChallenge().emplace();
+    game->state().hallChallenge().emplace();
     game->setTimingCategory(TimingCategory::Enhanced);
-    EXPECT_EQ(game->timingSetting(), TimingCategory::Enhanced);
+    EXPECT_EQ(game->state().timingSetting(), TimingCategory::Enhanced);
     EXPECT_EQ(game->effectiveTimingCategory(), TimingCategory::Original);
-    EXPECT_EQ(game->noticeText(), "New personal best: 1:05.07");
-    game->hallChallenge().reset();
+    EXPECT_EQ(game->state().noticeText(), "New personal best: 1:05.07");
+    game->state().hallChallenge().reset();
     EXPECT_EQ(game->effectiveTimingCategory(), TimingCategory::Enhanced);
     game->setTimingCategory(TimingCategory::Original);
-    EXPECT_EQ(game->noticeText(), "");
-    EXPECT_EQ(game->noticeSeconds(), 0.0);
+    EXPECT_EQ(game->state().noticeText(), "");
+    EXPECT_EQ(game->state().noticeSeconds(), 0.0);
 }
 
 TEST(NativeGameTest, HallChallengeWithEnhancedRivalGivesEnhancedTiming) {
     auto game = newGame(StartMode::Menus);
-    game->hallChallenge().emplace().enhanced.emplace();
+    game->state().hallChallenge().emplace().enhanced.emplace();
     EXPECT_EQ(game->effectiveTimingCategory(), TimingCategory::Enhanced);
 }
 

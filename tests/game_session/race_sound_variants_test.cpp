@@ -13,6 +13,7 @@
 #include "fixtures/payload_variants.h"
 #include "fixtures/scripted_game.h"
 #include "game_session/native_game.h"
+#include "game_session/native_game_state.h"
 #include "race/player/control_mask.h"
 #include "session/native_menu_input.h"
 

@@ -13,8 +13,8 @@ std::unique_ptr<NativeGame> sessionInRace(std::uint8_t track, std::wstring recor
     NativeGameAccess::paletteFade(*game).setPalette(OriginalPalette{});
     game->image().writeByte(track_address::kTrackId, track);
     game->image().writeByte(season_address::kLeague, 0);
-    game->prepareTrackPreview();
-    game->beginRace();
+    game->state().prepareTrackPreview();
+    game->state().beginRace();
     NativeGameAccess::setControllerPhase(*game, NativeMenuPhase::Race);
     NativeGameAccess::transitionStep(*game) = TransitionStep::None;
     return game;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game_session/native_game.h"
+#include "game_session/native_game_state.h"
 
 namespace tvn::test {
 

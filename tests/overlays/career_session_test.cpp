@@ -16,6 +16,7 @@
 #include "fixtures/thrown_message.h"
 #include "game_files/career_checkpoint.h"
 #include "game_session/native_game.h"
+#include "game_session/native_game_state.h"
 #include "overlays/career_overlay_page.h"
 #include "records/ghost/ghost_track_identity.h"
 #include "records/hall/hall_index_file.h"
@@ -94,8 +95,8 @@ protected:
     static void finishOpening(NativeGame& game, const char (&name)[13]) {
         runtime::NativeCheckpoint checkpoint;
         checkpoint.image = std::make_unique<ChipRamImage>(game.image());
-        game.restoreCareerCheckpoint(
-            runtime::encodeCareerCheckpoint(game.pristineImage(), checkpoint));
+        game.state().restoreCareerCheckpoint(
+            runtime::encodeCareerCheckpoint(game.state().pristineImage(), checkpoint));
         for (std::uint32_t k = 0; k < 12; ++k) {
             game.image().writeByte(kPlayerName + k, static_cast<std::uint8_t>(name[k]));
         }
@@ -105,8 +106,8 @@ protected:
         const char (&name)[13], platform::FileSystem& fileSystem = platform::systemFileSystem()) {
         auto game = careersGame(fileSystem);
         finishOpening(*game, name);
-        game->careers().newCareerPending = true;
-        game->createCareer();
+        game->state().careers().newCareerPending = true;
+        game->state().createCareer();
         return game;
     }
 
@@ -123,9 +124,9 @@ TEST_F(CareerSession, CareersModeStartsOnlyAtTheModeChooser) {
                   [&] { menus.enterCareersMode(root_.path(), root_.path(), root_.path(), {}); }),
               "Careers must start at the mode chooser");
     auto game = careersGame();
-    EXPECT_NE(game->saveStore(), nullptr);
-    EXPECT_NE(game->hallStore(), nullptr);
-    EXPECT_NE(game->enhancedHallStore(), nullptr);
+    EXPECT_NE(game->state().saveStore(), nullptr);
+    EXPECT_NE(game->state().hallStore(), nullptr);
+    EXPECT_NE(game->state().enhancedHallStore(), nullptr);
     EXPECT_EQ(fixtures::thrownMessage<std::logic_error>(
                   [&] { game->enterCareersMode(root_.path(), root_.path(), root_.path(), {}); }),
               "Careers must start at the mode chooser")
@@ -136,9 +137,9 @@ TEST_F(CareerSession, WithoutStoresQuitIsAtOnceAndNothingFails) {
     NativeGame game(fixtures::syntheticGameData(), L"", StartMode::Opening, "");
     EXPECT_TRUE(game.requestQuit());
     EXPECT_TRUE(game.flushSaves(true));
-    EXPECT_EQ(game.saveFailureTitle(), "");
+    EXPECT_EQ(game.state().saveFailureTitle(), "");
     FrameResult result;
-    EXPECT_FALSE(game.handleCareerOverlayInput(0.0, press(kMenuFire), result));
+    EXPECT_FALSE(game.state().handleCareerOverlayInput(0.0, press(kMenuFire), result));
 }
 
 TEST_F(CareerSession, ANewCareerIsSavedOpenedRememberedAndListedInTheNextRun) {
@@ -158,17 +159,17 @@ TEST_F(CareerSession, ANewCareerIsSavedOpenedRememberedAndListedInTheNextRun) {
         EXPECT_EQ(game->careers().quitRequest, 1);
     }
     auto game = careersGame();
-    game->setCareerPage(kCareerPageChooser);
+    game->state().setCareerPage(kCareerPageChooser);
     const runtime::CareerChooser& chooser = game->careers().chooser;
     ASSERT_EQ(chooser.careers.size(), 1u);
     EXPECT_EQ(chooser.careers[0].name, "ANN");
     EXPECT_EQ(chooser.continueName, "ANN");
     EXPECT_EQ(chooser.items.size(), 3u) << "Continue, New Career, Browse Careers";
-    EXPECT_EQ(game->buildCareerOverlayPage().pixels.size(), 64'000u);
+    EXPECT_EQ(game->state().buildCareerOverlayPage().pixels.size(), 64'000u);
 
     // "Continue" opens it at its main menu and closes the overlay.
     FrameResult result;
-    EXPECT_TRUE(game->handleCareerOverlayInput(0.02, press(kMenuFire), result));
+    EXPECT_TRUE(game->state().handleCareerOverlayInput(0.02, press(kMenuFire), result));
     EXPECT_EQ(game->careers().page, kCareerPageClosed);
     EXPECT_TRUE(game->careers().careerOpen);
     EXPECT_EQ(game->careers().openCareer.name, "ANN");
@@ -182,7 +183,7 @@ TEST_F(CareerSession, AReopenedCareerHoldsTheImageItWasSavedWith) {
     {
         auto game = gameWithCareer("BO          ");
         game->image().writeByte(kDivision, 2);
-        game->saveCareerCheckpoint(false);
+        game->state().saveCareerCheckpoint(false);
         ASSERT_TRUE(game->flushSaves(false));
         saved = game->image();
         folder = game->careers().openCareer.folderNameUtf8();
@@ -190,7 +191,7 @@ TEST_F(CareerSession, AReopenedCareerHoldsTheImageItWasSavedWith) {
     }
     auto game = careersGame();
     EXPECT_EQ(game->careers().lastUsedFolder, folder);
-    ASSERT_TRUE(game->openCareer(folder));
+    ASSERT_TRUE(game->state().openCareer(folder));
     // Opening always lands on the career's main menu (three rows) over the saved image.
     ChipRamImage expected = saved;
     NativeMenuController mainMenu(expected);
@@ -206,7 +207,7 @@ TEST_F(CareerSession, ADamagedCareerFileOpensFromItsBackupWithTheNotice) {
     {
         auto game = gameWithCareer("CY          ");
         game->image().writeByte(kDivision, 1);
-        game->saveCareerCheckpoint(false);  // a second generation: the first is now ".bak1"
+        game->state().saveCareerCheckpoint(false);  // a second generation: the first is now ".bak1"
         ASSERT_TRUE(game->flushSaves(false));
         folder = game->careers().openCareer.folderNameUtf8();
         file = careerFile(*game);
@@ -217,13 +218,13 @@ TEST_F(CareerSession, ADamagedCareerFileOpensFromItsBackupWithTheNotice) {
     fixtures::writeFileBytes(file, bytes);
 
     auto game = careersGame();
-    ASSERT_TRUE(game->openCareer(folder));
+    ASSERT_TRUE(game->state().openCareer(folder));
     EXPECT_EQ(game->careers().page, kCareerPageNotice);
     EXPECT_EQ(game->careers().noticeText, "Career recovery copy restored");
     EXPECT_EQ(game->careers().noticeReturnPage, kCareerPageClosed);
     EXPECT_TRUE(game->careers().careerOpen);
     FrameResult result;
-    EXPECT_TRUE(game->handleCareerOverlayInput(0.02, press(kMenuFire), result));
+    EXPECT_TRUE(game->state().handleCareerOverlayInput(0.02, press(kMenuFire), result));
     EXPECT_EQ(game->careers().page, kCareerPageClosed) << "OK closes the notice";
 }
 
@@ -240,18 +241,18 @@ TEST_F(CareerSession, AHallIndexRestoredFromItsBackupRaisesTheNotice) {
                              runtime::writeHallIndex(table, 2));
 
     auto game = gameWithCareer("HAL         ");
-    ASSERT_TRUE(game->hallStore()->waitUntilIdle());
+    ASSERT_TRUE(game->state().hallStore()->waitUntilIdle());
     EXPECT_EQ(game->careers().page, kCareerPageClosed);
     game->tick(1.0 / 60.0, FrameInput{});
     EXPECT_EQ(game->careers().page, kCareerPageNotice);
     EXPECT_EQ(game->careers().noticeText, "Hall recovery copy restored");
     EXPECT_EQ(game->careers().noticeReturnPage, kCareerPageClosed);
     FrameResult result;
-    EXPECT_TRUE(game->handleCareerOverlayInput(0.02, press(kMenuFire), result));
+    EXPECT_TRUE(game->state().handleCareerOverlayInput(0.02, press(kMenuFire), result));
     EXPECT_EQ(game->careers().page, kCareerPageClosed) << "OK closes the notice";
     game->tick(1.0 / 60.0, FrameInput{});
     EXPECT_EQ(game->careers().page, kCareerPageClosed) << "once";
-    EXPECT_FALSE(game->hasSaveFailures());
+    EXPECT_FALSE(game->state().hasSaveFailures());
 }
 
 TEST_F(CareerSession, ACareerDamagedInEveryGenerationIsRefusedAndLeftAsItIs) {
@@ -259,7 +260,7 @@ TEST_F(CareerSession, ACareerDamagedInEveryGenerationIsRefusedAndLeftAsItIs) {
     fs::path file;
     {
         auto game = gameWithCareer("DEE         ");
-        game->saveCareerCheckpoint(false);
+        game->state().saveCareerCheckpoint(false);
         ASSERT_TRUE(game->flushSaves(false));
         folder = game->careers().openCareer.folderNameUtf8();
         file = careerFile(*game);
@@ -278,9 +279,9 @@ TEST_F(CareerSession, ACareerDamagedInEveryGenerationIsRefusedAndLeftAsItIs) {
     }
 
     auto game = careersGame();
-    game->setCareerPage(kCareerPageChooser);
+    game->state().setCareerPage(kCareerPageChooser);
     EXPECT_EQ(game->careers().chooser.continueName, "") << "a damaged career is not continued";
-    EXPECT_FALSE(game->openCareer(folder));
+    EXPECT_FALSE(game->state().openCareer(folder));
     EXPECT_EQ(game->careers().page, kCareerPageNotice);
     EXPECT_EQ(game->careers().noticeText, "Career is unavailable");
     EXPECT_EQ(game->careers().noticeReturnPage, kCareerPageChooser);
@@ -297,19 +298,19 @@ TEST_F(CareerSession, AFailedSaveShowsTheFailurePageAndRetryWritesItOnceTheFault
     ASSERT_TRUE(game->flushSaves(false));
     fileSystem.failCall(FileCall::WriteNewFile, fileSystem.calls(FileCall::WriteNewFile) + 1, 5);
     game->image().writeByte(kDivision, 3);
-    game->saveCareerCheckpoint(false);
+    game->state().saveCareerCheckpoint(false);
     EXPECT_FALSE(game->flushSaves(false));
     EXPECT_EQ(game->saveStatusText(), "NOT SAVED");
 
-    game->raiseSaveFailurePage();  // a quiet moment at the main menu
+    game->state().raiseSaveFailurePage();  // a quiet moment at the main menu
     EXPECT_EQ(game->careers().page, kCareerPageSaveFailure);
     EXPECT_EQ(game->careers().noticeReturnPage, kCareerPageClosed);
-    EXPECT_EQ(game->saveFailureTitle(), game->saveStore()->failureSummary());
+    EXPECT_EQ(game->state().saveFailureTitle(), game->state().saveStore()->failureSummary());
 
     FrameResult result;
-    ASSERT_TRUE(game->handleCareerOverlayInput(0.02, press(kMenuFire), result));  // Retry
+    ASSERT_TRUE(game->state().handleCareerOverlayInput(0.02, press(kMenuFire), result));  // Retry
     EXPECT_EQ(game->careers().page, kCareerPageClosed) << "the retried write landed";
-    EXPECT_FALSE(game->hasSaveFailures());
+    EXPECT_FALSE(game->state().hasSaveFailures());
     EXPECT_EQ(game->saveStatusText(), "Saved");
 }
 
@@ -323,7 +324,8 @@ TEST_F(CareerSession, ASaveFailureLearnedWhileAFrameRunsRaisesItsPageOnTheNextFr
     // The refusal of an earlier frame's save (the settings file's, whose failure the career's
     // own write cannot clear) reaches the store while the frame runs.
     fileSystem.atLook(careerFile(*game).parent_path().filename(), [&] {
-        game->saveStore()->recordFailure(game->saveStore()->settingsPath(), "Disk full");
+        game->state().saveStore()->recordFailure(game->state().saveStore()->settingsPath(),
+                                                 "Disk full");
     });
 
     // The second row of the main menu, then fire: the frame that goes on to its page saves the
@@ -340,7 +342,7 @@ TEST_F(CareerSession, ASaveFailureLearnedWhileAFrameRunsRaisesItsPageOnTheNextFr
     }
     ASSERT_NE(game->frontEndPhase(), mainMenu);
     ASSERT_EQ(game->transitionStep(), TransitionStep::None);
-    EXPECT_TRUE(game->hasSaveFailures());
+    EXPECT_TRUE(game->state().hasSaveFailures());
     EXPECT_EQ(game->careers().page, kCareerPageClosed)
         << "the failure came while the frame ran: its page waits for the next";
 
@@ -366,22 +368,23 @@ TEST_F(CareerSession, QuittingWithAnUnsavedCareerAsksAndLeaveUnsavedLetsTheWindo
     // Cancel goes back to the page that showed before (none).
     FrameResult result;
     FrameInput down = press(kMenuDown);
-    ASSERT_TRUE(game->handleCareerOverlayInput(0.02, down, result));
-    ASSERT_TRUE(game->handleCareerOverlayInput(0.02, FrameInput{}, result));
-    ASSERT_TRUE(game->handleCareerOverlayInput(0.02, down, result));
+    ASSERT_TRUE(game->state().handleCareerOverlayInput(0.02, down, result));
+    ASSERT_TRUE(game->state().handleCareerOverlayInput(0.02, FrameInput{}, result));
+    ASSERT_TRUE(game->state().handleCareerOverlayInput(0.02, down, result));
     EXPECT_EQ(game->careers().selectedItem, 2u);
-    ASSERT_TRUE(game->handleCareerOverlayInput(0.02, press(kMenuFire), result));
+    ASSERT_TRUE(game->state().handleCareerOverlayInput(0.02, press(kMenuFire), result));
     EXPECT_EQ(game->careers().page, kCareerPageClosed);
     EXPECT_EQ(game->careers().pendingAction, 0u);
 
     EXPECT_FALSE(game->requestQuit());
     ASSERT_EQ(game->careers().page, kCareerPageLeaveConfirmation);
-    ASSERT_TRUE(game->handleCareerOverlayInput(0.02, FrameInput{}, result));
-    ASSERT_TRUE(game->handleCareerOverlayInput(0.02, down, result));
+    ASSERT_TRUE(game->state().handleCareerOverlayInput(0.02, FrameInput{}, result));
+    ASSERT_TRUE(game->state().handleCareerOverlayInput(0.02, down, result));
     EXPECT_EQ(game->careers().selectedItem, 1u);
-    ASSERT_TRUE(game->handleCareerOverlayInput(0.02, press(kMenuFire), result));  // Leave unsaved
+    ASSERT_TRUE(
+        game->state().handleCareerOverlayInput(0.02, press(kMenuFire), result));  // Leave unsaved
     EXPECT_EQ(game->careers().quitRequest, 1) << "the window may close";
-    EXPECT_FALSE(game->saveStore()->hasFailures());
+    EXPECT_FALSE(game->state().saveStore()->hasFailures());
 }
 
 TEST_F(CareerSession, AFailedFirstSaveKeepsTheCareerPendingUntilRetryLandsIt) {
@@ -389,24 +392,24 @@ TEST_F(CareerSession, AFailedFirstSaveKeepsTheCareerPendingUntilRetryLandsIt) {
     auto game = careersGame(fileSystem);
     ASSERT_TRUE(game->flushSaves(false));
     finishOpening(*game, "GUS         ");
-    game->careers().newCareerPending = true;
+    game->state().careers().newCareerPending = true;
     fileSystem.failCall(FileCall::WriteNewFile, fileSystem.calls(FileCall::WriteNewFile) + 1, 5);
-    game->createCareer();
+    game->state().createCareer();
     EXPECT_EQ(game->careers().page, runtime::kCareerPageCreationFailed);
     EXPECT_TRUE(game->careers().newCareer.has_value());
-    EXPECT_TRUE(game->careers().newCareerPending);
+    EXPECT_TRUE(game->state().careers().newCareerPending);
     EXPECT_FALSE(game->careers().careerOpen);
-    game->raiseSaveFailurePage();
+    game->state().raiseSaveFailurePage();
     EXPECT_EQ(game->careers().page, runtime::kCareerPageCreationFailed)
         << "no failure page over a career being created";
 
     FrameResult result;
-    ASSERT_TRUE(game->handleCareerOverlayInput(0.02, press(kMenuFire), result));  // Retry
+    ASSERT_TRUE(game->state().handleCareerOverlayInput(0.02, press(kMenuFire), result));  // Retry
     EXPECT_EQ(game->careers().page, kCareerPageClosed);
     EXPECT_TRUE(game->careers().careerOpen);
     EXPECT_EQ(game->careers().openCareer.name, "GUS");
-    EXPECT_FALSE(game->careers().newCareerPending);
-    EXPECT_EQ(game->saveStore()->lastCareerSelection(),
+    EXPECT_FALSE(game->state().careers().newCareerPending);
+    EXPECT_EQ(game->state().saveStore()->lastCareerSelection(),
               game->careers().openCareer.folderNameUtf8());
 }
 
@@ -419,28 +422,28 @@ TEST_F(CareerSession, ContinuingWithoutSavingLastsUntilTheFailuresAreGone) {
                             5);
     };
     failNextWrite();
-    game->saveCareerCheckpoint(false);
+    game->state().saveCareerCheckpoint(false);
     ASSERT_FALSE(game->flushSaves(false));
-    game->raiseSaveFailurePage();
+    game->state().raiseSaveFailurePage();
     ASSERT_EQ(game->careers().page, kCareerPageSaveFailure);
 
     FrameResult result;
     FrameInput down = press(kMenuDown);
-    ASSERT_TRUE(game->handleCareerOverlayInput(0.02, down, result));
-    ASSERT_TRUE(game->handleCareerOverlayInput(0.02, press(kMenuFire | kMenuDown), result));
+    ASSERT_TRUE(game->state().handleCareerOverlayInput(0.02, down, result));
+    ASSERT_TRUE(game->state().handleCareerOverlayInput(0.02, press(kMenuFire | kMenuDown), result));
     EXPECT_EQ(game->careers().page, kCareerPageClosed) << "Continue without saving";
     EXPECT_TRUE(game->careers().continueWithoutSaving);
-    game->raiseSaveFailurePage();
+    game->state().raiseSaveFailurePage();
     EXPECT_EQ(game->careers().page, kCareerPageClosed) << "accepted: not asked again";
 
     EXPECT_TRUE(game->flushSaves(true)) << "a later write succeeds";
-    game->raiseSaveFailurePage();
+    game->state().raiseSaveFailurePage();
     EXPECT_FALSE(game->careers().continueWithoutSaving);
 
     failNextWrite();
-    game->saveCareerCheckpoint(false);
+    game->state().saveCareerCheckpoint(false);
     ASSERT_FALSE(game->flushSaves(false));
-    game->raiseSaveFailurePage();
+    game->state().raiseSaveFailurePage();
     EXPECT_EQ(game->careers().page, kCareerPageSaveFailure) << "a new failure asks again";
 }
 

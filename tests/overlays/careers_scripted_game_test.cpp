@@ -110,13 +110,13 @@ TEST(CareersScriptedGame, ACheckpointWrittenAfterARaceGoesOnAsTheGameThatWroteIt
     const NativeMenuContinuation continuation = writer.game().menuController()->continuation();
 
     ScriptedCareers reader(folder.path());
-    const runtime::SavedGameRead read = reader.game().saveStore()->loadCareer(careerFolder);
+    const runtime::SavedGameRead read = reader.game().state().saveStore()->loadCareer(careerFolder);
     ASSERT_EQ(read.state, runtime::SavedGameFileState::Valid);
     std::vector<std::uint8_t> checkpoint;
     runtime::parseCareerRecord(read.payload, &checkpoint);
     EXPECT_EQ(checkpoint, writer.game().careers().openCheckpoint) << "the last checkpoint landed";
     reader.script().frame();
-    reader.game().restoreCareerCheckpoint(checkpoint);
+    reader.game().state().restoreCareerCheckpoint(checkpoint);
     // The menus write the held buttons into the image every frame; the checkpoint was taken
     // before they first did after the race, so it still holds the race's Up.
     ChipRamImage expected = written;
@@ -150,7 +150,7 @@ TEST(CareersScriptedGame, ACareersRaceEndsWithItsRankedLapsInTheHallTables) {
     const runtime::HallBoardKey laps{test::kFlatTrack, 0, 0};
     const runtime::HallBoardKey races{test::kFlatTrack, 0, 1};
 
-    runtime::HallStore& original = *next.game().hallStore();
+    runtime::HallStore& original = *next.game().state().hallStore();
     const runtime::HallTableRead originalRead = original.readTable();
     ASSERT_EQ(originalRead.status, runtime::SavedGameFileState::Valid);
     ASSERT_TRUE(originalRead.table);
@@ -164,7 +164,7 @@ TEST(CareersScriptedGame, ACareersRaceEndsWithItsRankedLapsInTheHallTables) {
     EXPECT_TRUE(originalRead.table->board(races).empty()) << "Practice submits no race time";
 
     const runtime::EnhancedHallTableRead enhancedRead =
-        next.game().enhancedHallStore()->readTable();
+        next.game().state().enhancedHallStore()->readTable();
     EXPECT_EQ(enhancedRead.status, runtime::SavedGameFileState::Missing);
     ASSERT_TRUE(enhancedRead.table);
     EXPECT_TRUE(enhancedRead.table->board(laps).empty());
@@ -245,13 +245,13 @@ TEST(CareersScriptedGame, ARaceOnARankableLineEndsWithItsLapsInBothHallTables) {
     ScriptedCareers next(folder.path());
     const runtime::HallBoardKey laps{test::kFlatTrack, 0, 0};
 
-    const runtime::HallTableRead originalRead = next.game().hallStore()->readTable();
+    const runtime::HallTableRead originalRead = next.game().state().hallStore()->readTable();
     ASSERT_EQ(originalRead.status, runtime::SavedGameFileState::Valid);
     ASSERT_TRUE(originalRead.table);
     const std::vector<runtime::HallEntry>& originalLaps = originalRead.table->board(laps);
     ASSERT_EQ(originalLaps.size(), 3u);
 
-    const runtime::EnhancedHallStore& enhanced = *next.game().enhancedHallStore();
+    const runtime::EnhancedHallStore& enhanced = *next.game().state().enhancedHallStore();
     const runtime::EnhancedHallTableRead enhancedRead = enhanced.readTable();
     ASSERT_EQ(enhancedRead.status, runtime::SavedGameFileState::Valid);
     ASSERT_TRUE(enhancedRead.table);

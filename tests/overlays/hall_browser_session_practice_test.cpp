@@ -35,17 +35,17 @@ protected:
         NativeGame& game = run_.game();
         runtime::NativeCheckpoint checkpoint;
         checkpoint.image = std::make_unique<ChipRamImage>(game.image());
-        game.restoreCareerCheckpoint(
-            runtime::encodeCareerCheckpoint(game.pristineImage(), checkpoint));
+        game.state().restoreCareerCheckpoint(
+            runtime::encodeCareerCheckpoint(game.state().pristineImage(), checkpoint));
         const char name[] = "ANN         ";
         for (std::uint32_t k = 0; k < 12; ++k) {
             game.image().writeByte(kPlayerName + k, static_cast<std::uint8_t>(name[k]));
         }
-        game.careers().newCareerPending = true;
-        game.createCareer();
+        game.state().careers().newCareerPending = true;
+        game.state().createCareer();
         board_ = ts::lapBoard(game.image().readByte(kTrackId) & 7);
         const runtime::HallCompatibility compatibility{
-            runtime::ghostTrackIdentity(game.gameData().payload), 1};
+            runtime::ghostTrackIdentity(game.state().gameData().payload), 1};
         for (std::uint32_t k = 0; k < kRivals; ++k) {
             const auto attempt = static_cast<std::uint8_t>(k + 1);
             const runtime::HallBcdTime time = ts::bcdTime(7001 + k);
@@ -56,9 +56,9 @@ protected:
                 board_.track, 0, 0, std::string("Rival ") + static_cast<char>('A' + k), time,
                 attempt);
             lap.recording = ts::shared(std::move(ghost));
-            game.hallStore()->submit(std::move(lap));
+            game.state().hallStore()->submit(std::move(lap));
         }
-        EXPECT_TRUE(game.hallStore()->waitUntilIdle());
+        EXPECT_TRUE(game.state().hallStore()->waitUntilIdle());
     }
 
     // One Enhanced lap entry "Rival E" of 70.5 s with its ghost on the same board.
@@ -67,10 +67,10 @@ protected:
         runtime::EnhancedSubmission lap =
             ts::enhancedWithoutGhost(40, board_, 70'500'000, "Rival E");
         runtime::EnhancedHallGhost ghost = ts::enhancedLapGhost(40, board_, 70'500'000);
-        ghost.compatibility = game.enhancedBestBook()->compatibility();
+        ghost.compatibility = game.state().enhancedBestBook()->compatibility();
         lap.recording = ts::shared(std::move(ghost));
-        game.enhancedHallStore()->submit(std::move(lap));
-        ASSERT_TRUE(game.enhancedHallStore()->waitUntilIdle());
+        game.state().enhancedHallStore()->submit(std::move(lap));
+        ASSERT_TRUE(game.state().enhancedHallStore()->waitUntilIdle());
     }
 
     NativeGame& game() { return run_.game(); }
@@ -114,7 +114,7 @@ TEST_F(HallBrowserSession, TheBrowserShowsTheBoardOfTheCareersTrackTenRowsAPage)
     EXPECT_EQ(model().pageCount(), 2u);
     EXPECT_EQ(model().rowName(0), "Rival A");
     EXPECT_EQ(model().rowTimeText(11), "1:10.12");
-    const runtime::NativeMenuImage shown = game().composeFrontEndPage();
+    const runtime::NativeMenuImage shown = game().state().composeFrontEndPage();
     EXPECT_EQ(shown.pixels, drawHallBrowserPage(game().image(), model()).pixels)
         << "the browser draws the Hall of Fame phase";
 }
@@ -129,9 +129,9 @@ TEST_F(HallBrowserSession, PickingALapRacesItsGhostInPracticeAndBackReturnsToThe
     const ChipRamImage atBrowser = game().image();
 
     run_.confirm();  // the ghost is pinned, then the Practice preview
-    ASSERT_TRUE(waitFor([&] { return game().hallChallenge().has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return game().state().hallChallenge().has_value(); }));
     run_.settle();
-    const HallChallengeContinuation& challenge = *game().hallChallenge();
+    const HallChallengeContinuation& challenge = *game().state().hallChallenge();
     ASSERT_TRUE(challenge.original.has_value());
     EXPECT_FALSE(challenge.enhanced.has_value());
     EXPECT_EQ(challenge.original->pinned->attemptIdentity, picked);
@@ -145,7 +145,7 @@ TEST_F(HallBrowserSession, PickingALapRacesItsGhostInPracticeAndBackReturnsToThe
     EXPECT_EQ(game().effectiveTimingCategory(), TimingCategory::Original);
 
     // The preview carries the rival line: the page is the banner over the preview.
-    const runtime::NativeMenuImage banner = game().hall().composeRivalBanner();
+    const runtime::NativeMenuImage banner = game().state().hall().composeRivalBanner();
     EXPECT_EQ(hallRivalText(*challenge.original->pinned), "Hall rival: Rival C 1:10.03 Normal");
     std::uint32_t lit = 0;
     for (std::uint32_t y = 191; y <= 198; ++y) {
@@ -156,7 +156,7 @@ TEST_F(HallBrowserSession, PickingALapRacesItsGhostInPracticeAndBackReturnsToThe
     EXPECT_GT(lit, 0u) << "the rival line is drawn on rows 191..198";
 
     run_.back();  // Back on the preview: the browser again
-    EXPECT_FALSE(game().hallChallenge().has_value());
+    EXPECT_FALSE(game().state().hallChallenge().has_value());
     ASSERT_TRUE(game().hallBrowser().open);
     EXPECT_EQ(game().frontEndPhase(), Phase::HallOfFame);
     EXPECT_EQ(fixtures::firstImageDifference(game().image(), atBrowser), "");
@@ -174,10 +174,10 @@ TEST_F(HallBrowserSession, AnEnhancedGhostIsRacedInEnhancedTiming) {
     focusRows();
     ASSERT_TRUE(model().canRaceSelectedRow());
     run_.confirm();
-    ASSERT_TRUE(waitFor([&] { return game().hallChallenge().has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return game().state().hallChallenge().has_value(); }));
     run_.settle();
-    ASSERT_TRUE(game().hallChallenge()->enhanced.has_value());
-    EXPECT_EQ(game().hallChallenge()->enhanced->driverName, "Rival E");
+    ASSERT_TRUE(game().state().hallChallenge()->enhanced.has_value());
+    EXPECT_EQ(game().state().hallChallenge()->enhanced->driverName, "Rival E");
     EXPECT_EQ(game().effectiveTimingCategory(), TimingCategory::Enhanced);
     EXPECT_EQ(game().liveSession().timingCategory(), 1u);
     EXPECT_EQ(game().frontEndPhase(), Phase::TrackPreview);
@@ -197,14 +197,14 @@ TEST_F(HallBrowserSession, AnEnhancedGhostThatDoesNotFitKeepsTheBrowserOpenWithA
     fire.menuFlags = kMenuFire;
     run_.script().frame(fire);  // the pin is asked for
     ASSERT_TRUE(game().hallBrowser().reads->waitingForGhost());
-    game().careers().careerOpen = false;
+    game().state().careers().careerOpen = false;
     ASSERT_TRUE(waitFor([&] { return !game().hallBrowser().reads->waitingForGhost(); }));
-    game().careers().careerOpen = true;
-    EXPECT_FALSE(game().hallChallenge().has_value());
+    game().state().careers().careerOpen = true;
+    EXPECT_FALSE(game().state().hallChallenge().has_value());
     EXPECT_TRUE(game().hallBrowser().open);
     EXPECT_EQ(game().frontEndPhase(), Phase::HallOfFame);
-    EXPECT_EQ(game().noticeText(), "Enhanced challenge differs from session context");
-    EXPECT_GT(game().noticeSeconds(), 0.0);
+    EXPECT_EQ(game().state().noticeText(), "Enhanced challenge differs from session context");
+    EXPECT_GT(game().state().noticeSeconds(), 0.0);
 }
 
 TEST_F(HallBrowserSession, BackFromTheBrowserReturnsToTheCareersMainMenu) {

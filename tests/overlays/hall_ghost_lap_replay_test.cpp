@@ -25,7 +25,7 @@ TEST(HallGhostSession, TheGhostOfALapDrivenBeforeIsThePlayersCarAtEveryTick) {
     careers.backToMainMenu();
     NativeGame& game = careers.game();
     fixtures::ScriptedGame& script = careers.script();
-    ASSERT_TRUE(game.hallStore()->waitUntilIdle());
+    ASSERT_TRUE(game.state().hallStore()->waitUntilIdle());
 
     // The Hall of Fame row of the career's main menu opens the browser on the flat track's board.
     game.setNavigationMode(NavigationMode::Responsive);
@@ -54,7 +54,7 @@ TEST(HallGhostSession, TheGhostOfALapDrivenBeforeIsThePlayersCarAtEveryTick) {
     std::uint32_t firstLap = 0;
     std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
     for (std::uint32_t row = 0; row < model.rowCount(); ++row) {
-        const auto load = game.hallStore()->loadGhost(model.originalEntries().at(row));
+        const auto load = game.state().hallStore()->loadGhost(model.originalEntries().at(row));
         ASSERT_NE(load.ghost, nullptr) << "row " << row;
         if (load.ghost->start.crossingTime < earliest) {
             earliest = load.ghost->start.crossingTime;
@@ -71,7 +71,8 @@ TEST(HallGhostSession, TheGhostOfALapDrivenBeforeIsThePlayersCarAtEveryTick) {
     ASSERT_EQ(model.selectedRow, firstLap);
     script.press(kMenuFire);
     ASSERT_TRUE(waitFor([&] {
-        return game.hallChallenge().has_value() && game.transitionStep() == TransitionStep::None &&
+        return game.state().hallChallenge().has_value() &&
+               game.transitionStep() == TransitionStep::None &&
                game.frontEndPhase() == Phase::TrackPreview;
     }));
     script.press(kMenuFire);

@@ -169,9 +169,9 @@ TEST_F(MultiplayerSession, AHalfGivenUpAfterAPreviewIsSavedAtEveryPageToTheNextR
 
     ASSERT_TRUE(game.flushSaves(false));
     const runtime::SavedGameRead read =
-        game.multiplayerStore()->loadGame(game.multiplayer().openGame.folderNameUtf8());
+        game.state().multiplayerStore()->loadGame(game.multiplayer().openGame.folderNameUtf8());
     ASSERT_EQ(read.state, runtime::SavedGameFileState::Valid);
-    const ChipRamImage& base = game.multiplayerStore()->baseImage();
+    const ChipRamImage& base = game.state().multiplayerStore()->baseImage();
     const runtime::NativeMultiplayerCheckpoint saved = runtime::decodeMultiplayerCheckpoint(
         base, runtime::readMultiplayerSavedGame(base, read.payload).checkpoint);
     EXPECT_EQ(saved.continuation.phase, static_cast<std::uint32_t>(Phase::RoundPage));
@@ -209,7 +209,10 @@ TEST_F(MultiplayerSession, AGameDamagedBetweenRunsOpensFromItsBackupWithTheNotic
     EXPECT_EQ(game.multiplayer().page, Page::GameMenu);
     // Opening wrote the game again: the main file reads as it should now.
     ASSERT_TRUE(game.flushSaves(false));
-    EXPECT_EQ(game.multiplayerStore()->loadGame(game.multiplayer().openGame.folderNameUtf8()).state,
+    EXPECT_EQ(game.state()
+                  .multiplayerStore()
+                  ->loadGame(game.multiplayer().openGame.folderNameUtf8())
+                  .state,
               runtime::SavedGameFileState::Valid);
 }
 
@@ -231,10 +234,11 @@ TEST_F(MultiplayerSession, APracticeEndingOverAFailedWriteAsksAboutTheSaves) {
     fileSystem.failCall(fixtures::FileCall::WriteNewFile,
                         fileSystem.calls(fixtures::FileCall::WriteNewFile) + 1, 5);
     const runtime::SavedGameEntry& open = game.multiplayer().openGame;
-    game.multiplayerStore()->saveGame(open.identity, open.name, open.savedTime, saved, open.folder);
+    game.state().multiplayerStore()->saveGame(open.identity, open.name, open.savedTime, saved,
+                                              open.folder);
     ASSERT_FALSE(game.flushSaves(false));
 
-    ASSERT_NO_THROW(game.returnToMultiplayerGameMenu());
+    ASSERT_NO_THROW(game.state().returnToMultiplayerGameMenu());
     EXPECT_EQ(game.careers().page, runtime::kCareerPageSaveFailure);
     EXPECT_EQ(game.careers().noticeReturnPage, runtime::kCareerPageClosed);
     EXPECT_TRUE(game.multiplayer().practiceRun) << "the practice waits for the answer";
@@ -244,13 +248,13 @@ TEST_F(MultiplayerSession, APracticeEndingOverAFailedWriteAsksAboutTheSaves) {
     run.confirm();  // "Continue without saving"
     EXPECT_TRUE(game.careers().continueWithoutSaving);
     EXPECT_EQ(game.careers().page, runtime::kCareerPageClosed);
-    game.returnToMultiplayerGameMenu();
+    game.state().returnToMultiplayerGameMenu();
     EXPECT_FALSE(game.multiplayer().practiceRun);
     EXPECT_EQ(game.multiplayer().page, Page::GameMenu);
-    EXPECT_EQ(
-        fixtures::firstImageDifference(
-            game.image(), *runtime::decodeMultiplayerCheckpoint(game.pristineImage(), saved).image),
-        "")
+    EXPECT_EQ(fixtures::firstImageDifference(
+                  game.image(),
+                  *runtime::decodeMultiplayerCheckpoint(game.state().pristineImage(), saved).image),
+              "")
         << "the practice left no trace";
 }
 

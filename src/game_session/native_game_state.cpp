@@ -1,0 +1,231 @@
+#include "game_session/native_game_state.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "common/image_map/input_addresses.h"
+#include "common/image_map/menu_addresses.h"
+#include "common/image_map/season_addresses.h"
+#include "common/image_map/track_addresses.h"
+#include "session/image_preparation.h"
+#include "session/native_menu_pages.h"
+
+namespace tvn {
+
+namespace {
+
+// Step 2 of the construction: the image build and the preparation for the chosen start.
+NativeGameData prepareGameData(NativeGameData data, StartMode startMode) {
+    if (!data.image) {
+        throw std::invalid_argument("Native game requires a built image");
+    }
+    if (startMode == StartMode::Menus) {
+        prepareImageForMenus(*data.image);
+    } else {
+        prepareImageForOpening(*data.image);
+    }
+    return data;
+}
+
+}  // namespace
+
+// The members are built in declaration order (the stores stay empty until the overlays' entry
+// operations); the front end object and the first page follow, and the pristine copy is taken
+// last, of the image exactly as the first frame will see it.
+NativeGame::State::State(NativeGameData data, std::wstring recordingsFolder, StartMode startMode,
+                         const std::filesystem::path& nativeSavePath)
+    : gameData_(prepareGameData(std::move(data), startMode)),
+      playerNames_(*gameData_.image),
+      saveFile_(nativeSavePath),
+      recordingsFolder_(std::move(recordingsFolder)) {
+    ChipRamImage& img = *gameData_.image;
+    const bool atMenus = startMode == StartMode::Menus;
+    if (atMenus) {
+        menuController_ = std::make_unique<NativeMenuController>(img);
+    } else {
+        opening_ = std::make_unique<OpeningFlow>(img, NavigationMode::Original);
+    }
+    showPage(composeDivisionPage(img, img.readByte(season_address::kDivision), atMenus));
+    paletteFade_.setPalette(OriginalPalette{});
+    paletteFade_.fadeToPalette(readImagePalette(img, menu_address::kPalette));
+    pristineImage_ = std::make_unique<ChipRamImage>(img);
+}
+
+// The members go in reverse declaration order: the live race first, then the front end and
+// the image, then the Hall stores (which drain and join their workers), and last the
+// multiplayer store and the save store with its writer.
+NativeGame::State::~State() = default;
+
+HallBrowserServices NativeGame::State::hallBrowserServices() {
+    return HallBrowserServices{
+        image(),
+        hallBrowser_,
+        hallChallenge_,
+        careers_,
+        personalBests_,
+        notices_,
+        paletteFade_,
+        transitionStep_,
+        trackPreview_,
+        menuController_,
+        navigationMode_,
+        hallStore_,
+        enhancedHallStore_,
+        enhancedBestBook_,
+        [this]() -> const runtime::NativeMenuImage& { return composeFrontEndPage(); },
+        [this](const runtime::NativeMenuImage& page) { showPage(page); },
+        [this](const FrameInput& input) { resetNavigationInput(input); },
+        [this](FrameResult& result) { finishNavigationTransition(result); },
+        [this] { saveCareerCheckpoint(false); },
+        [this](runtime::NativeCheckpoint& checkpoint) { captureMenuCheckpoint(checkpoint); },
+        [this](runtime::NativeCheckpoint& checkpoint) { restoreCareerMenus(checkpoint); },
+        [this] { passTimingToLiveSession(); },
+        [this] { return liveTimingCategory(); },
+        [this] { return frontEndPhase(); }};
+}
+
+std::uint8_t NativeGame::State::additionalLocalPlayers() const {
+    return image().readByte(track_address::kAdditionalLocalPlayers);
+}
+
+bool NativeGame::State::isOpeningActive() const {
+    if (overlayPageOpen()) {
+        return false;
+    }
+    return opening_ && opening_->phase() != OpeningPhase::Done;
+}
+
+bool NativeGame::State::isRacing() const {
+    return frontEndPhase() == NativeMenuPhase::Race;
+}
+
+NativeMenuPhase NativeGame::State::frontEndPhase() const {
+    constexpr NativeMenuPhase kOverlayPhase = NativeMenuPhase::Unused;
+    if (overlayPageOpen()) {
+        return kOverlayPhase;
+    }
+    if (careers_.pendingFinish != 0) {
+        return NativeMenuPhase::Race;
+    }
+    if (isOpeningActive()) {
+        return kOverlayPhase;
+    }
+    if (interstitial_ == Interstitial::LadderPage) {
+        return NativeMenuPhase::LastEndOfSeasonPage;
+    }
+    if (interstitial_ == Interstitial::LocalStandings) {
+        return NativeMenuPhase::StandingsPage;
+    }
+    // Between the opening's end and the controller's creation there is no controller; the
+    // main menu is what follows.
+    return menuController_ ? menuController_->phase() : NativeMenuPhase::MainMenu;
+}
+
+bool NativeGame::State::isRaceStopped() const {
+    if (overlayPageOpen()) {
+        return false;
+    }
+    if (careers_.pendingFinish != 0) {
+        return true;
+    }
+    if (isOpeningActive() || interstitial_ != Interstitial::None || !menuController_ ||
+        menuController_->phase() != NativeMenuPhase::Race) {
+        return false;
+    }
+    return liveSession_.isRaceOver();
+}
+
+bool NativeGame::State::isMenuInputActive() const {
+    if (!overlayPageOpen() && opening_ && opening_->phase() == OpeningPhase::NameEntry) {
+        return true;
+    }
+    return saveMenu_ != nullptr || multiplayer_.page == MultiplayerOverlayPage::NameEntry;
+}
+
+void NativeGame::State::setNavigationMode(NavigationMode mode) {
+    if (mode != navigationMode_) {
+        frontEndRepeat_.clear();
+        if (mode == NavigationMode::Responsive && !overlayPageOpen() && opening_ &&
+            opening_->phase() == OpeningPhase::NameEntry) {
+            // The entry restarts in the responsive form with what was typed so far.
+            const std::uint32_t typed = playerNames_.entry().cursor;
+            typedNameLength_.at(additionalLocalPlayers()) = static_cast<std::int32_t>(typed);
+            playerNames_.start(typed);
+        }
+    }
+    navigationMode_ = mode;
+    if (menuController_) {
+        menuController_->setNavigationMode(mode);
+    }
+    if (opening_) {
+        opening_->setNavigationMode(mode);
+    }
+    if (saveMenu_) {
+        saveMenu_->setNavigationMode(static_cast<std::uint32_t>(mode));
+    }
+}
+
+TimingCategory NativeGame::State::effectiveTimingCategory() const {
+    if (hallChallenge_) {
+        return hallChallenge_->hasEnhancedTarget() ? TimingCategory::Enhanced
+                                                   : TimingCategory::Original;
+    }
+    return timingSetting_;
+}
+
+void NativeGame::State::setTimingCategory(TimingCategory category) {
+    if (category != TimingCategory::Original && category != TimingCategory::Enhanced) {
+        throw std::invalid_argument("Invalid timing category");
+    }
+    const TimingCategory before = effectiveTimingCategory();
+    timingSetting_ = category;
+    const TimingCategory after = effectiveTimingCategory();
+    passTimingToLiveSession();
+    if (after != before) {
+        notices_.clear();
+    }
+}
+
+// The live session and the record pages keep their own numbering of the categories.
+std::uint32_t NativeGame::State::liveTimingCategory() const {
+    return effectiveTimingCategory() == TimingCategory::Enhanced ? kEnhancedTimingCategory : 0;
+}
+
+void NativeGame::State::passTimingToLiveSession() {
+    liveSession_.setTimingCategory(liveTimingCategory());
+}
+
+void NativeGame::State::resetNavigationInput(const FrameInput& input) {
+    const NativeMenuInput held = input.menuInput();
+    if (hallBrowser_.open) {
+        hallBrowser_.model.navigation.rearm(held);
+    }
+    currentRaceBits_ = 0;
+    seenRaceBits_ = 0;
+    quitLatch_ = 0;
+    frontEndRepeat_.rearm(held);
+    careers_.repeat.rearm(held);
+    multiplayer_.navigation.rearm(held);
+    auto keys = image().view(input_address::kRawKeyMatrix, input_address::kRawKeyMatrixBytes);
+    std::ranges::fill(keys, 0);
+}
+
+// Which page the front end shows, so that the tick sees a page change.
+std::uint32_t NativeGame::State::pageIdentity() const {
+    if (multiplayer_.pageOpen()) {
+        return 700 + static_cast<std::uint32_t>(multiplayer_.page);
+    }
+    if (careers_.page == 0 && opening_ && opening_->phase() != OpeningPhase::Done) {
+        return 100 + static_cast<std::uint32_t>(opening_->phase());
+    }
+    if (saveMenu_) {
+        return 200 + static_cast<std::uint32_t>(saveMenu_->state());
+    }
+    if (interstitial_ != Interstitial::None) {
+        return 300 + static_cast<std::uint32_t>(interstitial_);
+    }
+    return static_cast<std::uint32_t>(frontEndPhase());
+}
+
+}  // namespace tvn
