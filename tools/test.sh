@@ -39,7 +39,9 @@ step() {
 }
 
 # Background steps, each in a process group of its own (setsid), so that a failing run stops
-# all of what they started.
+# all of what they started. Each writes its exit status to a file as it ends: the shell's own
+# record of an ended background job is dropped once a later child of the shell is given the
+# same process id, and on a long run the ids wrap ("wait: pid N is not a child of this shell").
 backgroundPids=()
 backgroundNames=()
 backgroundStarts=()
@@ -47,10 +49,18 @@ startBackground() {  # startBackground NAME COMMAND...
   local name="$1"
   shift
   echo "test: $name begins in the background (log: build/test-logs/$name.log)"
-  setsid -w "$@" </dev/null >"$logs/$name.log" 2>&1 &
+  rm -f "$logs/$name.status"
+  # shellcheck disable=SC2016
+  setsid -w bash -c '"$@"; echo "$?" >"$0"' "$logs/$name.status" "$@" \
+    </dev/null >"$logs/$name.log" 2>&1 &
   backgroundPids+=("$!")
   backgroundNames+=("$name")
   backgroundStarts+=("$(date +%s)")
+}
+# backgroundStatus NAME: the exit status the step wrote, or "none" when it ended without one
+# (killed).
+backgroundStatus() {
+  if [ -s "$logs/$1.status" ]; then cat "$logs/$1.status"; else echo none; fi
 }
 # Waits for every background step; fails, after printing the log of each that failed, when one
 # did. A step's end is the last write to its log.
@@ -58,7 +68,9 @@ waitBackground() {
   local i failed=0
   for i in "${!backgroundPids[@]}"; do
     local name="${backgroundNames[$i]}" start="${backgroundStarts[$i]}" end
-    if wait "${backgroundPids[$i]}"; then
+    # The wait's own status is not used (see above); the step's is in its file.
+    wait "${backgroundPids[$i]}" 2>/dev/null || true
+    if [ "$(backgroundStatus "$name")" = 0 ]; then
       end=$(stat -c %Y "$logs/$name.log")
       timings+=("$(printf '%6d s  %s (background, from %d s to %d s)' $((end - start)) "$name" \
         $((start - runEpoch)) $((end - runEpoch)))")
@@ -67,7 +79,8 @@ waitBackground() {
       while read -r line; do timings+=("          $line"); done \
         < <(sed -n 's/^test: \(.*\) passed in \([0-9]*\) s$/\2 s  \1/p' "$logs/$name.log")
     else
-      echo "test: $name FAILED; its log (build/test-logs/$name.log):" >&2
+      echo "test: $name FAILED (exit status $(backgroundStatus "$name")); its log" \
+        "(build/test-logs/$name.log):" >&2
       cat "$logs/$name.log" >&2
       failed=1
     fi
