@@ -91,7 +91,7 @@ struct Arguments {
     fs::path out = ".";
     fs::path wav;
     double rate = 60.0;
-    std::uint32_t view = 0;
+    tvn::PresentationView view = tvn::PresentationView::Original;
     std::optional<tvn::StartMode> startMode;  // --start; else the script's start, else the menus
     tvn::NavigationMode navigation = tvn::NavigationMode::Original;
     bool trace = false;
@@ -176,7 +176,7 @@ Arguments parseArguments(int argc, char** argv) {
             if (!view) {
                 throw UsageError{"unknown view \"" + std::string(name) + "\""};
             }
-            arguments.view = static_cast<std::uint32_t>(*view);
+            arguments.view = *view;
         } else if (argument == "--start") {
             const std::string_view mode = value();
             if (mode != "menus" && mode != "opening") {

@@ -271,7 +271,8 @@ void HeadlessPlayer::frame(const FrameInput& input) {
 }
 
 void HeadlessPlayer::shot(const std::string& name) {
-    const PresentationCanvas& canvas = game_.displayCanvas(true, false, settings_.view);
+    const PresentationCanvas& canvas =
+        game_.displayCanvas(true, false, presentationViewNumber(settings_.view));
     const fs::path path = settings_.out / (name + ".png");
     const std::string error = fixtures::writePng(
         path.string(), canvas, static_cast<std::uint32_t>(canvas.size() / kCanvasHeight),

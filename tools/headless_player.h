@@ -14,6 +14,7 @@
 #include "headless_script.h"
 #include "live/live_session.h"
 #include "refusable_storage.h"
+#include "render/presentation/presentation_view.h"
 
 // The headless driver's player: a session stepped one host frame at a time from script
 // commands, as the shell steps it, with the sound mixed as the window's audio output mixes it.
@@ -44,7 +45,7 @@ std::unique_ptr<NativeGame> startHeadlessGame(const GameSetup& setup);
 
 struct PlayerSettings {
     double rate = 60.0;
-    std::uint32_t view = 0;
+    PresentationView view = PresentationView::Original;
     std::filesystem::path out = ".";  // where shots go
     bool mixSound = true;
     RefusableStorage* storage = nullptr;  // what the storage command switches

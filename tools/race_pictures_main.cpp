@@ -32,7 +32,7 @@ struct Position {
 };
 
 struct Arguments {
-    std::int32_t view = 0;
+    tvn::PresentationView view = tvn::PresentationView::Original;
     bool opponent = false;
     std::filesystem::path out = ".";
     std::vector<Position> positions;
@@ -43,10 +43,12 @@ struct UsageError {
     std::string message;
 };
 
-std::int32_t parseView(std::string_view text) {
-    for (std::uint32_t view = 0; view < tvn::kPresentationViewCount; ++view) {
-        if (text == tvn::kPresentationViews[view].toolName || text == std::to_string(view)) {
-            return static_cast<std::int32_t>(view);
+// A view by its tool name or its number.
+tvn::PresentationView parseView(std::string_view text) {
+    for (const tvn::PresentationViewEntry& entry : tvn::kPresentationViews) {
+        if (text == entry.toolName ||
+            text == std::to_string(tvn::presentationViewNumber(entry.view))) {
+            return entry.view;
         }
     }
     throw UsageError{"unknown view \"" + std::string(text) + "\""};
@@ -97,8 +99,8 @@ Arguments parseArguments(int argc, char** argv) {
     return arguments;
 }
 
-std::string fileName(std::int32_t view, const Position& position) {
-    const std::string viewName(tvn::presentationViewEntry(std::int64_t{view}).toolName);
+std::string fileName(tvn::PresentationView view, const Position& position) {
+    const std::string viewName(tvn::presentationViewEntry(view).toolName);
     char name[64];
     if (position.fraction == 0.0) {
         std::snprintf(name, sizeof name, "%s_%04zu.png", viewName.c_str(), position.tick);

@@ -105,7 +105,8 @@ std::vector<std::wstring> aspectLabels() {
 }
 
 const PresentationViewEntry& aspectEntry(AspectMode aspect) {
-    return kPresentationViews[raw(aspect) < kPresentationViewCount ? raw(aspect) : 0];
+    const std::uint32_t number = presentationViewNumber(aspect);
+    return kPresentationViews[number < kPresentationViewCount ? number : 0];
 }
 
 std::wstring aspectLabel(AspectMode aspect) {

@@ -66,8 +66,8 @@ constexpr Spelling kView[] = {{"original", 1, kCurrent, 0}, {"widescreen", 1, kC
 // Each view's name from the version that first wrote it.
 constexpr std::array<Spelling, kPresentationViewCount> kAspect = [] {
     std::array<Spelling, kPresentationViewCount> spellings{};
-    for (std::uint32_t view = 0; view < kPresentationViewCount; ++view) {
-        const PresentationViewEntry& entry = kPresentationViews[view];
+    for (const PresentationViewEntry& entry : kPresentationViews) {
+        const std::uint32_t view = presentationViewNumber(entry.view);
         spellings[view] = {entry.settingsName, entry.settingsFirstVersion, kCurrent, view};
     }
     return spellings;
@@ -124,7 +124,7 @@ void apply(DisplaySettings& settings, Field field, std::uint32_t code) {
             break;
         case Field::View:
         case Field::Aspect:
-            settings.aspect = static_cast<AspectMode>(code);
+            settings.aspect = presentationViewOfNumber(code);
             break;
         case Field::PracticeGhost:
             settings.practiceGhost = byte;
@@ -153,7 +153,7 @@ std::uint32_t valueOf(const DisplaySettings& settings, Field field) {
             return settings.integerScale;
         case Field::View:
         case Field::Aspect:
-            return static_cast<std::uint32_t>(settings.aspect);
+            return presentationViewNumber(settings.aspect);
         case Field::PracticeGhost:
             return settings.practiceGhost != 0 ? 1 : 0;
         case Field::Timing:

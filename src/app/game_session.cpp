@@ -99,7 +99,7 @@ public:
     }
     const std::vector<std::uint32_t>* displayCanvas(bool interpolate, bool menuOpen,
                                                     AspectMode aspect) override {
-        return &game_.displayCanvas(interpolate, menuOpen, static_cast<std::uint32_t>(aspect));
+        return &game_.displayCanvas(interpolate, menuOpen, presentationViewNumber(aspect));
     }
 
     bool isPersonalBestRaceActive() const override { return game_.isPersonalBestRaceActive(); }

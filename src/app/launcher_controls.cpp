@@ -101,7 +101,7 @@ std::uint32_t launcherListItem(std::uint32_t controlId, const DisplaySettings& s
                        ? static_cast<std::uint32_t>(settings.filtering)
                        : settings.integerScale;
         case lc::kAspect:
-            return static_cast<std::uint32_t>(settings.aspect);
+            return presentationViewNumber(settings.aspect);
         case lc::kTiming:
             return static_cast<std::uint32_t>(settings.timing);
         default:

@@ -24,7 +24,8 @@ void NativeGame::State::captureFinish(NativeGameState& state) {
     state.enhancedFinish = liveSession_.enhancedClockAt(1.0, false);
     liveSession_.setTimingCategory(0);
     try {
-        const PresentationCanvas& picture = renderFinishedRace(0.0, false, 0);
+        const PresentationCanvas& picture =
+            renderFinishedRace(0.0, false, PresentationView::Original);
         state.finishCanvas = picture;
     } catch (...) {
         passTimingToLiveSession();

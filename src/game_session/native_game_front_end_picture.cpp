@@ -186,7 +186,7 @@ const PresentationCanvas& NativeGame::State::displayCanvas(bool interpolate, boo
     }
     if (phase == NativeMenuPhase::Race) {
         const double position = liveAccumulator_ / kTickSeconds;
-        const auto v = static_cast<std::int32_t>(view);
+        const PresentationView v = presentationViewOfNumber(view);
         if (liveSession_.isRaceOver()) {
             return renderFinishedRace(position, interpolate, v);
         }
@@ -215,7 +215,7 @@ const PresentationCanvas& NativeGame::State::displayCanvas(bool interpolate, boo
 }
 
 const PresentationCanvas& NativeGame::State::renderFinishedRace(double position, bool interpolate,
-                                                                std::int32_t view) {
+                                                                PresentationView view) {
     return liveSession_.renderWithNativeOverlay(kFinishedRaceMessages, kFinishedRaceMessageCount,
                                                 position, interpolate, view, false);
 }

@@ -292,7 +292,7 @@ private:
     // The ended race's picture with the finished race's message box over it, as the race's end
     // shows it and the frozen finish keeps it.
     const PresentationCanvas& renderFinishedRace(double position, bool interpolate,
-                                                 std::int32_t view);
+                                                 PresentationView view);
     // A checkpoint taken as a race has ended: the ended race goes into the state's image, the
     // menus past it, no track counts as loaded, and the frozen finish is captured.
     void settleEndedRace(runtime::NativeGameState& state);

@@ -155,7 +155,7 @@ void NativeGame::State::stepAfterFade(FrameResult& result) {
         case TransitionStep::RaceFadeOut:
             beginRace();
             transitionCanvas_ =
-                liveSession_.renderPaletteCanvas(false, static_cast<std::int32_t>(view_));
+                liveSession_.renderPaletteCanvas(false, presentationViewOfNumber(view_));
             transitionSeconds_ = originalFramesToSeconds(kRaceScreenBlackFrames, 0);
             transitionStep_ = TransitionStep::RaceScreenBlack;
             break;
@@ -303,8 +303,7 @@ void NativeGame::State::beginRace() {
 void NativeGame::State::leaveRace() {
     const bool finished = liveSession_.scene() != nullptr &&
                           liveSession_.scene()->state.outerAction == kOuterFinished;
-    transitionCanvas_ =
-        liveSession_.renderPaletteCanvas(finished, static_cast<std::int32_t>(view_));
+    transitionCanvas_ = liveSession_.renderPaletteCanvas(finished, presentationViewOfNumber(view_));
     paletteFade_.fadeToColour(0);
     transitionStep_ = TransitionStep::RaceEndFadeOut;
     liveAccumulator_ = 0.0;

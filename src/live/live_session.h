@@ -170,7 +170,8 @@ public:
     // The race pictures, each into the session's canvas (as wide as the view's canvas):
     // the live picture at `alpha` of the tick between the two newest frames, blended when
     // `interpolate` is set (otherwise the newest frame as captured).
-    const PresentationCanvas& renderLiveFrame(double alpha, bool interpolate, std::int32_t view);
+    const PresentationCanvas& renderLiveFrame(double alpha, bool interpolate,
+                                              PresentationView view);
     // The original view at a position between the stored frames, blended where the two may be;
     // std::invalid_argument "Invalid replay presentation position".
     const PresentationCanvas& renderAtPosition(double position);
@@ -184,17 +185,18 @@ public:
                                          const std::optional<GhostFadeSettings>& settings = {});
     // The live picture with the running personal best's ghost car; without a ghost to show it is
     // renderLiveFrame's picture. std::invalid_argument "Invalid ghost presentation position".
-    const PresentationCanvas& renderWithGhost(double position, bool interpolate, std::int32_t view);
+    const PresentationCanvas& renderWithGhost(double position, bool interpolate,
+                                              PresentationView view);
     // The race picture with the native front end's message boxes over it: `count` entries of the
     // message table from `firstEntry` on, in the message box at its current place.
     const PresentationCanvas& renderWithNativeOverlay(std::uint32_t firstEntry, std::uint32_t count,
                                                       double position, bool interpolate,
-                                                      std::int32_t view, bool withGhost);
+                                                      PresentationView view, bool withGhost);
     // The newest frame (or, with the native overlay, the last live picture with the message
     // boxes) as palette indices, and in the wide views packed pairs of the translucent cockpit
     // over the 3D picture, for the front end's fades. std::logic_error "Native race renderer
     // emitted a non-palette pixel" for anything else; the palette is restored either way.
-    PaletteCanvas renderPaletteCanvas(bool withNativeOverlay, std::int32_t view);
+    PaletteCanvas renderPaletteCanvas(bool withNativeOverlay, PresentationView view);
     // Which of a frame's panel rows are shown: 0 as drawn, 1 with the held lap time.
     void setPanelVariant(std::uint8_t variant) { panelVariant_ = variant != 0 ? 1 : 0; }
     std::uint8_t panelVariant() const { return panelVariant_; }

@@ -37,7 +37,7 @@ constexpr std::uint32_t kRaceMessageCount = 4;
 // The message box and the front end's message text over a picture: on the canvas in the narrow
 // views, on the 320-wide layer centred over it in the wide ones.
 void drawMessageBoxes(const ChipRamImage& live, const PresentationAssets& assets,
-                      std::uint32_t firstEntry, std::uint32_t count, std::int32_t view,
+                      std::uint32_t firstEntry, std::uint32_t count, PresentationView view,
                       RacePictureComposer& composer) {
     const bool wide = presentationViewLayout(view).wide;
     PresentationCanvas& target = wide ? composer.layer() : composer.canvas();
@@ -60,11 +60,11 @@ void LiveSession::composeRacePicture(const RacePictureRequest& request) {
 }
 
 const PresentationCanvas& LiveSession::renderLiveFrame(double alpha, bool interpolate,
-                                                       std::int32_t view) {
+                                                       PresentationView view) {
     cache_.lastInterpolate = interpolate;
     cache_.lastAlpha = std::clamp(alpha, 0.0, 1.0);
     const double a = cache_.lastAlpha;
-    if (view != 0) {
+    if (view != PresentationView::Original) {
         PresentationViewRequest request;
         request.view = view;
         return renderView(interpolate ? a : 1.0, request);
@@ -78,8 +78,8 @@ const PresentationCanvas& LiveSession::renderLiveFrame(double alpha, bool interp
     // The newest frame as captured; the alpha still picks the wheel sprites' field.
     const PresentationFrame& newest = frames_.back();
     cache_.index = -1;
-    composeRacePicture({newest.pose, newest.drawList, newest.track.get(), &newest, a, true, 0,
-                        nullptr, nullptr, nullptr});
+    composeRacePicture({newest.pose, newest.drawList, newest.track.get(), &newest, a, true,
+                        PresentationView::Original, nullptr, nullptr, nullptr});
     return composer_.canvas();
 }
 
@@ -103,8 +103,8 @@ const PresentationCanvas& LiveSession::renderAtPosition(double position) {
     const TrackDrawList list = rebuildNearTrackForView(*this, pose, base, opponent, 0, 0, 0);
     // A composition that fails leaves a half-drawn canvas: it must not be named by the cache.
     cache_.index = -1;
-    composeRacePicture(
-        {pose, list, base.track.get(), &base, at.fraction, true, 0, &next, nullptr, nullptr});
+    composeRacePicture({pose, list, base.track.get(), &base, at.fraction, true,
+                        PresentationView::Original, &next, nullptr, nullptr});
     cache_.index = static_cast<std::int32_t>(at.index);
     cache_.fraction = at.fraction;
     return composer_.canvas();
@@ -116,8 +116,8 @@ const PresentationCanvas& LiveSession::renderStoredFrame(std::uint32_t index) {
     }
     const PresentationFrame& frame = frames_.at(index);
     cache_.index = -1;
-    composeRacePicture({frame.pose, frame.drawList, frame.track.get(), &frame, 0.0, true, 0,
-                        nullptr, nullptr, nullptr});
+    composeRacePicture({frame.pose, frame.drawList, frame.track.get(), &frame, 0.0, true,
+                        PresentationView::Original, nullptr, nullptr, nullptr});
     cache_.index = static_cast<std::int32_t>(index);
     cache_.fraction = 0.0;
     return composer_.canvas();
@@ -127,7 +127,8 @@ const PresentationCanvas& LiveSession::renderView(
     double position, const PresentationViewRequest& request,
     const std::optional<runtime::GhostPose>& ghost,
     const std::optional<GhostFadeSettings>& settings) {
-    if (!ghost.has_value() && request.view == 0 && !request.movesCamera() && request.cockpit != 0) {
+    if (!ghost.has_value() && request.view == PresentationView::Original &&
+        !request.movesCamera() && request.cockpit != 0) {
         return renderAtPosition(position);
     }
     const PresentationViewLayout layout = presentationViewLayout(request.view);
@@ -143,9 +144,9 @@ const PresentationCanvas& LiveSession::renderView(
 
     const runtime::GhostPose* ghostPose = ghost.has_value() ? &*ghost : nullptr;
     const GhostFadeSettings* ghostSettings = settings.has_value() ? &*settings : nullptr;
-    if (request.view == 0 && !request.movesCamera() && !at.blended) {
+    if (request.view == PresentationView::Original && !request.movesCamera() && !at.blended) {
         composeRacePicture({pose, base.drawList, base.track.get(), &base, 0.0, request.cockpit != 0,
-                            0, nullptr, ghostPose, ghostSettings});
+                            PresentationView::Original, nullptr, ghostPose, ghostSettings});
         return composer_.canvas();
     }
     const PresentationFrame& partner = next != nullptr ? *next : base;
@@ -163,7 +164,7 @@ const PresentationCanvas& LiveSession::renderView(
 }
 
 const PresentationCanvas& LiveSession::renderWithGhost(double position, bool interpolate,
-                                                       std::int32_t view) {
+                                                       PresentationView view) {
     const double at = interpolate ? position : 1.0;
     // The ghost is played by the scene's lap recorder; without one there is no ghost to show.
     const runtime::GhostPoseReading ghost = ghostPoseAt(at, interpolate);
@@ -181,7 +182,8 @@ const PresentationCanvas& LiveSession::renderWithGhost(double position, bool int
 
 const PresentationCanvas& LiveSession::renderWithNativeOverlay(std::uint32_t firstEntry,
                                                                std::uint32_t count, double position,
-                                                               bool interpolate, std::int32_t view,
+                                                               bool interpolate,
+                                                               PresentationView view,
                                                                bool withGhost) {
     cache_.index = -1;
     if (withGhost) {
@@ -194,7 +196,7 @@ const PresentationCanvas& LiveSession::renderWithNativeOverlay(std::uint32_t fir
     return composer_.canvas();
 }
 
-PaletteCanvas LiveSession::renderPaletteCanvas(bool withNativeOverlay, std::int32_t view) {
+PaletteCanvas LiveSession::renderPaletteCanvas(bool withNativeOverlay, PresentationView view) {
     const PaletteColours colours = presentationAssets_.palette;
     // Whatever happens, the session leaves with its colours and an empty cache.
     struct Restore {
@@ -215,7 +217,7 @@ PaletteCanvas LiveSession::renderPaletteCanvas(bool withNativeOverlay, std::int3
         renderLiveFrame(cache_.lastAlpha, cache_.lastInterpolate, view);
         drawMessageBoxes(scene_->state.image, presentationAssets_, kRaceMessageFirstEntry,
                          kRaceMessageCount, view, composer_);
-    } else if (view != 0) {
+    } else if (view != PresentationView::Original) {
         PresentationViewRequest request;
         request.view = view;
         renderView(1.0, request);

@@ -24,14 +24,14 @@ RenderPalette renderPaletteOf(const PaletteColours& colours) {
     return palette;
 }
 
-// The plan kept for a wide canvas of this size: its view's. std::invalid_argument "Invalid
+// The view whose cage plan a wide canvas of this size uses. std::invalid_argument "Invalid
 // widescreen frame canvas" for a canvas that is no wide view's.
-std::size_t cagePlanSlot(std::size_t canvasPixels) {
+PresentationView cagePlanView(std::size_t canvasPixels) {
     const std::optional<PresentationView> view = wideViewOfCanvas(canvasPixels);
     if (!view) {
         throw std::invalid_argument("Invalid widescreen frame canvas");
     }
-    return static_cast<std::size_t>(*view);
+    return *view;
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ void RacePictureComposer::prepare(const PresentationAssets& assets, std::uint64_
         }
         // New assets are always compared in full: a generation given here may be one that
         // other assets had before, when their race failed to begin.
-        const auto slot = static_cast<std::size_t>(entry.view);
+        const std::uint32_t slot = presentationViewNumber(entry.view);
         cagePlanGenerations_[slot].reset();
         WidescreenCagePlan& plan = cagePlans_[slot];
         if (!plan.matches(frame, assets.palette, pixels)) {
@@ -175,7 +175,7 @@ void RacePictureComposer::drawCockpit(const LiveSession& session, const RacePict
                                       const PresentationViewLayout& layout,
                                       const SoftwareObjectFrame& objects) {
     const PresentationAssets& assets = session.presentationAssets();
-    if (request.view == static_cast<std::int32_t>(PresentationView::Extended)) {
+    if (request.view == PresentationView::Extended) {
         compositeCockpitExterior(assets, canvas_);
     } else if (layout.wide && paletteMode_) {
         wideLayer_.assign(canvas_.size(), kTransparentPixel);
@@ -188,8 +188,9 @@ void RacePictureComposer::drawCockpit(const LiveSession& session, const RacePict
         // The frame's colours and alphas are the race's; only the cockpit body changes.
         // While the session's assets stay the same, the plan's frame was found equal to
         // theirs already and only the palette (swapped for a palette picture) can differ.
-        const std::size_t slot = cagePlanSlot(canvas_.size());
-        const WidescreenFrame& frame = assets.wideFrames[slot];
+        const PresentationView view = cagePlanView(canvas_.size());
+        const std::uint32_t slot = presentationViewNumber(view);
+        const WidescreenFrame& frame = assets.wideFrame(view);
         WidescreenCagePlan& plan = cagePlans_[slot];
         std::optional<std::uint64_t>& checked = cagePlanGenerations_[slot];
         const std::uint64_t generation = session.presentationAssetsGeneration();
@@ -232,9 +233,8 @@ void RacePictureComposer::drawFrameLayers(const LiveSession& session,
         }
     }
     if (request.cockpit) {
-        drawCockpitWheelsAndFlames(
-            assets, objects, target,
-            request.view != static_cast<std::int32_t>(PresentationView::Original), !layout.wide);
+        drawCockpitWheelsAndFlames(assets, objects, target,
+                                   request.view != PresentationView::Original, !layout.wide);
     }
     if (base != nullptr && request.cockpit) {
         paintPanel(session, request, target);

@@ -25,7 +25,7 @@ struct RacePictureRequest {
     const PresentationFrame* base = nullptr;
     double fraction = 0.0;
     bool cockpit = true;
-    std::int32_t view = 0;
+    PresentationView view = PresentationView::Original;
     const PresentationFrame* next = nullptr;
     const runtime::GhostPose* ghost = nullptr;
     const GhostFadeSettings* ghostSettings = nullptr;

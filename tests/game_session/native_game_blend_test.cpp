@@ -12,7 +12,7 @@
 namespace tvn {
 namespace {
 
-constexpr std::uint32_t kOriginalView = 0;
+constexpr PresentationView kOriginalView = PresentationView::Original;
 
 // Host frames after a race under way, the ticks they run and the remainder they leave, worked
 // out by hand: at most 0.96 s of a frame counts, every whole 0.12 s is a tick, the rest is
@@ -59,7 +59,8 @@ TEST(NativeGameBlend, TheRacePictureLiesAtTheCarriedRemainderOverATick) {
         EXPECT_EQ(game->liveSession().tickCount() - before, c.ticks);
         EXPECT_NEAR(game->state().liveAccumulator(), c.remainder, 1e-12);
 
-        const PresentationCanvas shown = game->displayCanvas(true, false, kOriginalView);
+        const PresentationCanvas shown =
+            game->displayCanvas(true, false, presentationViewNumber(kOriginalView));
         const double position = c.remainder / 0.12;
         LiveSession& race = game->liveSession();
         EXPECT_TRUE(shown == race.renderLiveFrame(position, true, kOriginalView));
@@ -70,7 +71,8 @@ TEST(NativeGameBlend, TheRacePictureLiesAtTheCarriedRemainderOverATick) {
         EXPECT_FALSE(shown == race.renderLiveFrame(1.0, true, kOriginalView))
             << "not the newest tick's picture";
         // Without the smoothing setting the newest tick is drawn, at the same place in its tick.
-        const PresentationCanvas unblended = game->displayCanvas(false, false, kOriginalView);
+        const PresentationCanvas unblended =
+            game->displayCanvas(false, false, presentationViewNumber(kOriginalView));
         EXPECT_TRUE(unblended == race.renderLiveFrame(position, false, kOriginalView));
         EXPECT_FALSE(unblended == shown);
     }

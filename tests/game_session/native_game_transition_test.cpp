@@ -126,7 +126,8 @@ TEST(NativeGameTransitionTest, RaceStartShowsThreeOriginalFramesOfBlackThenFades
     ASSERT_NE(game->liveSession().scene(), nullptr);
     EXPECT_EQ(game->liveSession().tickCount(), 0u);
     // The race picture, shown in black for (3 x 154,280 + 18) / 7,093,790 s = 0.06525 s.
-    EXPECT_EQ(game->state().transitionCanvas(), game->liveSession().renderPaletteCanvas(false, 0));
+    EXPECT_EQ(game->state().transitionCanvas(),
+              game->liveSession().renderPaletteCanvas(false, PresentationView::Original));
     for (int frame = 1; frame <= 3; ++frame) {
         game->tick(0.02, FrameInput{});
         EXPECT_EQ(game->transitionStep(), TransitionStep::RaceScreenBlack) << "frame " << frame;

@@ -94,7 +94,7 @@ TEST(LivePictures, APositionBlendsFromTheThresholdOnAndDrawsTheStoredFrameBelowI
     EXPECT_EQ(invalidArgumentOf([&] { race.session.renderAtPosition(std::nan("")); }),
               "Invalid replay presentation position");
     PresentationViewRequest wide;
-    wide.view = 2;
+    wide.view = PresentationView::Widescreen;
     EXPECT_EQ(invalidArgumentOf(
                   [&] { race.session.renderView(std::numeric_limits<double>::infinity(), wide); }),
               "Invalid presentation view position");
@@ -119,19 +119,20 @@ TEST(CanInterpolatePresentationFrames, OnlyWithinOneRestartWhileTheRaceRuns) {
 TEST(LivePictures, ViewsOtherThanTheOriginalNeverFillTheCache) {
     PictureRace race;
     race.session.renderAtPosition(0.5);
-    for (const std::int32_t view : {1, 2, 3}) {
+    for (const PresentationView view :
+         {PresentationView::Extended, PresentationView::Widescreen, PresentationView::Ultrawide}) {
         PresentationViewRequest request;
         request.view = view;
         race.session.renderView(0.5, request);
-        EXPECT_EQ(race.cache().index, -1) << view;
+        EXPECT_EQ(race.cache().index, -1) << presentationViewNumber(view);
         EXPECT_EQ(race.session.canvasWidth(), presentationViewLayout(view).canvasWidth);
     }
     // The live picture keeps its arguments for the palette picture, the alpha clamped.
-    race.session.renderLiveFrame(1.7, false, 0);
+    race.session.renderLiveFrame(1.7, false, PresentationView::Original);
     EXPECT_EQ(race.cache().lastAlpha, 1.0);
     EXPECT_FALSE(race.cache().lastInterpolate);
     EXPECT_EQ(race.cache().index, -1) << "the newest frame as captured is not cached";
-    race.session.renderLiveFrame(0.25, true, 0);
+    race.session.renderLiveFrame(0.25, true, PresentationView::Original);
     EXPECT_EQ(race.cache().index, 0);
     EXPECT_EQ(race.cache().fraction, 0.25);
     // A tick invalidates the picture.
@@ -143,16 +144,19 @@ TEST(LivePictures, EveryViewIsDrawnInTheCanvasPreparedAsTheRaceBegan) {
     LiveSession session;
     session.beginLiveScene(test::raceReadyImage(), test::syntheticGamePayload(), L"");
     // Before the session's first picture the canvas is black, with room for the widest view.
-    EXPECT_EQ(session.canvasWidth(), presentationViewLayout(3).canvasWidth);
+    EXPECT_EQ(session.canvasWidth(),
+              presentationViewLayout(PresentationView::Ultrawide).canvasWidth);
     EXPECT_EQ(session.canvas(), PresentationCanvas(std::size_t{864} * kCanvasHeight, 0))
         << "nothing is drawn before a picture is asked for";
     const std::uint32_t* prepared = session.canvas().data();
     // Narrow to widest and back: none of them moves the canvas.
-    for (const std::int32_t view : {0, 1, 2, 3, 2, 0}) {
+    using enum PresentationView;
+    for (const PresentationView view :
+         {Original, Extended, Widescreen, Ultrawide, Widescreen, Original}) {
         PresentationViewRequest request;
         request.view = view;
         session.renderView(0.5, request);
-        EXPECT_EQ(session.canvas().data(), prepared) << view;
+        EXPECT_EQ(session.canvas().data(), prepared) << presentationViewNumber(view);
     }
     // The next race keeps the last picture until it draws its own.
     const PresentationCanvas last = session.canvas();
@@ -171,7 +175,7 @@ TEST(LivePictures, BelowTheThresholdThePictureIsTheOlderFrameAsCaptured) {
     }
     // The same rule in a wide view: below the threshold nothing of the newer frame shows.
     PresentationViewRequest wide;
-    wide.view = 2;
+    wide.view = PresentationView::Widescreen;
     const PresentationCanvas wideOlder = race.session.renderView(0.0, wide);
     EXPECT_EQ(race.session.renderView(5e-10, wide), wideOlder);
     EXPECT_NE(race.session.renderView(0.5, wide), wideOlder);
@@ -184,17 +188,20 @@ TEST(LivePictures, AQuitRaceIsNeverBlended) {
     EXPECT_EQ(race.session.renderAtPosition(0.5), stored);
     EXPECT_EQ(race.cache().index, 0);
     EXPECT_EQ(race.cache().fraction, 0.0);
-    EXPECT_EQ(race.session.renderLiveFrame(0.5, true, 0), stored);
+    EXPECT_EQ(race.session.renderLiveFrame(0.5, true, PresentationView::Original), stored);
 }
 
 // Without a lap recorder there is no ghost: the picture is the live picture.
 TEST(LivePictures, WithoutAGhostToShowTheGhostPictureIsTheLiveOne) {
     PictureRace race;
-    for (const std::int32_t view : {0, 3}) {
+    for (const PresentationView view : {PresentationView::Original, PresentationView::Ultrawide}) {
         const PresentationCanvas live = race.session.renderLiveFrame(0.5, true, view);
-        EXPECT_EQ(race.session.renderWithGhost(0.5, true, view), live) << view;
+        EXPECT_EQ(race.session.renderWithGhost(0.5, true, view), live)
+            << presentationViewNumber(view);
     }
-    EXPECT_EQ(invalidArgumentOf([&] { race.session.renderWithGhost(std::nan(""), true, 0); }),
+    EXPECT_EQ(invalidArgumentOf([&] {
+                  race.session.renderWithGhost(std::nan(""), true, PresentationView::Original);
+              }),
               "Invalid ghost presentation position");
 }
 

@@ -22,8 +22,8 @@
 namespace tvn {
 namespace {
 
-std::string viewName(std::int32_t view) {
-    return std::string(presentationViewEntry(std::int64_t{view}).toolName);
+std::string viewName(PresentationView view) {
+    return std::string(presentationViewEntry(view).toolName);
 }
 
 std::string compareWithGolden(const std::string& name, const PresentationCanvas& canvas,
@@ -81,7 +81,8 @@ private:
 
 // The newest frame in every view, as the host asks for it at the end of a tick.
 void expectAllViews(LiveSession& session, const std::string& scene) {
-    for (std::int32_t view = 0; view < 4; ++view) {
+    for (const PresentationViewEntry& entry : kPresentationViews) {
+        const PresentationView view = entry.view;
         const PresentationCanvas& canvas = session.renderLiveFrame(1.0, true, view);
         EXPECT_EQ(compareWithGolden(scene + "_" + viewName(view), canvas, session.canvasWidth()),
                   "");
@@ -115,7 +116,8 @@ TEST(RacePictureGoldens, AStartChainAStraightAndACurveInTheFourViews) {
     // field, in which only the left one is lit.
     const PresentationCanvas older = race.session.renderStoredFrame(0);
     const PresentationCanvas newer = race.session.renderStoredFrame(1);
-    const PresentationCanvas& half = race.session.renderLiveFrame(0.5, true, 0);
+    const PresentationCanvas& half =
+        race.session.renderLiveFrame(0.5, true, PresentationView::Original);
     EXPECT_NE(half, older);
     EXPECT_NE(half, newer);
     EXPECT_EQ(compareWithGolden("curve_blend_half", half, 320), "");
@@ -203,7 +205,7 @@ TEST(RaceDepthProbes, TheGhostIsHiddenExactlyWhereNearRoadIsInFront) {
         {"between the wheels: no ghost there", 158, 107, false},
         {"beside the ghost", 110, 85, false},
     };
-    for (const std::int32_t view : {0, 3}) {
+    for (const PresentationView view : {PresentationView::Original, PresentationView::Ultrawide}) {
         PresentationViewRequest request;
         request.view = view;
         const PresentationCanvas plain = race.session.renderView(1.0, request);
@@ -255,7 +257,7 @@ TEST(RaceDepthProbes, AFarPieceReachingBehindTheObserverLeavesTheGhostInSight) {
     const runtime::GhostPose ghost = ghostAhead(race.session, 0.0);
     for (const Probe& p : ghostProbes) {
         PresentationViewRequest request;
-        request.view = p.view;
+        request.view = presentationViewOfNumber(p.view);
         const PresentationCanvas plain = race.session.renderView(1.0, request);
         const PresentationCanvas with = race.session.renderView(1.0, request, ghost, kRaceGhost);
         const auto at = static_cast<std::size_t>(p.y * race.session.canvasWidth() + p.x);
@@ -286,13 +288,14 @@ TEST(RaceDepthProbes, AFarPieceReachingBehindTheObserverLeavesTheGhostInSight) {
         {"widescreen: the piece's road, low on the left", 2, 30, 94, road},
         {"ultrawide: the piece's side B wall in sight", 3, 738, 100, wall},
     };
-    for (const std::int32_t view : {2, 3}) {
+    for (const PresentationView view :
+         {PresentationView::Widescreen, PresentationView::Ultrawide}) {
         PresentationViewRequest request;
         request.view = view;
         request.cockpit = 0;
         const PresentationCanvas picture = race.session.renderView(1.0, request);
         for (const Colour& c : colours) {
-            if (c.view == view) {
+            if (presentationViewOfNumber(c.view) == view) {
                 const auto at = static_cast<std::size_t>(c.y * race.session.canvasWidth() + c.x);
                 EXPECT_EQ(picture[at], c.colour) << c.name;
             }
@@ -307,7 +310,8 @@ TEST(RaceDepthProbes, AFarPieceReachingBehindTheObserverLeavesTheGhostInSight) {
 TEST(RacePictureGoldens, TheGhostAheadInTheWideViews) {
     ScriptedRace race(false);
     ASSERT_TRUE(race.runTo(101));
-    for (const std::int32_t view : {2, 3}) {
+    for (const PresentationView view :
+         {PresentationView::Widescreen, PresentationView::Ultrawide}) {
         PresentationViewRequest request;
         request.view = view;
         const PresentationCanvas& canvas =
@@ -340,11 +344,13 @@ TEST(RaceDepthProbes, TheOpponentBeyondTheNearestRoadPieceShowsWholeInEveryView)
         {"the car's wheel", 185, 72, palette[0]},
         {"the road below the car", 170, 84, palette[2]},
     };
-    for (std::int32_t view = 0; view < 4; ++view) {
+    for (const PresentationViewEntry& entry : kPresentationViews) {
+        const PresentationView view = entry.view;
         const PresentationCanvas& canvas = race.session.renderLiveFrame(1.0, true, view);
         // The 3D window sits at (32, 16) of the original view; the wider views widen it by
         // their padding each side and add 16 rows on top.
-        const std::int32_t left = view == 0 ? 32 : (race.session.canvasWidth() - 256) / 2;
+        const std::int32_t left =
+            view == PresentationView::Original ? 32 : (race.session.canvasWidth() - 256) / 2;
         for (const Probe& p : probes) {
             const auto at =
                 static_cast<std::size_t>((p.y + 16) * race.session.canvasWidth() + left + p.x);
@@ -393,8 +399,10 @@ TEST(RacePictureGoldens, TheWholeRaceDrawsTheSamePicturesEveryTime) {
     ScriptedRace second(false);
     ASSERT_TRUE(first.runTo(600));
     ASSERT_TRUE(second.runTo(600));
-    const PresentationCanvas a = first.session.renderLiveFrame(0.5, true, 3);
-    const PresentationCanvas b = second.session.renderLiveFrame(0.5, true, 3);
+    const PresentationCanvas a =
+        first.session.renderLiveFrame(0.5, true, PresentationView::Ultrawide);
+    const PresentationCanvas b =
+        second.session.renderLiveFrame(0.5, true, PresentationView::Ultrawide);
     const std::filesystem::path folder = std::filesystem::temp_directory_path();
     const std::filesystem::path pngA = folder / "tvn_race_picture_a.png";
     const std::filesystem::path pngB = folder / "tvn_race_picture_b.png";
@@ -406,7 +414,8 @@ TEST(RacePictureGoldens, TheWholeRaceDrawsTheSamePicturesEveryTime) {
     EXPECT_EQ(canvasHash(a), kUltrawideTick600Hash);
 
     ASSERT_TRUE(first.runToFinish());
-    const PaletteCanvas values = first.session.renderPaletteCanvas(false, 2);
+    const PaletteCanvas values =
+        first.session.renderPaletteCanvas(false, PresentationView::Widescreen);
     bool pairs = false;
     for (const std::uint16_t v : values) {
         ASSERT_TRUE(v < 16 || (v >= 256 && v < 768)) << v;

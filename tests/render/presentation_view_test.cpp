@@ -15,29 +15,40 @@ namespace {
 
 using fixtures::invalidArgumentOf;
 
-TEST(PresentationViewLayout, EachViewsCanvasAndNearTrackReach) {
+// The numbers are the ones the settings file stores and the session keeps.
+TEST(PresentationViewLayout, EachViewsNumberCanvasAndNearTrackReach) {
     struct Case {
-        std::int32_t view, width, padding, top, bottom;
+        PresentationView view;
+        std::int32_t number, width, padding, top, bottom;
         bool fullWidth, wide;
     };
-    const Case cases[] = {{0, 320, 0, 0, 0, false, false},
-                          {1, 320, 32, 16, 0, true, false},
-                          {2, 432, 88, 16, 56, true, true},
-                          {3, 864, 304, 16, 56, true, true}};
+    const Case cases[] = {{PresentationView::Original, 0, 320, 0, 0, 0, false, false},
+                          {PresentationView::Extended, 1, 320, 32, 16, 0, true, false},
+                          {PresentationView::Widescreen, 2, 432, 88, 16, 56, true, true},
+                          {PresentationView::Ultrawide, 3, 864, 304, 16, 56, true, true}};
     for (const Case& c : cases) {
+        EXPECT_EQ(presentationViewNumber(c.view), std::uint32_t(c.number));
+        EXPECT_EQ(presentationViewOfNumber(c.number), c.view) << c.number;
         const PresentationViewLayout layout = presentationViewLayout(c.view);
-        EXPECT_EQ(layout.canvasWidth, c.width) << c.view;
-        EXPECT_EQ(layout.viewport.padding, c.padding) << c.view;
-        EXPECT_EQ(layout.topExtension, c.top) << c.view;
-        EXPECT_EQ(layout.viewport.extraHeight, c.bottom) << c.view;
-        EXPECT_EQ(layout.viewport.fullWidth, c.fullWidth) << c.view;
-        EXPECT_EQ(layout.wide, c.wide) << c.view;
+        EXPECT_EQ(layout.canvasWidth, c.width) << c.number;
+        EXPECT_EQ(layout.viewport.padding, c.padding) << c.number;
+        EXPECT_EQ(layout.topExtension, c.top) << c.number;
+        EXPECT_EQ(layout.viewport.extraHeight, c.bottom) << c.number;
+        EXPECT_EQ(layout.viewport.fullWidth, c.fullWidth) << c.number;
+        EXPECT_EQ(layout.wide, c.wide) << c.number;
         EXPECT_EQ(layout.viewport.rowWidth(), c.width) << "the 3D area's canvas is the picture";
     }
-    for (const std::int32_t view : {-1, static_cast<std::int32_t>(kPresentationViewCount)}) {
-        EXPECT_EQ(invalidArgumentOf([&] { presentationViewLayout(view); }),
-                  "Invalid presentation view");
+    // A number no view has is refused, never read as the nearest or the last view; so is a
+    // view cast from one.
+    const std::int64_t count = kPresentationViewCount;
+    for (const std::int64_t number : {std::int64_t{-1}, count, count + 1, std::int64_t{1} << 32}) {
+        EXPECT_EQ(invalidArgumentOf([&] { presentationViewOfNumber(number); }),
+                  "Invalid presentation view")
+            << number;
     }
+    const auto unknown = static_cast<PresentationView>(kPresentationViewCount);
+    EXPECT_EQ(invalidArgumentOf([&] { presentationViewLayout(unknown); }),
+              "Invalid presentation view");
 }
 
 TEST(PresentationViewTable, FindsAViewOnlyByAWidthOrNameItHas) {
@@ -82,7 +93,7 @@ PresentationPose capturedPose() {
 TEST(ApplyObserverCameraDisplacement, ARequestThatMovesNothingKeepsTheCapturedObserver) {
     const PresentationPose pose = capturedPose();
     PresentationViewRequest still;
-    still.view = 3;
+    still.view = PresentationView::Ultrawide;
     EXPECT_FALSE(still.movesCamera());
     EXPECT_EQ(applyObserverCameraDisplacement(pose, still, fixtures::syntheticQuarterCosine()),
               pose);

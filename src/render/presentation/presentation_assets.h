@@ -48,10 +48,10 @@ struct PresentationAssets {
     std::array<std::uint8_t, kCockpitFontBytes> cockpitFont{};
 
     WidescreenFrame& wideFrame(PresentationView view) {
-        return wideFrames[static_cast<std::size_t>(view)];
+        return wideFrames[presentationViewNumber(view)];
     }
     const WidescreenFrame& wideFrame(PresentationView view) const {
-        return wideFrames[static_cast<std::size_t>(view)];
+        return wideFrames[presentationViewNumber(view)];
     }
 };
 

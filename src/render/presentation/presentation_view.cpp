@@ -16,21 +16,26 @@ std::uint32_t displaced(std::uint32_t word, double displacement) {
         word + static_cast<std::uint64_t>(std::llround(displacement * 65536.0)));
 }
 
-}  // namespace
-
-const PresentationViewEntry& presentationViewEntry(std::int64_t view) {
-    if (view < 0 || view >= std::int64_t{kPresentationViewCount}) {
+std::size_t tablePlace(std::int64_t number) {
+    if (number < 0 || number >= std::int64_t{kPresentationViewCount}) {
         throw std::invalid_argument("Invalid presentation view");
     }
-    return kPresentationViews[view];
+    return static_cast<std::size_t>(number);
+}
+
+}  // namespace
+
+PresentationView presentationViewOfNumber(std::int64_t number) {
+    return kPresentationViews[tablePlace(number)].view;
 }
 
 const PresentationViewEntry& presentationViewEntry(PresentationView view) {
-    return presentationViewEntry(static_cast<std::int64_t>(view));
+    // A value cast from a number outside the table is refused as that number is.
+    return kPresentationViews[tablePlace(presentationViewNumber(view))];
 }
 
-PresentationViewLayout presentationViewLayout(std::int32_t view) {
-    return presentationViewEntry(std::int64_t{view}).layout;
+PresentationViewLayout presentationViewLayout(PresentationView view) {
+    return presentationViewEntry(view).layout;
 }
 
 std::optional<PresentationView> viewOfCanvasWidth(std::int32_t canvasWidth) {

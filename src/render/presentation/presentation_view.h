@@ -24,6 +24,14 @@ enum class PresentationView : std::uint32_t {
     Ultrawide = 3
 };
 
+// A view as a number, and back: only where the number is stored or shown (the settings file,
+// the launcher's list, the view the game session keeps) or indexes an array kept by view. A
+// number outside the table fails with std::invalid_argument "Invalid presentation view".
+constexpr std::uint32_t presentationViewNumber(PresentationView view) {
+    return static_cast<std::uint32_t>(view);
+}
+PresentationView presentationViewOfNumber(std::int64_t number);
+
 // The canvas and the 3D area of a view, and how far its near track reaches past the original
 // view (padding on each side, rows added above and below).
 struct PresentationViewLayout {
@@ -84,7 +92,7 @@ inline constexpr std::uint32_t kPresentationViewCount = std::size(kPresentationV
 
 constexpr bool viewTableInOrder() {
     for (std::uint32_t i = 0; i < kPresentationViewCount; ++i) {
-        if (static_cast<std::uint32_t>(kPresentationViews[i].view) != i) {
+        if (presentationViewNumber(kPresentationViews[i].view) != i) {
             return false;
         }
     }
@@ -92,13 +100,9 @@ constexpr bool viewTableInOrder() {
 }
 static_assert(viewTableInOrder(), "each view at its number");
 
-// The entry of a view number; std::invalid_argument "Invalid presentation view" for a number
-// outside the table.
-const PresentationViewEntry& presentationViewEntry(std::int64_t view);
+// Fail with std::invalid_argument "Invalid presentation view" for a value outside the table.
 const PresentationViewEntry& presentationViewEntry(PresentationView view);
-
-// Fails with std::invalid_argument "Invalid presentation view" for a view outside the table.
-PresentationViewLayout presentationViewLayout(std::int32_t view);
+PresentationViewLayout presentationViewLayout(PresentationView view);
 
 // The first view whose canvas is this wide (the original for 320, which the extended view
 // shares), or none for a width no view has.
@@ -117,7 +121,7 @@ struct PresentationViewRequest {
     std::int16_t pitchDelta = 0;
     std::int16_t rollDelta = 0;
     std::uint8_t cockpit = 1;  // the cockpit and the 2D layers are drawn
-    std::int32_t view = 0;
+    PresentationView view = PresentationView::Original;
     double displacementX = 0.0;  // world units; one is 65,536 in the camera words
     double displacementY = 0.0;
     double displacementZ = 0.0;
