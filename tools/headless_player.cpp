@@ -260,6 +260,9 @@ void HeadlessPlayer::frame(const FrameInput& input) {
             mixedFrames_ = due;
         }
     }
+    // A board or a ghost the frame asked for is read before the next frame, as a player who
+    // waits for it sees it, and not whenever the store's thread gets to it.
+    game_.waitForHallReads();
     if (waitForStores_) {
         // A refused write then shows in the frame after the one that asked for it, as it would
         // on a disk that answers at once, and not whenever the writer thread gets to it.

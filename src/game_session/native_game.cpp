@@ -108,6 +108,14 @@ void NativeGame::enterMultiplayerMode(const std::filesystem::path& settingsPath)
 bool NativeGame::flushSaves(bool retry) {
     return state_->flushSaves(retry);
 }
+void NativeGame::waitForHallReads() {
+    if (runtime::HallStore* store = state_->hallStore()) {
+        store->waitUntilBrowsed();
+    }
+    if (runtime::EnhancedHallStore* store = state_->enhancedHallStore()) {
+        store->waitUntilBrowsed();
+    }
+}
 bool NativeGame::requestQuit() {
     return state_->requestQuit();
 }

@@ -91,6 +91,9 @@ public:
                           platform::FileSystem& fileSystem = platform::systemFileSystem());
     void enterMultiplayerMode(const std::filesystem::path& settingsPath);
     bool flushSaves(bool retry);
+    // Blocks until the Hall stores have read every board asked for (headless runs, which do
+    // not wait in real time as a player does).
+    void waitForHallReads();
     // The window was asked to close: true when it may close now (no store, or every write
     // landed); otherwise the leave confirmation asks and a later choice sets the quit request.
     bool requestQuit();

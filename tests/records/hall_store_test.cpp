@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "fixtures/fault_injecting_file_system.h"
@@ -387,6 +388,28 @@ TYPED_TEST(HallStoreTest, OnlyTheNewestBrowseIsPublished) {
     EXPECT_EQ(hallBoardIndex(read->board), hallBoardIndex(kRace));
     EXPECT_NE(first, second);
     EXPECT_EQ(tableText(*read->table), "board 5: 21\n") << "read after the commit";
+}
+
+// What a headless run waits for before its next frame: the read it asked for, published, even
+// while the worker is still held in it when the wait begins.
+TYPED_TEST(HallStoreTest, WaitingForTheBrowseEndsWithItPublished) {
+    auto& store = this->make();
+    store.waitUntilBrowsed();  // nothing asked for: at once
+    const std::uint64_t asked = store.requestBrowse(kRace, {});
+    store.waitUntilBrowsed();
+    ASSERT_TRUE(store.latestBrowse());
+    EXPECT_EQ(store.latestBrowse()->request, asked) << "asked for and not yet begun";
+
+    const auto gate = this->holdWorker();
+    const std::uint64_t held = store.requestBrowse(kLap, {});
+    gate->waitUntilHeld();
+    auto waited = std::async(std::launch::async, [&] { store.waitUntilBrowsed(); });
+    EXPECT_EQ(waited.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout)
+        << "the read is still held";
+    gate->open();
+    waited.get();
+    ASSERT_TRUE(store.latestBrowse());
+    EXPECT_EQ(store.latestBrowse()->request, held);
 }
 
 TYPED_TEST(HallStoreTest, ACancelledBrowseIsNeverPublished) {

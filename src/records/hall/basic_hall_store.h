@@ -89,6 +89,10 @@ public:
     // Blocks until no pass runs and nothing is due (queue empty and no retry pending, or failed);
     // true when the store is not failed.
     bool waitUntilIdle();
+    // Blocks until no browse read is asked for or running: the last one asked for is then
+    // published (unless cancelled). A player waits in real time for a board to load; a headless
+    // run waits here, so that a read lands on the same game frame on every run.
+    void waitUntilBrowsed();
     bool hasFailed() const;
     // A pass runs, a retry is pending or submissions are queued (so a failed store with queued
     // submissions stays busy).
@@ -139,6 +143,7 @@ private:
     std::string failureText_;
     bool stop_ = false;
     bool committing_ = false;
+    bool browsing_ = false;
     bool failed_ = false;
     bool retryPending_ = false;
     bool recoveryRestored_ = false;

@@ -168,6 +168,12 @@ bool BasicHallStore<Category>::waitUntilIdle() {
 }
 
 template <class Category>
+void BasicHallStore<Category>::waitUntilBrowsed() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return !browseRequest_.pending && !browsing_; });
+}
+
+template <class Category>
 bool BasicHallStore<Category>::hasFailed() const {
     const std::lock_guard lock(mutex_);
     return failed_;
@@ -265,6 +271,7 @@ void BasicHallStore<Category>::runBrowse(std::unique_lock<std::mutex>& lock) noe
     const HallBrowseOptions options = browseRequest_.options;
     const std::uint64_t request = browseCounter_;
     browseRequest_.pending = false;
+    browsing_ = true;
     lock.unlock();
 
     std::shared_ptr<BrowserRead> read;
@@ -285,6 +292,8 @@ void BasicHallStore<Category>::runBrowse(std::unique_lock<std::mutex>& lock) noe
     if (read && browseCounter_ == request) {
         latestBrowse_ = std::move(read);
     }
+    browsing_ = false;
+    idle_.notify_all();
 }
 
 template <class Category>
