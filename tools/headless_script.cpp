@@ -23,8 +23,6 @@ constexpr NamedKey kNamedKeys[] = {
     {"return", 0x44}, {"space", 0x40}, {"escape", 0x45}, {"backspace", 0x41}, {"f1", 0x50}};
 
 // From the Play of the menus (start mode "menus"): Practice, the division of the flat track,
-// its preview, the three laps, the finish and back to the menus.
-// From the Play of the menus (start mode "menus"): Practice, the division of the flat track,
 // its preview, the three laps, the finish and back to the menus. The original menus answer a
 // press after their own waits, so each press is followed by time enough.
 constexpr std::string_view kPracticeScript = R"(# A Practice race on the flat track and back.
