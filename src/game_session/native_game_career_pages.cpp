@@ -95,7 +95,7 @@ void NativeGame::State::runCareerPageCommand(CareerPageCommand command) {
         case CareerPageCommand::RestartOpening:
             careers_.page = kCareerPageClosed;
             opening_ = std::make_unique<OpeningFlow>(image(), navigationMode_);
-            transitionStep_ = TransitionStep::None;
+            fade_.setStep(TransitionStep::None);
             careers_.multiplayerOpening = false;
             break;
         case CareerPageCommand::ShowChooser:
@@ -159,7 +159,7 @@ bool NativeGame::State::handleClosedCareerOverlay(double elapsedSeconds, const F
     if (hallBrowser_.open) {
         return hall_.handleInput(elapsedSeconds, input, result);
     }
-    if (transitionStep_ != TransitionStep::None) {
+    if (fade_.running()) {
         return false;
     }
     const NativeMenuInput menu = careers_.repeat.filter(input.menuInput(), elapsedSeconds);

@@ -22,7 +22,7 @@ namespace tvn {
 using namespace runtime;  // NOLINT: the careers overlay's pages and the stores
 
 void NativeGame::State::setMenuPaletteAtOnce() {
-    paletteFade_.setPalette(readImagePalette(image(), menu_address::kPalette));
+    fade_.setPaletteOf(menu_address::kPalette);
 }
 
 void NativeGame::State::clearFrozenFinish() {
@@ -92,7 +92,7 @@ void NativeGame::State::restartOpeningAtNames(const ChipRamImage& from, bool sev
     trackPreview_.reset();
     careers_.suspendedSeason.clear();
     careers_.page = kCareerPageClosed;
-    transitionStep_ = TransitionStep::None;
+    fade_.setStep(TransitionStep::None);
     setMenuPaletteAtOnce();
     FrameResult ignored;
     applyOpeningResult(
@@ -120,7 +120,7 @@ void NativeGame::State::finishCareerCreation() {
         saveStore_->saveLastCareer(careers_.newCareer->folderNameUtf8());
         saved = saveStore_->waitUntilIdle();
     }
-    transitionStep_ = TransitionStep::None;
+    fade_.setStep(TransitionStep::None);
     if (!saved) {
         showCareerPageFresh(kCareerPageCreationFailed);
         return;
@@ -237,7 +237,7 @@ void NativeGame::State::restoreCareerCheckpoint(std::span<const std::uint8_t> by
     careers_.finishCanvas = std::move(checkpoint.finishCanvas);
     careers_.enhancedFinish = checkpoint.enhancedFinish;
     restoreEnhancedRecordNotices(checkpoint.recordNotices);
-    transitionStep_ = TransitionStep::None;
+    fade_.setStep(TransitionStep::None);
     setMenuPaletteAtOnce();
     careers_.page = kCareerPageClosed;
     careers_.newCareerPending = false;
@@ -262,7 +262,7 @@ void NativeGame::State::returnToCareerMainMenu(bool save) {
     menuController_->setNavigationMode(navigationMode_);
     clearFrozenFinish();
     trackPreview_.reset();
-    transitionStep_ = TransitionStep::None;
+    fade_.setStep(TransitionStep::None);
     setMenuPaletteAtOnce();
     careers_.page = kCareerPageClosed;
     resetNavigationInput(FrameInput{});

@@ -172,8 +172,8 @@ const PresentationCanvas& NativeGame::State::displayCanvas(bool interpolate, boo
         }
         return canvas_;
     }
-    if (transitionStep_ != TransitionStep::None) {
-        paintThroughPalette(paletteFade_.colours(), transitionCanvas_, canvas_);
+    if (fade_.running()) {
+        paintThroughPalette(fade_.palette().colours(), fade_.canvas(), canvas_);
         return canvas_;
     }
     const auto phase = frontEndPhase();

@@ -153,7 +153,7 @@ void NativeGame::State::autosaveMultiplayer(NativeMenuPhase phaseBefore) {
     }
     const auto atMainMenu = [&] { return menuController_->phase() == NativeMenuPhase::MainMenu; };
     if (multiplayer_.practiceRun) {
-        if (transitionStep_ == TransitionStep::None && atMainMenu()) {
+        if (!fade_.running() && atMainMenu()) {
             returnToMultiplayerGameMenu();  // the practice ends
         }
         return;
@@ -161,20 +161,20 @@ void NativeGame::State::autosaveMultiplayer(NativeMenuPhase phaseBefore) {
     if (frontEndPhase() != phaseBefore) {
         multiplayer_.dirty = true;
     }
-    if (transitionStep_ != TransitionStep::None) {
+    if (fade_.running()) {
         return;
     }
     if (multiplayer_.dirty && menuController_->phase() != NativeMenuPhase::Race) {
         saveMultiplayerGame();
     }
-    if (transitionStep_ == TransitionStep::None && atMainMenu()) {
+    if (!fade_.running() && atMainMenu()) {
         returnToMultiplayerGameMenu();
     }
 }
 
 void NativeGame::State::saveMultiplayerGame() {
     if (!multiplayer_.gameOpen || multiplayer_.newGamePending || multiplayer_.practiceRun ||
-        overlayPageOpen() || isOpeningActive() || transitionStep_ != TransitionStep::None ||
+        overlayPageOpen() || isOpeningActive() || fade_.running() ||
         additionalLocalPlayers() == 0) {
         return;
     }

@@ -42,8 +42,7 @@ std::vector<std::uint8_t> NativeGame::State::takeMultiplayerCheckpoint() {
         menuController_ && additionalLocalPlayers() != 0 &&
         (menuController_->competition() || menuController_->phase() == NativeMenuPhase::MainMenu) &&
         !overlayPageOpen() && (!opening_ || opening_->phase() == OpeningPhase::Done) &&
-        !saveMenu_ && interstitial_ == Interstitial::None &&
-        transitionStep_ == TransitionStep::None;
+        !saveMenu_ && interstitial_ == Interstitial::None && !fade_.running();
     if (!safe) {
         throw std::logic_error("Multiplayer checkpoint requires a safe native boundary");
     }
@@ -114,7 +113,7 @@ void NativeGame::State::restoreMultiplayerCheckpoint(std::span<const std::uint8_
     notices_.dropNotice();
     liveAccumulator_ = 0.0;
     raceEndFireWait_.rearm();
-    transitionStep_ = TransitionStep::None;
+    fade_.setStep(TransitionStep::None);
     setMenuPaletteAtOnce();
     preRaceMultiplayerCheckpoint_.assign(bytes.begin(), bytes.end());
     preRaceMultiplayerCheckpointArmed_ = true;

@@ -161,8 +161,8 @@ bool NativeGame::State::handleClosedMultiplayerOverlay(const NativeMenuInput& me
         }
         return true;
     }
-    if (!multiplayer_.gameOpen || multiplayer_.newGamePending ||
-        transitionStep_ != TransitionStep::None || !menuController_) {
+    if (!multiplayer_.gameOpen || multiplayer_.newGamePending || fade_.running() ||
+        !menuController_) {
         return false;
     }
     const NativeMenuPhase phase = menuController_->phase();

@@ -105,9 +105,9 @@ void NativeGame::State::applyOpeningResult(std::uint32_t code, const runtime::Na
         }
         case OpeningStepResult::NamesFinished:
             if (opening_ && opening_->phase() == OpeningPhase::LadderPage) {
-                showPage(page);
-                fadeToColourOf(competition_address::kPortraitColours);
-                transitionStep_ = TransitionStep::DivisionPageFadeOut;
+                fade_.showPage(page);
+                fade_.fadeToColourOf(competition_address::kPortraitColours);
+                fade_.setStep(TransitionStep::DivisionPageFadeOut);
             }
             return;
         case OpeningStepResult::Done: {
@@ -115,9 +115,9 @@ void NativeGame::State::applyOpeningResult(std::uint32_t code, const runtime::Na
             menuController_ = std::make_unique<NativeMenuController>(img);
             menuController_->setNavigationMode(navigationMode_);
             if (players == 0) {
-                showPage(page);
-                fadeToColourOf(menu_address::kPalette);
-                transitionStep_ = TransitionStep::DivisionPageFadeOut;
+                fade_.showPage(page);
+                fade_.fadeToColourOf(menu_address::kPalette);
+                fade_.setStep(TransitionStep::DivisionPageFadeOut);
             }
             if (saveStore_ && careers_.newCareerPending && players == 0) {
                 createCareer();

@@ -55,7 +55,7 @@ void NativeGame::State::showCareerPageFresh(std::uint32_t page) {
 }
 
 bool NativeGame::State::careerPageMayRise() const {
-    return transitionStep_ == TransitionStep::None && careers_.page == kCareerPageClosed &&
+    return !fade_.running() && careers_.page == kCareerPageClosed &&
            (frontEndPhase() != NativeMenuPhase::Race || isRaceStopped() ||
             liveSession_.tickCount() == 0) &&
            !careers_.newCareerPending;
@@ -166,7 +166,7 @@ void NativeGame::State::leaveMultiplayerForOpening() {
     menuController_.reset();
     opening_ = std::make_unique<OpeningFlow>(image(), navigationMode_);
     careers_.multiplayerOpening = false;
-    transitionStep_ = TransitionStep::None;
+    fade_.setStep(TransitionStep::None);
     resetNavigationInput(FrameInput{});
 }
 
@@ -177,8 +177,8 @@ bool NativeGame::State::requestQuit() {
     if (careers_.page == kCareerPageLeaveConfirmation) {
         return false;
     }
-    if (careers_.page == kCareerPageClosed && transitionStep_ == TransitionStep::None &&
-        !multiplayer_.pageOpen() && !isOpeningActive()) {
+    if (careers_.page == kCareerPageClosed && !fade_.running() && !multiplayer_.pageOpen() &&
+        !isOpeningActive()) {
         saveCareerCheckpoint(isRaceStopped());
     }
     requestSavedGameAction(kQuitAction, "");

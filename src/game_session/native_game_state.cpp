@@ -46,9 +46,9 @@ NativeGame::State::State(NativeGameData data, std::wstring recordingsFolder, Sta
     } else {
         opening_ = std::make_unique<OpeningFlow>(img, NavigationMode::Original);
     }
-    showPage(composeDivisionPage(img, img.readByte(season_address::kDivision), atMenus));
-    paletteFade_.setPalette(OriginalPalette{});
-    paletteFade_.fadeToPalette(readImagePalette(img, menu_address::kPalette));
+    fade_.showPage(composeDivisionPage(img, img.readByte(season_address::kDivision), atMenus));
+    fade_.palette().setPalette(OriginalPalette{});
+    fade_.palette().fadeToPalette(readImagePalette(img, menu_address::kPalette));
     pristineImage_ = std::make_unique<ChipRamImage>(img);
 }
 
@@ -65,8 +65,7 @@ HallBrowserServices NativeGame::State::hallBrowserServices() {
         careers_,
         personalBests_,
         notices_,
-        paletteFade_,
-        transitionStep_,
+        fade_,
         trackPreview_,
         menuController_,
         navigationMode_,
@@ -74,7 +73,6 @@ HallBrowserServices NativeGame::State::hallBrowserServices() {
         enhancedHallStore_,
         enhancedBestBook_,
         [this]() -> const runtime::NativeMenuImage& { return composeFrontEndPage(); },
-        [this](const runtime::NativeMenuImage& page) { showPage(page); },
         [this](const FrameInput& input) { resetNavigationInput(input); },
         [this](FrameResult& result) { finishNavigationTransition(result); },
         [this] { saveCareerCheckpoint(false); },

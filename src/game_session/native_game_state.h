@@ -17,6 +17,7 @@
 #include "game_session/enhanced_track_records.h"
 #include "game_session/frame_input.h"
 #include "game_session/frame_result.h"
+#include "game_session/front_end_fade.h"
 #include "game_session/front_end_page_cache.h"
 #include "game_session/front_end_page_request.h"
 #include "game_session/hall_browser_runner.h"
@@ -77,8 +78,8 @@ public:
     State& operator=(const State&) = delete;
 
     bool isOverlayPageOpen() const { return careers_.page != 0 || multiplayer_.pageOpen(); }
-    TransitionStep transitionStep() const { return transitionStep_; }
-    bool isTransitionRunning() const { return transitionStep_ != TransitionStep::None; }
+    TransitionStep transitionStep() const { return fade_.step(); }
+    bool isTransitionRunning() const { return fade_.running(); }
     bool isOpeningActive() const;
     NativeMenuPhase frontEndPhase() const;
     bool isRacing() const;
@@ -205,8 +206,8 @@ public:
     Interstitial interstitial() const { return interstitial_; }
     NavigationMode navigationMode() const { return navigationMode_; }
     TimingCategory timingSetting() const { return timingSetting_; }
-    const PaletteFade& paletteFade() const { return paletteFade_; }
-    const std::vector<std::uint16_t>& transitionCanvas() const { return transitionCanvas_; }
+    FrontEndFade& fade() { return fade_; }
+    const FrontEndFade& fade() const { return fade_; }
     double liveAccumulator() const { return liveAccumulator_; }
     const std::optional<runtime::PersonalBestKey>& personalBestKey() const {
         return personalBests_.key();
@@ -248,11 +249,6 @@ private:
     void passTimingToLiveSession();
     bool responsive() const { return navigationMode_ == NavigationMode::Responsive; }
     std::uint8_t additionalLocalPlayers() const;
-    // Fades and pages of the sequencer.
-    void fadeToColourOf(std::uint32_t paletteAddress);
-    void fadeInTo(std::uint32_t paletteAddress);
-    void fadeInToPage(const runtime::NativeMenuImage& page);
-    void showPage(const runtime::NativeMenuImage& page);
     void enterGameStartInterstitial(const runtime::NativeMenuImage& page);
     // The sequencer's steps that have names of their own.
     void stepAfterFade(FrameResult& result);
@@ -355,10 +351,7 @@ private:
     NavigationMode navigationMode_ = NavigationMode::Original;
     NavigationRepeat frontEndRepeat_;
     std::array<std::int32_t, 8> typedNameLength_{};
-    TransitionStep transitionStep_ = TransitionStep::OpeningFadeIn;
-    PaletteFade paletteFade_;
-    std::vector<std::uint16_t> transitionCanvas_;
-    double transitionSeconds_ = 0.0;
+    FrontEndFade fade_{*gameData_.image};
     HallBrowserRunner hall_{hallBrowserServices()};
 };
 

@@ -98,7 +98,7 @@ FrameResult NativeGame::State::stepNativeFrontEnd(double elapsedSeconds, const F
     for (const TypedKey& key : input.typedKeys) {
         setAmigaRawKey(image(), key.rawKey, key.down != 0);
     }
-    if (transitionStep_ != TransitionStep::None) {
+    if (fade_.running()) {
         stepNavigationTransition(elapsedSeconds, result);
         return result;
     }
@@ -129,9 +129,9 @@ FrameResult NativeGame::State::stepNativeFrontEnd(double elapsedSeconds, const F
             interstitial_ = Interstitial::None;
             menuController_->returnFromInterstitial(false);
             if (left == Interstitial::LadderPage) {
-                showPage(page);
-                fadeToColourOf(menu_address::kPalette);
-                transitionStep_ = TransitionStep::MenuFadeOut;
+                fade_.showPage(page);
+                fade_.fadeToColourOf(menu_address::kPalette);
+                fade_.setStep(TransitionStep::MenuFadeOut);
             }
         }
         return result;
@@ -173,20 +173,20 @@ FrameResult NativeGame::State::runMenus(double elapsedSeconds, const FrameInput&
     }
     switch (action) {
         case NativeMenuAction::ShowTrackPreview:
-            showPage(page);
-            fadeToColourOf(preview_address::kPalette);
-            transitionStep_ = TransitionStep::PreviewFadeOut;
+            fade_.showPage(page);
+            fade_.fadeToColourOf(preview_address::kPalette);
+            fade_.setStep(TransitionStep::PreviewFadeOut);
             break;
         case NativeMenuAction::StartPracticeRace:
         case NativeMenuAction::StartCompetitionRace:
             if (hallChallenge_) {
-                showPage(hall_.composeRivalBanner());
+                fade_.showPage(hall_.composeRivalBanner());
             } else {
                 const auto& pixels = trackPreviewPixels(trackPreview_.holder());
-                transitionCanvas_.assign(pixels.begin(), pixels.end());
+                fade_.showPixels(pixels);
             }
-            paletteFade_.fadeToColour(0);
-            transitionStep_ = TransitionStep::RaceFadeOut;
+            fade_.palette().fadeToColour(0);
+            fade_.setStep(TransitionStep::RaceFadeOut);
             break;
         case NativeMenuAction::PreviewViewChanged:
             trackPreview_.turn(image(), image().readByte(menu_address::kPreviewViewIndex));
@@ -195,22 +195,22 @@ FrameResult NativeGame::State::runMenus(double elapsedSeconds, const FrameInput&
             result.routeUnavailable = 1;
             break;
         case NativeMenuAction::PageThroughBlack:
-            showPage(page);
-            paletteFade_.fadeToColour(0);
-            transitionStep_ = TransitionStep::BlackPageFadeOut;
+            fade_.showPage(page);
+            fade_.palette().fadeToColour(0);
+            fade_.setStep(TransitionStep::BlackPageFadeOut);
             break;
         case NativeMenuAction::OpenHallOfFame:
             if (saveStore_) {
                 hall_.open(input);
             }
-            showPage(page);
-            fadeToColourOf(competition_address::kHallColours);
-            transitionStep_ = TransitionStep::HallOfFameFadeOut;
+            fade_.showPage(page);
+            fade_.fadeToColourOf(competition_address::kHallColours);
+            fade_.setStep(TransitionStep::HallOfFameFadeOut);
             break;
         case NativeMenuAction::BackFromHallOfFame:
-            showPage(page);
-            fadeToColourOf(menu_address::kPalette);
-            transitionStep_ = TransitionStep::MenuFadeOut;
+            fade_.showPage(page);
+            fade_.fadeToColourOf(menu_address::kPalette);
+            fade_.setStep(TransitionStep::MenuFadeOut);
             break;
         case NativeMenuAction::OpenSaveMenuForLoading:
         case NativeMenuAction::OpenSaveMenuForSaving: {
@@ -221,10 +221,10 @@ FrameResult NativeGame::State::runMenus(double elapsedSeconds, const FrameInput&
             // The league save area lies over the loaded track's cell grid.
             trackPreview_.reset();
             saveMenuBridge_.saveKind = saving ? 1 : 0;
-            transitionSeconds_ = originalFramesToSeconds(20, 0);
-            showPage(page);
-            paletteFade_.setPalette(readImagePalette(image(), menu_address::kPalette));
-            transitionStep_ = TransitionStep::SaveMenuBlack;
+            fade_.startTimer(originalFramesToSeconds(20, 0));
+            fade_.showPage(page);
+            fade_.setPaletteOf(menu_address::kPalette);
+            fade_.setStep(TransitionStep::SaveMenuBlack);
             break;
         }
         case NativeMenuAction::GameStart:

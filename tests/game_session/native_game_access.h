@@ -17,9 +17,6 @@ struct NativeGameAccess {
     }
     static std::string& noticeText(NativeGame& game) { return game.state().notices_.text; }
     static double& noticeSeconds(NativeGame& game) { return game.state().notices_.seconds; }
-    static TransitionStep& transitionStep(NativeGame& game) { return game.state().transitionStep_; }
-    static PaletteFade& paletteFade(NativeGame& game) { return game.state().paletteFade_; }
-    static double& transitionSeconds(NativeGame& game) { return game.state().transitionSeconds_; }
     static std::uint32_t seenRaceBits(const NativeGame& game) { return game.state().seenRaceBits_; }
     static std::uint32_t currentRaceBits(const NativeGame& game) {
         return game.state().currentRaceBits_;

@@ -45,8 +45,8 @@ TEST(NativeGameRaceTest, FinishedRaceStopsTickingInItsFrameAndWaitsForFire) {
     EXPECT_EQ(game->transitionStep(), TransitionStep::RaceEndFadeOut);
     EXPECT_EQ(game->liveSession().tickCount(), ticks);
     // Leaving a finished race keeps its message box on the picture while it fades out.
-    EXPECT_EQ(game->state().transitionCanvas(), game->liveSession().renderPaletteCanvas(true, 0));
-    EXPECT_NE(game->state().transitionCanvas(), game->liveSession().renderPaletteCanvas(false, 0));
+    EXPECT_EQ(game->state().fade().canvas(), game->liveSession().renderPaletteCanvas(true, 0));
+    EXPECT_NE(game->state().fade().canvas(), game->liveSession().renderPaletteCanvas(false, 0));
 }
 
 }  // namespace

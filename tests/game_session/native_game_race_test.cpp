@@ -116,7 +116,7 @@ TEST(NativeGameRaceTest, LeaveRaceRequestQuitsAndFadesOutWithoutTheMessageBox) {
     EXPECT_EQ(game->transitionStep(), TransitionStep::RaceEndFadeOut);
     EXPECT_EQ(game->state().liveAccumulator(), 0.0);
     // A quit race fades out without its message box: the picture is the race's own.
-    EXPECT_EQ(game->state().transitionCanvas(), game->liveSession().renderPaletteCanvas(false, 0));
+    EXPECT_EQ(game->state().fade().canvas(), game->liveSession().renderPaletteCanvas(false, 0));
 }
 
 }  // namespace
