@@ -87,8 +87,7 @@ void NativeGame::State::saveCareerCheckpoint(bool raceEnded) {
 
 void NativeGame::State::autosaveAfterNativeStep(NativeMenuPhase phaseBefore, bool failedBefore) {
     autosaveMultiplayer(phaseBefore);
-    if (!saveStore_ || overlayPageOpen() || (opening_ && opening_->phase() != OpeningPhase::Done) ||
-        !menuController_) {
+    if (!saveStore_ || overlayPageOpen() || openingBridge_.running() || !menuController_) {
         return;
     }
     if (!(multiplayerStore_ && multiplayer_.gameOpen)) {

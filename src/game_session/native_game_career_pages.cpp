@@ -94,7 +94,7 @@ void NativeGame::State::runCareerPageCommand(CareerPageCommand command) {
             break;
         case CareerPageCommand::RestartOpening:
             careers_.page = kCareerPageClosed;
-            opening_ = std::make_unique<OpeningFlow>(image(), navigationMode_);
+            openingBridge_.restart();
             fade_.setStep(TransitionStep::None);
             careers_.multiplayerOpening = false;
             break;
@@ -165,10 +165,10 @@ bool NativeGame::State::handleClosedCareerOverlay(double elapsedSeconds, const F
     const NativeMenuInput menu = careers_.repeat.filter(input.menuInput(), elapsedSeconds);
     const bool back = menu.back != 0;
     const bool confirm = (menu.flags & kMenuFire) != 0;
-    if (careers_.newCareerPending && !multiplayer_.pageOpen() && opening_ &&
-        opening_->phase() == OpeningPhase::NameEntry && back) {
+    if (careers_.newCareerPending && !multiplayer_.pageOpen() &&
+        openingBridge_.inPhase(OpeningPhase::NameEntry) && back) {
         careers_.chooserSnapshot = std::make_unique<ChipRamImage>(image());
-        careers_.snapshotNameLength = playerNames_.entry().cursor;
+        careers_.snapshotNameLength = openingBridge_.typedCursor();
         careers_.newCareerPending = false;
         setCareerPage(kCareerPageChooser);
         resetNavigationInput(input);
@@ -187,9 +187,8 @@ bool NativeGame::State::handleClosedCareerOverlay(double elapsedSeconds, const F
         result.raceEnded = 1;
         return true;
     }
-    if (!careers_.careerOpen || multiplayer_.pageOpen() ||
-        (opening_ && opening_->phase() != OpeningPhase::Done) || !menuController_ ||
-        additionalLocalPlayers() != 0) {
+    if (!careers_.careerOpen || multiplayer_.pageOpen() || openingBridge_.running() ||
+        !menuController_ || additionalLocalPlayers() != 0) {
         return false;
     }
     const NativeMenuPhase phase = frontEndPhase();

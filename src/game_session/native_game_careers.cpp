@@ -53,8 +53,7 @@ void NativeGame::State::enterCareersMode(const std::filesystem::path& dataRoot,
                                          const std::filesystem::path& enhancedHallFolder,
                                          const std::filesystem::path& settingsPath,
                                          platform::FileSystem& fileSystem) {
-    if (saveStore_ || overlayPageOpen() || !opening_ ||
-        opening_->phase() != OpeningPhase::PlayerCountMenu) {
+    if (saveStore_ || overlayPageOpen() || !openingBridge_.inPhase(OpeningPhase::PlayerCountMenu)) {
         throw std::logic_error("Careers must start at the mode chooser");
     }
     *pristineImage_ = image();
@@ -85,19 +84,16 @@ void NativeGame::State::restartOpeningAtNames(const ChipRamImage& from, bool sev
                                               std::uint32_t keptNameLength) {
     image() = from;
     menuController_.reset();
-    opening_ = std::make_unique<OpeningFlow>(image(), navigationMode_);
-    typedNameLength_.fill(0);
-    typedNameLength_[0] = static_cast<std::int32_t>(keptNameLength);
+    openingBridge_.restartWithoutNames(keptNameLength);
     clearFrozenFinish();
     trackPreview_.reset();
     careers_.suspendedSeason.clear();
     careers_.page = kCareerPageClosed;
     fade_.setStep(TransitionStep::None);
     setMenuPaletteAtOnce();
-    FrameResult ignored;
-    applyOpeningResult(
-        static_cast<std::uint32_t>(opening_->choosePlayerCount(severalPlayers)),
-        composeDivisionPage(image(), image().readByte(season_address::kDivision), true), ignored);
+    openingBridge_.apply(
+        openingBridge_.flow()->choosePlayerCount(severalPlayers),
+        composeDivisionPage(image(), image().readByte(season_address::kDivision), true));
     resetNavigationInput(FrameInput{});
 }
 
@@ -229,8 +225,8 @@ void NativeGame::State::restoreCareerMenus(runtime::NativeCheckpoint& checkpoint
 void NativeGame::State::restoreCareerCheckpoint(std::span<const std::uint8_t> bytes) {
     NativeCheckpoint checkpoint = readCareerCheckpoint(*pristineImage_, bytes);
     image() = *checkpoint.image;
-    opening_.reset();
-    saveMenu_.reset();
+    openingBridge_.discard(false);
+    saveMenuBridge_.discard(false);
     interstitial_ = Interstitial::None;
     restoreCareerMenus(checkpoint);
     careers_.pendingFinish = checkpoint.pendingFinish ? 1 : 0;
@@ -256,7 +252,7 @@ void NativeGame::State::returnToCareerMainMenu(bool save) {
         restoreCareerCheckpoint(season);
         careers_.suspendedSeason = season;
     }
-    opening_.reset();
+    openingBridge_.discard(false);
     menuController_ = std::make_unique<NativeMenuController>(image());
     menuController_->setMainMenuRowCount(kCareerMainMenuRows);
     menuController_->setNavigationMode(navigationMode_);

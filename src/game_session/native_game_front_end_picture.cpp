@@ -57,7 +57,7 @@ NativeGame::State::FrontEndPageChoice NativeGame::State::chooseFrontEndPage() co
     if (interstitial_ == Interstitial::LocalStandings) {
         return LocalPlayersPageRequest{};
     }
-    if (saveMenu_) {
+    if (saveMenuBridge_.isOpen()) {
         return SessionPage::SaveMenu;
     }
     const auto phase = frontEndPhase();
@@ -68,9 +68,9 @@ NativeGame::State::FrontEndPageChoice NativeGame::State::chooseFrontEndPage() co
         return OriginalHallOfFamePageRequest{};
     }
     if (isOpeningActive()) {
-        switch (opening_->phase()) {
+        switch (openingBridge_.flow()->phase()) {
             case OpeningPhase::NameEntry:
-                if (nameEntry_) {
+                if (openingBridge_.nameEntry() != nullptr) {
                     return SessionPage::NameEntry;
                 }
                 break;
@@ -81,7 +81,7 @@ NativeGame::State::FrontEndPageChoice NativeGame::State::chooseFrontEndPage() co
             default:
                 break;
         }
-        return RowMenuPageRequest{opening_->menuView()};
+        return RowMenuPageRequest{openingBridge_.flow()->menuView()};
     }
     if (!menuController_) {
         return DivisionPageRequest{division};
@@ -139,13 +139,13 @@ const runtime::NativeMenuImage& NativeGame::State::drawSessionPage(SessionPage p
             sessionPage_ = buildMultiplayerOverlayPage();
             break;
         case SessionPage::SaveMenu:
-            sessionPage_ = saveMenu_->composePage();
+            sessionPage_ = saveMenuBridge_.menu()->composePage();
             break;
         case SessionPage::HallBrowser:
             sessionPage_ = drawHallBrowserPage(image(), hallBrowser_.model);
             break;
         case SessionPage::NameEntry:
-            sessionPage_ = nameEntry_->page();
+            sessionPage_ = openingBridge_.nameEntry()->page();
             break;
     }
     return sessionPage_;
@@ -185,7 +185,7 @@ const PresentationCanvas& NativeGame::State::displayCanvas(bool interpolate, boo
         return trackPreviewColours(trackPreview_.holder());
     }
     if (phase == NativeMenuPhase::Race) {
-        const double position = liveAccumulator_ / kTickSeconds;
+        const double position = race_.carriedSeconds() / kTickSeconds;
         const auto v = static_cast<std::int32_t>(view);
         if (liveSession_.isRaceOver()) {
             return renderFinishedRace(position, interpolate, v);

@@ -14,8 +14,8 @@ namespace tvn {
 using Page = MultiplayerOverlayPage;
 
 void NativeGame::State::enterMultiplayerMode(const std::filesystem::path& settingsPath) {
-    if (!saveStore_ || multiplayerStore_ || !opening_ ||
-        opening_->phase() != OpeningPhase::PlayerCountMenu) {
+    if (!saveStore_ || multiplayerStore_ ||
+        !openingBridge_.inPhase(OpeningPhase::PlayerCountMenu)) {
         throw std::logic_error("Saved multiplayer starts at the mode chooser");
     }
     multiplayerStore_ =

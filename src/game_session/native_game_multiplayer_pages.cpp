@@ -151,12 +151,14 @@ bool NativeGame::State::handleClosedMultiplayerOverlay(const NativeMenuInput& me
                                                        FrameResult& result) {
     const bool back = menu.back != 0;
     if (multiplayer_.newGamePending && isOpeningActive() && back) {
-        if (opening_->phase() == OpeningPhase::NameEntry && additionalLocalPlayers() == 0) {
+        if (openingBridge_.flow()->phase() == OpeningPhase::NameEntry &&
+            additionalLocalPlayers() == 0) {
             setMultiplayerPage(Page::ChampionshipSetup);
         } else {
             const runtime::NativeMenuImage page = composeFrontEndPage();
-            const OpeningStepResult code = goBackResponsively(*opening_, navigationMode_);
-            applyOpeningResult(static_cast<std::uint32_t>(code), page, result);
+            const OpeningStepResult code =
+                goBackResponsively(*openingBridge_.flow(), navigationMode_);
+            openingBridge_.apply(code, page);
             resetNavigationInput(input);
         }
         return true;

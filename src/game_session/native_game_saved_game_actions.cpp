@@ -164,7 +164,7 @@ void NativeGame::State::leaveMultiplayerForOpening() {
     multiplayer_.practiceRun = false;
     image() = *pristineImage_;
     menuController_.reset();
-    opening_ = std::make_unique<OpeningFlow>(image(), navigationMode_);
+    openingBridge_.restart();
     careers_.multiplayerOpening = false;
     fade_.setStep(TransitionStep::None);
     resetNavigationInput(FrameInput{});

@@ -24,8 +24,11 @@
 #include "game_session/native_game.h"
 #include "game_session/native_game_overlay_state.h"
 #include "game_session/notice_line.h"
+#include "game_session/opening_bridge.h"
 #include "game_session/personal_best_tracker.h"
 #include "game_session/race_record_handoffs.h"
+#include "game_session/race_runner.h"
+#include "game_session/save_menu_bridge.h"
 #include "game_session/session_codes.h"
 #include "gamedata/chip_ram_build.h"
 #include "live/live_session.h"
@@ -186,11 +189,6 @@ public:
     // The page the front end shows now. The reference holds until the next call.
     const runtime::NativeMenuImage& composeFrontEndPage();
     std::uint32_t pageIdentity() const;
-    void stepOpening(const FrameInput& input, double elapsedSeconds, FrameResult& result);
-    void applyOpeningResult(std::uint32_t code, const runtime::NativeMenuImage& page,
-                            FrameResult& result);
-    void applyNativeSaveMenuRequest(const NativeSaveMenuRequest& request);
-    void closeNativeSaveMenu(bool closedByPlayer);
 
     // ---- What the session holds, for the overlays, the shell and tests.
     ChipRamImage& image() { return *gameData_.image; }
@@ -201,14 +199,15 @@ public:
     const LiveSession& liveSession() const { return liveSession_; }
     NativeMenuController* menuController() { return menuController_.get(); }
     const NativeMenuController* menuController() const { return menuController_.get(); }
-    const OpeningFlow* opening() const { return opening_.get(); }
-    const NativeSaveMenu* saveMenu() const { return saveMenu_.get(); }
+    const OpeningFlow* opening() const { return openingBridge_.flow(); }
+    OpeningBridge& openingBridge() { return openingBridge_; }
+    const NativeSaveMenu* saveMenu() const { return saveMenuBridge_.menu(); }
+    SaveMenuBridge& saveMenuBridge() { return saveMenuBridge_; }
     Interstitial interstitial() const { return interstitial_; }
     NavigationMode navigationMode() const { return navigationMode_; }
     TimingCategory timingSetting() const { return timingSetting_; }
     FrontEndFade& fade() { return fade_; }
     const FrontEndFade& fade() const { return fade_; }
-    double liveAccumulator() const { return liveAccumulator_; }
     const std::optional<runtime::PersonalBestKey>& personalBestKey() const {
         return personalBests_.key();
     }
@@ -219,6 +218,8 @@ public:
     runtime::MultiplayerSaveStore* multiplayerStore() { return multiplayerStore_.get(); }
     const HallBrowserState& hallBrowser() const { return hallBrowser_; }
     HallBrowserRunner& hall() { return hall_; }
+    RaceRunner& race() { return race_; }
+    const RaceRunner& race() const { return race_; }
     CareersOverlayState& careers() { return careers_; }
     const CareersOverlayState& careers() const { return careers_; }
     MultiplayerOverlayState& multiplayer() { return multiplayer_; }
@@ -252,10 +253,8 @@ private:
     void enterGameStartInterstitial(const runtime::NativeMenuImage& page);
     // The sequencer's steps that have names of their own.
     void stepAfterFade(FrameResult& result);
-    void openSaveMenuOverFadedPage();
     void fadeInTrackPreview();
     void returnFromRace(FrameResult& result);
-    void runRace(double elapsedSeconds, const FrameInput& input, FrameResult& result);
     FrameResult runMenus(double elapsedSeconds, const FrameInput& input);
     // The careers overlay's own steps.
     runtime::SavedGameStores savedGameStores() const;
@@ -282,6 +281,11 @@ private:
     void applyTypedKeys(const FrameInput& input);
     void dropOpenCareer();
     HallBrowserServices hallBrowserServices();
+    RaceRunnerServices raceRunnerServices();
+    SaveMenuServices saveMenuServices();
+    OpeningServices openingServices();
+    bool overlayTakesNames(bool severalPlayers);
+    void landNewSavedGame(std::uint8_t players);
     void setMenuPaletteAtOnce();
     void clearFrozenFinish();
     void captureFinish(runtime::NativeGameState& state);
@@ -319,12 +323,8 @@ private:
     CareersOverlayState careers_;
     NativeGameData gameData_;
     std::unique_ptr<NativeMenuController> menuController_;
-    std::unique_ptr<OpeningFlow> opening_;
-    LocalPlayerNames playerNames_;
-    std::unique_ptr<NameEntryPage> nameEntry_;
-    runtime::NativeSaveFile saveFile_;
-    std::unique_ptr<NativeSaveMenu> saveMenu_;
-    SaveMenuBridgeState saveMenuBridge_;
+    OpeningBridge openingBridge_{openingServices()};
+    SaveMenuBridge saveMenuBridge_;
     Interstitial interstitial_ = Interstitial::None;
     FireWait interstitialFireWait_;
     // The cached preview with the key of the track loaded for it (track, league, competition).
@@ -338,21 +338,16 @@ private:
                                  ghostLibrary_, saveStore_, hallStore_, enhancedHallStore_,
                                  enhancedBestBook_, hallChallenge_}};
     LiveSession liveSession_;
-    double liveAccumulator_ = 0.0;
-    std::uint32_t currentRaceBits_ = 0;
-    std::uint32_t seenRaceBits_ = 0;
     std::wstring recordingsFolder_;
     PresentationCanvas canvas_;
     FrontEndPageCache frontEndPages_;
     runtime::NativeMenuImage sessionPage_;  // the last page drawn from the session's objects
-    FireWait raceEndFireWait_;
-    std::uint8_t quitLatch_ = 0;
     std::uint32_t view_ = 0;
     NavigationMode navigationMode_ = NavigationMode::Original;
     NavigationRepeat frontEndRepeat_;
-    std::array<std::int32_t, 8> typedNameLength_{};
     FrontEndFade fade_{*gameData_.image};
     HallBrowserRunner hall_{hallBrowserServices()};
+    RaceRunner race_{raceRunnerServices()};
 };
 
 }  // namespace tvn

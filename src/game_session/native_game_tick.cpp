@@ -10,7 +10,6 @@
 #include "common/image_map/preview_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "game_session/native_game_state.h"
-#include "live/live_elapsed_time.h"
 #include "session/league_record.h"
 #include "session/multiplayer_pages.h"
 #include "session/original_keyboard.h"
@@ -103,20 +102,20 @@ FrameResult NativeGame::State::stepNativeFrontEnd(double elapsedSeconds, const F
         return result;
     }
     if (isOpeningActive()) {
-        stepOpening(input, elapsedSeconds, result);
+        openingBridge_.step(input, elapsedSeconds);
         return result;
     }
-    if (saveMenu_) {
+    if (NativeSaveMenu* saveMenu = saveMenuBridge_.menu()) {
         NativeSaveMenuRequest request;
         if (responsive() && input.back != 0) {
-            request = saveMenu_->goBack();
+            request = saveMenu->goBack();
         } else {
             if (input.padBack != 0) {
                 setAmigaRawKey(image(), kEscKey, true);
             }
-            request = saveMenu_->update(input.menuFlags, elapsedSeconds);
+            request = saveMenu->update(input.menuFlags, elapsedSeconds);
         }
-        applyNativeSaveMenuRequest(request);
+        saveMenuBridge_.apply(request);
         return result;
     }
     if (interstitial_ != Interstitial::None) {
@@ -141,7 +140,7 @@ FrameResult NativeGame::State::stepNativeFrontEnd(double elapsedSeconds, const F
     if (overlayPageOpen() || (careers_.pendingFinish == 0 && inMenus)) {
         return runMenus(elapsedSeconds, input);
     }
-    runRace(elapsedSeconds, input, result);
+    race_.step(elapsedSeconds, input, result);
     return result;
 }
 
@@ -215,12 +214,7 @@ FrameResult NativeGame::State::runMenus(double elapsedSeconds, const FrameInput&
         case NativeMenuAction::OpenSaveMenuForLoading:
         case NativeMenuAction::OpenSaveMenuForSaving: {
             const bool saving = action == NativeMenuAction::OpenSaveMenuForSaving;
-            saveMenuBridge_.leagueLoaded = 0;
-            saveMenuBridge_.slotPayloadValid = 0;
-            prepareLeagueSave(image(), saving);
-            // The league save area lies over the loaded track's cell grid.
-            trackPreview_.reset();
-            saveMenuBridge_.saveKind = saving ? 1 : 0;
+            saveMenuBridge_.prepare(saving);
             fade_.startTimer(originalFramesToSeconds(20, 0));
             fade_.showPage(page);
             fade_.setPaletteOf(menu_address::kPalette);
@@ -235,55 +229,6 @@ FrameResult NativeGame::State::runMenus(double elapsedSeconds, const FrameInput&
             break;
     }
     return result;
-}
-
-void NativeGame::State::runRace(double elapsedSeconds, const FrameInput& input,
-                                FrameResult& result) {
-    if (input.leaveRace != 0) {
-        liveSession_.quitRace();
-        if (saveStore_) {
-            saveCareerCheckpoint(true);
-            flushSaves(false);
-        }
-        leaveRace();
-        return;
-    }
-    if (liveSession_.isRaceOver()) {
-        const bool leave = responsive() ? (input.menuFlags & kMenuFire) != 0
-                                        : raceEndFireWait_.update(input.menuFlags, elapsedSeconds);
-        if (leave) {
-            leaveRace();
-        }
-        return;
-    }
-    currentRaceBits_ = input.raceControls & 0x1F;
-    seenRaceBits_ |= currentRaceBits_;
-    quitLatch_ = static_cast<std::uint8_t>(quitLatch_ | input.padBack);
-    const std::uint32_t ticks = quantiseLiveElapsedTime(liveAccumulator_, elapsedSeconds);
-    // Under the modern scheme Up is a trigger that counts only while it is held at the tick.
-    const std::uint32_t carried = input.drivingScheme == 1 ? 0x1E : 0x1F;
-    const auto scheme = static_cast<std::int32_t>(input.drivingScheme);
-    for (std::uint32_t n = 0; n < ticks; ++n) {
-        const ControlMask mask =
-            resolveControlConflicts(currentRaceBits_ | (seenRaceBits_ & carried));
-        seenRaceBits_ = 0;
-        liveSession_.advanceLiveTick(mask, quitLatch_, scheme);
-        quitLatch_ = input.padBack;
-        result.events.push_back(liveSession_.presentationFrames().back().audio);
-        records_.afterTick(effectiveTimingCategory());
-        if (liveSession_.isRaceOver()) {
-            if (saveStore_) {
-                saveCareerCheckpoint(true);
-                flushSaves(false);
-            }
-            if (liveSession_.scene()->state.outerAction == kOuterQuit) {
-                leaveRace();
-            } else {
-                raceEndFireWait_.rearm();
-            }
-            break;
-        }
-    }
 }
 
 }  // namespace tvn

@@ -71,25 +71,13 @@ void NativeGame::State::stepNavigationTransition(double elapsedSeconds, FrameRes
         return;
     }
     if (fade_.step() == TransitionStep::SaveMenuBlack) {
-        openSaveMenuOverFadedPage();
+        saveMenuBridge_.openOverFade();
     } else if (fade_.step() == TransitionStep::RaceScreenBlack) {
         fade_.fadeInTo(presentation_address::kCockpitPalette);
         fade_.setStep(TransitionStep::RaceFadeIn);
     } else {
         stepAfterFade(result);
     }
-}
-
-// The save menu opens over the page the fade left, in the fade's colours.
-void NativeGame::State::openSaveMenuOverFadedPage() {
-    runtime::NativeMenuImage page;
-    for (std::size_t i = 0; i < page.pixels.size() && i < fade_.canvas().size(); ++i) {
-        page.pixels[i] = static_cast<std::uint8_t>(fade_.canvas()[i] & 0xFF);
-    }
-    page.colours = fade_.palette().colours();
-    saveMenu_ = std::make_unique<NativeSaveMenu>(image(), saveMenuBridge_.saveKind == 1, page);
-    saveMenu_->setNavigationMode(static_cast<std::uint32_t>(navigationMode_));
-    fade_.setStep(TransitionStep::None);
 }
 
 // The track preview, or the rival's banner of a Hall challenge, fading in.
@@ -268,11 +256,7 @@ void NativeGame::State::beginRace() {
     records_.startRace(image(), effectiveTimingCategory());
     passTimingToLiveSession();
     liveSession_.setPanelVariant(1);
-    liveAccumulator_ = 0.0;
-    currentRaceBits_ = 0;
-    seenRaceBits_ = 0;
-    raceEndFireWait_.rearm();
-    quitLatch_ = 0;
+    race_.start();
 }
 
 void NativeGame::State::leaveRace() {
@@ -281,7 +265,7 @@ void NativeGame::State::leaveRace() {
     fade_.showCanvas(liveSession_.renderPaletteCanvas(finished, static_cast<std::int32_t>(view_)));
     fade_.palette().fadeToColour(0);
     fade_.setStep(TransitionStep::RaceEndFadeOut);
-    liveAccumulator_ = 0.0;
+    race_.dropCarriedTime();
     resetNavigationInput(FrameInput{});
 }
 
@@ -306,8 +290,7 @@ void NativeGame::State::applyGameStartChoice(const runtime::NativeMenuImage& pag
         if (img.readByte(season_address::kFrontEndMode) == 0) {
             img.writeByte(season_address::kFrontEndMode, kFrontEndRunning);
         }
-        opening_ = std::make_unique<OpeningFlow>(img, navigationMode_);
-        typedNameLength_.fill(0);
+        openingBridge_.restartWithoutNames();
         menuController_.reset();
         resetNavigationInput(FrameInput{});
         fade_.showPage(page);
