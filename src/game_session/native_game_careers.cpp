@@ -72,7 +72,7 @@ void NativeGame::State::enterCareersMode(const std::filesystem::path& dataRoot,
 
 void NativeGame::State::beginNewCareer() {
     if (multiplayer_.gameOpen) {
-        dropOpenMultiplayerGame();
+        multiplayerGames_.dropOpenGame();
     }
     careers_.newCareerPending = true;
     const std::uint32_t keptLength = careers_.chooserSnapshot ? careers_.snapshotNameLength : 0;
@@ -187,7 +187,7 @@ bool NativeGame::State::openCareer(const std::string& folder) {
         saveStore_->setCurrentCareer(entry);
         restoreCareerCheckpoint(bytes);
         if (multiplayer_.gameOpen) {
-            dropOpenMultiplayerGame();
+            multiplayerGames_.dropOpenGame();
         }
         multiplayer_.page = MultiplayerOverlayPage::Closed;
         multiplayer_.practiceRun = false;
@@ -274,6 +274,13 @@ void NativeGame::State::resumeSuspendedSeason() {
     careers_.openCheckpoint = season;
     saveStore_->retryFailed();
     saveStore_->saveCareer(careers_.openCareer, season);
+}
+
+void NativeGame::State::dropOpenCareer() {
+    careers_.careerOpen = false;
+    careers_.openCareer = runtime::SavedGameEntry{};
+    careers_.openCheckpoint.clear();
+    careers_.suspendedSeason.clear();
 }
 
 }  // namespace tvn

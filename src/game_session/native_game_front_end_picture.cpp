@@ -136,7 +136,7 @@ const runtime::NativeMenuImage& NativeGame::State::drawSessionPage(SessionPage p
             sessionPage_ = buildCareerOverlayPage();
             break;
         case SessionPage::MultiplayerOverlay:
-            sessionPage_ = buildMultiplayerOverlayPage();
+            sessionPage_ = multiplayerGames_.buildPage();
             break;
         case SessionPage::SaveMenu:
             sessionPage_ = saveMenuBridge_.menu()->composePage();
@@ -157,7 +157,7 @@ const PresentationCanvas& NativeGame::State::displayCanvas(bool interpolate, boo
     view_ = view;
     if (careers_.page != 0 || multiplayer_.pageOpen()) {
         convertMenuImageToColours(
-            careers_.page != 0 ? buildCareerOverlayPage() : buildMultiplayerOverlayPage(), canvas_);
+            careers_.page != 0 ? buildCareerOverlayPage() : multiplayerGames_.buildPage(), canvas_);
         return canvas_;
     }
     if (careers_.pendingFinish != 0) {

@@ -103,7 +103,7 @@ bool NativeGame::State::requestSavedGameAction(std::uint32_t action, const std::
 
 void NativeGame::State::runSavedGameAction() {
     if (careers_.leaveUnsaved && multiplayer_.gameOpen) {
-        dropOpenMultiplayerGame();
+        multiplayerGames_.dropOpenGame();
     }
     careers_.leaveUnsaved = false;
     const std::uint32_t action = careers_.pendingAction;
@@ -123,15 +123,15 @@ void NativeGame::State::runSavedGameAction() {
             break;
         case kMultiplayerChooserAction:
             careers_.page = kCareerPageClosed;
-            setMultiplayerPage(MultiplayerOverlayPage::Chooser);
+            multiplayerGames_.setPage(MultiplayerOverlayPage::Chooser);
             break;
         case kNewMultiplayerGameAction:
             careers_.page = kCareerPageClosed;
-            beginNewMultiplayerGame();
+            multiplayerGames_.beginNewGame();
             break;
         case kOpenMultiplayerGameAction:
             careers_.page = kCareerPageClosed;
-            openMultiplayerGame(careers_.actionFolder);
+            multiplayerGames_.openGame(careers_.actionFolder);
             break;
         case kLeaveMultiplayerAction:
             leaveMultiplayerForOpening();
@@ -139,15 +139,6 @@ void NativeGame::State::runSavedGameAction() {
         default:
             break;
     }
-}
-
-void NativeGame::State::dropOpenMultiplayerGame() {
-    multiplayer_.gameOpen = false;
-    multiplayer_.openGame = runtime::SavedGameEntry{};
-    multiplayer_.checkpoint.clear();
-    multiplayer_.championshipRunning = false;
-    multiplayer_.practiceRun = false;
-    multiplayer_.dirty = false;
 }
 
 void NativeGame::State::leaveCareersForNativeMultiplayer() {

@@ -8,6 +8,7 @@
 #include "common/image_map/menu_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
+#include "game_session/local_players.h"
 #include "overlays/career_overlay_page.h"
 #include "session/image_preparation.h"
 #include "session/native_menu_pages.h"
@@ -136,8 +137,44 @@ void NativeGame::State::landNewSavedGame(std::uint8_t players) {
         createCareer();
     }
     if (multiplayerStore_ && multiplayer_.newGamePending && players != 0) {
-        createMultiplayerGame();
+        multiplayerGames_.createGame();
     }
+}
+
+MultiplayerGameServices NativeGame::State::multiplayerGameServices() {
+    return MultiplayerGameServices{
+        image(),
+        pristineImage_,
+        multiplayer_,
+        multiplayerStore_,
+        saveStore_,
+        careers_,
+        menuController_,
+        navigationMode_,
+        fade_,
+        openingBridge_,
+        liveSession_,
+        interstitial_,
+        [this](const FrameInput& input) { resetNavigationInput(input); },
+        [this](bool retry) { return flushSaves(retry); },
+        [this] { return hasSaveFailures(); },
+        [this] { return saveStatusText(); },
+        [this](std::uint32_t page) { setCareerPage(page); },
+        [this](std::uint32_t action, const std::string& folder) {
+            return requestSavedGameAction(action, folder);
+        },
+        [this](const ChipRamImage& from, bool severalPlayers, std::uint32_t kept) {
+            restartOpeningAtNames(from, severalPlayers, kept);
+        },
+        [this]() -> const runtime::NativeMenuImage& { return composeFrontEndPage(); },
+        [this] { dropOpenCareer(); },
+        [this] { return takeMultiplayerCheckpoint(); },
+        [this](std::span<const std::uint8_t> bytes, const FrameInput& held, bool proceedUnsaved) {
+            restoreMultiplayerCheckpoint(bytes, held, proceedUnsaved);
+        },
+        [this] { return overlayPageOpen(); },
+        [this] { return isOpeningActive(); },
+        [this] { return frontEndPhase(); }};
 }
 
 RaceRunnerServices NativeGame::State::raceRunnerServices() {
@@ -155,7 +192,7 @@ RaceRunnerServices NativeGame::State::raceRunnerServices() {
 }
 
 std::uint8_t NativeGame::State::additionalLocalPlayers() const {
-    return image().readByte(track_address::kAdditionalLocalPlayers);
+    return tvn::additionalLocalPlayers(image());
 }
 
 bool NativeGame::State::isOpeningActive() const {

@@ -21,6 +21,7 @@
 #include "game_session/front_end_page_cache.h"
 #include "game_session/front_end_page_request.h"
 #include "game_session/hall_browser_runner.h"
+#include "game_session/multiplayer_games.h"
 #include "game_session/native_game.h"
 #include "game_session/native_game_overlay_state.h"
 #include "game_session/notice_line.h"
@@ -111,9 +112,6 @@ public:
                           const std::filesystem::path& enhancedHallFolder,
                           const std::filesystem::path& settingsPath,
                           platform::FileSystem& fileSystem);
-    void enterMultiplayerMode(const std::filesystem::path& settingsPath);
-    bool handleMultiplayerOverlayInput(double elapsedSeconds, const FrameInput& input,
-                                       FrameResult& result);
     bool confirmPendingFinish(double elapsedSeconds, const FrameInput& input, FrameResult& result);
     bool handleCareerOverlayInput(double elapsedSeconds, const FrameInput& input,
                                   FrameResult& result);
@@ -122,11 +120,9 @@ public:
     void saveCareerCheckpoint(bool quiet);
     bool flushSaves(bool retry);
     runtime::NativeMenuImage buildCareerOverlayPage();
-    runtime::NativeMenuImage buildMultiplayerOverlayPage();
     bool requestSavedGameAction(std::uint32_t action, const std::string& folder);
     void setCareerPage(std::uint32_t page);
     void createCareer();
-    void createMultiplayerGame();
     void capturePreRaceMultiplayerCheckpoint();
 
     // ---- The careers overlay, its lifecycle and the saved-game actions.
@@ -158,17 +154,7 @@ public:
     void returnToCareerMainMenu(bool save);
     void resumeSuspendedSeason();
 
-    // ---- The multiplayer overlay and the saved multiplayer game's lifecycle.
-    void setMultiplayerPage(MultiplayerOverlayPage page);
-    void refreshMultiplayerList();
-    void beginNewMultiplayerGame();
-    void confirmChampionshipSetup();
-    void finishMultiplayerCreation();
-    void cancelNewMultiplayerGame();
-    bool openMultiplayerGame(const std::string& folder);
-    void saveMultiplayerGame();
-    void autosaveMultiplayer(NativeMenuPhase phaseBefore);
-    void returnToMultiplayerGameMenu();
+    // ---- The saved multiplayer game's checkpoints, over the whole session.
     // std::logic_error "Multiplayer checkpoint requires a safe native boundary" outside one, and
     // "Multiplayer pre-race checkpoint is unavailable" during a race that took none.
     std::vector<std::uint8_t> takeMultiplayerCheckpoint();
@@ -224,6 +210,7 @@ public:
     const CareersOverlayState& careers() const { return careers_; }
     MultiplayerOverlayState& multiplayer() { return multiplayer_; }
     const MultiplayerOverlayState& multiplayer() const { return multiplayer_; }
+    MultiplayerGames& multiplayerGames() { return multiplayerGames_; }
     std::optional<HallChallengeContinuation>& hallChallenge() { return hallChallenge_; }
     const std::optional<HallChallengeContinuation>& hallChallenge() const { return hallChallenge_; }
     runtime::SaveStore* saveStore() { return saveStore_.get(); }
@@ -269,19 +256,10 @@ private:
     void restartOpeningAtNames(const ChipRamImage& from, bool severalPlayers,
                                std::uint32_t keptNameLength);
     void leaveMultiplayerForOpening();
-    void dropOpenMultiplayerGame();
-    // The multiplayer overlay's own steps.
-    std::optional<OpenMultiplayerGame> openMultiplayerListing() const;
-    bool handleClosedMultiplayerOverlay(const NativeMenuInput& menu, const FrameInput& input,
-                                        FrameResult& result);
-    void runMultiplayerPageStep(const MultiplayerPageStep& step);
-    void startFromMultiplayerGameMenu(MultiplayerPageAction action);
-    bool restoreOpenMultiplayerGame();
-    void showMultiplayerNotice(std::string text, MultiplayerOverlayPage returnPage);
-    void applyTypedKeys(const FrameInput& input);
     void dropOpenCareer();
     HallBrowserServices hallBrowserServices();
     RaceRunnerServices raceRunnerServices();
+    MultiplayerGameServices multiplayerGameServices();
     SaveMenuServices saveMenuServices();
     OpeningServices openingServices();
     bool overlayTakesNames(bool severalPlayers);
@@ -348,6 +326,7 @@ private:
     FrontEndFade fade_{*gameData_.image};
     HallBrowserRunner hall_{hallBrowserServices()};
     RaceRunner race_{raceRunnerServices()};
+    MultiplayerGames multiplayerGames_{multiplayerGameServices()};
 };
 
 }  // namespace tvn

@@ -47,7 +47,7 @@ FrameResult NativeGame::State::tick(double elapsedSeconds, const FrameInput& inp
                                                  additionalLocalPlayers() == 0);
     }
     FrameResult result;
-    if (handleMultiplayerOverlayInput(elapsedSeconds, input, result) ||
+    if (multiplayerGames_.handleInput(elapsedSeconds, input, result) ||
         confirmPendingFinish(elapsedSeconds, input, result) ||
         handleCareerOverlayInput(elapsedSeconds, input, result)) {
         return result;

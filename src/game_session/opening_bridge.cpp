@@ -3,7 +3,7 @@
 #include "common/image_map/competition_addresses.h"
 #include "common/image_map/menu_addresses.h"
 #include "common/image_map/season_addresses.h"
-#include "common/image_map/track_addresses.h"
+#include "game_session/local_players.h"
 
 namespace tvn {
 
@@ -107,7 +107,7 @@ void OpeningBridge::apply(OpeningStepResult code, const runtime::NativeMenuImage
 }
 
 std::uint8_t OpeningBridge::additionalLocalPlayers() const {
-    return s_.image.readByte(track_address::kAdditionalLocalPlayers);
+    return tvn::additionalLocalPlayers(s_.image);
 }
 
 void OpeningBridge::restart() {
