@@ -118,7 +118,7 @@ void NativeGame::State::finishCareerCreation() {
     }
     fade_.setStep(TransitionStep::None);
     if (!saved) {
-        showCareerPageFresh(kCareerPageCreationFailed);
+        careerPages_.showPageFresh(kCareerPageCreationFailed);
         return;
     }
     careers_.openCareer = *careers_.newCareer;
@@ -144,8 +144,8 @@ void NativeGame::State::cancelNewCareer() {
     careers_.newCareerPending = false;
     saveStore_->saveLastCareer(careers_.lastUsedFolder);
     saveStore_->waitUntilIdle();
-    refreshCareerList();
-    showCareerPageFresh(kCareerPageChooser);
+    careerPages_.refreshList();
+    careerPages_.showPageFresh(kCareerPageChooser);
 }
 
 bool NativeGame::State::openCareer(const std::string& folder) {
@@ -201,13 +201,13 @@ bool NativeGame::State::openCareer(const std::string& folder) {
         if (recovered) {
             careers_.noticeText = "Career recovery copy restored";
             careers_.noticeReturnPage = kCareerPageClosed;
-            showCareerPageFresh(kCareerPageNotice);
+            careerPages_.showPageFresh(kCareerPageNotice);
         }
         return true;
     } catch (const std::exception& error) {
         careers_.noticeText = error.what();
         careers_.noticeReturnPage = kCareerPageChooser;
-        showCareerPageFresh(kCareerPageNotice);
+        careerPages_.showPageFresh(kCareerPageNotice);
         return false;
     }
 }

@@ -133,7 +133,7 @@ const runtime::NativeMenuImage& NativeGame::State::composeFrontEndPage() {
 const runtime::NativeMenuImage& NativeGame::State::drawSessionPage(SessionPage page) {
     switch (page) {
         case SessionPage::CareerOverlay:
-            sessionPage_ = buildCareerOverlayPage();
+            sessionPage_ = careerPages_.buildPage();
             break;
         case SessionPage::MultiplayerOverlay:
             sessionPage_ = multiplayerGames_.buildPage();
@@ -157,7 +157,7 @@ const PresentationCanvas& NativeGame::State::displayCanvas(bool interpolate, boo
     view_ = view;
     if (careers_.page != 0 || multiplayer_.pageOpen()) {
         convertMenuImageToColours(
-            careers_.page != 0 ? buildCareerOverlayPage() : multiplayerGames_.buildPage(), canvas_);
+            careers_.page != 0 ? careerPages_.buildPage() : multiplayerGames_.buildPage(), canvas_);
         return canvas_;
     }
     if (careers_.pendingFinish != 0) {

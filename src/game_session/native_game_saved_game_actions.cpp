@@ -47,13 +47,6 @@ bool NativeGame::State::confirmPendingFinish(double elapsedSeconds, const FrameI
     return true;
 }
 
-void NativeGame::State::showCareerPageFresh(std::uint32_t page) {
-    careers_.page = page;
-    careers_.selectedItem = 0;
-    careers_.repeat.clear();
-    resetNavigationInput(FrameInput{});
-}
-
 bool NativeGame::State::careerPageMayRise() const {
     return !fade_.running() && careers_.page == kCareerPageClosed &&
            (frontEndPhase() != NativeMenuPhase::Race || isRaceStopped() ||
@@ -64,7 +57,7 @@ bool NativeGame::State::careerPageMayRise() const {
 void NativeGame::State::raiseSaveFailurePage(bool failed) {
     if (failed && !careers_.continueWithoutSaving && careerPageMayRise()) {
         careers_.noticeReturnPage = kCareerPageClosed;
-        showCareerPageFresh(kCareerPageSaveFailure);
+        careerPages_.showPageFresh(kCareerPageSaveFailure);
     }
     if (!failed) {
         careers_.continueWithoutSaving = false;
@@ -80,7 +73,7 @@ void NativeGame::State::raiseHallRecoveryNotice() {
     if (original || enhanced) {
         careers_.noticeText = "Hall recovery copy restored";
         careers_.noticeReturnPage = kCareerPageClosed;
-        showCareerPageFresh(kCareerPageNotice);
+        careerPages_.showPageFresh(kCareerPageNotice);
     }
 }
 
@@ -97,7 +90,7 @@ bool NativeGame::State::requestSavedGameAction(std::uint32_t action, const std::
         runSavedGameAction();
         return true;
     }
-    showCareerPageFresh(kCareerPageLeaveConfirmation);
+    careerPages_.showPageFresh(kCareerPageLeaveConfirmation);
     return false;
 }
 

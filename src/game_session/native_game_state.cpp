@@ -95,7 +95,7 @@ SaveMenuServices NativeGame::State::saveMenuServices() {
         [this](std::string text) {
             careers_.noticeText = std::move(text);
             careers_.noticeReturnPage = 0;
-            setCareerPage(runtime::kCareerPageNotice);
+            careerPages_.setPage(runtime::kCareerPageNotice);
         },
         [this](const runtime::NativeMenuImage& page) { enterGameStartInterstitial(page); }};
 }
@@ -125,7 +125,7 @@ bool NativeGame::State::overlayTakesNames(bool severalPlayers) {
             return true;
         }
         if (!severalPlayers && !careers_.newCareerPending) {
-            setCareerPage(runtime::kCareerPageChooser);
+            careerPages_.setPage(runtime::kCareerPageChooser);
             return true;
         }
     }
@@ -159,7 +159,7 @@ MultiplayerGameServices NativeGame::State::multiplayerGameServices() {
         [this](bool retry) { return flushSaves(retry); },
         [this] { return hasSaveFailures(); },
         [this] { return saveStatusText(); },
-        [this](std::uint32_t page) { setCareerPage(page); },
+        [this](std::uint32_t page) { careerPages_.setPage(page); },
         [this](std::uint32_t action, const std::string& folder) {
             return requestSavedGameAction(action, folder);
         },
@@ -175,6 +175,37 @@ MultiplayerGameServices NativeGame::State::multiplayerGameServices() {
         [this] { return overlayPageOpen(); },
         [this] { return isOpeningActive(); },
         [this] { return frontEndPhase(); }};
+}
+
+CareerPageServices NativeGame::State::careerPageServices() {
+    return CareerPageServices{image(),
+                              careers_,
+                              saveStore_,
+                              hallBrowser_,
+                              hall_,
+                              fade_,
+                              openingBridge_,
+                              multiplayer_,
+                              menuController_,
+                              navigationMode_,
+                              frontEndRepeat_,
+                              hallChallenge_,
+                              [this] { return hasSaveFailures(); },
+                              [this] { return saveFailureTitle(); },
+                              [this] { return saveStatusText(); },
+                              [this](bool retry) { return flushSaves(retry); },
+                              [this](std::uint32_t action, const std::string& folder) {
+                                  return requestSavedGameAction(action, folder);
+                              },
+                              [this] { runSavedGameAction(); },
+                              [this] { finishCareerCreation(); },
+                              [this] { cancelNewCareer(); },
+                              [this](bool save) { returnToCareerMainMenu(save); },
+                              [this](bool raceEnded) { saveCareerCheckpoint(raceEnded); },
+                              [this] { resumeSuspendedSeason(); },
+                              [this](const FrameInput& input) { resetNavigationInput(input); },
+                              [this] { return frontEndPhase(); },
+                              [this] { return isRaceStopped(); }};
 }
 
 RaceRunnerServices NativeGame::State::raceRunnerServices() {

@@ -14,6 +14,7 @@
 #include "game_files/multiplayer_save_store.h"
 #include "game_files/native_checkpoint.h"
 #include "game_files/native_multiplayer_checkpoint.h"
+#include "game_session/career_pages.h"
 #include "game_session/enhanced_track_records.h"
 #include "game_session/frame_input.h"
 #include "game_session/frame_result.h"
@@ -113,15 +114,11 @@ public:
                           const std::filesystem::path& settingsPath,
                           platform::FileSystem& fileSystem);
     bool confirmPendingFinish(double elapsedSeconds, const FrameInput& input, FrameResult& result);
-    bool handleCareerOverlayInput(double elapsedSeconds, const FrameInput& input,
-                                  FrameResult& result);
     // `failedBefore`: a save had failed when the frame began (see raiseSaveFailurePage).
     void autosaveAfterNativeStep(NativeMenuPhase phaseBefore, bool failedBefore);
     void saveCareerCheckpoint(bool quiet);
     bool flushSaves(bool retry);
-    runtime::NativeMenuImage buildCareerOverlayPage();
     bool requestSavedGameAction(std::uint32_t action, const std::string& folder);
-    void setCareerPage(std::uint32_t page);
     void createCareer();
     void capturePreRaceMultiplayerCheckpoint();
 
@@ -145,7 +142,6 @@ public:
     // the save-failure page and only when that page did not rise.
     void raiseHallRecoveryNotice();
     void runSavedGameAction();
-    void refreshCareerList();
     void beginNewCareer();
     void finishCareerCreation();
     void cancelNewCareer();
@@ -211,6 +207,7 @@ public:
     MultiplayerOverlayState& multiplayer() { return multiplayer_; }
     const MultiplayerOverlayState& multiplayer() const { return multiplayer_; }
     MultiplayerGames& multiplayerGames() { return multiplayerGames_; }
+    CareerPages& careerPages() { return careerPages_; }
     std::optional<HallChallengeContinuation>& hallChallenge() { return hallChallenge_; }
     const std::optional<HallChallengeContinuation>& hallChallenge() const { return hallChallenge_; }
     runtime::SaveStore* saveStore() { return saveStore_.get(); }
@@ -245,12 +242,6 @@ private:
     FrameResult runMenus(double elapsedSeconds, const FrameInput& input);
     // The careers overlay's own steps.
     runtime::SavedGameStores savedGameStores() const;
-    void showCareerPageFresh(std::uint32_t page);
-    bool handleOpenCareerPage(double elapsedSeconds, const FrameInput& input);
-    bool handleClosedCareerOverlay(double elapsedSeconds, const FrameInput& input,
-                                   FrameResult& result);
-    bool backInCareerMenus(NativeMenuPhase phase, const FrameInput& input);
-    void runCareerPageCommand(runtime::CareerPageCommand command);
     void leaveCareersForNativeMultiplayer();
     // The opening over `from` at the first name, as choosing one player (or several) leaves it.
     void restartOpeningAtNames(const ChipRamImage& from, bool severalPlayers,
@@ -260,6 +251,7 @@ private:
     HallBrowserServices hallBrowserServices();
     RaceRunnerServices raceRunnerServices();
     MultiplayerGameServices multiplayerGameServices();
+    CareerPageServices careerPageServices();
     SaveMenuServices saveMenuServices();
     OpeningServices openingServices();
     bool overlayTakesNames(bool severalPlayers);
@@ -327,6 +319,7 @@ private:
     HallBrowserRunner hall_{hallBrowserServices()};
     RaceRunner race_{raceRunnerServices()};
     MultiplayerGames multiplayerGames_{multiplayerGameServices()};
+    CareerPages careerPages_{careerPageServices()};
 };
 
 }  // namespace tvn

@@ -49,7 +49,7 @@ FrameResult NativeGame::State::tick(double elapsedSeconds, const FrameInput& inp
     FrameResult result;
     if (multiplayerGames_.handleInput(elapsedSeconds, input, result) ||
         confirmPendingFinish(elapsedSeconds, input, result) ||
-        handleCareerOverlayInput(elapsedSeconds, input, result)) {
+        careerPages_.handleInput(elapsedSeconds, input, result)) {
         return result;
     }
     const NativeMenuPhase phaseBefore = frontEndPhase();
