@@ -12,17 +12,17 @@ void SaveMenuBridge::apply(const NativeSaveMenuRequest& request) {
             close(true);
             return;
         case SaveMenuAction::PageChanged:
-            if (menu_->state() == SaveMenuState::ChoosingSaveSlot) {
-                state_.slotPayloadValid = 0;  // coded again for the next save
+            if (saveMenu_->state() == SaveMenuState::ChoosingSaveSlot) {
+                transfer_.slotPayloadValid = 0;  // coded again for the next save
             }
             return;
         case SaveMenuAction::ReadDirectory:
-            if (const std::uint8_t code = readSaveDirectory(s_.image, disk_);
+            if (const std::uint8_t code = readSaveDirectory(s_.image, saveFile_);
                 code != runtime::kNativeSaveDone) {
-                menu_->showTransferError(code);
+                saveMenu_->showTransferError(code);
                 return;
             }
-            apply(menu_->directoryDelivered());
+            apply(saveMenu_->directoryDelivered());
             return;
         case SaveMenuAction::TransferSlot:
             break;
@@ -35,13 +35,13 @@ void SaveMenuBridge::apply(const NativeSaveMenuRequest& request) {
         s_.showCareerNotice("Hall saves automatically");
         return;
     }
-    const SlotTransferResult result = transferChosenSlot(s_.image, disk_, request, state_);
+    const SlotTransferResult result = transferChosenSlot(s_.image, saveFile_, request, transfer_);
     switch (result.outcome) {
         case SlotTransferOutcome::DiskError:
-            menu_->showTransferError(result.code);
+            saveMenu_->showTransferError(result.code);
             return;
         case SlotTransferOutcome::Refused:
-            menu_->refuseLoadedSlot();
+            saveMenu_->refuseLoadedSlot();
             return;
         case SlotTransferOutcome::Loaded:
             // The loaded game replaces whatever track the preview was built over.
@@ -56,14 +56,14 @@ void SaveMenuBridge::apply(const NativeSaveMenuRequest& request) {
 
 void SaveMenuBridge::close(bool closedByPlayer) {
     ChipRamImage& img = s_.image;
-    const runtime::NativeMenuImage page = menu_->composePage();
+    const runtime::NativeMenuImage page = saveMenu_->composePage();
     const std::uint8_t kind = img.readByte(save_menu_address::kTransferKind);
-    if (kind == kLeagueSave && state_.leagueLoaded == 0) {
+    if (kind == kLeagueSave && transfer_.leagueLoaded == 0) {
         restoreLeagueSaveArea(img);
     }
-    menu_->close();
-    menu_.reset();
-    state_.slotPayloadValid = 0;
+    saveMenu_->close();
+    saveMenu_.reset();
+    transfer_.slotPayloadValid = 0;
     if (!closedByPlayer || s_.navigationMode != NavigationMode::Responsive) {
         if (kind == kHallSave) {
             s_.menuController->returnFromInterstitial(false);
@@ -76,10 +76,10 @@ void SaveMenuBridge::close(bool closedByPlayer) {
 }
 
 void SaveMenuBridge::prepare(bool saving) {
-    state_.clear();
+    transfer_.clear();
     prepareLeagueSave(s_.image, saving);
     s_.trackPreview.reset();
-    state_.saveKind = saving ? 1 : 0;
+    transfer_.saveKind = saving ? 1 : 0;
 }
 
 void SaveMenuBridge::openOverFade() {
@@ -89,21 +89,21 @@ void SaveMenuBridge::openOverFade() {
         page.pixels[i] = static_cast<std::uint8_t>(canvas[i] & 0xFF);
     }
     page.colours = s_.fade.palette().colours();
-    menu_ = std::make_unique<NativeSaveMenu>(s_.image, state_.saveKind == 1, page);
-    menu_->setNavigationMode(static_cast<std::uint32_t>(s_.navigationMode));
+    saveMenu_ = std::make_unique<NativeSaveMenu>(s_.image, transfer_.saveKind == 1, page);
+    saveMenu_->setNavigationMode(static_cast<std::uint32_t>(s_.navigationMode));
     s_.fade.setStep(TransitionStep::None);
 }
 
 void SaveMenuBridge::setNavigationMode(NavigationMode mode) {
-    if (menu_) {
-        menu_->setNavigationMode(static_cast<std::uint32_t>(mode));
+    if (saveMenu_) {
+        saveMenu_->setNavigationMode(static_cast<std::uint32_t>(mode));
     }
 }
 
 void SaveMenuBridge::discard(bool forget) {
-    menu_.reset();
+    saveMenu_.reset();
     if (forget) {
-        state_.clear();
+        transfer_.clear();
     }
 }
 

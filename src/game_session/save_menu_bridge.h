@@ -40,11 +40,11 @@ struct SaveMenuServices {
 class SaveMenuBridge {
 public:
     SaveMenuBridge(SaveMenuServices services, const std::filesystem::path& savePath)
-        : s_(std::move(services)), disk_(savePath) {}
+        : s_(std::move(services)), saveFile_(savePath) {}
 
-    NativeSaveMenu* menu() { return menu_.get(); }
-    const NativeSaveMenu* menu() const { return menu_.get(); }
-    bool isOpen() const { return menu_ != nullptr; }
+    NativeSaveMenu* menu() { return saveMenu_.get(); }
+    const NativeSaveMenu* menu() const { return saveMenu_.get(); }
+    bool isOpen() const { return saveMenu_ != nullptr; }
 
     // The menus asked for the save menu: the league save area is laid out for saving or loading
     // (over the loaded track's cells, so the preview goes) before the screen goes black.
@@ -60,9 +60,9 @@ public:
 
 private:
     SaveMenuServices s_;
-    runtime::NativeSaveFile disk_;
-    std::unique_ptr<NativeSaveMenu> menu_;
-    SaveMenuBridgeState state_;
+    runtime::NativeSaveFile saveFile_;
+    std::unique_ptr<NativeSaveMenu> saveMenu_;
+    SaveMenuBridgeState transfer_;
 };
 
 }  // namespace tvn
