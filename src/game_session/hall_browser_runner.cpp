@@ -56,7 +56,7 @@ bool HallBrowserRunner::handleInput(double elapsedSeconds, const FrameInput& inp
     if (!s_.browser.open) {
         return false;
     }
-    if (s_.transitionStep != TransitionStep::None) {
+    if (s_.fade.running()) {
         // Buttons pressed during the fade act only after their release.
         s_.browser.model.navigation.rearm(input.menuInput());
         return false;
@@ -94,9 +94,9 @@ void HallBrowserRunner::leave(const FrameInput& input, FrameResult& result) {
     reads().cancel();
     goBackResponsively(*s_.menuController, s_.navigationMode);
     s_.image.writeByte(season_address::kOpponentMode, menu_address::kMenuMode);
-    s_.showPage(page);
-    s_.paletteFade.fadeToColour(0);
-    s_.transitionStep = kBackToMenuStep;
+    s_.fade.showPage(page);
+    s_.fade.palette().fadeToColour(0);
+    s_.fade.setStep(kBackToMenuStep);
     s_.saveCareerCheckpoint();
     s_.resetNavigationInput(input);
     if (s_.navigationMode == NavigationMode::Responsive) {
@@ -201,9 +201,9 @@ void HallBrowserRunner::startPractice(HallChallengeContinuation continuation,
     s_.menuController->setNavigationMode(s_.navigationMode);
     s_.trackPreview.reset();
     s_.resetNavigationInput(input);
-    s_.showPage(page);
-    s_.paletteFade.fadeToColour(0);
-    s_.transitionStep = kPreviewFadeStep;
+    s_.fade.showPage(page);
+    s_.fade.palette().fadeToColour(0);
+    s_.fade.setStep(kPreviewFadeStep);
 }
 
 runtime::NativeMenuImage HallBrowserRunner::composeRivalBanner() {
@@ -230,8 +230,8 @@ void HallBrowserRunner::resume(const FrameInput& input) {
     s_.notices.clear();
     s_.browser.open = true;
     requestRead();
-    s_.transitionStep = TransitionStep::None;
-    s_.paletteFade.setPalette(readImagePalette(s_.image, competition_address::kHallColours));
+    s_.fade.setStep(TransitionStep::None);
+    s_.fade.setPaletteOf(competition_address::kHallColours);
     s_.resetNavigationInput(input);
 }
 

@@ -9,12 +9,12 @@
 #include "game_files/native_checkpoint.h"
 #include "game_session/frame_input.h"
 #include "game_session/frame_result.h"
+#include "game_session/front_end_fade.h"
 #include "game_session/native_game_overlay_state.h"
 #include "game_session/notice_line.h"
 #include "game_session/personal_best_tracker.h"
 #include "game_session/session_codes.h"
 #include "picture/native_menu_image.h"
-#include "picture/palette_fade.h"
 #include "records/enhanced/enhanced_best.h"
 #include "records/hall/enhanced_hall_store.h"
 #include "records/hall/hall_store.h"
@@ -33,8 +33,7 @@ struct HallBrowserServices {
     const CareersOverlayState& careers;
     PersonalBestTracker& personalBests;
     NoticeLine& notices;
-    PaletteFade& paletteFade;
-    TransitionStep& transitionStep;
+    FrontEndFade& fade;
     TrackPreviewCache& trackPreview;
     std::unique_ptr<NativeMenuController>& menuController;
     const NavigationMode& navigationMode;
@@ -42,7 +41,6 @@ struct HallBrowserServices {
     const std::unique_ptr<runtime::EnhancedHallStore>& enhancedHallStore;
     const std::unique_ptr<runtime::EnhancedBestBook>& enhancedBestBook;
     std::function<const runtime::NativeMenuImage&()> composeFrontEndPage;
-    std::function<void(const runtime::NativeMenuImage&)> showPage;
     std::function<void(const FrameInput&)> resetNavigationInput;
     std::function<void(FrameResult&)> finishNavigationTransition;
     std::function<void()> saveCareerCheckpoint;

@@ -103,7 +103,7 @@ void NativeGame::enterCareersMode(const std::filesystem::path& dataRoot,
                              fileSystem);
 }
 void NativeGame::enterMultiplayerMode(const std::filesystem::path& settingsPath) {
-    state_->enterMultiplayerMode(settingsPath);
+    state_->multiplayerGames().enterMode(settingsPath);
 }
 bool NativeGame::flushSaves(bool retry) {
     return state_->flushSaves(retry);

@@ -56,7 +56,7 @@ void NativeGame::State::captureMenuCheckpoint(NativeCheckpoint& checkpoint) cons
 
 void NativeGame::State::saveCareerCheckpoint(bool raceEnded) {
     if (multiplayerStore_ && multiplayer_.gameOpen) {
-        saveMultiplayerGame();
+        multiplayerGames_.saveGame();
         return;
     }
     if (!careers_.careerOpen || careers_.newCareerPending || !menuController_ ||
@@ -87,9 +87,8 @@ void NativeGame::State::saveCareerCheckpoint(bool raceEnded) {
 }
 
 void NativeGame::State::autosaveAfterNativeStep(NativeMenuPhase phaseBefore, bool failedBefore) {
-    autosaveMultiplayer(phaseBefore);
-    if (!saveStore_ || overlayPageOpen() || (opening_ && opening_->phase() != OpeningPhase::Done) ||
-        !menuController_) {
+    multiplayerGames_.autosave(phaseBefore);
+    if (!saveStore_ || overlayPageOpen() || openingBridge_.running() || !menuController_) {
         return;
     }
     if (!(multiplayerStore_ && multiplayer_.gameOpen)) {

@@ -22,7 +22,7 @@ namespace tvn {
 using namespace runtime;  // NOLINT: the careers overlay's pages and the stores
 
 void NativeGame::State::setMenuPaletteAtOnce() {
-    paletteFade_.setPalette(readImagePalette(image(), menu_address::kPalette));
+    fade_.setPaletteOf(menu_address::kPalette);
 }
 
 void NativeGame::State::clearFrozenFinish() {
@@ -53,8 +53,7 @@ void NativeGame::State::enterCareersMode(const std::filesystem::path& dataRoot,
                                          const std::filesystem::path& enhancedHallFolder,
                                          const std::filesystem::path& settingsPath,
                                          platform::FileSystem& fileSystem) {
-    if (saveStore_ || overlayPageOpen() || !opening_ ||
-        opening_->phase() != OpeningPhase::PlayerCountMenu) {
+    if (saveStore_ || overlayPageOpen() || !openingBridge_.inPhase(OpeningPhase::PlayerCountMenu)) {
         throw std::logic_error("Careers must start at the mode chooser");
     }
     *pristineImage_ = image();
@@ -73,7 +72,7 @@ void NativeGame::State::enterCareersMode(const std::filesystem::path& dataRoot,
 
 void NativeGame::State::beginNewCareer() {
     if (multiplayer_.gameOpen) {
-        dropOpenMultiplayerGame();
+        multiplayerGames_.dropOpenGame();
     }
     careers_.newCareerPending = true;
     const std::uint32_t keptLength = careers_.chooserSnapshot ? careers_.snapshotNameLength : 0;
@@ -85,19 +84,16 @@ void NativeGame::State::restartOpeningAtNames(const ChipRamImage& from, bool sev
                                               std::uint32_t keptNameLength) {
     image() = from;
     menuController_.reset();
-    opening_ = std::make_unique<OpeningFlow>(image(), navigationMode_);
-    typedNameLength_.fill(0);
-    typedNameLength_[0] = static_cast<std::int32_t>(keptNameLength);
+    openingBridge_.restartWithoutNames(keptNameLength);
     clearFrozenFinish();
     trackPreview_.reset();
     careers_.suspendedSeason.clear();
     careers_.page = kCareerPageClosed;
-    transitionStep_ = TransitionStep::None;
+    fade_.setStep(TransitionStep::None);
     setMenuPaletteAtOnce();
-    FrameResult ignored;
-    applyOpeningResult(
-        static_cast<std::uint32_t>(opening_->choosePlayerCount(severalPlayers)),
-        composeDivisionPage(image(), image().readByte(season_address::kDivision), true), ignored);
+    openingBridge_.apply(
+        openingBridge_.flow()->choosePlayerCount(severalPlayers),
+        composeDivisionPage(image(), image().readByte(season_address::kDivision), true));
     resetNavigationInput(FrameInput{});
 }
 
@@ -120,9 +116,9 @@ void NativeGame::State::finishCareerCreation() {
         saveStore_->saveLastCareer(careers_.newCareer->folderNameUtf8());
         saved = saveStore_->waitUntilIdle();
     }
-    transitionStep_ = TransitionStep::None;
+    fade_.setStep(TransitionStep::None);
     if (!saved) {
-        showCareerPageFresh(kCareerPageCreationFailed);
+        careerPages_.showPageFresh(kCareerPageCreationFailed);
         return;
     }
     careers_.openCareer = *careers_.newCareer;
@@ -148,8 +144,8 @@ void NativeGame::State::cancelNewCareer() {
     careers_.newCareerPending = false;
     saveStore_->saveLastCareer(careers_.lastUsedFolder);
     saveStore_->waitUntilIdle();
-    refreshCareerList();
-    showCareerPageFresh(kCareerPageChooser);
+    careerPages_.refreshList();
+    careerPages_.showPageFresh(kCareerPageChooser);
 }
 
 bool NativeGame::State::openCareer(const std::string& folder) {
@@ -191,7 +187,7 @@ bool NativeGame::State::openCareer(const std::string& folder) {
         saveStore_->setCurrentCareer(entry);
         restoreCareerCheckpoint(bytes);
         if (multiplayer_.gameOpen) {
-            dropOpenMultiplayerGame();
+            multiplayerGames_.dropOpenGame();
         }
         multiplayer_.page = MultiplayerOverlayPage::Closed;
         multiplayer_.practiceRun = false;
@@ -205,13 +201,13 @@ bool NativeGame::State::openCareer(const std::string& folder) {
         if (recovered) {
             careers_.noticeText = "Career recovery copy restored";
             careers_.noticeReturnPage = kCareerPageClosed;
-            showCareerPageFresh(kCareerPageNotice);
+            careerPages_.showPageFresh(kCareerPageNotice);
         }
         return true;
     } catch (const std::exception& error) {
         careers_.noticeText = error.what();
         careers_.noticeReturnPage = kCareerPageChooser;
-        showCareerPageFresh(kCareerPageNotice);
+        careerPages_.showPageFresh(kCareerPageNotice);
         return false;
     }
 }
@@ -229,15 +225,15 @@ void NativeGame::State::restoreCareerMenus(runtime::NativeCheckpoint& checkpoint
 void NativeGame::State::restoreCareerCheckpoint(std::span<const std::uint8_t> bytes) {
     NativeCheckpoint checkpoint = readCareerCheckpoint(*pristineImage_, bytes);
     image() = *checkpoint.image;
-    opening_.reset();
-    saveMenu_.reset();
+    openingBridge_.discard(false);
+    saveMenuBridge_.discard(false);
     interstitial_ = Interstitial::None;
     restoreCareerMenus(checkpoint);
     careers_.pendingFinish = checkpoint.pendingFinish ? 1 : 0;
     careers_.finishCanvas = std::move(checkpoint.finishCanvas);
     careers_.enhancedFinish = checkpoint.enhancedFinish;
     restoreEnhancedRecordNotices(checkpoint.recordNotices);
-    transitionStep_ = TransitionStep::None;
+    fade_.setStep(TransitionStep::None);
     setMenuPaletteAtOnce();
     careers_.page = kCareerPageClosed;
     careers_.newCareerPending = false;
@@ -256,13 +252,13 @@ void NativeGame::State::returnToCareerMainMenu(bool save) {
         restoreCareerCheckpoint(season);
         careers_.suspendedSeason = season;
     }
-    opening_.reset();
+    openingBridge_.discard(false);
     menuController_ = std::make_unique<NativeMenuController>(image());
     menuController_->setMainMenuRowCount(kCareerMainMenuRows);
     menuController_->setNavigationMode(navigationMode_);
     clearFrozenFinish();
     trackPreview_.reset();
-    transitionStep_ = TransitionStep::None;
+    fade_.setStep(TransitionStep::None);
     setMenuPaletteAtOnce();
     careers_.page = kCareerPageClosed;
     resetNavigationInput(FrameInput{});
@@ -278,6 +274,13 @@ void NativeGame::State::resumeSuspendedSeason() {
     careers_.openCheckpoint = season;
     saveStore_->retryFailed();
     saveStore_->saveCareer(careers_.openCareer, season);
+}
+
+void NativeGame::State::dropOpenCareer() {
+    careers_.careerOpen = false;
+    careers_.openCareer = runtime::SavedGameEntry{};
+    careers_.openCheckpoint.clear();
+    careers_.suspendedSeason.clear();
 }
 
 }  // namespace tvn

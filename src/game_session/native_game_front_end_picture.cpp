@@ -57,7 +57,7 @@ NativeGame::State::FrontEndPageChoice NativeGame::State::chooseFrontEndPage() co
     if (interstitial_ == Interstitial::LocalStandings) {
         return LocalPlayersPageRequest{};
     }
-    if (saveMenu_) {
+    if (saveMenuBridge_.isOpen()) {
         return SessionPage::SaveMenu;
     }
     const auto phase = frontEndPhase();
@@ -68,9 +68,9 @@ NativeGame::State::FrontEndPageChoice NativeGame::State::chooseFrontEndPage() co
         return OriginalHallOfFamePageRequest{};
     }
     if (isOpeningActive()) {
-        switch (opening_->phase()) {
+        switch (openingBridge_.flow()->phase()) {
             case OpeningPhase::NameEntry:
-                if (nameEntry_) {
+                if (openingBridge_.nameEntry() != nullptr) {
                     return SessionPage::NameEntry;
                 }
                 break;
@@ -81,7 +81,7 @@ NativeGame::State::FrontEndPageChoice NativeGame::State::chooseFrontEndPage() co
             default:
                 break;
         }
-        return RowMenuPageRequest{opening_->menuView()};
+        return RowMenuPageRequest{openingBridge_.flow()->menuView()};
     }
     if (!menuController_) {
         return DivisionPageRequest{division};
@@ -133,19 +133,19 @@ const runtime::NativeMenuImage& NativeGame::State::composeFrontEndPage() {
 const runtime::NativeMenuImage& NativeGame::State::drawSessionPage(SessionPage page) {
     switch (page) {
         case SessionPage::CareerOverlay:
-            sessionPage_ = buildCareerOverlayPage();
+            sessionPage_ = careerPages_.buildPage();
             break;
         case SessionPage::MultiplayerOverlay:
-            sessionPage_ = buildMultiplayerOverlayPage();
+            sessionPage_ = multiplayerGames_.buildPage();
             break;
         case SessionPage::SaveMenu:
-            sessionPage_ = saveMenu_->composePage();
+            sessionPage_ = saveMenuBridge_.menu()->composePage();
             break;
         case SessionPage::HallBrowser:
             sessionPage_ = drawHallBrowserPage(image(), hallBrowser_.model);
             break;
         case SessionPage::NameEntry:
-            sessionPage_ = nameEntry_->page();
+            sessionPage_ = openingBridge_.nameEntry()->page();
             break;
     }
     return sessionPage_;
@@ -157,7 +157,7 @@ const PresentationCanvas& NativeGame::State::displayCanvas(bool interpolate, boo
     view_ = view;
     if (careers_.page != 0 || multiplayer_.pageOpen()) {
         convertMenuImageToColours(
-            careers_.page != 0 ? buildCareerOverlayPage() : buildMultiplayerOverlayPage(), canvas_);
+            careers_.page != 0 ? careerPages_.buildPage() : multiplayerGames_.buildPage(), canvas_);
         return canvas_;
     }
     if (careers_.pendingFinish != 0) {
@@ -172,8 +172,8 @@ const PresentationCanvas& NativeGame::State::displayCanvas(bool interpolate, boo
         }
         return canvas_;
     }
-    if (transitionStep_ != TransitionStep::None) {
-        paintThroughPalette(paletteFade_.colours(), transitionCanvas_, canvas_);
+    if (fade_.running()) {
+        paintThroughPalette(fade_.palette().colours(), fade_.canvas(), canvas_);
         return canvas_;
     }
     const auto phase = frontEndPhase();
@@ -185,7 +185,7 @@ const PresentationCanvas& NativeGame::State::displayCanvas(bool interpolate, boo
         return trackPreviewColours(trackPreview_.holder());
     }
     if (phase == NativeMenuPhase::Race) {
-        const double position = liveAccumulator_ / kTickSeconds;
+        const double position = race_.carriedSeconds() / kTickSeconds;
         const PresentationView v = presentationViewOfNumber(view);
         if (liveSession_.isRaceOver()) {
             return renderFinishedRace(position, interpolate, v);

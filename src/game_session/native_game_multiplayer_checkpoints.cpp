@@ -41,9 +41,8 @@ std::vector<std::uint8_t> NativeGame::State::takeMultiplayerCheckpoint() {
     const bool safe =
         menuController_ && additionalLocalPlayers() != 0 &&
         (menuController_->competition() || menuController_->phase() == NativeMenuPhase::MainMenu) &&
-        !overlayPageOpen() && (!opening_ || opening_->phase() == OpeningPhase::Done) &&
-        !saveMenu_ && interstitial_ == Interstitial::None &&
-        transitionStep_ == TransitionStep::None;
+        !overlayPageOpen() && !openingBridge_.running() && !saveMenuBridge_.isOpen() &&
+        interstitial_ == Interstitial::None && !fade_.running();
     if (!safe) {
         throw std::logic_error("Multiplayer checkpoint requires a safe native boundary");
     }
@@ -83,10 +82,8 @@ void NativeGame::State::restoreMultiplayerCheckpoint(std::span<const std::uint8_
     }
     image() = *state.image;
     menuController_ = std::move(controller);
-    opening_.reset();
-    nameEntry_.reset();
-    saveMenu_.reset();
-    saveMenuBridge_.clear();
+    openingBridge_.discard(true);
+    saveMenuBridge_.discard(true);
     interstitial_ = Interstitial::None;
     // The career state goes: a multiplayer game replaces the session.
     dropOpenCareer();
@@ -112,9 +109,8 @@ void NativeGame::State::restoreMultiplayerCheckpoint(std::span<const std::uint8_
     }
     personalBests_.stopCounting();
     notices_.dropNotice();
-    liveAccumulator_ = 0.0;
-    raceEndFireWait_.rearm();
-    transitionStep_ = TransitionStep::None;
+    race_.start();
+    fade_.setStep(TransitionStep::None);
     setMenuPaletteAtOnce();
     preRaceMultiplayerCheckpoint_.assign(bytes.begin(), bytes.end());
     preRaceMultiplayerCheckpointArmed_ = true;

@@ -47,15 +47,8 @@ bool NativeGame::State::confirmPendingFinish(double elapsedSeconds, const FrameI
     return true;
 }
 
-void NativeGame::State::showCareerPageFresh(std::uint32_t page) {
-    careers_.page = page;
-    careers_.selectedItem = 0;
-    careers_.repeat.clear();
-    resetNavigationInput(FrameInput{});
-}
-
 bool NativeGame::State::careerPageMayRise() const {
-    return transitionStep_ == TransitionStep::None && careers_.page == kCareerPageClosed &&
+    return !fade_.running() && careers_.page == kCareerPageClosed &&
            (frontEndPhase() != NativeMenuPhase::Race || isRaceStopped() ||
             liveSession_.tickCount() == 0) &&
            !careers_.newCareerPending;
@@ -64,7 +57,7 @@ bool NativeGame::State::careerPageMayRise() const {
 void NativeGame::State::raiseSaveFailurePage(bool failed) {
     if (failed && !careers_.continueWithoutSaving && careerPageMayRise()) {
         careers_.noticeReturnPage = kCareerPageClosed;
-        showCareerPageFresh(kCareerPageSaveFailure);
+        careerPages_.showPageFresh(kCareerPageSaveFailure);
     }
     if (!failed) {
         careers_.continueWithoutSaving = false;
@@ -80,7 +73,7 @@ void NativeGame::State::raiseHallRecoveryNotice() {
     if (original || enhanced) {
         careers_.noticeText = "Hall recovery copy restored";
         careers_.noticeReturnPage = kCareerPageClosed;
-        showCareerPageFresh(kCareerPageNotice);
+        careerPages_.showPageFresh(kCareerPageNotice);
     }
 }
 
@@ -97,13 +90,13 @@ bool NativeGame::State::requestSavedGameAction(std::uint32_t action, const std::
         runSavedGameAction();
         return true;
     }
-    showCareerPageFresh(kCareerPageLeaveConfirmation);
+    careerPages_.showPageFresh(kCareerPageLeaveConfirmation);
     return false;
 }
 
 void NativeGame::State::runSavedGameAction() {
     if (careers_.leaveUnsaved && multiplayer_.gameOpen) {
-        dropOpenMultiplayerGame();
+        multiplayerGames_.dropOpenGame();
     }
     careers_.leaveUnsaved = false;
     const std::uint32_t action = careers_.pendingAction;
@@ -123,15 +116,15 @@ void NativeGame::State::runSavedGameAction() {
             break;
         case kMultiplayerChooserAction:
             careers_.page = kCareerPageClosed;
-            setMultiplayerPage(MultiplayerOverlayPage::Chooser);
+            multiplayerGames_.setPage(MultiplayerOverlayPage::Chooser);
             break;
         case kNewMultiplayerGameAction:
             careers_.page = kCareerPageClosed;
-            beginNewMultiplayerGame();
+            multiplayerGames_.beginNewGame();
             break;
         case kOpenMultiplayerGameAction:
             careers_.page = kCareerPageClosed;
-            openMultiplayerGame(careers_.actionFolder);
+            multiplayerGames_.openGame(careers_.actionFolder);
             break;
         case kLeaveMultiplayerAction:
             leaveMultiplayerForOpening();
@@ -139,15 +132,6 @@ void NativeGame::State::runSavedGameAction() {
         default:
             break;
     }
-}
-
-void NativeGame::State::dropOpenMultiplayerGame() {
-    multiplayer_.gameOpen = false;
-    multiplayer_.openGame = runtime::SavedGameEntry{};
-    multiplayer_.checkpoint.clear();
-    multiplayer_.championshipRunning = false;
-    multiplayer_.practiceRun = false;
-    multiplayer_.dirty = false;
 }
 
 void NativeGame::State::leaveCareersForNativeMultiplayer() {
@@ -164,9 +148,9 @@ void NativeGame::State::leaveMultiplayerForOpening() {
     multiplayer_.practiceRun = false;
     image() = *pristineImage_;
     menuController_.reset();
-    opening_ = std::make_unique<OpeningFlow>(image(), navigationMode_);
+    openingBridge_.restart();
     careers_.multiplayerOpening = false;
-    transitionStep_ = TransitionStep::None;
+    fade_.setStep(TransitionStep::None);
     resetNavigationInput(FrameInput{});
 }
 
@@ -177,8 +161,8 @@ bool NativeGame::State::requestQuit() {
     if (careers_.page == kCareerPageLeaveConfirmation) {
         return false;
     }
-    if (careers_.page == kCareerPageClosed && transitionStep_ == TransitionStep::None &&
-        !multiplayer_.pageOpen() && !isOpeningActive()) {
+    if (careers_.page == kCareerPageClosed && !fade_.running() && !multiplayer_.pageOpen() &&
+        !isOpeningActive()) {
         saveCareerCheckpoint(isRaceStopped());
     }
     requestSavedGameAction(kQuitAction, "");

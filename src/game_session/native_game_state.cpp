@@ -8,6 +8,8 @@
 #include "common/image_map/menu_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
+#include "game_session/local_players.h"
+#include "overlays/career_overlay_page.h"
 #include "session/image_preparation.h"
 #include "session/native_menu_pages.h"
 
@@ -36,19 +38,18 @@ NativeGameData prepareGameData(NativeGameData data, StartMode startMode) {
 NativeGame::State::State(NativeGameData data, std::wstring recordingsFolder, StartMode startMode,
                          const std::filesystem::path& nativeSavePath)
     : gameData_(prepareGameData(std::move(data), startMode)),
-      playerNames_(*gameData_.image),
-      saveFile_(nativeSavePath),
+      saveMenuBridge_(saveMenuServices(), nativeSavePath),
       recordingsFolder_(std::move(recordingsFolder)) {
     ChipRamImage& img = *gameData_.image;
     const bool atMenus = startMode == StartMode::Menus;
     if (atMenus) {
         menuController_ = std::make_unique<NativeMenuController>(img);
     } else {
-        opening_ = std::make_unique<OpeningFlow>(img, NavigationMode::Original);
+        openingBridge_.restart();
     }
-    showPage(composeDivisionPage(img, img.readByte(season_address::kDivision), atMenus));
-    paletteFade_.setPalette(OriginalPalette{});
-    paletteFade_.fadeToPalette(readImagePalette(img, menu_address::kPalette));
+    fade_.showPage(composeDivisionPage(img, img.readByte(season_address::kDivision), atMenus));
+    fade_.palette().setPalette(OriginalPalette{});
+    fade_.palette().fadeToPalette(readImagePalette(img, menu_address::kPalette));
     pristineImage_ = std::make_unique<ChipRamImage>(img);
 }
 
@@ -65,8 +66,7 @@ HallBrowserServices NativeGame::State::hallBrowserServices() {
         careers_,
         personalBests_,
         notices_,
-        paletteFade_,
-        transitionStep_,
+        fade_,
         trackPreview_,
         menuController_,
         navigationMode_,
@@ -74,7 +74,6 @@ HallBrowserServices NativeGame::State::hallBrowserServices() {
         enhancedHallStore_,
         enhancedBestBook_,
         [this]() -> const runtime::NativeMenuImage& { return composeFrontEndPage(); },
-        [this](const runtime::NativeMenuImage& page) { showPage(page); },
         [this](const FrameInput& input) { resetNavigationInput(input); },
         [this](FrameResult& result) { finishNavigationTransition(result); },
         [this] { saveCareerCheckpoint(false); },
@@ -85,15 +84,153 @@ HallBrowserServices NativeGame::State::hallBrowserServices() {
         [this] { return frontEndPhase(); }};
 }
 
+SaveMenuServices NativeGame::State::saveMenuServices() {
+    return SaveMenuServices{
+        image(),
+        fade_,
+        trackPreview_,
+        menuController_,
+        navigationMode_,
+        saveStore_,
+        [this](std::string text) {
+            careers_.noticeText = std::move(text);
+            careers_.noticeReturnPage = 0;
+            careerPages_.setPage(runtime::kCareerPageNotice);
+        },
+        [this](const runtime::NativeMenuImage& page) { enterGameStartInterstitial(page); }};
+}
+
+OpeningServices NativeGame::State::openingServices() {
+    return OpeningServices{
+        image(),
+        fade_,
+        menuController_,
+        navigationMode_,
+        [this]() -> const runtime::NativeMenuImage& { return composeFrontEndPage(); },
+        [this](bool severalPlayers) { return overlayTakesNames(severalPlayers); },
+        [this](std::uint8_t players) { landNewSavedGame(players); }};
+}
+
+// The opening asks for names: with the saved-game overlays, several players go to the
+// multiplayer chooser (or leave the careers for it), and one player to the careers chooser,
+// unless a new game of that kind is already being named.
+bool NativeGame::State::overlayTakesNames(bool severalPlayers) {
+    if (multiplayerStore_ && severalPlayers && !multiplayer_.newGamePending) {
+        requestSavedGameAction(kMultiplayerChooserAction, {});
+        return true;
+    }
+    if (saveStore_) {
+        if (severalPlayers && !careers_.multiplayerOpening) {
+            requestSavedGameAction(kNativeMultiplayerAction, {});
+            return true;
+        }
+        if (!severalPlayers && !careers_.newCareerPending) {
+            careerPages_.setPage(runtime::kCareerPageChooser);
+            return true;
+        }
+    }
+    return false;
+}
+
+void NativeGame::State::landNewSavedGame(std::uint8_t players) {
+    if (saveStore_ && careers_.newCareerPending && players == 0) {
+        createCareer();
+    }
+    if (multiplayerStore_ && multiplayer_.newGamePending && players != 0) {
+        multiplayerGames_.createGame();
+    }
+}
+
+MultiplayerGameServices NativeGame::State::multiplayerGameServices() {
+    return MultiplayerGameServices{
+        image(),
+        pristineImage_,
+        multiplayer_,
+        multiplayerStore_,
+        saveStore_,
+        careers_,
+        menuController_,
+        navigationMode_,
+        fade_,
+        openingBridge_,
+        liveSession_,
+        interstitial_,
+        [this](const FrameInput& input) { resetNavigationInput(input); },
+        [this](bool retry) { return flushSaves(retry); },
+        [this] { return hasSaveFailures(); },
+        [this] { return saveStatusText(); },
+        [this](std::uint32_t page) { careerPages_.setPage(page); },
+        [this](std::uint32_t action, const std::string& folder) {
+            return requestSavedGameAction(action, folder);
+        },
+        [this](const ChipRamImage& from, bool severalPlayers, std::uint32_t kept) {
+            restartOpeningAtNames(from, severalPlayers, kept);
+        },
+        [this]() -> const runtime::NativeMenuImage& { return composeFrontEndPage(); },
+        [this] { dropOpenCareer(); },
+        [this] { return takeMultiplayerCheckpoint(); },
+        [this](std::span<const std::uint8_t> bytes, const FrameInput& held, bool proceedUnsaved) {
+            restoreMultiplayerCheckpoint(bytes, held, proceedUnsaved);
+        },
+        [this] { return overlayPageOpen(); },
+        [this] { return isOpeningActive(); },
+        [this] { return frontEndPhase(); }};
+}
+
+CareerPageServices NativeGame::State::careerPageServices() {
+    return CareerPageServices{image(),
+                              careers_,
+                              saveStore_,
+                              hallBrowser_,
+                              hall_,
+                              fade_,
+                              openingBridge_,
+                              multiplayer_,
+                              menuController_,
+                              navigationMode_,
+                              frontEndRepeat_,
+                              hallChallenge_,
+                              [this] { return hasSaveFailures(); },
+                              [this] { return saveFailureTitle(); },
+                              [this] { return saveStatusText(); },
+                              [this](bool retry) { return flushSaves(retry); },
+                              [this](std::uint32_t action, const std::string& folder) {
+                                  return requestSavedGameAction(action, folder);
+                              },
+                              [this] { runSavedGameAction(); },
+                              [this] { finishCareerCreation(); },
+                              [this] { cancelNewCareer(); },
+                              [this](bool save) { returnToCareerMainMenu(save); },
+                              [this](bool raceEnded) { saveCareerCheckpoint(raceEnded); },
+                              [this] { resumeSuspendedSeason(); },
+                              [this](const FrameInput& input) { resetNavigationInput(input); },
+                              [this] { return frontEndPhase(); },
+                              [this] { return isRaceStopped(); }};
+}
+
+RaceRunnerServices NativeGame::State::raceRunnerServices() {
+    return RaceRunnerServices{liveSession_,
+                              records_,
+                              navigationMode_,
+                              [this] { return effectiveTimingCategory(); },
+                              [this] {
+                                  if (saveStore_) {
+                                      saveCareerCheckpoint(true);
+                                      flushSaves(false);
+                                  }
+                              },
+                              [this] { leaveRace(); }};
+}
+
 std::uint8_t NativeGame::State::additionalLocalPlayers() const {
-    return image().readByte(track_address::kAdditionalLocalPlayers);
+    return tvn::additionalLocalPlayers(image());
 }
 
 bool NativeGame::State::isOpeningActive() const {
     if (overlayPageOpen()) {
         return false;
     }
-    return opening_ && opening_->phase() != OpeningPhase::Done;
+    return openingBridge_.running();
 }
 
 bool NativeGame::State::isRacing() const {
@@ -137,33 +274,25 @@ bool NativeGame::State::isRaceStopped() const {
 }
 
 bool NativeGame::State::isMenuInputActive() const {
-    if (!overlayPageOpen() && opening_ && opening_->phase() == OpeningPhase::NameEntry) {
+    if (!overlayPageOpen() && openingBridge_.inPhase(OpeningPhase::NameEntry)) {
         return true;
     }
-    return saveMenu_ != nullptr || multiplayer_.page == MultiplayerOverlayPage::NameEntry;
+    return saveMenuBridge_.isOpen() || multiplayer_.page == MultiplayerOverlayPage::NameEntry;
 }
 
 void NativeGame::State::setNavigationMode(NavigationMode mode) {
     if (mode != navigationMode_) {
         frontEndRepeat_.clear();
-        if (mode == NavigationMode::Responsive && !overlayPageOpen() && opening_ &&
-            opening_->phase() == OpeningPhase::NameEntry) {
-            // The entry restarts in the responsive form with what was typed so far.
-            const std::uint32_t typed = playerNames_.entry().cursor;
-            typedNameLength_.at(additionalLocalPlayers()) = static_cast<std::int32_t>(typed);
-            playerNames_.start(typed);
+        if (mode == NavigationMode::Responsive && !overlayPageOpen()) {
+            openingBridge_.carryTypedNameIntoResponsive();
         }
     }
     navigationMode_ = mode;
     if (menuController_) {
         menuController_->setNavigationMode(mode);
     }
-    if (opening_) {
-        opening_->setNavigationMode(mode);
-    }
-    if (saveMenu_) {
-        saveMenu_->setNavigationMode(static_cast<std::uint32_t>(mode));
-    }
+    openingBridge_.setNavigationMode(mode);
+    saveMenuBridge_.setNavigationMode(mode);
 }
 
 TimingCategory NativeGame::State::effectiveTimingCategory() const {
@@ -201,9 +330,7 @@ void NativeGame::State::resetNavigationInput(const FrameInput& input) {
     if (hallBrowser_.open) {
         hallBrowser_.model.navigation.rearm(held);
     }
-    currentRaceBits_ = 0;
-    seenRaceBits_ = 0;
-    quitLatch_ = 0;
+    race_.releaseControls();
     frontEndRepeat_.rearm(held);
     careers_.repeat.rearm(held);
     multiplayer_.navigation.rearm(held);
@@ -216,11 +343,11 @@ std::uint32_t NativeGame::State::pageIdentity() const {
     if (multiplayer_.pageOpen()) {
         return 700 + static_cast<std::uint32_t>(multiplayer_.page);
     }
-    if (careers_.page == 0 && opening_ && opening_->phase() != OpeningPhase::Done) {
-        return 100 + static_cast<std::uint32_t>(opening_->phase());
+    if (careers_.page == 0 && openingBridge_.running()) {
+        return 100 + static_cast<std::uint32_t>(openingBridge_.flow()->phase());
     }
-    if (saveMenu_) {
-        return 200 + static_cast<std::uint32_t>(saveMenu_->state());
+    if (const NativeSaveMenu* saveMenu = saveMenuBridge_.menu()) {
+        return 200 + static_cast<std::uint32_t>(saveMenu->state());
     }
     if (interstitial_ != Interstitial::None) {
         return 300 + static_cast<std::uint32_t>(interstitial_);

@@ -14,17 +14,23 @@
 #include "game_files/multiplayer_save_store.h"
 #include "game_files/native_checkpoint.h"
 #include "game_files/native_multiplayer_checkpoint.h"
+#include "game_session/career_pages.h"
 #include "game_session/enhanced_track_records.h"
 #include "game_session/frame_input.h"
 #include "game_session/frame_result.h"
+#include "game_session/front_end_fade.h"
 #include "game_session/front_end_page_cache.h"
 #include "game_session/front_end_page_request.h"
 #include "game_session/hall_browser_runner.h"
+#include "game_session/multiplayer_games.h"
 #include "game_session/native_game.h"
 #include "game_session/native_game_overlay_state.h"
 #include "game_session/notice_line.h"
+#include "game_session/opening_bridge.h"
 #include "game_session/personal_best_tracker.h"
 #include "game_session/race_record_handoffs.h"
+#include "game_session/race_runner.h"
+#include "game_session/save_menu_bridge.h"
 #include "game_session/session_codes.h"
 #include "gamedata/chip_ram_build.h"
 #include "live/live_session.h"
@@ -77,8 +83,8 @@ public:
     State& operator=(const State&) = delete;
 
     bool isOverlayPageOpen() const { return careers_.page != 0 || multiplayer_.pageOpen(); }
-    TransitionStep transitionStep() const { return transitionStep_; }
-    bool isTransitionRunning() const { return transitionStep_ != TransitionStep::None; }
+    TransitionStep transitionStep() const { return fade_.step(); }
+    bool isTransitionRunning() const { return fade_.running(); }
     bool isOpeningActive() const;
     NativeMenuPhase frontEndPhase() const;
     bool isRacing() const;
@@ -107,22 +113,13 @@ public:
                           const std::filesystem::path& enhancedHallFolder,
                           const std::filesystem::path& settingsPath,
                           platform::FileSystem& fileSystem);
-    void enterMultiplayerMode(const std::filesystem::path& settingsPath);
-    bool handleMultiplayerOverlayInput(double elapsedSeconds, const FrameInput& input,
-                                       FrameResult& result);
     bool confirmPendingFinish(double elapsedSeconds, const FrameInput& input, FrameResult& result);
-    bool handleCareerOverlayInput(double elapsedSeconds, const FrameInput& input,
-                                  FrameResult& result);
     // `failedBefore`: a save had failed when the frame began (see raiseSaveFailurePage).
     void autosaveAfterNativeStep(NativeMenuPhase phaseBefore, bool failedBefore);
     void saveCareerCheckpoint(bool quiet);
     bool flushSaves(bool retry);
-    runtime::NativeMenuImage buildCareerOverlayPage();
-    runtime::NativeMenuImage buildMultiplayerOverlayPage();
     bool requestSavedGameAction(std::uint32_t action, const std::string& folder);
-    void setCareerPage(std::uint32_t page);
     void createCareer();
-    void createMultiplayerGame();
     void capturePreRaceMultiplayerCheckpoint();
 
     // ---- The careers overlay, its lifecycle and the saved-game actions.
@@ -145,7 +142,6 @@ public:
     // the save-failure page and only when that page did not rise.
     void raiseHallRecoveryNotice();
     void runSavedGameAction();
-    void refreshCareerList();
     void beginNewCareer();
     void finishCareerCreation();
     void cancelNewCareer();
@@ -154,17 +150,7 @@ public:
     void returnToCareerMainMenu(bool save);
     void resumeSuspendedSeason();
 
-    // ---- The multiplayer overlay and the saved multiplayer game's lifecycle.
-    void setMultiplayerPage(MultiplayerOverlayPage page);
-    void refreshMultiplayerList();
-    void beginNewMultiplayerGame();
-    void confirmChampionshipSetup();
-    void finishMultiplayerCreation();
-    void cancelNewMultiplayerGame();
-    bool openMultiplayerGame(const std::string& folder);
-    void saveMultiplayerGame();
-    void autosaveMultiplayer(NativeMenuPhase phaseBefore);
-    void returnToMultiplayerGameMenu();
+    // ---- The saved multiplayer game's checkpoints, over the whole session.
     // std::logic_error "Multiplayer checkpoint requires a safe native boundary" outside one, and
     // "Multiplayer pre-race checkpoint is unavailable" during a race that took none.
     std::vector<std::uint8_t> takeMultiplayerCheckpoint();
@@ -185,11 +171,6 @@ public:
     // The page the front end shows now. The reference holds until the next call.
     const runtime::NativeMenuImage& composeFrontEndPage();
     std::uint32_t pageIdentity() const;
-    void stepOpening(const FrameInput& input, double elapsedSeconds, FrameResult& result);
-    void applyOpeningResult(std::uint32_t code, const runtime::NativeMenuImage& page,
-                            FrameResult& result);
-    void applyNativeSaveMenuRequest(const NativeSaveMenuRequest& request);
-    void closeNativeSaveMenu(bool closedByPlayer);
 
     // ---- What the session holds, for the overlays, the shell and tests.
     ChipRamImage& image() { return *gameData_.image; }
@@ -200,14 +181,15 @@ public:
     const LiveSession& liveSession() const { return liveSession_; }
     NativeMenuController* menuController() { return menuController_.get(); }
     const NativeMenuController* menuController() const { return menuController_.get(); }
-    const OpeningFlow* opening() const { return opening_.get(); }
-    const NativeSaveMenu* saveMenu() const { return saveMenu_.get(); }
+    const OpeningFlow* opening() const { return openingBridge_.flow(); }
+    OpeningBridge& openingBridge() { return openingBridge_; }
+    const NativeSaveMenu* saveMenu() const { return saveMenuBridge_.menu(); }
+    SaveMenuBridge& saveMenuBridge() { return saveMenuBridge_; }
     Interstitial interstitial() const { return interstitial_; }
     NavigationMode navigationMode() const { return navigationMode_; }
     TimingCategory timingSetting() const { return timingSetting_; }
-    const PaletteFade& paletteFade() const { return paletteFade_; }
-    const std::vector<std::uint16_t>& transitionCanvas() const { return transitionCanvas_; }
-    double liveAccumulator() const { return liveAccumulator_; }
+    FrontEndFade& fade() { return fade_; }
+    const FrontEndFade& fade() const { return fade_; }
     const std::optional<runtime::PersonalBestKey>& personalBestKey() const {
         return personalBests_.key();
     }
@@ -218,10 +200,14 @@ public:
     runtime::MultiplayerSaveStore* multiplayerStore() { return multiplayerStore_.get(); }
     const HallBrowserState& hallBrowser() const { return hallBrowser_; }
     HallBrowserRunner& hall() { return hall_; }
+    RaceRunner& race() { return race_; }
+    const RaceRunner& race() const { return race_; }
     CareersOverlayState& careers() { return careers_; }
     const CareersOverlayState& careers() const { return careers_; }
     MultiplayerOverlayState& multiplayer() { return multiplayer_; }
     const MultiplayerOverlayState& multiplayer() const { return multiplayer_; }
+    MultiplayerGames& multiplayerGames() { return multiplayerGames_; }
+    CareerPages& careerPages() { return careerPages_; }
     std::optional<HallChallengeContinuation>& hallChallenge() { return hallChallenge_; }
     const std::optional<HallChallengeContinuation>& hallChallenge() const { return hallChallenge_; }
     runtime::SaveStore* saveStore() { return saveStore_.get(); }
@@ -248,44 +234,28 @@ private:
     void passTimingToLiveSession();
     bool responsive() const { return navigationMode_ == NavigationMode::Responsive; }
     std::uint8_t additionalLocalPlayers() const;
-    // Fades and pages of the sequencer.
-    void fadeToColourOf(std::uint32_t paletteAddress);
-    void fadeInTo(std::uint32_t paletteAddress);
-    void fadeInToPage(const runtime::NativeMenuImage& page);
-    void showPage(const runtime::NativeMenuImage& page);
     void enterGameStartInterstitial(const runtime::NativeMenuImage& page);
     // The sequencer's steps that have names of their own.
     void stepAfterFade(FrameResult& result);
-    void openSaveMenuOverFadedPage();
     void fadeInTrackPreview();
     void returnFromRace(FrameResult& result);
-    void runRace(double elapsedSeconds, const FrameInput& input, FrameResult& result);
     FrameResult runMenus(double elapsedSeconds, const FrameInput& input);
     // The careers overlay's own steps.
     runtime::SavedGameStores savedGameStores() const;
-    void showCareerPageFresh(std::uint32_t page);
-    bool handleOpenCareerPage(double elapsedSeconds, const FrameInput& input);
-    bool handleClosedCareerOverlay(double elapsedSeconds, const FrameInput& input,
-                                   FrameResult& result);
-    bool backInCareerMenus(NativeMenuPhase phase, const FrameInput& input);
-    void runCareerPageCommand(runtime::CareerPageCommand command);
     void leaveCareersForNativeMultiplayer();
     // The opening over `from` at the first name, as choosing one player (or several) leaves it.
     void restartOpeningAtNames(const ChipRamImage& from, bool severalPlayers,
                                std::uint32_t keptNameLength);
     void leaveMultiplayerForOpening();
-    void dropOpenMultiplayerGame();
-    // The multiplayer overlay's own steps.
-    std::optional<OpenMultiplayerGame> openMultiplayerListing() const;
-    bool handleClosedMultiplayerOverlay(const NativeMenuInput& menu, const FrameInput& input,
-                                        FrameResult& result);
-    void runMultiplayerPageStep(const MultiplayerPageStep& step);
-    void startFromMultiplayerGameMenu(MultiplayerPageAction action);
-    bool restoreOpenMultiplayerGame();
-    void showMultiplayerNotice(std::string text, MultiplayerOverlayPage returnPage);
-    void applyTypedKeys(const FrameInput& input);
     void dropOpenCareer();
     HallBrowserServices hallBrowserServices();
+    RaceRunnerServices raceRunnerServices();
+    MultiplayerGameServices multiplayerGameServices();
+    CareerPageServices careerPageServices();
+    SaveMenuServices saveMenuServices();
+    OpeningServices openingServices();
+    bool overlayTakesNames(bool severalPlayers);
+    void landNewSavedGame(std::uint8_t players);
     void setMenuPaletteAtOnce();
     void clearFrozenFinish();
     void captureFinish(runtime::NativeGameState& state);
@@ -323,12 +293,8 @@ private:
     CareersOverlayState careers_;
     NativeGameData gameData_;
     std::unique_ptr<NativeMenuController> menuController_;
-    std::unique_ptr<OpeningFlow> opening_;
-    LocalPlayerNames playerNames_;
-    std::unique_ptr<NameEntryPage> nameEntry_;
-    runtime::NativeSaveFile saveFile_;
-    std::unique_ptr<NativeSaveMenu> saveMenu_;
-    SaveMenuBridgeState saveMenuBridge_;
+    OpeningBridge openingBridge_{openingServices()};
+    SaveMenuBridge saveMenuBridge_;
     Interstitial interstitial_ = Interstitial::None;
     FireWait interstitialFireWait_;
     // The cached preview with the key of the track loaded for it (track, league, competition).
@@ -342,24 +308,18 @@ private:
                                  ghostLibrary_, saveStore_, hallStore_, enhancedHallStore_,
                                  enhancedBestBook_, hallChallenge_}};
     LiveSession liveSession_;
-    double liveAccumulator_ = 0.0;
-    std::uint32_t currentRaceBits_ = 0;
-    std::uint32_t seenRaceBits_ = 0;
     std::wstring recordingsFolder_;
     PresentationCanvas canvas_;
     FrontEndPageCache frontEndPages_;
     runtime::NativeMenuImage sessionPage_;  // the last page drawn from the session's objects
-    FireWait raceEndFireWait_;
-    std::uint8_t quitLatch_ = 0;
     std::uint32_t view_ = 0;
     NavigationMode navigationMode_ = NavigationMode::Original;
     NavigationRepeat frontEndRepeat_;
-    std::array<std::int32_t, 8> typedNameLength_{};
-    TransitionStep transitionStep_ = TransitionStep::OpeningFadeIn;
-    PaletteFade paletteFade_;
-    std::vector<std::uint16_t> transitionCanvas_;
-    double transitionSeconds_ = 0.0;
+    FrontEndFade fade_{*gameData_.image};
     HallBrowserRunner hall_{hallBrowserServices()};
+    RaceRunner race_{raceRunnerServices()};
+    MultiplayerGames multiplayerGames_{multiplayerGameServices()};
+    CareerPages careerPages_{careerPageServices()};
 };
 
 }  // namespace tvn

@@ -10,7 +10,6 @@
 #include "common/image_map/preview_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "game_session/native_game_state.h"
-#include "live/live_elapsed_time.h"
 #include "session/league_record.h"
 #include "session/multiplayer_pages.h"
 #include "session/original_keyboard.h"
@@ -48,9 +47,9 @@ FrameResult NativeGame::State::tick(double elapsedSeconds, const FrameInput& inp
                                                  additionalLocalPlayers() == 0);
     }
     FrameResult result;
-    if (handleMultiplayerOverlayInput(elapsedSeconds, input, result) ||
+    if (multiplayerGames_.handleInput(elapsedSeconds, input, result) ||
         confirmPendingFinish(elapsedSeconds, input, result) ||
-        handleCareerOverlayInput(elapsedSeconds, input, result)) {
+        careerPages_.handleInput(elapsedSeconds, input, result)) {
         return result;
     }
     const NativeMenuPhase phaseBefore = frontEndPhase();
@@ -98,25 +97,25 @@ FrameResult NativeGame::State::stepNativeFrontEnd(double elapsedSeconds, const F
     for (const TypedKey& key : input.typedKeys) {
         setAmigaRawKey(image(), key.rawKey, key.down != 0);
     }
-    if (transitionStep_ != TransitionStep::None) {
+    if (fade_.running()) {
         stepNavigationTransition(elapsedSeconds, result);
         return result;
     }
     if (isOpeningActive()) {
-        stepOpening(input, elapsedSeconds, result);
+        openingBridge_.step(input, elapsedSeconds);
         return result;
     }
-    if (saveMenu_) {
+    if (NativeSaveMenu* saveMenu = saveMenuBridge_.menu()) {
         NativeSaveMenuRequest request;
         if (responsive() && input.back != 0) {
-            request = saveMenu_->goBack();
+            request = saveMenu->goBack();
         } else {
             if (input.padBack != 0) {
                 setAmigaRawKey(image(), kEscKey, true);
             }
-            request = saveMenu_->update(input.menuFlags, elapsedSeconds);
+            request = saveMenu->update(input.menuFlags, elapsedSeconds);
         }
-        applyNativeSaveMenuRequest(request);
+        saveMenuBridge_.apply(request);
         return result;
     }
     if (interstitial_ != Interstitial::None) {
@@ -129,9 +128,9 @@ FrameResult NativeGame::State::stepNativeFrontEnd(double elapsedSeconds, const F
             interstitial_ = Interstitial::None;
             menuController_->returnFromInterstitial(false);
             if (left == Interstitial::LadderPage) {
-                showPage(page);
-                fadeToColourOf(menu_address::kPalette);
-                transitionStep_ = TransitionStep::MenuFadeOut;
+                fade_.showPage(page);
+                fade_.fadeToColourOf(menu_address::kPalette);
+                fade_.setStep(TransitionStep::MenuFadeOut);
             }
         }
         return result;
@@ -141,7 +140,7 @@ FrameResult NativeGame::State::stepNativeFrontEnd(double elapsedSeconds, const F
     if (overlayPageOpen() || (careers_.pendingFinish == 0 && inMenus)) {
         return runMenus(elapsedSeconds, input);
     }
-    runRace(elapsedSeconds, input, result);
+    race_.step(elapsedSeconds, input, result);
     return result;
 }
 
@@ -173,20 +172,20 @@ FrameResult NativeGame::State::runMenus(double elapsedSeconds, const FrameInput&
     }
     switch (action) {
         case NativeMenuAction::ShowTrackPreview:
-            showPage(page);
-            fadeToColourOf(preview_address::kPalette);
-            transitionStep_ = TransitionStep::PreviewFadeOut;
+            fade_.showPage(page);
+            fade_.fadeToColourOf(preview_address::kPalette);
+            fade_.setStep(TransitionStep::PreviewFadeOut);
             break;
         case NativeMenuAction::StartPracticeRace:
         case NativeMenuAction::StartCompetitionRace:
             if (hallChallenge_) {
-                showPage(hall_.composeRivalBanner());
+                fade_.showPage(hall_.composeRivalBanner());
             } else {
                 const auto& pixels = trackPreviewPixels(trackPreview_.holder());
-                transitionCanvas_.assign(pixels.begin(), pixels.end());
+                fade_.showPixels(pixels);
             }
-            paletteFade_.fadeToColour(0);
-            transitionStep_ = TransitionStep::RaceFadeOut;
+            fade_.palette().fadeToColour(0);
+            fade_.setStep(TransitionStep::RaceFadeOut);
             break;
         case NativeMenuAction::PreviewViewChanged:
             trackPreview_.turn(image(), image().readByte(menu_address::kPreviewViewIndex));
@@ -195,36 +194,31 @@ FrameResult NativeGame::State::runMenus(double elapsedSeconds, const FrameInput&
             result.routeUnavailable = 1;
             break;
         case NativeMenuAction::PageThroughBlack:
-            showPage(page);
-            paletteFade_.fadeToColour(0);
-            transitionStep_ = TransitionStep::BlackPageFadeOut;
+            fade_.showPage(page);
+            fade_.palette().fadeToColour(0);
+            fade_.setStep(TransitionStep::BlackPageFadeOut);
             break;
         case NativeMenuAction::OpenHallOfFame:
             if (saveStore_) {
                 hall_.open(input);
             }
-            showPage(page);
-            fadeToColourOf(competition_address::kHallColours);
-            transitionStep_ = TransitionStep::HallOfFameFadeOut;
+            fade_.showPage(page);
+            fade_.fadeToColourOf(competition_address::kHallColours);
+            fade_.setStep(TransitionStep::HallOfFameFadeOut);
             break;
         case NativeMenuAction::BackFromHallOfFame:
-            showPage(page);
-            fadeToColourOf(menu_address::kPalette);
-            transitionStep_ = TransitionStep::MenuFadeOut;
+            fade_.showPage(page);
+            fade_.fadeToColourOf(menu_address::kPalette);
+            fade_.setStep(TransitionStep::MenuFadeOut);
             break;
         case NativeMenuAction::OpenSaveMenuForLoading:
         case NativeMenuAction::OpenSaveMenuForSaving: {
             const bool saving = action == NativeMenuAction::OpenSaveMenuForSaving;
-            saveMenuBridge_.leagueLoaded = 0;
-            saveMenuBridge_.slotPayloadValid = 0;
-            prepareLeagueSave(image(), saving);
-            // The league save area lies over the loaded track's cell grid.
-            trackPreview_.reset();
-            saveMenuBridge_.saveKind = saving ? 1 : 0;
-            transitionSeconds_ = originalFramesToSeconds(20, 0);
-            showPage(page);
-            paletteFade_.setPalette(readImagePalette(image(), menu_address::kPalette));
-            transitionStep_ = TransitionStep::SaveMenuBlack;
+            saveMenuBridge_.prepare(saving);
+            fade_.startTimer(originalFramesToSeconds(20, 0));
+            fade_.showPage(page);
+            fade_.setPaletteOf(menu_address::kPalette);
+            fade_.setStep(TransitionStep::SaveMenuBlack);
             break;
         }
         case NativeMenuAction::GameStart:
@@ -235,55 +229,6 @@ FrameResult NativeGame::State::runMenus(double elapsedSeconds, const FrameInput&
             break;
     }
     return result;
-}
-
-void NativeGame::State::runRace(double elapsedSeconds, const FrameInput& input,
-                                FrameResult& result) {
-    if (input.leaveRace != 0) {
-        liveSession_.quitRace();
-        if (saveStore_) {
-            saveCareerCheckpoint(true);
-            flushSaves(false);
-        }
-        leaveRace();
-        return;
-    }
-    if (liveSession_.isRaceOver()) {
-        const bool leave = responsive() ? (input.menuFlags & kMenuFire) != 0
-                                        : raceEndFireWait_.update(input.menuFlags, elapsedSeconds);
-        if (leave) {
-            leaveRace();
-        }
-        return;
-    }
-    currentRaceBits_ = input.raceControls & 0x1F;
-    seenRaceBits_ |= currentRaceBits_;
-    quitLatch_ = static_cast<std::uint8_t>(quitLatch_ | input.padBack);
-    const std::uint32_t ticks = quantiseLiveElapsedTime(liveAccumulator_, elapsedSeconds);
-    // Under the modern scheme Up is a trigger that counts only while it is held at the tick.
-    const std::uint32_t carried = input.drivingScheme == 1 ? 0x1E : 0x1F;
-    const auto scheme = static_cast<std::int32_t>(input.drivingScheme);
-    for (std::uint32_t n = 0; n < ticks; ++n) {
-        const ControlMask mask =
-            resolveControlConflicts(currentRaceBits_ | (seenRaceBits_ & carried));
-        seenRaceBits_ = 0;
-        liveSession_.advanceLiveTick(mask, quitLatch_, scheme);
-        quitLatch_ = input.padBack;
-        result.events.push_back(liveSession_.presentationFrames().back().audio);
-        records_.afterTick(effectiveTimingCategory());
-        if (liveSession_.isRaceOver()) {
-            if (saveStore_) {
-                saveCareerCheckpoint(true);
-                flushSaves(false);
-            }
-            if (liveSession_.scene()->state.outerAction == kOuterQuit) {
-                leaveRace();
-            } else {
-                raceEndFireWait_.rearm();
-            }
-            break;
-        }
-    }
 }
 
 }  // namespace tvn

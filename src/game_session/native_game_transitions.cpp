@@ -49,18 +49,6 @@ void drawRaceScreen(ChipRamImage& image) {
 
 }  // namespace
 
-void NativeGame::State::fadeToColourOf(std::uint32_t paletteAddress) {
-    paletteFade_.fadeToColour(readImagePalette(image(), paletteAddress)[0]);
-}
-
-void NativeGame::State::fadeInTo(std::uint32_t paletteAddress) {
-    paletteFade_.fadeToPalette(readImagePalette(image(), paletteAddress));
-}
-
-void NativeGame::State::showPage(const runtime::NativeMenuImage& page) {
-    transitionCanvas_.assign(page.pixels.begin(), page.pixels.end());
-}
-
 // A continuing game opens on the local players' standings when there are several of them, and on
 // the ladder page otherwise; either waits for fire.
 void NativeGame::State::enterGameStartInterstitial(const runtime::NativeMenuImage& page) {
@@ -71,63 +59,38 @@ void NativeGame::State::enterGameStartInterstitial(const runtime::NativeMenuImag
         return;
     }
     interstitial_ = Interstitial::LadderPage;
-    showPage(page);
-    fadeToColourOf(competition_address::kPortraitColours);
-    transitionStep_ = TransitionStep::LadderFadeOut;
-}
-
-// The new page is what the fade in shows.
-void NativeGame::State::fadeInToPage(const runtime::NativeMenuImage& page) {
-    showPage(page);
-    paletteFade_.fadeToPalette(originalPaletteOfColours(page.colours));
+    fade_.showPage(page);
+    fade_.fadeToColourOf(competition_address::kPortraitColours);
+    fade_.setStep(TransitionStep::LadderFadeOut);
 }
 
 // The timed steps wait out their seconds; every other step waits for the fade, then takes the
 // step that follows it.
 void NativeGame::State::stepNavigationTransition(double elapsedSeconds, FrameResult& result) {
-    if (transitionStep_ == TransitionStep::SaveMenuBlack ||
-        transitionStep_ == TransitionStep::RaceScreenBlack) {
-        transitionSeconds_ -= elapsedSeconds;
-        if (transitionSeconds_ > 0.0) {
-            return;
-        }
-        if (transitionStep_ == TransitionStep::SaveMenuBlack) {
-            openSaveMenuOverFadedPage();
-        } else {
-            fadeInTo(presentation_address::kCockpitPalette);
-            transitionStep_ = TransitionStep::RaceFadeIn;
-        }
+    if (!fade_.advance(elapsedSeconds)) {
         return;
     }
-    paletteFade_.advance(elapsedSeconds);
-    if (!paletteFade_.active()) {
+    if (fade_.step() == TransitionStep::SaveMenuBlack) {
+        saveMenuBridge_.openOverFade();
+    } else if (fade_.step() == TransitionStep::RaceScreenBlack) {
+        fade_.fadeInTo(presentation_address::kCockpitPalette);
+        fade_.setStep(TransitionStep::RaceFadeIn);
+    } else {
         stepAfterFade(result);
     }
-}
-
-// The save menu opens over the page the fade left, in the fade's colours.
-void NativeGame::State::openSaveMenuOverFadedPage() {
-    runtime::NativeMenuImage page;
-    for (std::size_t i = 0; i < page.pixels.size() && i < transitionCanvas_.size(); ++i) {
-        page.pixels[i] = static_cast<std::uint8_t>(transitionCanvas_[i] & 0xFF);
-    }
-    page.colours = paletteFade_.colours();
-    saveMenu_ = std::make_unique<NativeSaveMenu>(image(), saveMenuBridge_.saveKind == 1, page);
-    saveMenu_->setNavigationMode(static_cast<std::uint32_t>(navigationMode_));
-    transitionStep_ = TransitionStep::None;
 }
 
 // The track preview, or the rival's banner of a Hall challenge, fading in.
 void NativeGame::State::fadeInTrackPreview() {
     prepareTrackPreview();
     if (hallChallenge_) {
-        showPage(hall_.composeRivalBanner());
+        fade_.showPage(hall_.composeRivalBanner());
     } else {
         const auto& pixels = trackPreviewPixels(trackPreview_.holder());
-        transitionCanvas_.assign(pixels.begin(), pixels.end());
+        fade_.showPixels(pixels);
     }
-    fadeInTo(preview_address::kPalette);
-    transitionStep_ = TransitionStep::PreviewFadeIn;
+    fade_.fadeInTo(preview_address::kPalette);
+    fade_.setStep(TransitionStep::PreviewFadeIn);
 }
 
 // The faded-out race left for the menus past it, or for the Hall browser after a challenge.
@@ -138,8 +101,8 @@ void NativeGame::State::returnFromRace(FrameResult& result) {
         hall_.resume(FrameInput{});  // sets the step and the palette itself
     } else {
         menuController_->resumeAfterRace();
-        fadeInToPage(composeFrontEndPage());
-        transitionStep_ = TransitionStep::MenusAfterRaceFadeIn;
+        fade_.fadeInToPage(composeFrontEndPage());
+        fade_.setStep(TransitionStep::MenusAfterRaceFadeIn);
     }
 }
 
@@ -148,31 +111,31 @@ void NativeGame::State::stepAfterFade(FrameResult& result) {
     const auto divisionPage = [&](bool withTitle) {
         return composeDivisionPage(img, img.readByte(season_address::kDivision), withTitle);
     };
-    switch (transitionStep_) {
+    switch (fade_.step()) {
         case TransitionStep::PreviewFadeOut:
             fadeInTrackPreview();
             break;
         case TransitionStep::RaceFadeOut:
             beginRace();
-            transitionCanvas_ =
-                liveSession_.renderPaletteCanvas(false, presentationViewOfNumber(view_));
-            transitionSeconds_ = originalFramesToSeconds(kRaceScreenBlackFrames, 0);
-            transitionStep_ = TransitionStep::RaceScreenBlack;
+            fade_.showCanvas(
+                liveSession_.renderPaletteCanvas(false, presentationViewOfNumber(view_)));
+            fade_.startTimer(originalFramesToSeconds(kRaceScreenBlackFrames, 0));
+            fade_.setStep(TransitionStep::RaceScreenBlack);
             break;
         case TransitionStep::RaceFadeIn:
             result.raceStarted = 1;
-            transitionStep_ = TransitionStep::None;
+            fade_.setStep(TransitionStep::None);
             break;
         case TransitionStep::RaceEndFadeOut:
             returnFromRace(result);
             break;
         case TransitionStep::BlackPageFadeOut:
-            fadeInToPage(composeFrontEndPage());
-            transitionStep_ = TransitionStep::BlackPageFadeIn;
+            fade_.fadeInToPage(composeFrontEndPage());
+            fade_.setStep(TransitionStep::BlackPageFadeIn);
             break;
         case TransitionStep::DivisionPageFadeOut:
-            fadeInToPage(isOpeningActive() ? composeFrontEndPage() : divisionPage(true));
-            transitionStep_ = TransitionStep::DivisionPageFadeIn;
+            fade_.fadeInToPage(isOpeningActive() ? composeFrontEndPage() : divisionPage(true));
+            fade_.setStep(TransitionStep::DivisionPageFadeIn);
             break;
         case TransitionStep::HallOfFameFadeOut:
             if (!hallBrowser_.open) {
@@ -180,52 +143,52 @@ void NativeGame::State::stepAfterFade(FrameResult& result) {
                 // The record tables lie over the loaded track's segment types and base heights.
                 trackPreview_.reset();
             }
-            fadeInToPage(composeFrontEndPage());
-            transitionStep_ = TransitionStep::HallOfFameFadeIn;
+            fade_.fadeInToPage(composeFrontEndPage());
+            fade_.setStep(TransitionStep::HallOfFameFadeIn);
             break;
         case TransitionStep::MenuFadeOut: {
             img.writeByte(season_address::kOpponentMode, menu_address::kMenuMode);
             const bool careerMenu =
                 saveStore_ && careers_.careerOpen && additionalLocalPlayers() == 0;
-            showPage(careerMenu ? composeFrontEndPage() : divisionPage(true));
-            fadeInTo(menu_address::kPalette);
-            transitionStep_ = TransitionStep::MenuFadeIn;
+            fade_.showPage(careerMenu ? composeFrontEndPage() : divisionPage(true));
+            fade_.fadeInTo(menu_address::kPalette);
+            fade_.setStep(TransitionStep::MenuFadeIn);
             break;
         }
         case TransitionStep::LadderFadeOut:
-            showPage(composeFrontEndPage());
-            fadeInTo(competition_address::kPortraitColours);
-            transitionStep_ = TransitionStep::LadderFadeIn;
+            fade_.showPage(composeFrontEndPage());
+            fade_.fadeInTo(competition_address::kPortraitColours);
+            fade_.setStep(TransitionStep::LadderFadeIn);
             break;
         case TransitionStep::ContinuedGameFadeOut:
         case TransitionStep::NewGameFadeOut:
             img.writeByte(season_address::kOpponentMode, menu_address::kMenuMode);
-            showPage(divisionPage(transitionStep_ == TransitionStep::ContinuedGameFadeOut));
-            fadeInTo(menu_address::kPalette);
-            transitionStep_ = transitionStep_ == TransitionStep::ContinuedGameFadeOut
-                                  ? TransitionStep::ContinuedGameFadeIn
-                                  : TransitionStep::DivisionPageFadeIn;
+            fade_.showPage(divisionPage(fade_.step() == TransitionStep::ContinuedGameFadeOut));
+            fade_.fadeInTo(menu_address::kPalette);
+            fade_.setStep(fade_.step() == TransitionStep::ContinuedGameFadeOut
+                              ? TransitionStep::ContinuedGameFadeIn
+                              : TransitionStep::DivisionPageFadeIn);
             break;
         case TransitionStep::ContinuedGameFadeIn: {
             const runtime::NativeMenuImage page = divisionPage(true);
-            transitionStep_ = TransitionStep::None;
+            fade_.setStep(TransitionStep::None);
             enterGameStartInterstitial(page);
             break;
         }
         default:
-            transitionStep_ = TransitionStep::None;
+            fade_.setStep(TransitionStep::None);
             break;
     }
 }
 
 void NativeGame::State::finishNavigationTransition(FrameResult& result) {
-    if (transitionStep_ == TransitionStep::None) {
+    if (!fade_.running()) {
         return;
     }
-    for (int n = 0; n < kFinishStepLimit && transitionStep_ != TransitionStep::None; ++n) {
+    for (int n = 0; n < kFinishStepLimit && fade_.running(); ++n) {
         stepNavigationTransition(kFinishStepSeconds, result);
     }
-    if (transitionStep_ != TransitionStep::None) {
+    if (fade_.running()) {
         throw std::logic_error("Navigation transition did not complete");
     }
 }
@@ -293,20 +256,16 @@ void NativeGame::State::beginRace() {
     records_.startRace(image(), effectiveTimingCategory());
     passTimingToLiveSession();
     liveSession_.setPanelVariant(1);
-    liveAccumulator_ = 0.0;
-    currentRaceBits_ = 0;
-    seenRaceBits_ = 0;
-    raceEndFireWait_.rearm();
-    quitLatch_ = 0;
+    race_.start();
 }
 
 void NativeGame::State::leaveRace() {
     const bool finished = liveSession_.scene() != nullptr &&
                           liveSession_.scene()->state.outerAction == kOuterFinished;
-    transitionCanvas_ = liveSession_.renderPaletteCanvas(finished, presentationViewOfNumber(view_));
-    paletteFade_.fadeToColour(0);
-    transitionStep_ = TransitionStep::RaceEndFadeOut;
-    liveAccumulator_ = 0.0;
+    fade_.showCanvas(liveSession_.renderPaletteCanvas(finished, presentationViewOfNumber(view_)));
+    fade_.palette().fadeToColour(0);
+    fade_.setStep(TransitionStep::RaceEndFadeOut);
+    race_.dropCarriedTime();
     resetNavigationInput(FrameInput{});
 }
 
@@ -331,22 +290,21 @@ void NativeGame::State::applyGameStartChoice(const runtime::NativeMenuImage& pag
         if (img.readByte(season_address::kFrontEndMode) == 0) {
             img.writeByte(season_address::kFrontEndMode, kFrontEndRunning);
         }
-        opening_ = std::make_unique<OpeningFlow>(img, navigationMode_);
-        typedNameLength_.fill(0);
+        openingBridge_.restartWithoutNames();
         menuController_.reset();
         resetNavigationInput(FrameInput{});
-        showPage(page);
-        fadeToColourOf(menu_address::kPalette);
-        transitionStep_ = TransitionStep::NewGameFadeOut;
+        fade_.showPage(page);
+        fade_.fadeToColourOf(menu_address::kPalette);
+        fade_.setStep(TransitionStep::NewGameFadeOut);
         return;
     }
     if (continueLeagueFromRecord(img)) {
         enterGameStartInterstitial(page);
         return;
     }
-    showPage(page);
-    fadeToColourOf(menu_address::kPalette);
-    transitionStep_ = TransitionStep::ContinuedGameFadeOut;
+    fade_.showPage(page);
+    fade_.fadeToColourOf(menu_address::kPalette);
+    fade_.setStep(TransitionStep::ContinuedGameFadeOut);
 }
 
 }  // namespace tvn

@@ -17,19 +17,8 @@ struct NativeGameAccess {
     }
     static std::string& noticeText(NativeGame& game) { return game.state().notices_.text; }
     static double& noticeSeconds(NativeGame& game) { return game.state().notices_.seconds; }
-    static TransitionStep& transitionStep(NativeGame& game) { return game.state().transitionStep_; }
-    static PaletteFade& paletteFade(NativeGame& game) { return game.state().paletteFade_; }
-    static double& transitionSeconds(NativeGame& game) { return game.state().transitionSeconds_; }
-    static std::uint32_t seenRaceBits(const NativeGame& game) { return game.state().seenRaceBits_; }
-    static std::uint32_t currentRaceBits(const NativeGame& game) {
-        return game.state().currentRaceBits_;
-    }
-    static std::uint8_t quitLatch(const NativeGame& game) { return game.state().quitLatch_; }
     static std::unique_ptr<runtime::HallStore>& hallStore(NativeGame& game) {
         return game.state().hallStore_;
-    }
-    static const FireWait& raceEndFireWait(const NativeGame& game) {
-        return game.state().raceEndFireWait_;
     }
     // How many front-end pages the session has drawn from a request, and the request of the page
     // it shows now (none for a page drawn from the session's own objects).

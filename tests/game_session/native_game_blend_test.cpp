@@ -51,13 +51,13 @@ TEST(NativeGameBlend, TheRacePictureLiesAtTheCarriedRemainderOverATick) {
     for (const BlendCase& c : blendCases()) {
         SCOPED_TRACE(c.name);
         auto game = movingRace();
-        ASSERT_EQ(game->state().liveAccumulator(), 0.0);
+        ASSERT_EQ(game->state().race().carriedSeconds(), 0.0);
         const std::uint32_t before = game->liveSession().tickCount();
         for (const double elapsed : c.elapsed) {
             game->tick(elapsed, test::raceFrame(kControlUp));
         }
         EXPECT_EQ(game->liveSession().tickCount() - before, c.ticks);
-        EXPECT_NEAR(game->state().liveAccumulator(), c.remainder, 1e-12);
+        EXPECT_NEAR(game->state().race().carriedSeconds(), c.remainder, 1e-12);
 
         const PresentationCanvas shown =
             game->displayCanvas(true, false, presentationViewNumber(kOriginalView));

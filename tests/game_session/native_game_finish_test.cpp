@@ -45,9 +45,9 @@ TEST(NativeGameRaceTest, FinishedRaceStopsTickingInItsFrameAndWaitsForFire) {
     EXPECT_EQ(game->transitionStep(), TransitionStep::RaceEndFadeOut);
     EXPECT_EQ(game->liveSession().tickCount(), ticks);
     // Leaving a finished race keeps its message box on the picture while it fades out.
-    EXPECT_EQ(game->state().transitionCanvas(),
+    EXPECT_EQ(game->state().fade().canvas(),
               game->liveSession().renderPaletteCanvas(true, PresentationView::Original));
-    EXPECT_NE(game->state().transitionCanvas(),
+    EXPECT_NE(game->state().fade().canvas(),
               game->liveSession().renderPaletteCanvas(false, PresentationView::Original));
 }
 

@@ -103,7 +103,7 @@ protected:
         game.state().prepareTrackPreview();
         game.state().beginRace();
         NativeGameAccess::setControllerPhase(game, NativeMenuPhase::Race);
-        NativeGameAccess::transitionStep(game) = TransitionStep::None;
+        game.state().fade().setStep(TransitionStep::None);
         if (rankableLine) {
             game.liveSession().scene()->lapObserver =
                 runtime::LapCrossingObserver(fixtures::rankableFlatTrackLine(), false, 0);

@@ -49,13 +49,13 @@ TEST(NativeGameRaceTest, AtMostEightTicksRunInOneFrameAndTheRemainderIsCarried) 
     auto game = test::sessionInRace(test::kFlatTrack);
     EXPECT_TRUE(game->tick(0.0, frame(0)).events.empty());
     EXPECT_TRUE(game->tick(0.05, frame(0)).events.empty());
-    EXPECT_NEAR(game->state().liveAccumulator(), 0.05, 1e-12);
+    EXPECT_NEAR(game->state().race().carriedSeconds(), 0.05, 1e-12);
     // 1 s counts as 0.96 s: with the carried 0.05 s that is 8 ticks and 0.05 s left over.
     EXPECT_EQ(game->tick(1.0, frame(0)).events.size(), 8u);
-    EXPECT_NEAR(game->state().liveAccumulator(), 0.05, 1e-12);
+    EXPECT_NEAR(game->state().race().carriedSeconds(), 0.05, 1e-12);
     EXPECT_EQ(game->liveSession().tickCount(), 8u);
     EXPECT_EQ(game->tick(0.19, frame(0)).events.size(), 2u);
-    EXPECT_NEAR(game->state().liveAccumulator(), 0.0, 1e-12);
+    EXPECT_NEAR(game->state().race().carriedSeconds(), 0.0, 1e-12);
 }
 
 TEST(NativeGameRaceTest, ElapsedTimeMustBeFiniteAndNotNegative) {
@@ -69,8 +69,8 @@ TEST(NativeGameRaceTest, ElapsedTimeMustBeFiniteAndNotNegative) {
                       [&] { game->state().stepNativeFrontEnd(bad, frame(kLeft)); }),
                   "Invalid native game elapsed time");
     }
-    EXPECT_NEAR(game->state().liveAccumulator(), 0.05, 1e-12);
-    EXPECT_EQ(NativeGameAccess::seenRaceBits(*game), 0u);
+    EXPECT_NEAR(game->state().race().carriedSeconds(), 0.05, 1e-12);
+    EXPECT_EQ(game->state().race().seenControls(), 0u);
 }
 
 // Each tick's mask as the race recorded it, over frames that run no tick or one.
@@ -114,9 +114,9 @@ TEST(NativeGameRaceTest, LeaveRaceRequestQuitsAndFadesOutWithoutTheMessageBox) {
     EXPECT_EQ(game->liveSession().scene()->state.outerAction, kOuterQuit);
     EXPECT_EQ(game->liveSession().tickCount(), 3u);
     EXPECT_EQ(game->transitionStep(), TransitionStep::RaceEndFadeOut);
-    EXPECT_EQ(game->state().liveAccumulator(), 0.0);
+    EXPECT_EQ(game->state().race().carriedSeconds(), 0.0);
     // A quit race fades out without its message box: the picture is the race's own.
-    EXPECT_EQ(game->state().transitionCanvas(),
+    EXPECT_EQ(game->state().fade().canvas(),
               game->liveSession().renderPaletteCanvas(false, PresentationView::Original));
 }
 

@@ -27,9 +27,9 @@ TEST(NativeGameTest, StartsWithTheOpeningFadingInFromBlack) {
     EXPECT_TRUE(game->isOpeningActive());
     EXPECT_EQ(game->menuController(), nullptr);
     EXPECT_EQ(game->transitionStep(), TransitionStep::OpeningFadeIn);
-    EXPECT_EQ(game->state().transitionCanvas().size(), 64'000u);
+    EXPECT_EQ(game->state().fade().canvas().size(), 64'000u);
     // A fade from all black towards the menu palette, one step taken.
-    const PaletteFade& fade = game->state().paletteFade();
+    const PaletteFade& fade = game->state().fade().palette();
     EXPECT_TRUE(fade.active());
     EXPECT_EQ(fade.target, readImagePalette(game->image(), menu_address::kPalette));
     EXPECT_NE(fade.displayed, fade.target);
@@ -47,7 +47,7 @@ TEST(NativeGameTest, StartModeOneStartsAtTheMainMenu) {
     EXPECT_EQ(game->transitionStep(), TransitionStep::OpeningFadeIn);
     // The first page differs from the opening's by the division title.
     const auto opening = newGame(StartMode::Opening);
-    EXPECT_NE(game->state().transitionCanvas(), opening->state().transitionCanvas());
+    EXPECT_NE(game->state().fade().canvas(), opening->state().fade().canvas());
 }
 
 TEST(NativeGameTest, PristineImageIsTheImageAsTheFirstFrameSeesIt) {

@@ -28,7 +28,7 @@ Picture fadePicture(const std::vector<std::uint16_t>& canvas, const PaletteColou
 }
 
 Picture shownPicture(const NativeGame& game) {
-    return fadePicture(game.state().transitionCanvas(), game.state().paletteFade().colours());
+    return fadePicture(game.state().fade().canvas(), game.state().fade().palette().colours());
 }
 
 unsigned channelOf(OriginalColourWord word, unsigned shift) {
@@ -74,7 +74,7 @@ TEST(NativeGameTransitionTest, FadeShowsTheSamePictureAtTheSameGameTimeAtAnyHost
         const std::uint32_t endField = 2 * highestChannel(target);
         ASSERT_GE(endField, 4u);
         ASSERT_TRUE(game->tick(0.0, FrameInput{}) == FrameResult{});  // the first frame, 0 s
-        EXPECT_EQ(shownPicture(*game), fadePicture(game->state().transitionCanvas(),
+        EXPECT_EQ(shownPicture(*game), fadePicture(game->state().fade().canvas(),
                                                    coloursOfPalette(fadeInFromBlackAt(target, 0))));
         for (int frame = 1; game->transitionStep() != TransitionStep::None; ++frame) {
             ASSERT_LE(frame, 2 * rate) << "the fade never ended";
@@ -87,21 +87,21 @@ TEST(NativeGameTransitionTest, FadeShowsTheSamePictureAtTheSameGameTimeAtAnyHost
             }
             ASSERT_LT(fields, endField) << "frame " << frame;
             ASSERT_EQ(shownPicture(*game),
-                      fadePicture(game->state().transitionCanvas(),
+                      fadePicture(game->state().fade().canvas(),
                                   coloursOfPalette(fadeInFromBlackAt(target, fields))))
                 << "frame " << frame << ", field " << fields;
         }
-        EXPECT_EQ(game->state().paletteFade().displayed, target);
+        EXPECT_EQ(game->state().fade().palette().displayed, target);
     }
 }
 
 TEST(NativeGameTransitionTest, ZeroElapsedTimeAdvancesNoFade) {
     auto game = newGame();
-    const PaletteFade before = game->state().paletteFade();
+    const PaletteFade before = game->state().fade().palette();
     for (int n = 0; n < 3; ++n) {
         game->tick(0.0, FrameInput{});
     }
-    EXPECT_EQ(game->state().paletteFade(), before);
+    EXPECT_EQ(game->state().fade().palette(), before);
     EXPECT_EQ(game->transitionStep(), TransitionStep::OpeningFadeIn);
 }
 
@@ -113,9 +113,9 @@ std::unique_ptr<NativeGame> readyToStartRace(NavigationMode navigationMode) {
     game->image().writeByte(track_address::kTrackId, test::kFlatTrack);
     game->image().writeByte(season_address::kLeague, 0);
     game->state().prepareTrackPreview();
-    NativeGameAccess::paletteFade(*game).setPalette(OriginalPalette{});
+    game->state().fade().palette().setPalette(OriginalPalette{});
     NativeGameAccess::setControllerPhase(*game, NativeMenuPhase::Race);
-    NativeGameAccess::transitionStep(*game) = TransitionStep::RaceFadeOut;
+    game->state().fade().setStep(TransitionStep::RaceFadeOut);
     return game;
 }
 
@@ -126,24 +126,24 @@ TEST(NativeGameTransitionTest, RaceStartShowsThreeOriginalFramesOfBlackThenFades
     ASSERT_NE(game->liveSession().scene(), nullptr);
     EXPECT_EQ(game->liveSession().tickCount(), 0u);
     // The race picture, shown in black for (3 x 154,280 + 18) / 7,093,790 s = 0.06525 s.
-    EXPECT_EQ(game->state().transitionCanvas(),
+    EXPECT_EQ(game->state().fade().canvas(),
               game->liveSession().renderPaletteCanvas(false, PresentationView::Original));
     for (int frame = 1; frame <= 3; ++frame) {
         game->tick(0.02, FrameInput{});
         EXPECT_EQ(game->transitionStep(), TransitionStep::RaceScreenBlack) << "frame " << frame;
-        EXPECT_EQ(game->state().paletteFade().colours(), PaletteColours{});
+        EXPECT_EQ(game->state().fade().palette().colours(), PaletteColours{});
     }
     game->tick(0.02, FrameInput{});  // 0.08 s
     ASSERT_EQ(game->transitionStep(), TransitionStep::RaceFadeIn);
     const OriginalPalette cockpit =
         readImagePalette(game->image(), presentation_address::kCockpitPalette);
     const std::uint32_t endField = 2 * highestChannel(cockpit);
-    EXPECT_EQ(game->state().paletteFade().displayed, fadeInFromBlackAt(cockpit, 0));
+    EXPECT_EQ(game->state().fade().palette().displayed, fadeInFromBlackAt(cockpit, 0));
     // One field a frame: the race is started in the frame that reaches the end of the fade.
     for (std::uint32_t field = 1; field < endField; ++field) {
         const FrameResult result = game->tick(0.02, FrameInput{});
         EXPECT_EQ(result.raceStarted, 0) << "field " << field;
-        EXPECT_EQ(game->state().paletteFade().displayed, fadeInFromBlackAt(cockpit, field));
+        EXPECT_EQ(game->state().fade().palette().displayed, fadeInFromBlackAt(cockpit, field));
     }
     const FrameResult started = game->tick(0.02, FrameInput{});
     EXPECT_EQ(started.raceStarted, 1);
@@ -159,7 +159,7 @@ TEST(NativeGameTransitionTest, ResponsiveRaceStartCompletesInOneFrame) {
     const FrameResult result = game->tick(0.0, FrameInput{});
     EXPECT_EQ(result.raceStarted, 1);
     EXPECT_EQ(game->transitionStep(), TransitionStep::None);
-    EXPECT_EQ(game->state().paletteFade().displayed,
+    EXPECT_EQ(game->state().fade().palette().displayed,
               readImagePalette(game->image(), presentation_address::kCockpitPalette));
     EXPECT_EQ(game->liveSession().tickCount(), 0u);
 }
@@ -183,9 +183,9 @@ TEST(NativeGameTransitionTest, SamePreviewReusesTheLoadedTrackOnlyWhenItMay) {
 
 TEST(NativeGameTransitionTest, GameStartWithF1HeldReturnsToTheOpening) {
     auto game = newGame();
-    NativeGameAccess::paletteFade(*game).setPalette(
+    game->state().fade().palette().setPalette(
         readImagePalette(game->image(), menu_address::kPalette));
-    NativeGameAccess::transitionStep(*game) = TransitionStep::None;
+    game->state().fade().setStep(TransitionStep::None);
     game->image().writeByte(input_address::kRawKeyMatrix + keyboard_address::kF1Key, 179);
     runtime::NativeMenuImage page;
     page.pixels.fill(3);
@@ -194,7 +194,7 @@ TEST(NativeGameTransitionTest, GameStartWithF1HeldReturnsToTheOpening) {
     EXPECT_EQ(game->menuController(), nullptr);
     ASSERT_NE(game->opening(), nullptr);
     EXPECT_EQ(game->opening()->phase(), OpeningPhase::PlayerCountMenu);
-    EXPECT_EQ(game->state().transitionCanvas(), std::vector<std::uint16_t>(64'000, 3));
+    EXPECT_EQ(game->state().fade().canvas(), std::vector<std::uint16_t>(64'000, 3));
     // Every key is up again, F1 too.
     EXPECT_EQ(game->image().readByte(input_address::kRawKeyMatrix + keyboard_address::kF1Key), 0);
     while (game->transitionStep() == TransitionStep::NewGameFadeOut) {
@@ -212,9 +212,9 @@ TEST(NativeGameTransitionTest, GameStartWithF1HeldReturnsToTheOpening) {
 
 std::unique_ptr<NativeGame> atTheDiskMenu(std::uint8_t additionalPlayers) {
     auto game = newGame();
-    NativeGameAccess::paletteFade(*game).setPalette(
+    game->state().fade().palette().setPalette(
         readImagePalette(game->image(), menu_address::kPalette));
-    NativeGameAccess::transitionStep(*game) = TransitionStep::None;
+    game->state().fade().setStep(TransitionStep::None);
     game->image().writeByte(track_address::kAdditionalLocalPlayers, additionalPlayers);
     return game;
 }
@@ -227,7 +227,7 @@ TEST(NativeGameTransitionTest, GameStartOfAContinuingLeagueShowsTheLadderPage) {
     EXPECT_EQ(game->transitionStep(), TransitionStep::LadderFadeOut);
     EXPECT_EQ(game->interstitial(), Interstitial::LadderPage);
     EXPECT_EQ(game->frontEndPhase(), NativeMenuPhase::LastEndOfSeasonPage);
-    EXPECT_EQ(game->state().transitionCanvas(), std::vector<std::uint16_t>(64'000, 5));
+    EXPECT_EQ(game->state().fade().canvas(), std::vector<std::uint16_t>(64'000, 5));
 }
 
 TEST(NativeGameTransitionTest, GameStartWithLocalPlayersShowsTheDivisionPageThenTheStandings) {

@@ -10,13 +10,13 @@ namespace tvn::test {
 std::unique_ptr<NativeGame> sessionInRace(std::uint8_t track, std::wstring recordingsFolder) {
     auto game = std::make_unique<NativeGame>(fixtures::syntheticGameData(),
                                              std::move(recordingsFolder), StartMode::Menus, "");
-    NativeGameAccess::paletteFade(*game).setPalette(OriginalPalette{});
+    game->state().fade().palette().setPalette(OriginalPalette{});
     game->image().writeByte(track_address::kTrackId, track);
     game->image().writeByte(season_address::kLeague, 0);
     game->state().prepareTrackPreview();
     game->state().beginRace();
     NativeGameAccess::setControllerPhase(*game, NativeMenuPhase::Race);
-    NativeGameAccess::transitionStep(*game) = TransitionStep::None;
+    game->state().fade().setStep(TransitionStep::None);
     return game;
 }
 

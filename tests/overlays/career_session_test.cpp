@@ -139,7 +139,7 @@ TEST_F(CareerSession, WithoutStoresQuitIsAtOnceAndNothingFails) {
     EXPECT_TRUE(game.flushSaves(true));
     EXPECT_EQ(game.state().saveFailureTitle(), "");
     FrameResult result;
-    EXPECT_FALSE(game.state().handleCareerOverlayInput(0.0, press(kMenuFire), result));
+    EXPECT_FALSE(game.state().careerPages().handleInput(0.0, press(kMenuFire), result));
 }
 
 TEST_F(CareerSession, ANewCareerIsSavedOpenedRememberedAndListedInTheNextRun) {
@@ -159,17 +159,17 @@ TEST_F(CareerSession, ANewCareerIsSavedOpenedRememberedAndListedInTheNextRun) {
         EXPECT_EQ(game->careers().quitRequest, 1);
     }
     auto game = careersGame();
-    game->state().setCareerPage(kCareerPageChooser);
+    game->state().careerPages().setPage(kCareerPageChooser);
     const runtime::CareerChooser& chooser = game->careers().chooser;
     ASSERT_EQ(chooser.careers.size(), 1u);
     EXPECT_EQ(chooser.careers[0].name, "ANN");
     EXPECT_EQ(chooser.continueName, "ANN");
     EXPECT_EQ(chooser.items.size(), 3u) << "Continue, New Career, Browse Careers";
-    EXPECT_EQ(game->state().buildCareerOverlayPage().pixels.size(), 64'000u);
+    EXPECT_EQ(game->state().careerPages().buildPage().pixels.size(), 64'000u);
 
     // "Continue" opens it at its main menu and closes the overlay.
     FrameResult result;
-    EXPECT_TRUE(game->state().handleCareerOverlayInput(0.02, press(kMenuFire), result));
+    EXPECT_TRUE(game->state().careerPages().handleInput(0.02, press(kMenuFire), result));
     EXPECT_EQ(game->careers().page, kCareerPageClosed);
     EXPECT_TRUE(game->careers().careerOpen);
     EXPECT_EQ(game->careers().openCareer.name, "ANN");
@@ -224,7 +224,7 @@ TEST_F(CareerSession, ADamagedCareerFileOpensFromItsBackupWithTheNotice) {
     EXPECT_EQ(game->careers().noticeReturnPage, kCareerPageClosed);
     EXPECT_TRUE(game->careers().careerOpen);
     FrameResult result;
-    EXPECT_TRUE(game->state().handleCareerOverlayInput(0.02, press(kMenuFire), result));
+    EXPECT_TRUE(game->state().careerPages().handleInput(0.02, press(kMenuFire), result));
     EXPECT_EQ(game->careers().page, kCareerPageClosed) << "OK closes the notice";
 }
 
@@ -248,7 +248,7 @@ TEST_F(CareerSession, AHallIndexRestoredFromItsBackupRaisesTheNotice) {
     EXPECT_EQ(game->careers().noticeText, "Hall recovery copy restored");
     EXPECT_EQ(game->careers().noticeReturnPage, kCareerPageClosed);
     FrameResult result;
-    EXPECT_TRUE(game->state().handleCareerOverlayInput(0.02, press(kMenuFire), result));
+    EXPECT_TRUE(game->state().careerPages().handleInput(0.02, press(kMenuFire), result));
     EXPECT_EQ(game->careers().page, kCareerPageClosed) << "OK closes the notice";
     game->tick(1.0 / 60.0, FrameInput{});
     EXPECT_EQ(game->careers().page, kCareerPageClosed) << "once";
@@ -279,7 +279,7 @@ TEST_F(CareerSession, ACareerDamagedInEveryGenerationIsRefusedAndLeftAsItIs) {
     }
 
     auto game = careersGame();
-    game->state().setCareerPage(kCareerPageChooser);
+    game->state().careerPages().setPage(kCareerPageChooser);
     EXPECT_EQ(game->careers().chooser.continueName, "") << "a damaged career is not continued";
     EXPECT_FALSE(game->state().openCareer(folder));
     EXPECT_EQ(game->careers().page, kCareerPageNotice);
@@ -308,7 +308,7 @@ TEST_F(CareerSession, AFailedSaveShowsTheFailurePageAndRetryWritesItOnceTheFault
     EXPECT_EQ(game->state().saveFailureTitle(), game->state().saveStore()->failureSummary());
 
     FrameResult result;
-    ASSERT_TRUE(game->state().handleCareerOverlayInput(0.02, press(kMenuFire), result));  // Retry
+    ASSERT_TRUE(game->state().careerPages().handleInput(0.02, press(kMenuFire), result));  // Retry
     EXPECT_EQ(game->careers().page, kCareerPageClosed) << "the retried write landed";
     EXPECT_FALSE(game->state().hasSaveFailures());
     EXPECT_EQ(game->saveStatusText(), "Saved");
@@ -368,21 +368,21 @@ TEST_F(CareerSession, QuittingWithAnUnsavedCareerAsksAndLeaveUnsavedLetsTheWindo
     // Cancel goes back to the page that showed before (none).
     FrameResult result;
     FrameInput down = press(kMenuDown);
-    ASSERT_TRUE(game->state().handleCareerOverlayInput(0.02, down, result));
-    ASSERT_TRUE(game->state().handleCareerOverlayInput(0.02, FrameInput{}, result));
-    ASSERT_TRUE(game->state().handleCareerOverlayInput(0.02, down, result));
+    ASSERT_TRUE(game->state().careerPages().handleInput(0.02, down, result));
+    ASSERT_TRUE(game->state().careerPages().handleInput(0.02, FrameInput{}, result));
+    ASSERT_TRUE(game->state().careerPages().handleInput(0.02, down, result));
     EXPECT_EQ(game->careers().selectedItem, 2u);
-    ASSERT_TRUE(game->state().handleCareerOverlayInput(0.02, press(kMenuFire), result));
+    ASSERT_TRUE(game->state().careerPages().handleInput(0.02, press(kMenuFire), result));
     EXPECT_EQ(game->careers().page, kCareerPageClosed);
     EXPECT_EQ(game->careers().pendingAction, 0u);
 
     EXPECT_FALSE(game->requestQuit());
     ASSERT_EQ(game->careers().page, kCareerPageLeaveConfirmation);
-    ASSERT_TRUE(game->state().handleCareerOverlayInput(0.02, FrameInput{}, result));
-    ASSERT_TRUE(game->state().handleCareerOverlayInput(0.02, down, result));
+    ASSERT_TRUE(game->state().careerPages().handleInput(0.02, FrameInput{}, result));
+    ASSERT_TRUE(game->state().careerPages().handleInput(0.02, down, result));
     EXPECT_EQ(game->careers().selectedItem, 1u);
     ASSERT_TRUE(
-        game->state().handleCareerOverlayInput(0.02, press(kMenuFire), result));  // Leave unsaved
+        game->state().careerPages().handleInput(0.02, press(kMenuFire), result));  // Leave unsaved
     EXPECT_EQ(game->careers().quitRequest, 1) << "the window may close";
     EXPECT_FALSE(game->state().saveStore()->hasFailures());
 }
@@ -404,7 +404,7 @@ TEST_F(CareerSession, AFailedFirstSaveKeepsTheCareerPendingUntilRetryLandsIt) {
         << "no failure page over a career being created";
 
     FrameResult result;
-    ASSERT_TRUE(game->state().handleCareerOverlayInput(0.02, press(kMenuFire), result));  // Retry
+    ASSERT_TRUE(game->state().careerPages().handleInput(0.02, press(kMenuFire), result));  // Retry
     EXPECT_EQ(game->careers().page, kCareerPageClosed);
     EXPECT_TRUE(game->careers().careerOpen);
     EXPECT_EQ(game->careers().openCareer.name, "GUS");
@@ -429,8 +429,9 @@ TEST_F(CareerSession, ContinuingWithoutSavingLastsUntilTheFailuresAreGone) {
 
     FrameResult result;
     FrameInput down = press(kMenuDown);
-    ASSERT_TRUE(game->state().handleCareerOverlayInput(0.02, down, result));
-    ASSERT_TRUE(game->state().handleCareerOverlayInput(0.02, press(kMenuFire | kMenuDown), result));
+    ASSERT_TRUE(game->state().careerPages().handleInput(0.02, down, result));
+    ASSERT_TRUE(
+        game->state().careerPages().handleInput(0.02, press(kMenuFire | kMenuDown), result));
     EXPECT_EQ(game->careers().page, kCareerPageClosed) << "Continue without saving";
     EXPECT_TRUE(game->careers().continueWithoutSaving);
     game->state().raiseSaveFailurePage();

@@ -238,7 +238,7 @@ TEST_F(MultiplayerSession, APracticeEndingOverAFailedWriteAsksAboutTheSaves) {
                                               open.folder);
     ASSERT_FALSE(game.flushSaves(false));
 
-    ASSERT_NO_THROW(game.state().returnToMultiplayerGameMenu());
+    ASSERT_NO_THROW(game.state().multiplayerGames().returnToGameMenu());
     EXPECT_EQ(game.careers().page, runtime::kCareerPageSaveFailure);
     EXPECT_EQ(game.careers().noticeReturnPage, runtime::kCareerPageClosed);
     EXPECT_TRUE(game.multiplayer().practiceRun) << "the practice waits for the answer";
@@ -248,7 +248,7 @@ TEST_F(MultiplayerSession, APracticeEndingOverAFailedWriteAsksAboutTheSaves) {
     run.confirm();  // "Continue without saving"
     EXPECT_TRUE(game.careers().continueWithoutSaving);
     EXPECT_EQ(game.careers().page, runtime::kCareerPageClosed);
-    game.state().returnToMultiplayerGameMenu();
+    game.state().multiplayerGames().returnToGameMenu();
     EXPECT_FALSE(game.multiplayer().practiceRun);
     EXPECT_EQ(game.multiplayer().page, Page::GameMenu);
     EXPECT_EQ(fixtures::firstImageDifference(
