@@ -8,8 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/e2e-lib.sh
 
-# The drive crosses the start line at ticks 206 and 618: its first lap is over by this tick.
-lapDriven=640
+# The drive crosses the start line at ticks 225 and 724: its first lap is over by this tick.
+lapDriven=746
 
 E2E_KEY_REPEAT=0 e2eSetUp hall
 
