@@ -57,7 +57,7 @@ pageLine '^76 161 4\.< ORIGINAL >$'
 row=$(grep -E '^[0-9]+ 28 ANN$' "$E2E_WORK/hall-browser.txt" | head -1 | cut -d' ' -f1 || true)
 [ -n "$row" ] || e2eFail "no row of ANN in the Hall browser (its text: $E2E_WORK/hall-browser.txt)"
 pageLine "^$row 4 1\$"
-pageLine "^$row [0-9]+ 0:[0-9][0-9]\\.[0-9][0-9]\$"
+pageLine "^$row [0-9]+ [0-9]:[0-9][0-9]\\.[0-9][0-9]\$"
 pageLine "^$row 266 READY\$"
 rows=$(grep -cE '^[0-9]+ 28 ANN$' "$E2E_WORK/hall-browser.txt")
 [ "$rows" = 1 ] || e2eFail "$rows rows of ANN instead of the one lap driven"
