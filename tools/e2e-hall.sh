@@ -8,8 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/e2e-lib.sh
 
-# The drive crosses the start line at ticks 206 and 618: its first lap is over by this tick.
-lapDriven=640
+# The drive crosses the start line at ticks 225 and 724: its first lap is over by this tick.
+lapDriven=746
 
 E2E_KEY_REPEAT=0 e2eSetUp hall
 
@@ -57,7 +57,7 @@ pageLine '^76 161 4\.< ORIGINAL >$'
 row=$(grep -E '^[0-9]+ 28 ANN$' "$E2E_WORK/hall-browser.txt" | head -1 | cut -d' ' -f1 || true)
 [ -n "$row" ] || e2eFail "no row of ANN in the Hall browser (its text: $E2E_WORK/hall-browser.txt)"
 pageLine "^$row 4 1\$"
-pageLine "^$row [0-9]+ 0:[0-9][0-9]\\.[0-9][0-9]\$"
+pageLine "^$row [0-9]+ [0-9]:[0-9][0-9]\\.[0-9][0-9]\$"
 pageLine "^$row 266 READY\$"
 rows=$(grep -cE '^[0-9]+ 28 ANN$' "$E2E_WORK/hall-browser.txt")
 [ "$rows" = 1 ] || e2eFail "$rows rows of ANN instead of the one lap driven"

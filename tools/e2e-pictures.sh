@@ -11,11 +11,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/e2e-lib.sh
 
-# The drive's straights: no key from tick 349 to tick 413 and from tick 554 to tick 618.
-firstStraight=349
-firstStraightEnd=414
-secondStraight=554
-secondStraightEnd=619
+# The drive's straights: no key from tick 418 to tick 474 and from tick 665 to tick 724.
+firstStraight=418
+firstStraightEnd=475
+secondStraight=665
+secondStraightEnd=725
 milliseconds=3000
 
 # The tick at which the race stands after e2eHoldRace, once the probe's race.txt names another

@@ -1,7 +1,7 @@
 // Runs the scripted three-lap race of the tests headless and writes the race picture at chosen
 // positions as PNG files, so that a person can look at a race, e.g.
-//   tvn_race_pictures --view ultrawide --opponent --out /tmp/race 6 101 128.5
-// writes /tmp/race/ultrawide_0006.png, ultrawide_0101.png and ultrawide_0128.500.png. A position
+//   tvn_race_pictures --view ultrawide --opponent --out /tmp/race 6 111 142.5
+// writes /tmp/race/ultrawide_0006.png, ultrawide_0111.png and ultrawide_0142.500.png. A position
 // T is the picture of the frame captured after T ticks; T.F lies the fraction F of the way from
 // that frame to the next one, blended as the host blends it at 60 frames a second. With
 // --opponent the computer opponent stands where the start's landing stopped it, as in the

@@ -19,7 +19,7 @@ TEST(NativeGameRaceTest, FinishedRaceStopsTickingInItsFrameAndWaitsForFire) {
     const auto controls = test::threeLapDriveControls();
     // One tick a frame up to the drive's last run (Up held to the line), then eight at once:
     // the frame of the finish runs only the ticks up to it.
-    constexpr std::size_t kLastRun = 1464;
+    constexpr std::size_t kLastRun = 1728;
     ASSERT_EQ(controls[kLastRun], kUp);
     std::size_t ticks = 0;
     for (; ticks < kLastRun; ++ticks) {
@@ -28,7 +28,7 @@ TEST(NativeGameRaceTest, FinishedRaceStopsTickingInItsFrameAndWaitsForFire) {
     const FrameResult last = game->tick(0.96, frame(kUp));
     ticks += last.events.size();
     EXPECT_TRUE(game->isRaceStopped());
-    EXPECT_EQ(ticks, 1468u);
+    EXPECT_EQ(ticks, 1732u);
     EXPECT_EQ(game->liveSession().scene()->state.outerAction, kOuterFinished);
     EXPECT_EQ(game->liveSession().tickCount(), ticks);
     EXPECT_EQ(last.events.back().outerAction, kOuterFinished);

@@ -29,7 +29,7 @@ struct FrozenGame {
     std::uint64_t finalImage;
     std::uint64_t frameLog;
 };
-constexpr FrozenGame kWholeGame = {0xD3ABFF538D8ABE17, 0x906C39704B61ECCD};
+constexpr FrozenGame kWholeGame = {0x291EA9878D1621F9, 0xC89541C9F218FA7B};
 
 using fixtures::pressAfterPause;
 using fixtures::settleAt;
@@ -162,7 +162,7 @@ void playWholeGame(ScriptedGame& game) {
     ASSERT_TRUE(game.driveRace(test::threeLapDriveControls()));
     const LiveSession& race = game.game().liveSession();
     EXPECT_EQ(race.scene()->state.outerAction, kOuterFinished);
-    EXPECT_EQ(race.tickCount(), 1468u) << "the three-lap drive's finish, as in a bare race";
+    EXPECT_EQ(race.tickCount(), 1732u) << "the three-lap drive's finish, as in a bare race";
     // The finished race waits for fire; leaving fades out to the Practice track menu, whose
     // row 2 leads back to the main menu.
     const std::size_t finished = game.frames().size();
@@ -195,7 +195,7 @@ TEST(ScriptedGame, TwoGamesFromTheSameInputsAreIdenticalAfterEveryFrame) {
     }
     // Frozen: a change that keeps the game deterministic but plays it differently shows here,
     // and the Windows build must give the same values.
-    EXPECT_EQ(first.frames().size(), 12'804u);
+    EXPECT_EQ(first.frames().size(), 14'705u);
     EXPECT_EQ(fnv1a64(first.game().image().bytes()), kWholeGame.finalImage);
     EXPECT_EQ(fixtures::frameLogHash(first.frames()), kWholeGame.frameLog);
 }

@@ -109,8 +109,8 @@ std::uint32_t bcdHundredths(const ChipRamImage& image, std::uint32_t clock) {
 using test::FrozenHashes;
 
 // Frozen image hashes of the scripted races below.
-constexpr FrozenHashes kThreeLapRace = {0x57C870717E32E0DA, 0x3C8E914134E359D5};
-constexpr FrozenHashes kLastLapRace = {0x536012CA1B4E96F8, 0xCB48D4C86C5EA213};
+constexpr FrozenHashes kThreeLapRace = {0xC9144F8F6A508CA9, 0xA2B956AC7B0FD5F3};
+constexpr FrozenHashes kLastLapRace = {0xD25E24F0E8399344, 0xF363CDE4F05674AB};
 
 using test::imageHash;
 

@@ -126,9 +126,9 @@ using test::FrozenHashes;
 // Frozen image hashes of the scripted races below. The race-ready image starts with a collision
 // pending (b 0x1BB46 = 0xA3) and an opponent speed of 0xA77B: the first tick's collision keeps
 // that speed (no impulse), and every hash depends on it.
-constexpr FrozenHashes kOriginalSchemeRace = {0x61DBD4E212559578, 0x2BA8BCE8E06D6094};
-constexpr FrozenHashes kModernSchemeRace = {0xB8090DD1DA56174F, 0x5628BC6FC5A51C29};
-constexpr FrozenHashes kOpponentRace = {0xE1627027A5E0666A, 0x7A148A206D5A43E6};
+constexpr FrozenHashes kOriginalSchemeRace = {0xE5F843FEBB341E10, 0x0757FA0F4848DFE4};
+constexpr FrozenHashes kModernSchemeRace = {0x13181F2391B330C7, 0xA4CF929376B53201};
+constexpr FrozenHashes kOpponentRace = {0x68A873F676F6209A, 0x54B2D894A62BB63E};
 
 // Bit for bit, with the image hashes compared every 50 ticks as a second witness.
 bool sameImage(const HeadlessRace& a, const HeadlessRace& b) {

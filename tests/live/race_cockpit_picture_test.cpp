@@ -72,9 +72,9 @@ std::string compareWithGolden(const std::string& name, const PresentationCanvas&
 }
 
 // Each golden was looked at before it was frozen; the closing note of the issue says what each
-// shows. Tick 440 is on the first lap, with dust and sparks thrown up.
+// shows. Tick 512 is on the first lap, with dust and sparks thrown up.
 TEST(RaceCockpitPicture, TheCockpitOfTickZeroAndOfATickMidRace) {
-    constexpr std::size_t kMidRace = 440;
+    constexpr std::size_t kMidRace = 512;
     const std::vector<std::uint32_t> controls = test::threeLapDriveControls();
     LiveSession session;
     session.beginLiveScene(test::startedRaceWithCockpit(), test::syntheticGamePayload(), L"");

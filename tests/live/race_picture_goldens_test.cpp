@@ -92,13 +92,13 @@ void expectAllViews(LiveSession& session, const std::string& scene) {
 // start_chain_*: tick 6, the car still on the grid of segment 9: the start chain hangs in two
 // strands across the 3D window, the yellow and brown side walls of the corner run off to the
 // left, the cockpit shows six damage holes, no lap yet and an empty speed bar.
-// straight_*: tick 101, on the straight of segment 10: the dark road narrows to the horizon
+// straight_*: tick 111, on the straight of segment 10: the dark road narrows to the horizon
 // between green edge lines, three mountains stand behind it; the wide views add the road's
 // continuation, more mountains and the translucent frame at the sides. Their first far piece
 // runs from beyond the corner to a point behind the observer and is drawn up to depth 1 only:
 // its grey road low on the left (widescreen and ultrawide) and a strip of its brown wall beside
 // the yellow one on the right (ultrawide); the horizon above them is plain ground.
-// curve_*: tick 129, turning right through the corner of segment 11: the road edge sweeps
+// curve_*: tick 143, turning right through the corner of segment 11: the road edge sweeps
 // from low left to the right and the mountains have moved across the sky. The first far piece
 // reaches behind the observer again: the ultrawide view shows its road up to depth 1 as a thin
 // dark line at the horizon on the far right.
@@ -106,14 +106,14 @@ TEST(RacePictureGoldens, AStartChainAStraightAndACurveInTheFourViews) {
     ScriptedRace race(false);
     ASSERT_TRUE(race.runTo(6));
     expectAllViews(race.session, "start_chain");
-    ASSERT_TRUE(race.runTo(101));
+    ASSERT_TRUE(race.runTo(111));
     expectAllViews(race.session, "straight");
-    ASSERT_TRUE(race.runTo(129));
+    ASSERT_TRUE(race.runTo(143));
     expectAllViews(race.session, "curve");
 
-    // curve_blend_half: half way between ticks 128 and 129 in the corner: the road and the
+    // curve_blend_half: half way between ticks 142 and 143 in the corner: the road and the
     // mountains stand between the two frames' pictures, and the wheel sprites show their middle
-    // field, in which only the left one is lit.
+    // field, both lit.
     const PresentationCanvas older = race.session.renderStoredFrame(0);
     const PresentationCanvas newer = race.session.renderStoredFrame(1);
     const PresentationCanvas& half =
@@ -123,17 +123,17 @@ TEST(RacePictureGoldens, AStartChainAStraightAndACurveInTheFourViews) {
     EXPECT_EQ(compareWithGolden("curve_blend_half", half, 320), "");
 }
 
-// opponent_ahead_*: tick 138 of the race with the computer opponent, held on the corner of
+// opponent_ahead_*: tick 127 of the race with the computer opponent, held on the corner of
 // segment 11 and being caught up: its car, yellow roof, brown body and black wheels, stands on
 // the road ahead in the middle of the picture, whole in every view (see the depth probes below).
 TEST(RacePictureGoldens, TheOpponentAheadInTheFourViews) {
     ScriptedRace race(true);
-    ASSERT_TRUE(race.runTo(138));
+    ASSERT_TRUE(race.runTo(127));
     ASSERT_NE(race.session.presentationFrames().back().drawList.opponentDrawn, 0);
     expectAllViews(race.session, "opponent_ahead");
 }
 
-// The ghost `ahead` units straight ahead of the camera on the straight of tick 101 (the car
+// The ghost `ahead` units straight ahead of the camera on the straight of tick 111 (the car
 // heads along -x), standing on the road or sunk `sink` units into it.
 runtime::GhostPose ghostAt(const LiveSession& session, double ahead, double sink) {
     const PresentationPose& pose = session.presentationFrames().back().pose;
@@ -159,7 +159,7 @@ const GhostFadeSettings kRaceGhost{0.36, 10.0, 24.0};
 // surface, its wheels and lower body are hidden by the near road in front of them.
 TEST(RacePictureGoldens, TheGhostInFrontOfAndBehindNearRoad) {
     ScriptedRace race(false);
-    ASSERT_TRUE(race.runTo(101));
+    ASSERT_TRUE(race.runTo(111));
     PresentationViewRequest original;
     const PresentationCanvas& front =
         race.session.renderView(1.0, original, ghostAhead(race.session, 0.0), kRaceGhost);
@@ -174,7 +174,7 @@ TEST(RacePictureGoldens, TheGhostInFrontOfAndBehindNearRoad) {
 // plane is drawn, each face cut where it crosses it.
 TEST(RacePictureGoldens, TheGhostAroundTheCameraIsCutAtTheEyePlane) {
     ScriptedRace race(false);
-    ASSERT_TRUE(race.runTo(101));
+    ASSERT_TRUE(race.runTo(111));
     runtime::GhostPose ghost = ghostAt(race.session, 2.0, 0.0);
     ghost.yaw = static_cast<std::uint16_t>(ghost.yaw + 0x2000);
     const PresentationCanvas& around = race.session.renderView(
@@ -188,7 +188,7 @@ TEST(RacePictureGoldens, TheGhostAroundTheCameraIsCutAtTheEyePlane) {
 // ultrawide one is the original shifted right by 272 columns).
 TEST(RaceDepthProbes, TheGhostIsHiddenExactlyWhereNearRoadIsInFront) {
     ScriptedRace race(false);
-    ASSERT_TRUE(race.runTo(101));
+    ASSERT_TRUE(race.runTo(111));
     struct Probe {
         const char* name;
         std::int32_t x;  // in the original view's canvas
@@ -225,19 +225,17 @@ TEST(RaceDepthProbes, TheGhostIsHiddenExactlyWhereNearRoadIsInFront) {
 constexpr std::array<std::uint16_t, 2> kOffsetStreamOrigin = {0x3116, 0xB2F2};
 
 // The ghost standing on the road 30 units ahead, near the horizon, in the wide views, over the
-// offset far track. The first far piece of their far track joins the near track's last point
-// (beyond the corner, 190 units right and 136 to 160 ahead) to a point of the next segment 915
-// units left and 626 to 650 behind the observer. Queued as it stands, it ran as a brown wall band
-// across the whole picture at rows 81..83; cut where it meets depth 1 (side B 0.78 right of the
-// eye, side A 33 left), a camera sees of it only its road surface low on the left, below the edge
-// from side A's cut (column -375 of the original view's axes, row 79) to the near point, and the
-// strip of its side B wall from the near point (column 437) down towards side B's cut (column 344,
-// row 351, below the picture): in the ultrawide canvas columns 735..741 from row 96 down, beside
-// the near track's yellow wall. At the band's rows there is ground, and the ghost shows over it as
-// it does over the sky above it and the near road below it, and as it does in the original view.
+// offset far track. The first far piece of their far track joins the near track's last point,
+// beyond the corner ahead and to the right, to a point of the next segment far to the left and
+// behind the observer. Queued as it stands, it ran as a brown wall band across the whole picture
+// at rows 81..83; cut where it meets depth 1, a camera sees of it only its road surface low on
+// the left and the strip of its side B wall that runs down from the near point towards the cut
+// below the picture: in the ultrawide canvas columns 724..735 at row 100, beside the near track's
+// yellow wall. At the band's rows there is ground, and the ghost shows over it as it does over
+// the sky above it and the near road below it, and as it does in the original view.
 TEST(RaceDepthProbes, AFarPieceReachingBehindTheObserverLeavesTheGhostInSight) {
     ScriptedRace race(false, kOffsetStreamOrigin);
-    ASSERT_TRUE(race.runTo(101));
+    ASSERT_TRUE(race.runTo(111));
     struct Probe {
         const char* name;
         std::int32_t view;
@@ -286,7 +284,7 @@ TEST(RaceDepthProbes, AFarPieceReachingBehindTheObserverLeavesTheGhostInSight) {
         {"widescreen: the band's rows, left", 2, 150, 83, ground},
         {"ultrawide: the piece's road, low on the left", 3, 100, 96, road},
         {"widescreen: the piece's road, low on the left", 2, 30, 94, road},
-        {"ultrawide: the piece's side B wall in sight", 3, 738, 100, wall},
+        {"ultrawide: the piece's side B wall in sight", 3, 730, 100, wall},
     };
     for (const PresentationView view :
          {PresentationView::Widescreen, PresentationView::Ultrawide}) {
@@ -303,13 +301,13 @@ TEST(RaceDepthProbes, AFarPieceReachingBehindTheObserverLeavesTheGhostInSight) {
     }
 }
 
-// ghost_ahead_widescreen, ghost_ahead_ultrawide: the straight of tick 101 with the ghost on the
+// ghost_ahead_widescreen, ghost_ahead_ultrawide: the straight of tick 111 with the ghost on the
 // road 30 units ahead: the translucent pale blue box with its four dark wheels in the middle of
 // the picture, over the sky, the ground at the horizon and the road, the wide frame translucent
 // at the sides and the far piece's road low on the left as in straight_*.
 TEST(RacePictureGoldens, TheGhostAheadInTheWideViews) {
     ScriptedRace race(false);
-    ASSERT_TRUE(race.runTo(101));
+    ASSERT_TRUE(race.runTo(111));
     for (const PresentationView view :
          {PresentationView::Widescreen, PresentationView::Ultrawide}) {
         PresentationViewRequest request;
@@ -322,15 +320,15 @@ TEST(RacePictureGoldens, TheGhostAheadInTheWideViews) {
     }
 }
 
-// The opponent of tick 138, held on the corner of segment 11 with the player 97 units of
-// progress behind: its car stands on the road ahead, beyond the nearest road piece, in the middle
-// of the 3D window. Down column 170 of the window lie its yellow roof (rows 53 to 62), its body
-// (63 to 71), its underside and wheels, then the road from row 81; down column 185 a wheel (rows
-// 66 to 79). The wider views draw the road's far edges straight where the original bends them;
+// The opponent of tick 127, held on the corner of segment 11 with the player near the end of
+// the straight behind it: its car stands on the road ahead, beyond the nearest road piece, in the
+// middle of the 3D window. Down column 180 of the window lie its yellow roof (rows 55 to 61), its
+// body (62 to 71), its underside, then the road from row 82; down column 195 a wheel (rows 68 to
+// 81). The wider views draw the road's far edges straight where the original bends them;
 // none may cut into the car, so that every view shows it as the original does.
 TEST(RaceDepthProbes, TheOpponentBeyondTheNearestRoadPieceShowsWholeInEveryView) {
     ScriptedRace race(true);
-    ASSERT_TRUE(race.runTo(138));
+    ASSERT_TRUE(race.runTo(127));
     const PaletteColours& palette = race.session.presentationPalette();
     struct Probe {
         const char* name;
@@ -339,10 +337,10 @@ TEST(RaceDepthProbes, TheOpponentBeyondTheNearestRoadPieceShowsWholeInEveryView)
         std::uint32_t colour;
     };
     const Probe probes[] = {
-        {"the car's roof", 170, 57, palette[15]},
-        {"the car's body", 170, 67, palette[10]},
-        {"the car's wheel", 185, 72, palette[0]},
-        {"the road below the car", 170, 84, palette[2]},
+        {"the car's roof", 180, 58, palette[15]},
+        {"the car's body", 180, 66, palette[10]},
+        {"the car's wheel", 195, 74, palette[0]},
+        {"the road below the car", 180, 85, palette[2]},
     };
     for (const PresentationViewEntry& entry : kPresentationViews) {
         const PresentationView view = entry.view;
@@ -387,7 +385,7 @@ std::uint64_t canvasHash(const PresentationCanvas& canvas) {
 }
 
 // The colours of tick 600's ultrawide picture half way to tick 601, the same in every build.
-constexpr std::uint64_t kUltrawideTick600Hash = 0xB792808AD141948E;
+constexpr std::uint64_t kUltrawideTick600Hash = 0x402C712D80A746A4;
 
 // Two runs of the race draw the same pictures, byte for byte as PNG files, and the picture has
 // the frozen hash in every build. finished_race_palette: the widescreen palette picture of

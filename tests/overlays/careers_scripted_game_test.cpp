@@ -56,7 +56,7 @@ TEST(CareersScriptedGame, ARestartedCareerPlaysItsNextRaceAsTheUninterruptedGame
     ScriptedCareers uninterrupted(uninterruptedFolder.path());
     playFirstTwoRaces(uninterrupted);
     const std::vector<ScriptedFrame> firstTwoRaces = uninterrupted.script().frames();
-    EXPECT_EQ(fixtures::frameLogHash(firstTwoRaces), 0xf190c9322946b86bu)
+    EXPECT_EQ(fixtures::frameLogHash(firstTwoRaces), 0xc59b352c5d9e9e28u)
         << "frozen: the game up to here";
     uninterrupted.backToMainMenu();
     ASSERT_FALSE(uninterrupted.game().careers().suspendedSeason.empty());
@@ -93,8 +93,8 @@ TEST(CareersScriptedGame, ARestartedCareerPlaysItsNextRaceAsTheUninterruptedGame
     const std::vector<ScriptedFrame>& restartedRace = second.lastRaceFrames();
     EXPECT_EQ(firstDifferentFrame(restartedRace, nextRace), nextRace.size());
     EXPECT_EQ(restartedRace.size(), nextRace.size());
-    EXPECT_EQ(nextRace.size(), 10'628u);
-    EXPECT_EQ(fixtures::frameLogHash(nextRace), 0x665d6ad98251f37bu)
+    EXPECT_EQ(nextRace.size(), 12'529u);
+    EXPECT_EQ(fixtures::frameLogHash(nextRace), 0x1828db56d9e2b4edu)
         << "frozen: the next race's log";
 }
 
@@ -130,7 +130,7 @@ TEST(CareersScriptedGame, ACheckpointWrittenAfterARaceGoesOnAsTheGameThatWroteIt
     EXPECT_EQ(firstDifferentFrame(reader.lastRaceFrames(), race), race.size());
     EXPECT_EQ(reader.lastRaceFrames().size(), race.size());
     EXPECT_EQ(race.size(), 749u);
-    EXPECT_EQ(fixtures::frameLogHash(race), 0x996ca62df2528060u)
+    EXPECT_EQ(fixtures::frameLogHash(race), 0xd1937c6373112dbfu)
         << "frozen: the next season race's log";
 }
 

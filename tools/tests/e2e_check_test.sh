@@ -35,12 +35,12 @@ fi
 if ! "$tool" drive-plan >"$work/plan.txt" 2>&1; then
   fail "drive-plan:"; cat "$work/plan.txt"
 fi
-# The start leg opens with 60 ticks of up and 14 of fire; the start leg (17 runs, 283 ticks)
-# and three times the two legs from a restart (12 runs of 205 ticks and 15 of 201).
+# The drive opens with 60 ticks of up and 14 of fire; the race is over on its 1,732nd tick, 52
+# before the last run ends.
 [ "$(head -2 "$work/plan.txt" | tr '\n' ' ')" = "1 60 16 14 " ] || fail "the plan does not open with up 60, fire 14"
-[ "$(wc -l <"$work/plan.txt")" = 98 ] || fail "the plan has $(wc -l <"$work/plan.txt") runs, not 98"
-[ "$(awk '{ total += $2 } END { print total }' "$work/plan.txt")" = 1501 ] ||
-  fail "the plan is not 1,501 ticks long"
+[ "$(wc -l <"$work/plan.txt")" = 229 ] || fail "the plan has $(wc -l <"$work/plan.txt") runs, not 229"
+[ "$(awk '{ total += $2 } END { print total }' "$work/plan.txt")" = 1784 ] ||
+  fail "the plan is not 1,784 ticks long"
 
 # The scripts' input helper: a window gone under xdotool (BadWindow) is noted and the script goes
 # on; any other xdotool error is passed on with its code. A stand-in xdotool prints what it is

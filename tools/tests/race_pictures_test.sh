@@ -7,22 +7,22 @@ tool=$1
 goldens=$2
 source "$(dirname "$0")/tool_checks.sh"
 
-if ! "$tool" --view ultrawide --out "$work/wide" 101 >"$work/wide.log" 2>&1; then
-  fail "the ultrawide picture of tick 101:"; cat "$work/wide.log"
+if ! "$tool" --view ultrawide --out "$work/wide" 111 >"$work/wide.log" 2>&1; then
+  fail "the ultrawide picture of tick 111:"; cat "$work/wide.log"
 fi
-same_png "$work/wide/ultrawide_0101.png" "$goldens/straight_ultrawide.png"
+same_png "$work/wide/ultrawide_0111.png" "$goldens/straight_ultrawide.png"
 
 # Positions come in any order; the race runs once, forwards.
-if ! "$tool" --out "$work/narrow" 128.5 6 >"$work/narrow.log" 2>&1; then
-  fail "the original pictures of ticks 6 and 128.5:"; cat "$work/narrow.log"
+if ! "$tool" --out "$work/narrow" 142.5 6 >"$work/narrow.log" 2>&1; then
+  fail "the original pictures of ticks 6 and 142.5:"; cat "$work/narrow.log"
 fi
 same_png "$work/narrow/original_0006.png" "$goldens/start_chain_original.png"
-same_png "$work/narrow/original_0128.500.png" "$goldens/curve_blend_half.png"
+same_png "$work/narrow/original_0142.500.png" "$goldens/curve_blend_half.png"
 
-if ! "$tool" --view extended --opponent --out "$work/opponent" 138 >"$work/opponent.log" 2>&1; then
+if ! "$tool" --view extended --opponent --out "$work/opponent" 127 >"$work/opponent.log" 2>&1; then
   fail "the extended picture with the opponent:"; cat "$work/opponent.log"
 fi
-same_png "$work/opponent/extended_0138.png" "$goldens/opponent_ahead_extended.png"
+same_png "$work/opponent/extended_0127.png" "$goldens/opponent_ahead_extended.png"
 
 refused() {  # refused PATTERN ARGUMENTS...
   local pattern=$1

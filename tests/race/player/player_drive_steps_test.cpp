@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "fixtures/synthetic_track_database.h"
+#include "race/player/control_input.h"
 #include "race/player/player_drive_steps.h"
 
 namespace tvn::motion {
@@ -56,6 +58,51 @@ TEST(TyreGripTest, GripsSlidesAndCapsTheThrust) {
         EXPECT_EQ(grip.vertical, c.after.vertical) << c.name;
         EXPECT_EQ(grip.along, c.after.along) << c.name;
         EXPECT_EQ(grip.sliding, c.after.sliding) << c.name;
+    }
+}
+
+// The league's forward thrust, as up gives it (doubled by boost), against the grip of a car on
+// its springs on level road at speed 0x4000: the speed's high byte plus the thrust's comes off
+// first, then the grip limit 2 x 300 clips. Below the limit boost counts; the Super league's
+// boosted thrust is the one that reaches it.
+TEST(TyreGripTest, TheLeaguesThrustCountsBoostBelowTheGripLimit) {
+    namespace syn = fixtures::synthetic_track;
+    struct Case {
+        std::string name;
+        bool super;
+        bool boost;
+        std::uint16_t thrust;   // the word up gives, doubled under boost
+        std::uint16_t clipped;  // after the tyres
+    };
+    const Case cases[] = {
+        {"Normal", false, false, 0x0140, 320 - 0x41},         // 255
+        {"Normal boosted", false, true, 0x0280, 640 - 0x42},  // 574
+        {"Super", true, false, 0x0160, 352 - 0x41},           // 287
+        {"Super boosted", true, true, 0x02C0, 600},           // 704 - 0x42 = 638, clipped
+    };
+    for (const Case& c : cases) {
+        ControlInputContext context;
+        context.joystickWord = c.boost ? 0x007F0100 : 0x00FF0100;  // up, fire held or not
+        context.steeringEnable = 1;
+        context.speedWord = 0x4000;
+        context.boostStepReload = syn::leagueSettingsByte(c.super, syn::kBoostReloadByte);
+        context.fuelCap = 0x99;
+        context.forwardThrust = static_cast<std::uint16_t>(
+            (syn::leagueSettingsByte(c.super, syn::kForwardThrustLowByte + 1) << 8) |
+            syn::leagueSettingsByte(c.super, syn::kForwardThrustLowByte));
+        ControlInputState state;
+        state.boostFuel = 0x57;
+        readControlInputStep(context, state);
+        EXPECT_EQ(state.thrustWord, c.thrust) << c.name;
+
+        TyreGripInputs inputs;
+        inputs.onGround = 1;
+        inputs.w1BD42 = 300;
+        inputs.speedWord = 0x4000;
+        TyreGrip grip;
+        grip.thrust = state.thrustWord;
+        applyTyreGrip(inputs, grip);
+        EXPECT_EQ(grip.thrust, c.clipped) << c.name;
     }
 }
 

@@ -10,9 +10,8 @@ namespace tvn::test {
 // segment 9, the start line is segment 1.
 inline constexpr std::uint8_t kFlatTrack = 4;
 
-// Three laps of the flat track as one control mask per tick: the start and its first leg, then
-// two legs from a restart to the next fall, three times over; the race is over during the last
-// leg.
+// Three laps of the flat track as one control mask per tick: the start, then a leg from each
+// restart to the next fall; the race is over during the last leg.
 std::vector<std::uint32_t> threeLapDriveControls();
 
 }  // namespace tvn::test
