@@ -6,6 +6,8 @@ namespace tvn::explorer {
 
 namespace {
 
+// The rounds of a one-player season: the autopilot's style changes after so many races.
+constexpr std::uint32_t kSeasonRounds = 6;
 constexpr std::array<const char*, 5> kControls = {"up", "down", "left", "right", "fire"};
 
 }  // namespace
@@ -175,13 +177,18 @@ std::string InputChooser::raceLine() {
     return "press fire";
 }
 
-std::string InputChooser::straight(const PageKind& page) const {
+std::string InputChooser::straight(const PageKind& page) {
     switch (page.input) {
         case InputKind::Typing:
             return "key return";
-        case InputKind::Race:
+        case InputKind::Race: {
+            if (fixedDriveFits(page)) {
+                return "drive-laps";
+            }
             // The autopilot takes over a race already under way too.
-            return fixedDriveFits(page) ? "drive-laps" : "drive-auto";
+            const bool plain = ((autopilotRaces_++ / kSeasonRounds) % 2 == 0) == plainFirst_;
+            return plain ? "drive-auto plain" : "drive-auto";
+        }
         case InputKind::RaceStopped:
             return "press fire";
         case InputKind::Transition:

@@ -21,13 +21,17 @@ struct RunChoices {
 
 class InputChooser {
 public:
-    InputChooser(std::uint64_t seed, RunChoices choices) : state_(seed), choices_(choices) {}
+    InputChooser(std::uint64_t seed, RunChoices choices)
+        : state_(seed), choices_(choices), plainFirst_((seed & 1) != 0) {}
 
     std::string next(const PageKind& page);
     // What a player set on reaching a page does: fire on every page and every race driven to
     // its end (the flat track's drive from its start, else the autopilot's), so that seasons
-    // and championships are played through. The seed is not drawn from.
-    std::string straight(const PageKind& page) const;
+    // and championships are played through. The autopilot drives a season's worth of races
+    // skilfully, the next season's worth plainly (no boost), and so on, a run of odd seed
+    // beginning plainly: seasons are then both won and lost, and a division reached by winning
+    // one can be lost again. The seed is not drawn from.
+    std::string straight(const PageKind& page);
 
 private:
     bool fixedDriveFits(const PageKind& page) const {
@@ -44,6 +48,8 @@ private:
 
     std::uint64_t state_;
     RunChoices choices_;
+    bool plainFirst_;
+    std::uint32_t autopilotRaces_ = 0;  // the races straight() gave the autopilot
 };
 
 }  // namespace tvn::explorer

@@ -94,7 +94,7 @@ void HeadlessPlayer::play(const Command& command) {
             driveLaps();
             break;
         case CommandKind::DriveAuto:
-            driveAuto();
+            driveAuto(command.mode == 1 ? AutopilotStyle::Plain : AutopilotStyle::Skilful);
             break;
         case CommandKind::Leave: {
             FrameInput input;
@@ -201,7 +201,7 @@ void HeadlessPlayer::driveLaps() {
 
 // As driveLaps: each frame holds the mask the autopilot chose for the tick it runs next, read
 // from the live race as the previous tick left it.
-void HeadlessPlayer::driveAuto() {
+void HeadlessPlayer::driveAuto(AutopilotStyle style) {
     const auto limit =
         static_cast<long>((kDriveAutoTicks * 0.12 + kDriveLapsExtraSeconds) * settings_.rate);
     for (long n = 0; n <= limit; ++n) {
@@ -219,7 +219,7 @@ void HeadlessPlayer::driveAuto() {
         const NativeRaceState& race = game_.liveSession().scene()->state;
         FrameInput input;
         input.raceControls =
-            nextAutopilotMask(readAutopilotView(race.image, race.trackProgress), tick);
+            nextAutopilotMask(readAutopilotView(race.image, race.trackProgress), tick, style);
         frame(input);
     }
     fail("the race did not end within " + std::to_string(kDriveAutoTicks) +

@@ -13,6 +13,7 @@
 #include "gamedata/chip_ram_build.h"
 #include "headless_script.h"
 #include "live/live_session.h"
+#include "race_autopilot.h"
 #include "refusable_storage.h"
 #include "render/presentation/presentation_view.h"
 
@@ -77,7 +78,7 @@ private:
     bool holds(Awaited awaited) const;
     void waitUntil(Awaited awaited, double seconds);
     void driveLaps();
-    void driveAuto();
+    void driveAuto(AutopilotStyle style);
     void hold(const FrameInput& input, double seconds);
     void frame(const FrameInput& input);
     void shot(const std::string& name);

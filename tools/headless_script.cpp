@@ -293,8 +293,14 @@ Command parseLine(std::string_view text, std::size_t line) {
         expectCount(w, 1, 1, line);
         command.kind = CommandKind::DriveLaps;
     } else if (verb == "drive-auto") {
-        expectCount(w, 1, 1, line);
+        expectCount(w, 1, 2, line);
         command.kind = CommandKind::DriveAuto;
+        if (w.size() == 2) {
+            if (w[1] != "plain") {
+                throw ScriptError(line, "not a driving style: \"" + std::string(w[1]) + "\"");
+            }
+            command.mode = 1;
+        }
     } else if (verb == "leave") {
         expectCount(w, 1, 1, line);
         command.kind = CommandKind::Leave;

@@ -19,9 +19,10 @@
 //   drive CONTROLS S    race controls held for S seconds
 //   drive-laps          the three-lap drive of the flat track, each tick its own controls, to
 //                       the end of the race
-//   drive-auto          the race driven to its end by the autopilot, on any track: each tick
+//   drive-auto [plain]  the race driven to its end by the autopilot, on any track: each tick
 //                       the controls it chooses from where the car is on the road; fails when
-//                       the race has not ended after 40 minutes of race time
+//                       the race has not ended after 40 minutes of race time; plain: it never
+//                       boosts
 //   leave               asks to leave the race (one frame)
 //   pause S             the game menu open for S seconds: the session does not step, and the
 //                       buttons held when it closes must be released before they act
@@ -83,7 +84,7 @@ struct Command {
     std::string name;      // Shot
     bool opening = false;  // Start: in the opening (else at the menus)
     // Timing: 0 original, 1 enhanced; Navigation: 0 original, 1 responsive; Key: kKeyTyped,
-    // kKeyDown or kKeyUp; Storage: 0 accept, 1 refuse, 2 damage
+    // kKeyDown or kKeyUp; Storage: 0 accept, 1 refuse, 2 damage; DriveAuto: 0 skilful, 1 plain
     std::uint32_t mode = 0;
 };
 

@@ -79,7 +79,7 @@ int straightLimit(std::int32_t distance) {
     return static_cast<int>(std::min<std::int64_t>(limit, kTopSpeed));
 }
 
-std::uint32_t throttle(const AutopilotView& view) {
+std::uint32_t throttle(const AutopilotView& view, AutopilotStyle style) {
     const int limit = view.onCurve ? kCornerSpeed : straightLimit(view.distanceToCorner);
     if (view.speed > limit + kBrakeMargin) {
         return kControlDown;
@@ -91,7 +91,8 @@ std::uint32_t throttle(const AutopilotView& view) {
         return view.thrustLatched ? kControlDown : 0;
     }
     std::uint32_t mask = kControlUp;
-    if (!view.onCurve && view.boostFuel != 0 && view.speed > kBoostFromSpeed) {
+    if (style == AutopilotStyle::Skilful && !view.onCurve && view.boostFuel != 0 &&
+        view.speed > kBoostFromSpeed) {
         mask |= kControlFire;
     }
     return mask;
@@ -166,7 +167,8 @@ AutopilotView readAutopilotView(const ChipRamImage& image, const TrackProgressDa
     return view;
 }
 
-std::uint32_t nextAutopilotMask(const AutopilotView& view, std::uint32_t tick) {
+std::uint32_t nextAutopilotMask(const AutopilotView& view, std::uint32_t tick,
+                                AutopilotStyle style) {
     if (view.crashCounter != 0) {
         // A fall or the start: fire, pressed and released in turn, lets the car down.
         return (tick & 1) == 0 ? kControlFire : 0;
@@ -176,7 +178,7 @@ std::uint32_t nextAutopilotMask(const AutopilotView& view, std::uint32_t tick) {
         // faster than the road ahead allows.
         return 0;
     }
-    const std::uint32_t mask = throttle(view);
+    const std::uint32_t mask = throttle(view, style);
     if (view.corner.applies) {
         return mask | cornerSteering(view);
     }

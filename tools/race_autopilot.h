@@ -40,8 +40,14 @@ struct AutopilotView {
 
 AutopilotView readAutopilotView(const ChipRamImage& image, const TrackProgressData& track);
 
+// How the autopilot drives: as a skilful player, with boost down every straight, or as a plain
+// one who never boosts (slower than the opponent on most tracks, so that seasons are lost
+// too).
+enum class AutopilotStyle { Skilful, Plain };
+
 // The control mask for race tick `tick` (up 1, down 2, left 4, right 8, fire 16): a function of
-// the view and the tick alone.
-std::uint32_t nextAutopilotMask(const AutopilotView& view, std::uint32_t tick);
+// the view, the tick and the style alone.
+std::uint32_t nextAutopilotMask(const AutopilotView& view, std::uint32_t tick,
+                                AutopilotStyle style = AutopilotStyle::Skilful);
 
 }  // namespace tvn::headless

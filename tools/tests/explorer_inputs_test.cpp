@@ -39,7 +39,7 @@ Drives drivesOver(const PageKind& page, int seeds) {
 }
 
 TEST(ExplorerInputs, TheFixedDriveOnlyDrivesTheFlatTrackWithNoOpponent) {
-    const InputChooser chooser(1, RunChoices{kFlat, false});
+    InputChooser chooser(2, RunChoices{kFlat, false});
     EXPECT_EQ(chooser.straight(raceAtStart(kFlat, false)), "drive-laps");
     EXPECT_EQ(chooser.straight(raceAtStart(kFlat, true)), "drive-auto");
     EXPECT_EQ(chooser.straight(raceAtStart(kFlat + 1, false)), "drive-auto");
@@ -55,6 +55,23 @@ TEST(ExplorerInputs, TheFixedDriveOnlyDrivesTheFlatTrackWithNoOpponent) {
     const Drives elsewhere = drivesOver(raceAtStart(kFlat + 1, false), 300);
     EXPECT_EQ(elsewhere.fixed, 0);
     EXPECT_GT(elsewhere.autopilot, 30);
+}
+
+// Played straight on, the autopilot drives a season's six races skilfully and the next six
+// plainly, in turn; an odd seed begins plainly. The flat track's fixed drive is not counted.
+TEST(ExplorerInputs, StraightSeasonsAlternateTheAutopilotsStyle) {
+    for (const std::uint64_t seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        InputChooser chooser(seed, RunChoices{kFlat, false});
+        const std::string first = seed == 1 ? "drive-auto plain" : "drive-auto";
+        const std::string second = seed == 1 ? "drive-auto" : "drive-auto plain";
+        for (int race = 0; race < 18; ++race) {
+            EXPECT_EQ(chooser.straight(raceAtStart(kFlat, false)), "drive-laps");
+            EXPECT_EQ(chooser.straight(raceAtStart(kFlat + 1, true)),
+                      (race / 6) % 2 == 0 ? first : second)
+                << "race " << race;
+        }
+    }
 }
 
 }  // namespace

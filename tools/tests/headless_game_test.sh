@@ -95,7 +95,9 @@ refused 2 "script line 2: start must be the first command" --synthetic --script 
 refused 1 "line 2: still waiting after" --synthetic --script "$(script "wait 0.1" "until race 0.5")"
 refused 1 "line 1: no race to drive" --synthetic --script "$(script "drive-laps")"
 refused 1 "line 2: no race to drive" --synthetic --script "$(script "wait 0.1" "drive-auto")"
-refused 2 "script line 1: wrong number of values for drive-auto" --synthetic --script "$(script "drive-auto 3")"
+refused 2 "script line 1: wrong number of values for drive-auto" --synthetic \
+  --script "$(script "drive-auto plain 3")"
+refused 2 'script line 1: not a driving style: "3"' --synthetic --script "$(script "drive-auto 3")"
 refused 2 "script line 1: a key goes down or up, not \"left\"" --synthetic --script "$(script "key f1 left")"
 refused 2 "script line 1: storage is refuse, accept or damage, not \"full\"" --synthetic --script "$(script "storage full")"
 refused 1 "line 1: no data folder whose storage could refuse writes" --synthetic --script "$(script "storage refuse")"

@@ -200,5 +200,15 @@ INSTANTIATE_TEST_SUITE_P(
                  kControlUp | kControlFire}),
     [](const testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
 
+// The plain driver is the skilful one without boost: the same thrust, brake and keys.
+TEST(AutopilotMask, ThePlainDriverNeverBoosts) {
+    const AutopilotView longStraight = ViewOf{9000}.straight();
+    EXPECT_EQ(nextAutopilotMask(longStraight, 0, AutopilotStyle::Plain), kControlUp);
+    const AutopilotView swing = ViewOf{9000, 1 << 16, 192, 200}.straight();
+    EXPECT_EQ(nextAutopilotMask(swing, 0, AutopilotStyle::Plain), kControlUp | kControlLeft);
+    const AutopilotView fast = ViewOf{13500, 8192}.straight();
+    EXPECT_EQ(nextAutopilotMask(fast, 0, AutopilotStyle::Plain), kControlDown);
+}
+
 }  // namespace
 }  // namespace tvn::headless
