@@ -78,6 +78,7 @@ private:
     void driveLaps();
     void driveAuto();
     void hold(const FrameInput& input, double seconds);
+    void awaitHallRead();
     void frame(const FrameInput& input);
     void shot(const std::string& name);
 
