@@ -512,9 +512,10 @@ private:
                 }
                 if (options_.routeSeconds > 0.0) {
                     plan.frameBudget = static_cast<std::size_t>(options_.routeSeconds * 60.0);
-                } else if (route->straight) {
+                } else if (route->straight || route->gameMinutesGiven) {
                     // A straight route plays for as long as its seasons may take, as
-                    // --check-routes plays it, and explores on from its page.
+                    // --check-routes plays it, and explores on from its page; a route with
+                    // minutes of its own has them to play its lines through.
                     plan.frameBudget = std::max(plan.frameBudget, straightRouteFrames(*route));
                 }
             }

@@ -141,6 +141,17 @@ if runsPart routed; then
   [ "$(grep -c ', route ' "$work/turn.log")" = 2 ] ||
     fail "not two runs taking a route: $(grep '\] variant' "$work/turn.log")"
 
+  # With --routes-first every route is taken once before the other runs of a variant it serves:
+  # the first run takes the route for every variant and the second the one for variant 1, where
+  # without it both would explore.
+  "$explorer" --runs 1 --run-seconds 5 --route-seconds 10 --variants 0,1,2 --routes-first \
+    --routes "$work/turn-routes" --known-file "$known" --work "$work/first" >"$work/first.log" 2>&1 ||
+    { fail "the runs taking every route first:"; cat "$work/first.log"; }
+  for taken in "0 seed 1 (careers, route a_everywhere" "1 seed 1 (careers, route b_variant_1"; do
+    grep -q "\] variant $taken[,)]" "$work/first.log" ||
+      fail "no run of variant $taken first: $(grep '\] variant' "$work/first.log")"
+  done
+
   # A route that is not one is refused with the file and the line.
   mkdir -p "$work/bad-routes"
   printf '# reaches: menu: main menu\n# data: careers\n# variants: all\nfly away\n' \
@@ -164,6 +175,7 @@ if runsPart routed; then
   refused "not a number of minutes: \"soon\"" --minutes soon
   refused "cannot read $work/none" --known-file "$work/none"
   refused "--check-routes needs --routes" --check-routes
+  refused "--routes-first needs --routes" --routes-first
   refused "not a number of jobs: \"0\"" --jobs 0
 fi
 
