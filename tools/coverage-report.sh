@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Which functions of the race (src/race), the live race (src/live), the session's state
 # (src/session) and the game session (src/game_session) the whole game's play reaches: builds
-# the explorer with clang's source coverage, plays it for the minutes given (half of its runs
-# exploring and taking routes, half playing whole seasons and championships straight through),
-# and prints the line coverage of each folder and every function of them that never ran. A
-# function that is not reached on purpose is listed in tools/coverage_unreached.txt with its
-# reason; the report names the unreached functions missing from that list and the listed ones
-# that did run. Run by hand (not in CI):
+# the explorer with clang's source coverage, plays it for the minutes given (every route once,
+# then half of its runs exploring and taking routes, half playing whole seasons and championships
+# straight through), and prints the line coverage of each folder and every function of them that
+# never ran. A function that is not reached on purpose is listed in tools/coverage_unreached.txt
+# with its reason; the report names the unreached functions missing from that list and the listed
+# ones that did run. Run by hand (not in CI):
 #   bash tools/coverage-report.sh [MINUTES [JOBS]]     (10 minutes, 2 jobs)
 # The build is build/coverage; the report and the explorer's log are in build/coverage/report/.
 set -euo pipefail
@@ -32,7 +32,9 @@ rm -rf "$out"
 mkdir -p "$out/raw"
 echo "coverage: playing the explorer for $minutes minutes, $jobs runs at a time"
 status=0
-play=(--minutes "$minutes" --jobs "$jobs" --routes tools/explorer_routes
+# Every route is played once first: at one run in three, a few minutes would leave most of them
+# out, and with them the pages only they reach.
+play=(--minutes "$minutes" --jobs "$jobs" --routes tools/explorer_routes --routes-first
   --known-file tools/explorer_known_faults.txt --reduce-seconds 30)
 # An explorer older than the season mode explores only.
 if [ -d tools/explorer_seasons ]; then play+=(--seasons tools/explorer_seasons); fi

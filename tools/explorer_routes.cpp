@@ -74,6 +74,7 @@ Route readRoute(const fs::path& path) {
                                              "\"");
                 }
                 route.gameMinutes = static_cast<std::uint32_t>(std::stoul(value));
+                route.gameMinutesGiven = true;
             } else if (key == "between seasons") {
                 lines = &route.betweenSeasons;
             }

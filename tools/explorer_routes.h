@@ -19,7 +19,8 @@
 // and, optionally,
 //   # then: straight       after its lines, fire on every page and every race driven to its
 //                          end until the page is reached
-//   # game minutes: N      the game time a straight route may take to get there (30)
+//   # game minutes: N      the game time a straight route may take to get there (30); a route
+//                          played once through takes at least N minutes when given
 //   # between seasons:     the lines after it are played at the main menu after every season
 //                          or championship that ends (a season start's, see --seasons)
 namespace tvn::explorer {
@@ -32,6 +33,7 @@ struct Route {
     std::vector<std::string> lines;
     bool straight = false;  // played straight on from the lines to the page
     std::uint32_t gameMinutes = 30;
+    bool gameMinutesGiven = false;
     std::vector<std::string> betweenSeasons;
 
     bool servesVariant(std::uint32_t seed) const;

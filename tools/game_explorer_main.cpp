@@ -38,7 +38,8 @@ constexpr const char* kUsage =
     "                         [--known-file FILE] [--reduce-seconds S] [--work DIR]\n"
     "                         [--jobs N]\n"
     "                         [--goal PAGE] [--shorten FILE [--no-data]]\n"
-    "                         [--routes DIR [--route-seconds S] [--check-routes]]\n"
+    "                         [--routes DIR [--route-seconds S] [--check-routes]\n"
+    "                          [--routes-first]]\n"
     "                         [--seasons DIR [--season-seconds S]] [--census FILE]\n"
     "  --minutes M        explore for M minutes of wall time, over the variants in turn (1)\n"
     "  --runs N           instead: N runs of each variant, whatever the time\n"
@@ -65,6 +66,8 @@ constexpr const char* kUsage =
     "                     played straight on to its page: at least the game minutes it names)\n"
     "  --check-routes     instead of exploring: each route played on each of --variants it\n"
     "                     serves must reach the page it names\n"
+    "  --routes-first     every route is taken once before any other run of a variant it\n"
+    "                     serves (a season or an exploration), then one run in three as before\n"
     "  --seasons DIR      season starts (DIR/*.txt, routes that start a season or a\n"
     "                     championship): half of the runs play one of them, in turn, and then\n"
     "                     straight on, every race driven to its end, whole seasons through\n"
@@ -102,6 +105,7 @@ struct Options {
     fs::path routes;
     double routeSeconds = 0.0;  // none given: the runs' own
     bool checkRoutes = false;
+    bool routesFirst = false;
     fs::path seasons;
     double seasonSeconds = 1800.0;
     fs::path census;
@@ -184,6 +188,8 @@ Options parseOptions(int argc, char** argv) {
             options.routeSeconds = number(value(), 1.0, 36000.0, "a number of seconds");
         } else if (argument == "--check-routes") {
             options.checkRoutes = true;
+        } else if (argument == "--routes-first") {
+            options.routesFirst = true;
         } else if (argument == "--seasons") {
             options.seasons = std::string(value());
         } else if (argument == "--season-seconds") {
@@ -209,6 +215,9 @@ Options parseOptions(int argc, char** argv) {
     }
     if (options.checkRoutes && options.routes.empty()) {
         throw UsageError{"--check-routes needs --routes"};
+    }
+    if (options.routesFirst && options.routes.empty()) {
+        throw UsageError{"--routes-first needs --routes"};
     }
     return options;
 }
@@ -477,8 +486,13 @@ private:
                 const std::uint32_t variant =
                     options_.variants[nextRun_ % options_.variants.size()];
                 plan = planOf(variant, options_.seed + round, folder);
-                season = nextSeason(nextRun_, variant);
-                if (season == nullptr) {
+                if (options_.routesFirst) {
+                    route = untakenRoute(variant);
+                }
+                if (route == nullptr) {
+                    season = nextSeason(nextRun_, variant);
+                }
+                if (route == nullptr && season == nullptr) {
                     route = nextRoute(nextRun_, variant);
                 }
                 ++nextRun_;
@@ -498,9 +512,10 @@ private:
                 }
                 if (options_.routeSeconds > 0.0) {
                     plan.frameBudget = static_cast<std::size_t>(options_.routeSeconds * 60.0);
-                } else if (route->straight) {
+                } else if (route->straight || route->gameMinutesGiven) {
                     // A straight route plays for as long as its seasons may take, as
-                    // --check-routes plays it, and explores on from its page.
+                    // --check-routes plays it, and explores on from its page; a route with
+                    // minutes of its own has them to play its lines through.
                     plan.frameBudget = std::max(plan.frameBudget, straightRouteFrames(*route));
                 }
             }
@@ -610,6 +625,19 @@ private:
         }
         ++routeTakes_[*chosen];
         return &routes_[*chosen];
+    }
+
+    // With --routes-first: the first route in order that serves the variant and was never taken
+    // (none: every such route was), so that a short exploration still plays every route.
+    const tvn::explorer::Route* untakenRoute(std::uint32_t variant) {
+        routeTakes_.resize(routes_.size());
+        for (std::size_t r = 0; r < routes_.size(); ++r) {
+            if (routes_[r].servesVariant(variant) && routeTakes_[r] == 0) {
+                ++routeTakes_[r];
+                return &routes_[r];
+            }
+        }
+        return nullptr;
     }
 
     // Printed whole under the lock, so that the lines of jobs side by side do not mix; the

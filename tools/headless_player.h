@@ -80,6 +80,7 @@ private:
     void driveLaps();
     void driveAuto(AutopilotStyle style);
     void hold(const FrameInput& input, double seconds);
+    void awaitHallRead();
     void frame(const FrameInput& input);
     void shot(const std::string& name);
 

@@ -12,6 +12,7 @@
 #include "common/image_map/save_menu_addresses.h"
 #include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
+#include "game_session/native_game_state.h"
 
 namespace tvn::explorer {
 
@@ -63,6 +64,7 @@ const std::vector<std::string> kOutcomeNames = [] {
         "personal best (original)",
         "personal best (enhanced)",
         "ghost race",
+        "hall ghost race",
         "super league round",
         "season ended",
         "season won",
@@ -195,6 +197,9 @@ void OutcomeCensus::observeRace(const NativeGame& game, const FrameResult& frame
         race_.lapRecord = clockOf(start, kLapRecordClock);
         race_.raceRecord = clockOf(start, kRaceRecordClock);
         add("races");
+        if (game.state().hallChallenge()) {
+            add("hall ghost race");  // a Practice race against a row of the Hall browser
+        }
         if ((start.readByte(race_address::kRaceFlags) & kCompetitionRace) != 0) {
             add("races with an opponent");
             if (start.readByte(season_address::kLeague) == kSuperLeague) {

@@ -4,9 +4,12 @@ namespace tvn::headless {
 
 namespace {
 
+// The saved games and the personal bests kept beside a career (its ghost lap and its Enhanced
+// best), which a race start reads back.
 bool isSavedGame(const std::filesystem::path& path) {
     const std::filesystem::path extension = path.extension();
-    return extension == ".tvn-career" || extension == ".tvn-multiplayer";
+    return extension == ".tvn-career" || extension == ".tvn-multiplayer" ||
+           extension == ".tvn-ghost" || extension == ".tvn-ebest";
 }
 
 }  // namespace

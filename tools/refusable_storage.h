@@ -41,9 +41,9 @@ public:
         return inner_.listFolder(folder);
     }
 
-    // Every saved game written so far (the main file of a career or a multiplayer game) reads
-    // back with one byte spoilt, as from a failing disk, until it is written again; the files
-    // themselves stay as they were.
+    // Every saved game written so far (the main file of a career or a multiplayer game) and
+    // every personal best's file reads back with one byte spoilt, as from a failing disk, until
+    // it is written again; the files themselves stay as they were.
     void damageSavedGames();
 
 private:

@@ -131,15 +131,33 @@ if runsPart routed; then
   cp "$routes/career_creation_failed.txt" "$work/turn-routes/a_everywhere.txt"
   sed 's/^# variants: all$/# variants: 1/' "$routes/career_creation_failed.txt" \
     >"$work/turn-routes/b_variant_1.txt"
-  "$explorer" --runs 2 --run-seconds 5 --route-seconds 10 --variants 0,1,2 \
-    --routes "$work/turn-routes" --known-file "$known" --work "$work/turn" >"$work/turn.log" 2>&1 ||
-    { fail "the runs taking routes in turn:"; cat "$work/turn.log"; }
-  for taken in "2 seed 1 (careers, route a_everywhere)" "1 seed 2 (careers, route b_variant_1)"; do
-    grep -q "\] variant $taken: " "$work/turn.log" ||
-      fail "no run of variant $taken: $(grep '\] variant' "$work/turn.log")"
-  done
+  # The runs over these routes, logged in NAME.log, and the runs ("VARIANT seed SEED (careers,
+  # route ROUTE") that must be among them.
+  routeRuns() {  # routeRuns NAME WHAT EXPLORER-ARGUMENTS...
+    local name=$1 what=$2
+    shift 2
+    "$explorer" "$@" --run-seconds 5 --route-seconds 10 --variants 0,1,2 \
+      --routes "$work/turn-routes" --known-file "$known" --work "$work/$name" \
+      >"$work/$name.log" 2>&1 || { fail "$what:"; cat "$work/$name.log"; }
+  }
+  tookRoutes() {  # tookRoutes NAME RUN...
+    local name=$1 taken
+    shift
+    for taken in "$@"; do
+      grep -q "\] variant $taken[,)]" "$work/$name.log" ||
+        fail "no run of variant $taken: $(grep '\] variant' "$work/$name.log")"
+    done
+  }
+  routeRuns turn "the runs taking routes in turn" --runs 2
+  tookRoutes turn "2 seed 1 (careers, route a_everywhere" "1 seed 2 (careers, route b_variant_1"
   [ "$(grep -c ', route ' "$work/turn.log")" = 2 ] ||
     fail "not two runs taking a route: $(grep '\] variant' "$work/turn.log")"
+
+  # With --routes-first every route is taken once before the other runs of a variant it serves:
+  # the first run takes the route for every variant and the second the one for variant 1, where
+  # without it both would explore.
+  routeRuns first "the runs taking every route first" --runs 1 --routes-first
+  tookRoutes first "0 seed 1 (careers, route a_everywhere" "1 seed 1 (careers, route b_variant_1"
 
   # A route that is not one is refused with the file and the line.
   mkdir -p "$work/bad-routes"
@@ -164,6 +182,7 @@ if runsPart routed; then
   refused "not a number of minutes: \"soon\"" --minutes soon
   refused "cannot read $work/none" --known-file "$work/none"
   refused "--check-routes needs --routes" --check-routes
+  refused "--routes-first needs --routes" --routes-first
   refused "not a number of jobs: \"0\"" --jobs 0
 fi
 
