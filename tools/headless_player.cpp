@@ -1,14 +1,10 @@
 #include "headless_player.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "fixtures/payload_variants.h"
 #include "fixtures/png_golden.h"
 #include "fixtures/synthetic_game_data.h"
-#include "game_session/native_game_state.h"
-#include "overlays/hall_browser_reads.h"
 #include "race/support/three_lap_drive.h"
 #include "race_autopilot.h"
 
@@ -24,20 +20,6 @@ constexpr double kDriveLapsExtraSeconds = 10.0;
 // Race ticks the autopilot may take: 40 minutes of race time at 0.12 seconds a tick, far more
 // than three laps of the longest track with every corner a fall.
 constexpr std::uint32_t kDriveAutoTicks = 20000;
-// The longest wall time a frame waits for the Hall browser's read: far more than a board and its
-// ghosts take to read, short enough that a store that never answers only slows the script.
-constexpr auto kHallReadWait = std::chrono::seconds(10);
-
-// Whether the read the Hall browser waits for has been published by its store (or none waits).
-template <class Store>
-bool readAnswered(Store* store, std::uint64_t pending) {
-    if (store == nullptr) {
-        return true;
-    }
-    const auto read = store->latestBrowse();
-    return read && read->request >= pending;
-}
-
 NativeGameData gameDataOf(const GameSetup& setup) {
     if (setup.variant) {
         return fixtures::variantGameData(*setup.variant);
@@ -250,28 +232,7 @@ void HeadlessPlayer::hold(const FrameInput& input, double seconds) {
     }
 }
 
-void HeadlessPlayer::awaitHallRead() {
-    const HallBrowserState& browser = game_.hallBrowser();
-    if (!browser.open || !browser.reads ||
-        browser.reads->pendingRead() == browser.reads->appliedRead()) {
-        return;
-    }
-    const std::uint64_t pending = browser.reads->pendingRead();
-    const bool enhanced = browser.model.timing == kHallTimingEnhanced;
-    NativeGame::State& state = game_.state();
-    const auto until = std::chrono::steady_clock::now() + kHallReadWait;
-    while (!(enhanced ? readAnswered(state.enhancedHallStore(), pending)
-                      : readAnswered(state.hallStore(), pending)) &&
-           std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
 void HeadlessPlayer::frame(const FrameInput& input) {
-    // The Hall's store reads a board and its ghosts on its own thread: the frame waits for the
-    // read the browser asked for, so that a script sees it answered in the frame after the
-    // request, as on a disk that answers at once, and not whenever the thread gets to it.
-    awaitHallRead();
     const double elapsed = frames_ == 0 ? 0.0 : 1.0 / settings_.rate;
     const FrameResult result = game_.tick(elapsed, input);
     ++frames_;

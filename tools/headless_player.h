@@ -80,7 +80,6 @@ private:
     void driveLaps();
     void driveAuto(AutopilotStyle style);
     void hold(const FrameInput& input, double seconds);
-    void awaitHallRead();
     void frame(const FrameInput& input);
     void shot(const std::string& name);
 
