@@ -43,7 +43,6 @@ public:
 
     // The timed steps (a black screen held for a while) wait out `seconds`.
     void startTimer(double seconds) { seconds_ = seconds; }
-    double timerSeconds() const { return seconds_; }
     // Lets `elapsedSeconds` pass: the timer of a timed step runs down, the fade of any other
     // step advances. True when the step's wait is over and the step that follows is due.
     bool advance(double elapsedSeconds);

@@ -182,9 +182,7 @@ public:
     NativeMenuController* menuController() { return menuController_.get(); }
     const NativeMenuController* menuController() const { return menuController_.get(); }
     const OpeningFlow* opening() const { return openingBridge_.flow(); }
-    OpeningBridge& openingBridge() { return openingBridge_; }
     const NativeSaveMenu* saveMenu() const { return saveMenuBridge_.menu(); }
-    SaveMenuBridge& saveMenuBridge() { return saveMenuBridge_; }
     Interstitial interstitial() const { return interstitial_; }
     NavigationMode navigationMode() const { return navigationMode_; }
     TimingCategory timingSetting() const { return timingSetting_; }

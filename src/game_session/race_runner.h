@@ -43,10 +43,7 @@ public:
 
     // Host seconds carried towards the next tick.
     double carriedSeconds() const { return accumulator_; }
-    std::uint32_t currentControls() const { return currentBits_; }
     std::uint32_t seenControls() const { return seenBits_; }
-    std::uint8_t quitLatch() const { return quitLatch_; }
-    const FireWait& finishFireWait() const { return finishFireWait_; }
 
 private:
     bool responsive() const { return s_.navigationMode == NavigationMode::Responsive; }
