@@ -143,6 +143,14 @@ OpeningStepResult OpeningFlow::actOnChosenRow() {
         return Result::StartNameEntry;
     }
     anotherPlayerRow_ = row;
+    // Going back from the standings of eight players into the eighth name and back again shows
+    // this menu with every seat taken: another driver would be a ninth, whose standings the
+    // game cannot build, so the row is refused as a disabled one is.
+    if (row == 0 && additionalPlayers(image_) >= kMostAdditionalPlayers) {
+        image_.writeByte(ma::kChosenFlag, 0);
+        steps_.subStep = OriginalRowMenuSteps::kSelecting;
+        return Result::Nothing;
+    }
     if (row == 0) {
         image_.writeByte(track_address::kAdditionalLocalPlayers,
                          static_cast<std::uint8_t>(additionalPlayers(image_) + 1));

@@ -175,6 +175,29 @@ TEST_F(Opening, TheEighthNameEndsTheNamesWithoutAsking) {
     EXPECT_EQ(hexBytes(image_, 0x1CA0E + 4, 8), "1CA12: 0B 0A 09 08 07 06 05 04");
 }
 
+// Back from the standings of eight players into the eighth name, and back again, keeps the
+// eighth name and shows the another-player menu: there "another driver" has no seat left to
+// give. A ninth player once went on to the standings and stopped the game ("Opening standings
+// require 2..8 local players"); the row is refused and "start racing" finishes the eight.
+TEST_F(Opening, EightPlayersTakeNoNinthFromTheAnotherPlayerMenu) {
+    OpeningFlow opening(image_, NavigationMode::Responsive);
+    enterPlayers(opening, 7);
+    ASSERT_EQ(opening.finishNameEntry(), Result::NamesFinished);
+    ASSERT_EQ(press(opening, kBack), Result::StartNameEntry) << "back into the eighth name";
+    ASSERT_EQ(press(opening, kBack), Result::PageChanged);
+    ASSERT_EQ(opening.phase(), Phase::AnotherPlayerMenu);
+    ASSERT_EQ(image_.readByte(0x5EB76), 7) << "the eighth name is kept";
+    ASSERT_EQ(image_.readByte(0x1BBD6), 0) << "on another driver";
+
+    EXPECT_EQ(press(opening, kFire), Result::Nothing) << "another driver";
+    EXPECT_EQ(opening.phase(), Phase::AnotherPlayerMenu);
+    EXPECT_EQ(image_.readByte(0x5EB76), 7);
+    EXPECT_EQ(press(opening, kDown), Result::PageChanged);
+    EXPECT_EQ(press(opening, kFire), Result::NamesFinished) << "start racing";
+    EXPECT_EQ(opening.phase(), Phase::OpeningStandings);
+    EXPECT_EQ(hexBytes(image_, 0x1CA0E + 4, 8), "1CA12: 0B 0A 09 08 07 06 05 04");
+}
+
 // Back from a name entry drops the player whose name was never finished, and keeps one that
 // was finished before (the opening came back from a later page).
 TEST_F(Opening, BackFromANameDropsOnlyANewPlayer) {
