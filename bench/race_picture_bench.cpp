@@ -40,7 +40,7 @@ void ultrawideRacePicture(benchmark::State& state) {
     const std::vector<std::uint32_t> controls = tvn::test::threeLapDriveControls();
     const tvn::GhostFadeSettings fade{0.36, 10.0, 24.0};
     tvn::PresentationViewRequest request;
-    request.view = 3;
+    request.view = tvn::PresentationView::Ultrawide;
     std::vector<double> perFrame;
     std::vector<double> cpuPerFrame;
     perFrame.reserve(kFrames);
