@@ -2,12 +2,12 @@
 
 #include <array>
 
+#include "common/image_map/season_addresses.h"
+
 namespace tvn::explorer {
 
 namespace {
 
-// The rounds of a one-player season: the autopilot's style changes after so many races.
-constexpr std::uint32_t kSeasonRounds = 6;
 constexpr std::array<const char*, 5> kControls = {"up", "down", "left", "right", "fire"};
 
 }  // namespace
@@ -186,7 +186,8 @@ std::string InputChooser::straight(const PageKind& page) {
                 return "drive-laps";
             }
             // The autopilot takes over a race already under way too.
-            const bool plain = ((autopilotRaces_++ / kSeasonRounds) % 2 == 0) == plainFirst_;
+            const bool plain =
+                ((autopilotRaces_++ / season_address::kSeasonRounds) % 2 == 0) == plainFirst_;
             return plain ? "drive-auto plain" : "drive-auto";
         }
         case InputKind::RaceStopped:
