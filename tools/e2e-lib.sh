@@ -195,6 +195,21 @@ e2eSameScreen() {
   cmp -s -i $((header + 12 * colours)) "$1" "$2"
 }
 
+# Runs a screen dump (xwd, import) that writes its file. Dumping the root window walks its child
+# windows, and one that Wine destroys during the walk (as it does while a window opens) fails the
+# whole dump with BadWindow: the dump is taken again, up to three times in all. Any other error
+# ends the script as before.
+_e2eScreenDump() {
+  local errors attempt
+  for attempt in 1 2 3; do
+    errors=$("$@" 2>&1 >/dev/null) && return 0
+    grep -q "BadWindow" <<<"$errors" || break
+    sleep 0.2
+  done
+  echo "$errors" >&2
+  return 1
+}
+
 # Waits until the screen stops changing (two pictures 0.3 s apart are the same), for pages
 # that fade in before they take keys; fails after `timeout` seconds (default 15). With
 # E2E_TRACE=1 each settled screen is kept as E2E_WORK/settled-N.png.
@@ -203,10 +218,10 @@ e2eWaitSettled() {
   local timeout="${1:-15}"
   local deadline=$((SECONDS + timeout))
   local previous="$E2E_WORK/settled-a.xwd" current="$E2E_WORK/settled-b.xwd"
-  xwd -root -silent >"$previous"
+  _e2eScreenDump xwd -root -silent -out "$previous"
   while [ "$SECONDS" -lt "$deadline" ]; do
     sleep 0.3
-    xwd -root -silent >"$current"
+    _e2eScreenDump xwd -root -silent -out "$current"
     if e2eSameScreen "$previous" "$current"; then
       if [ "${E2E_TRACE:-0}" = 1 ]; then
         _e2eSettledCount=$((_e2eSettledCount + 1))
@@ -285,7 +300,7 @@ e2eType() {
 
 # The whole X screen as a PNG file.
 e2eScreenshot() {
-  import -window root "$1"
+  _e2eScreenDump import -window root "$1"
 }
 
 # Waits for the game process to end and sets E2E_EXIT_CODE to its exit code; after `timeout`
