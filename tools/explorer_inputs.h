@@ -27,11 +27,13 @@ public:
     std::string next(const PageKind& page);
     // What a player set on reaching a page does: fire on every page and every race driven to
     // its end (the flat track's drive from its start, else the autopilot's), so that seasons
-    // and championships are played through. The autopilot drives a season's worth of races
-    // skilfully, the next season's worth plainly (no boost), and so on, a run of odd seed
+    // and championships are played through. The autopilot drives every race of a season
+    // skilfully, every race of the next plainly (no boost), and so on, a run of odd seed
     // beginning plainly: seasons are then both won and lost, and a division reached by winning
-    // one can be lost again. The seed is not drawn from.
-    std::string straight(const PageKind& page);
+    // one can be lost again. `seasonsEnded` is how many seasons and championships the run has
+    // seen end; it is what tells the seasons apart, since the player sits some rounds out and
+    // a season's races are not a fixed count. The seed is not drawn from.
+    std::string straight(const PageKind& page, std::uint64_t seasonsEnded);
 
 private:
     bool fixedDriveFits(const PageKind& page) const {
@@ -49,7 +51,6 @@ private:
     std::uint64_t state_;
     RunChoices choices_;
     bool plainFirst_;
-    std::uint32_t autopilotRaces_ = 0;  // the races straight() gave the autopilot
 };
 
 }  // namespace tvn::explorer

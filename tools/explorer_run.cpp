@@ -255,10 +255,10 @@ RunResult explore(const RunPlan& plan) {
                     queued.pop_back();
                     return line;
                 }
-                return chooser.straight(page);
+                return chooser.straight(page, seasonsEnded(census));
             }
             if (!plan.straightUntil.empty() && !reached(plan.straightUntil, result, census)) {
-                return chooser.straight(page);
+                return chooser.straight(page, seasonsEnded(census));
             }
             return chooser.next(page);
         },
