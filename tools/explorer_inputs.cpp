@@ -184,7 +184,12 @@ std::string InputChooser::straight(const PageKind& page, std::uint64_t seasonsEn
                 return "drive-laps";
             }
             // The autopilot takes over a race already under way too.
-            const bool plain = (seasonsEnded % 2 == 0) == plainFirst_;
+            if (seasonsEnded != season_) {
+                plainNow_ = plainNow_ != racedThisSeason_;
+                season_ = seasonsEnded;
+            }
+            racedThisSeason_ = true;
+            const bool plain = plainNow_;
             return plain ? "drive-auto plain" : "drive-auto";
         }
         case InputKind::RaceStopped:

@@ -59,21 +59,27 @@ TEST(ExplorerInputs, TheFixedDriveOnlyDrivesTheFlatTrackWithNoOpponent) {
 }
 
 // Played straight on, the autopilot drives every race of a season skilfully and every race of
-// the next plainly, in turn, however many races a season holds (the player sits two of a
-// season's six rounds out); an odd seed begins plainly. The flat track's fixed drive is not
-// counted.
+// the next season it races plainly, in turn, however many races a season holds (the player
+// sits two of a season's six rounds out); a season given up without a race changes nothing. An
+// odd seed begins plainly. The flat track's fixed drive is not counted.
 TEST(ExplorerInputs, StraightSeasonsAlternateTheAutopilotsStyle) {
     for (const std::uint64_t seed : {1u, 2u}) {
         SCOPED_TRACE(seed);
         InputChooser chooser(seed, RunChoices{kFlat, false});
         const std::string first = seed == 1 ? "drive-auto plain" : "drive-auto";
         const std::string second = seed == 1 ? "drive-auto" : "drive-auto plain";
-        const int racesOfSeason[] = {4, 4, 3, 6, 1};
-        for (std::uint64_t season = 0; season < std::size(racesOfSeason); ++season) {
-            for (int race = 0; race < racesOfSeason[season]; ++race) {
+        struct Season {
+            int races;
+            bool firstStyle;
+        };
+        // Season 0 given up at once, season 4 too.
+        const Season seasons[] = {{0, true},  {4, true},  {4, false}, {3, true},
+                                  {0, false}, {6, false}, {1, true}};
+        for (std::uint64_t season = 0; season < std::size(seasons); ++season) {
+            for (int race = 0; race < seasons[season].races; ++race) {
                 EXPECT_EQ(chooser.straight(raceAtStart(kFlat, false), season), "drive-laps");
                 EXPECT_EQ(chooser.straight(raceAtStart(kFlat + 1, true), season),
-                          season % 2 == 0 ? first : second)
+                          seasons[season].firstStyle ? first : second)
                     << "season " << season << " race " << race;
             }
         }
