@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "common/image_map/season_addresses.h"
-
 namespace tvn::explorer {
 
 namespace {
@@ -177,7 +175,7 @@ std::string InputChooser::raceLine() {
     return "press fire";
 }
 
-std::string InputChooser::straight(const PageKind& page) {
+std::string InputChooser::straight(const PageKind& page, std::uint64_t seasonsEnded) {
     switch (page.input) {
         case InputKind::Typing:
             return "key return";
@@ -186,8 +184,12 @@ std::string InputChooser::straight(const PageKind& page) {
                 return "drive-laps";
             }
             // The autopilot takes over a race already under way too.
-            const bool plain =
-                ((autopilotRaces_++ / season_address::kSeasonRounds) % 2 == 0) == plainFirst_;
+            if (seasonsEnded != season_) {
+                plainNow_ = plainNow_ != racedThisSeason_;
+                season_ = seasonsEnded;
+            }
+            racedThisSeason_ = true;
+            const bool plain = plainNow_;
             return plain ? "drive-auto plain" : "drive-auto";
         }
         case InputKind::RaceStopped:

@@ -27,11 +27,14 @@ public:
     std::string next(const PageKind& page);
     // What a player set on reaching a page does: fire on every page and every race driven to
     // its end (the flat track's drive from its start, else the autopilot's), so that seasons
-    // and championships are played through. The autopilot drives a season's worth of races
-    // skilfully, the next season's worth plainly (no boost), and so on, a run of odd seed
-    // beginning plainly: seasons are then both won and lost, and a division reached by winning
-    // one can be lost again. The seed is not drawn from.
-    std::string straight(const PageKind& page);
+    // and championships are played through. The autopilot drives every race of a season
+    // skilfully, every race of the next season it races plainly (no boost), and so on, a run of
+    // odd seed beginning plainly: seasons are then both won and lost, and a division reached by
+    // winning one can be lost again. `seasonsEnded` is how many seasons and championships the
+    // run has seen end; it is what tells the seasons apart, since the player sits some rounds
+    // out and a season's races are not a fixed count. A season given up without a race leaves
+    // the style as it was. The seed is not drawn from.
+    std::string straight(const PageKind& page, std::uint64_t seasonsEnded);
 
 private:
     bool fixedDriveFits(const PageKind& page) const {
@@ -49,7 +52,9 @@ private:
     std::uint64_t state_;
     RunChoices choices_;
     bool plainFirst_;
-    std::uint32_t autopilotRaces_ = 0;  // the races straight() gave the autopilot
+    bool plainNow_ = plainFirst_;
+    std::uint64_t season_ = 0;      // the seasons ended when the autopilot last drove
+    bool racedThisSeason_ = false;  // the autopilot drove a race since season_ was seen
 };
 
 }  // namespace tvn::explorer

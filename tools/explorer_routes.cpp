@@ -77,6 +77,8 @@ Route readRoute(const fs::path& path) {
                 route.gameMinutesGiven = true;
             } else if (key == "between seasons") {
                 lines = &route.betweenSeasons;
+            } else if (key == "after a promotion") {
+                lines = &route.afterPromotion;
             }
             continue;
         }

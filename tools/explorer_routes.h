@@ -23,6 +23,8 @@
 //                          played once through takes at least N minutes when given
 //   # between seasons:     the lines after it are played at the main menu after every season
 //                          or championship that ends (a season start's, see --seasons)
+//   # after a promotion:   the lines after it are played after those when the season that
+//                          ended promoted the player (a season start's)
 namespace tvn::explorer {
 
 struct Route {
@@ -35,6 +37,7 @@ struct Route {
     std::uint32_t gameMinutes = 30;
     bool gameMinutesGiven = false;
     std::vector<std::string> betweenSeasons;
+    std::vector<std::string> afterPromotion;
 
     bool servesVariant(std::uint32_t seed) const;
 };

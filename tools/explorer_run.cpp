@@ -236,6 +236,7 @@ RunResult explore(const RunPlan& plan) {
     std::size_t at = 0;
     std::vector<std::string> queued;  // lines to play before anything else
     std::uint64_t seasonsSeen = 0;    // the season ends that had their lines queued
+    std::uint64_t promotionsSeen = 0;
     play(
         plan,
         [&](const PageKind& page, const OutcomeCensus& census) {
@@ -248,17 +249,24 @@ RunResult explore(const RunPlan& plan) {
                 if (!plan.betweenSeasons.empty() && seasonsEnded(census) > seasonsSeen &&
                     page.name == "menu: main menu" && page.input == InputKind::Menus) {
                     seasonsSeen = seasonsEnded(census);
-                    queued.assign(plan.betweenSeasons.rbegin(), plan.betweenSeasons.rend());
+                    const bool promoted = census.count("promotion") > promotionsSeen;
+                    promotionsSeen = census.count("promotion");
+                    queued.clear();
+                    if (promoted) {
+                        queued.assign(plan.afterPromotion.rbegin(), plan.afterPromotion.rend());
+                    }
+                    queued.insert(queued.end(), plan.betweenSeasons.rbegin(),
+                                  plan.betweenSeasons.rend());
                 }
                 if (!queued.empty()) {
                     std::string line = std::move(queued.back());
                     queued.pop_back();
                     return line;
                 }
-                return chooser.straight(page);
+                return chooser.straight(page, seasonsEnded(census));
             }
             if (!plan.straightUntil.empty() && !reached(plan.straightUntil, result, census)) {
-                return chooser.straight(page);
+                return chooser.straight(page, seasonsEnded(census));
             }
             return chooser.next(page);
         },

@@ -38,6 +38,8 @@ struct RunPlan {
     // played at the main menu after every season or championship that ended.
     bool straightOn = false;
     std::vector<std::string> betweenSeasons;
+    // Lines played after those when the season that ended promoted the player.
+    std::vector<std::string> afterPromotion;
     // The sound is mixed as the window's audio output mixes it.
     bool mixSound = false;
 };

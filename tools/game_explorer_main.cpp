@@ -502,7 +502,12 @@ private:
                 plan.data = season->data;
                 plan.straightOn = true;
                 plan.betweenSeasons = season->betweenSeasons;
+                plan.afterPromotion = season->afterPromotion;
                 plan.frameBudget = static_cast<std::size_t>(options_.seasonSeconds * 60.0);
+                if (season->gameMinutesGiven) {
+                    // A season start that must climb the divisions first names the time it takes.
+                    plan.frameBudget = std::max(plan.frameBudget, straightRouteFrames(*season));
+                }
                 route = season;
             } else if (route != nullptr) {
                 plan.prefix = route->lines;

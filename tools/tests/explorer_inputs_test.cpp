@@ -3,6 +3,7 @@
 // countdown has a drawn length, which the drive's timed controls do not follow).
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "explorer_inputs.h"
@@ -40,9 +41,9 @@ Drives drivesOver(const PageKind& page, int seeds) {
 
 TEST(ExplorerInputs, TheFixedDriveOnlyDrivesTheFlatTrackWithNoOpponent) {
     InputChooser chooser(2, RunChoices{kFlat, false});
-    EXPECT_EQ(chooser.straight(raceAtStart(kFlat, false)), "drive-laps");
-    EXPECT_EQ(chooser.straight(raceAtStart(kFlat, true)), "drive-auto");
-    EXPECT_EQ(chooser.straight(raceAtStart(kFlat + 1, false)), "drive-auto");
+    EXPECT_EQ(chooser.straight(raceAtStart(kFlat, false), 0), "drive-laps");
+    EXPECT_EQ(chooser.straight(raceAtStart(kFlat, true), 0), "drive-auto");
+    EXPECT_EQ(chooser.straight(raceAtStart(kFlat + 1, false), 0), "drive-auto");
 
     // Two seeds in three take the fixed drive where it fits; none where an opponent races,
     // which the autopilot drives now and then instead, as on any other track.
@@ -57,19 +58,30 @@ TEST(ExplorerInputs, TheFixedDriveOnlyDrivesTheFlatTrackWithNoOpponent) {
     EXPECT_GT(elsewhere.autopilot, 30);
 }
 
-// Played straight on, the autopilot drives a season's six races skilfully and the next six
-// plainly, in turn; an odd seed begins plainly. The flat track's fixed drive is not counted.
+// Played straight on, the autopilot drives every race of a season skilfully and every race of
+// the next season it races plainly, in turn, however many races a season holds (the player
+// sits two of a season's six rounds out); a season given up without a race changes nothing. An
+// odd seed begins plainly. The flat track's fixed drive is not counted.
 TEST(ExplorerInputs, StraightSeasonsAlternateTheAutopilotsStyle) {
     for (const std::uint64_t seed : {1u, 2u}) {
         SCOPED_TRACE(seed);
         InputChooser chooser(seed, RunChoices{kFlat, false});
         const std::string first = seed == 1 ? "drive-auto plain" : "drive-auto";
         const std::string second = seed == 1 ? "drive-auto" : "drive-auto plain";
-        for (int race = 0; race < 18; ++race) {
-            EXPECT_EQ(chooser.straight(raceAtStart(kFlat, false)), "drive-laps");
-            EXPECT_EQ(chooser.straight(raceAtStart(kFlat + 1, true)),
-                      (race / 6) % 2 == 0 ? first : second)
-                << "race " << race;
+        struct Season {
+            int races;
+            bool firstStyle;
+        };
+        // Season 0 given up at once, season 4 too.
+        const Season seasons[] = {{0, true},  {4, true},  {4, false}, {3, true},
+                                  {0, false}, {6, false}, {1, true}};
+        for (std::uint64_t season = 0; season < std::size(seasons); ++season) {
+            for (int race = 0; race < seasons[season].races; ++race) {
+                EXPECT_EQ(chooser.straight(raceAtStart(kFlat, false), season), "drive-laps");
+                EXPECT_EQ(chooser.straight(raceAtStart(kFlat + 1, true), season),
+                          seasons[season].firstStyle ? first : second)
+                    << "season " << season << " race " << race;
+            }
         }
     }
 }
