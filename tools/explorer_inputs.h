@@ -11,9 +11,10 @@ namespace tvn::explorer {
 
 // What the run lets the player do beyond the pages' own input.
 struct RunChoices {
-    // The flat track's three-lap drive finishes a race that starts on it with no opponent:
-    // with one, the countdown after the start's drop has a drawn length, so the drive's
-    // controls, timed from the first tick, can fall on the wrong stretch of road.
+    // The flat track's three-lap drive finishes a Normal league race that starts on it with no
+    // opponent: with one, the countdown after the start's drop has a drawn length, so the
+    // drive's controls, timed from the first tick, can fall on the wrong stretch of road; a
+    // Super league car pulls harder and reaches each corner before the drive turns into it.
     std::uint8_t flatTrack = 0xFF;  // none
     // The data folder's disk may be made to refuse writes, and to take them again.
     bool refusingDisk = false;
@@ -38,7 +39,8 @@ public:
 
 private:
     bool fixedDriveFits(const PageKind& page) const {
-        return page.raceAtStart && page.track == choices_.flatTrack && !page.raceHasOpponent;
+        return page.raceAtStart && page.track == choices_.flatTrack && !page.raceHasOpponent &&
+               !page.raceInSuperLeague;
     }
     std::uint64_t draw();  // splitmix64: the same sequence on every host
     std::uint32_t below(std::uint32_t count) { return static_cast<std::uint32_t>(draw() % count); }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/image_map/race_addresses.h"
+#include "common/image_map/season_addresses.h"
 #include "common/image_map/track_addresses.h"
 #include "overlays/career_overlay_page.h"
 
@@ -128,6 +129,7 @@ PageKind pageKindOf(const NativeGame& game) {
             const NativeRaceScene* scene = game.liveSession().scene();
             const ChipRamImage& race = scene != nullptr ? scene->state.image : game.image();
             kind.raceHasOpponent = (race.readByte(race_address::kRaceFlags) & 0x80) != 0;
+            kind.raceInSuperLeague = race.readByte(season_address::kLeague) != 0;
         }
         return kind;
     }

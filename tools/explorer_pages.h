@@ -31,6 +31,9 @@ struct PageKind {
     std::uint8_t track = 0;
     // The race has a computer opponent.
     bool raceHasOpponent = false;
+    // The race is run in the Super league, whose cars (a practice race from a Super Hall board
+    // among them) take the track's Super variant, with its stronger thrust.
+    bool raceInSuperLeague = false;
 };
 
 PageKind pageKindOf(const NativeGame& game);

@@ -77,7 +77,8 @@ constexpr const char* kUsageTail =
     "  --start            the session starts at the menus (the default unless the script\n"
     "                     says) or in the opening\n"
     "  --navigation       original (default) or responsive\n"
-    "  --trace            after each command: its line, the frame, phase and transition step\n";
+    "  --trace            after each command: its line, the frame, phase and transition step;\n"
+    "                     a command that fails: its line, the failure and the frame\n";
 
 std::string usage() {
     return kUsageHead + tvn::presentationViewToolNames(", ") + kUsageTail;
@@ -263,6 +264,12 @@ int run(const Arguments& arguments) {
             }
         }
     } catch (const ScriptFailure& failure) {
+        // The trace ends with the command that failed, so that it cannot be read as a script
+        // played through to its end.
+        if (arguments.trace) {
+            std::printf("%s (frame %zu)\n", failure.message.c_str(), player.frames());
+            std::fflush(stdout);
+        }
         std::fprintf(stderr, "tvn_headless_game: %s\n", failure.message.c_str());
         status = 1;
     }

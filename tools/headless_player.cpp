@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "common/image_map/race_addresses.h"
+#include "common/image_map/season_addresses.h"
+#include "common/image_map/track_addresses.h"
 #include "fixtures/payload_variants.h"
 #include "fixtures/png_golden.h"
 #include "fixtures/synthetic_game_data.h"
@@ -20,6 +23,15 @@ constexpr double kDriveLapsExtraSeconds = 10.0;
 // Race ticks the autopilot may take: 40 minutes of race time at 0.12 seconds a tick, far more
 // than three laps of the longest track with every corner a fall.
 constexpr std::uint32_t kDriveAutoTicks = 20000;
+// The three-lap drive's controls were timed for the flat track's Normal league car racing
+// alone; on any other race they only run the car off corners until they run out, which would
+// look like a race that cannot end.
+bool threeLapDriveFits(const ChipRamImage& race) {
+    return race.readByte(track_address::kTrackId) == test::kFlatTrack &&
+           (race.readByte(race_address::kRaceFlags) & 0x80) == 0 &&
+           race.readByte(season_address::kLeague) == 0;
+}
+
 NativeGameData gameDataOf(const GameSetup& setup) {
     if (setup.variant) {
         return fixtures::variantGameData(*setup.variant);
@@ -189,6 +201,12 @@ void HeadlessPlayer::driveLaps() {
         }
         if (!raceShown()) {
             fail("no race to drive");
+        }
+        const NativeRaceScene* scene = game_.liveSession().scene();
+        if (n == 0 && scene != nullptr && !threeLapDriveFits(scene->state.image)) {
+            fail(
+                "drive-laps drives the flat track's Normal league race with no opponent, not "
+                "this one");
         }
         const std::size_t tick = game_.liveSession().tickCount();
         FrameInput input;

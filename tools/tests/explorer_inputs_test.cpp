@@ -1,6 +1,6 @@
 // The explorer's player drives a race by the flat track's fixed drive only where that drive
-// finishes it: from the start, on the flat track, with no opponent (whose race's start
-// countdown has a drawn length, which the drive's timed controls do not follow).
+// finishes it: from the start, on the flat track, in the Normal league, with no opponent (whose
+// race's start countdown has a drawn length, which the drive's timed controls do not follow).
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -13,13 +13,14 @@ namespace {
 
 constexpr std::uint8_t kFlat = 2;
 
-PageKind raceAtStart(std::uint8_t track, bool opponent) {
+PageKind raceAtStart(std::uint8_t track, bool opponent, bool super = false) {
     PageKind page;
     page.name = "race: running";
     page.input = InputKind::Race;
     page.raceAtStart = true;
     page.track = track;
     page.raceHasOpponent = opponent;
+    page.raceInSuperLeague = super;
     return page;
 }
 
@@ -44,6 +45,9 @@ TEST(ExplorerInputs, TheFixedDriveOnlyDrivesTheFlatTrackWithNoOpponent) {
     EXPECT_EQ(chooser.straight(raceAtStart(kFlat, false), 0), "drive-laps");
     EXPECT_EQ(chooser.straight(raceAtStart(kFlat, true), 0), "drive-auto");
     EXPECT_EQ(chooser.straight(raceAtStart(kFlat + 1, false), 0), "drive-auto");
+    // The Super league's car pulls harder: the drive's timed controls reach each corner too
+    // soon, and it keeps falling off the same corner until its controls run out.
+    EXPECT_EQ(chooser.straight(raceAtStart(kFlat, false, true), 0), "drive-auto");
 
     // Two seeds in three take the fixed drive where it fits; none where an opponent races,
     // which the autopilot drives now and then instead, as on any other track.
@@ -56,6 +60,9 @@ TEST(ExplorerInputs, TheFixedDriveOnlyDrivesTheFlatTrackWithNoOpponent) {
     const Drives elsewhere = drivesOver(raceAtStart(kFlat + 1, false), 300);
     EXPECT_EQ(elsewhere.fixed, 0);
     EXPECT_GT(elsewhere.autopilot, 30);
+    const Drives super = drivesOver(raceAtStart(kFlat, false, true), 300);
+    EXPECT_EQ(super.fixed, 0);
+    EXPECT_GT(super.autopilot, 30);
 }
 
 // Played straight on, the autopilot drives every race of a season skilfully and every race of

@@ -94,6 +94,16 @@ refused 2 "script line 3: not a time in seconds: \"-1\"" --synthetic --script "$
 refused 2 "script line 2: start must be the first command" --synthetic --script "$(script "wait 1" "start menus")"
 refused 1 "line 2: still waiting after" --synthetic --script "$(script "wait 0.1" "until race 0.5")"
 refused 1 "line 1: no race to drive" --synthetic --script "$(script "drive-laps")"
+# The fixed drive is refused on a race it was not timed for (here the track after the flat one
+# in its division), rather than played until its controls run out as if the race could not end.
+other_race=$(script "start menus" "wait 1" "press fire" "wait 1.5" "press 2" "wait 1" "press fire" \
+  "wait 1.5" "press down" "wait 1" "press fire" "wait 1.5" "press fire" "until race 20" "drive-laps")
+refused 1 "line 15: drive-laps drives the flat track's Normal league race with no opponent" \
+  --synthetic --script "$other_race"
+# A trace ends with the command that failed and its frame, not as a script played through.
+"$tool" --synthetic --out "$work/other" --trace --script "$other_race" >"$work/other.log" 2>/dev/null
+tail -2 "$work/other.log" | grep -q "^line 15: drive-laps drives .*, not this one (frame [0-9]*)$" ||
+  fail "the trace does not end with the failed command: $(tail -2 "$work/other.log")"
 refused 1 "line 2: no race to drive" --synthetic --script "$(script "wait 0.1" "drive-auto")"
 refused 2 "script line 1: wrong number of values for drive-auto" --synthetic \
   --script "$(script "drive-auto plain 3")"
