@@ -26,9 +26,10 @@ constexpr std::uint32_t kDriveAutoTicks = 20000;
 // The three-lap drive's controls were timed for the flat track's Normal league car racing
 // alone; on any other race they only run the car off corners until they run out, which would
 // look like a race that cannot end.
+constexpr std::uint8_t kCompetitionRace = 0x80;  // in the race flags: the opponent races too
 bool threeLapDriveFits(const ChipRamImage& race) {
     return race.readByte(track_address::kTrackId) == test::kFlatTrack &&
-           (race.readByte(race_address::kRaceFlags) & 0x80) == 0 &&
+           (race.readByte(race_address::kRaceFlags) & kCompetitionRace) == 0 &&
            race.readByte(season_address::kLeague) == 0;
 }
 
