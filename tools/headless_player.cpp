@@ -140,8 +140,8 @@ void HeadlessPlayer::play(const Command& command) {
             // them) would otherwise land or be refused as the writer thread happens to reach it.
             game_.flushSaves(false);
             waitForStores_ = true;
-            if (command.mode == 2) {
-                settings_.storage->damageSavedGames();
+            if (command.mode == 2 || command.mode == 3) {
+                settings_.storage->damageSavedGames(command.mode == 3);
             } else {
                 settings_.storage->setRefusing(command.mode == 1);
             }

@@ -324,11 +324,11 @@ Command parseLine(std::string_view text, std::size_t line) {
     } else if (verb == "storage") {
         expectCount(w, 2, 2, line);
         command.kind = CommandKind::Storage;
-        if (w[1] != "refuse" && w[1] != "accept" && w[1] != "damage") {
-            throw ScriptError(
-                line, "storage is refuse, accept or damage, not \"" + std::string(w[1]) + "\"");
+        if (w[1] != "refuse" && w[1] != "accept" && w[1] != "damage" && w[1] != "ruin") {
+            throw ScriptError(line, "storage is refuse, accept, damage or ruin, not \"" +
+                                        std::string(w[1]) + "\"");
         }
-        command.mode = w[1] == "refuse" ? 1 : w[1] == "damage" ? 2 : 0;
+        command.mode = w[1] == "refuse" ? 1 : w[1] == "damage" ? 2 : w[1] == "ruin" ? 3 : 0;
     } else if (verb == "until") {
         expectCount(w, 2, 3, line);
         command.kind = CommandKind::Until;

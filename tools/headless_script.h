@@ -31,9 +31,10 @@
 //   navigation MODE     the navigation setting: original or responsive
 //   storage MODE        the data folder's disk: refuse (every write fails, as on a full disk)
 //                       or accept; or damage: every saved game written so far reads back
-//                       spoilt until it is written again; from the first of these on, every frame
-//                       waits for the stores' writes, so that a refused write or a spoilt read
-//                       is met at the same frame on every run
+//                       spoilt until it is written again; or ruin: their backup copies as
+//                       well, so that none can be recovered; from the first of these on, every
+//                       frame waits for the stores' writes, so that a refused write or a spoilt
+//                       read is met at the same frame on every run
 //   until STATE [S]     no input until STATE (race, stopped, idle, menus) holds, for at most S
 //                       seconds (30); past that the script fails
 //   shot NAME           the picture of the frame as NAME.png
@@ -84,7 +85,8 @@ struct Command {
     std::string name;      // Shot
     bool opening = false;  // Start: in the opening (else at the menus)
     // Timing: 0 original, 1 enhanced; Navigation: 0 original, 1 responsive; Key: kKeyTyped,
-    // kKeyDown or kKeyUp; Storage: 0 accept, 1 refuse, 2 damage; DriveAuto: 0 skilful, 1 plain
+    // kKeyDown or kKeyUp; Storage: 0 accept, 1 refuse, 2 damage, 3 ruin; DriveAuto: 0 skilful, 1
+    // plain
     std::uint32_t mode = 0;
 };
 

@@ -25,9 +25,16 @@ platform::ReadFileResult RefusableStorage::readFile(const std::filesystem::path&
     return result;
 }
 
-void RefusableStorage::damageSavedGames() {
+void RefusableStorage::damageSavedGames(bool everyCopy) {
     const std::lock_guard<std::mutex> lock(damageMutex_);
     damaged_ = savedGames_;
+    if (everyCopy) {
+        for (const std::filesystem::path& path : savedGames_) {
+            for (const char* copy : {".bak1", ".bak2"}) {
+                damaged_.insert(std::filesystem::path(path) += copy);
+            }
+        }
+    }
 }
 
 platform::SystemError RefusableStorage::createFolders(const std::filesystem::path& folder) {
@@ -52,10 +59,12 @@ platform::SystemError RefusableStorage::moveReplacing(const std::filesystem::pat
         return kRefusedError;
     }
     const platform::SystemError error = inner_.moveReplacing(from, to);
-    if (error == 0 && isSavedGame(to)) {
+    if (error == 0) {
         const std::lock_guard<std::mutex> lock(damageMutex_);
-        savedGames_.insert(to);
-        damaged_.erase(to);  // written again: it reads as written
+        if (isSavedGame(to)) {
+            savedGames_.insert(to);
+        }
+        damaged_.erase(to);  // written again (a backup copy too): it reads as written
     }
     return error;
 }

@@ -43,8 +43,9 @@ public:
 
     // Every saved game written so far (the main file of a career or a multiplayer game) and
     // every personal best's file reads back with one byte spoilt, as from a failing disk, until
-    // it is written again; the files themselves stay as they were.
-    void damageSavedGames();
+    // it is written again; the files themselves stay as they were. With `everyCopy` their
+    // backup copies (".bak1", ".bak2") read back spoilt too, so that nothing can be recovered.
+    void damageSavedGames(bool everyCopy);
 
 private:
     platform::FileSystem& inner_;
