@@ -109,7 +109,7 @@ refused 2 "script line 1: wrong number of values for drive-auto" --synthetic \
   --script "$(script "drive-auto plain 3")"
 refused 2 'script line 1: not a driving style: "3"' --synthetic --script "$(script "drive-auto 3")"
 refused 2 "script line 1: a key goes down or up, not \"left\"" --synthetic --script "$(script "key f1 left")"
-refused 2 "script line 1: storage is refuse, accept or damage, not \"full\"" --synthetic --script "$(script "storage full")"
+refused 2 "script line 1: storage is refuse, accept, damage or ruin, not \"full\"" --synthetic --script "$(script "storage full")"
 refused 1 "line 1: no data folder whose storage could refuse writes" --synthetic --script "$(script "storage refuse")"
 # Careers begin at the opening's mode chooser: a data folder with a start at the menus, asked by
 # --start, by the script or by neither, is refused before the session or the folder is made.
