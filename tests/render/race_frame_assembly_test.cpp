@@ -195,6 +195,24 @@ TEST(PaintTrackFrame, TheOpponentIsInsertedOnceAtItsDepth) {
     EXPECT_GT(list.fillTotal, list.horizonFillTotal) << "the car's edges are charged";
 }
 
+// A corner offset wrapped to -32768 (a car thrown far off the road, its 16-bit words wrapping)
+// has no polar form: the picture is painted without the car instead of the race stopping.
+TEST(PaintTrackFrame, ACornerWrappedToTheEdgeLeavesTheCarOut) {
+    NearScene scene = render_test::nearSceneAt(world(2, 1024), world(4, 512), 0, 0, {});
+    scene.inputs.opponentSegment = 2;
+    scene.inputs.opponentPoint = 2;
+    scene.inputs.opponentWord = -300;
+    OpponentViewRecord opponent = render_test::opponentAhead();
+    opponent.cornerX5 = 0x8000;
+    const TrackDrawList list = paint(scene, true, opponent);
+    EXPECT_EQ(list.opponentPassRan, 1);
+    EXPECT_EQ(list.opponentDrawn, 0);
+    for (const NearTrackDrawCommand& command : list.commands) {
+        EXPECT_NE(command.kind, 3) << "no face of the car";
+    }
+    ASSERT_FALSE(list.commands.empty()) << "the track is painted";
+}
+
 // The car's corners of `opponentAhead` lie 1,500 and 1,800 plan units ahead, heading 0: its
 // nearest corner is 1,500 / 16 = 93.75 units deep. Only the widened views' lists carry that
 // depth, for the commands painted after the car to be tested against.

@@ -83,7 +83,16 @@ TrackDrawList paintTrackFrame(const NearTrackFrame& nearFrame, const NearPainter
             input.padX = state.padX;
             input.padTop = state.padTop;
             input.padBottom = state.padBottom;
-            OpponentCarModel model = buildOpponentCar(input, tables);
+            OpponentCarModel model;
+            try {
+                model = buildOpponentCar(input, tables);
+            } catch (const std::out_of_range&) {
+                // A corner whose offset has wrapped to -32768 (a car thrown thousands of units
+                // off, its 16-bit height wrapping) has no polar form: the car is left out of
+                // this picture rather than the race stopped, as it is out of sight anyway.
+                list.opponentPassRan = 1;
+                return;
+            }
             list.opponentPassRan = 1;
             list.opponentDrawn = model.drawn;
             if (pass.widened && model.drawn != 0) {
