@@ -585,17 +585,23 @@ private:
 
     // With season starts, half of the runs: each variant's runs alternate between seasons and
     // explorations, and of one round's runs every other variant plays a season. Of the starts
-    // that serve the variant, the one taken least often so far.
+    // that serve the variant, the one the variant took least often so far, and of those the one
+    // taken least often over all variants: counted over all variants alone, the starts' turn
+    // kept step with the variants' and each variant played the same start run after run.
     const tvn::explorer::Route* nextSeason(std::size_t run, std::uint32_t variant) {
         const std::size_t variants = options_.variants.size();
         if (seasons_.empty() || (run % variants + run / variants) % 2 == 0) {
             return nullptr;
         }
         seasonTakes_.resize(seasons_.size());
+        std::vector<std::size_t>& mine = variantSeasonTakes_[variant];
+        mine.resize(seasons_.size());
+        const auto fewer = [&](std::size_t a, std::size_t b) {
+            return mine[a] != mine[b] ? mine[a] < mine[b] : seasonTakes_[a] < seasonTakes_[b];
+        };
         std::optional<std::size_t> chosen;
         for (std::size_t s = 0; s < seasons_.size(); ++s) {
-            if (seasons_[s].servesVariant(variant) &&
-                (!chosen || seasonTakes_[s] < seasonTakes_[*chosen])) {
+            if (seasons_[s].servesVariant(variant) && (!chosen || fewer(s, *chosen))) {
                 chosen = s;
             }
         }
@@ -603,6 +609,7 @@ private:
             return nullptr;
         }
         ++seasonTakes_[*chosen];
+        ++mine[*chosen];
         return &seasons_[*chosen];
     }
 
@@ -742,6 +749,7 @@ private:
     std::size_t nextRun_ = 0;
     std::vector<std::size_t> routeTakes_;   // how often each route was taken
     std::vector<std::size_t> seasonTakes_;  // and each season start
+    std::map<std::uint32_t, std::vector<std::size_t>> variantSeasonTakes_;  // by each variant
     std::size_t runs_ = 0;
     std::uint64_t frames_ = 0;
     std::size_t newFaults_ = 0;

@@ -159,6 +159,22 @@ if runsPart routed; then
   routeRuns first "the runs taking every route first" --runs 1 --routes-first
   tookRoutes first "0 seed 1 (careers, route a_everywhere" "1 seed 1 (careers, route b_variant_1"
 
+  # Each variant takes the season starts that serve it in turn. Counted over all variants alone,
+  # with two variants and two starts the turn kept step with the variants': variant 1 played the
+  # first start and variant 0 the second, run after run.
+  mkdir -p "$work/turn-seasons"
+  cp "$routes/career_creation_failed.txt" "$work/turn-seasons/a_start.txt"
+  cp "$routes/career_creation_failed.txt" "$work/turn-seasons/b_start.txt"
+  "$explorer" --runs 4 --run-seconds 3 --season-seconds 3 --variants 0,1 \
+    --seasons "$work/turn-seasons" --known-file "$known" --work "$work/seasons" \
+    >"$work/seasons.log" 2>&1 || { fail "the season runs in turn:"; cat "$work/seasons.log"; }
+  for variant in 0 1; do
+    for start in a_start b_start; do
+      grep -q "\] variant $variant seed [0-9]* ([^)]*season $start" "$work/seasons.log" ||
+        fail "variant $variant never played $start: $(grep '\] variant' "$work/seasons.log")"
+    done
+  done
+
   # A route that is not one is refused with the file and the line.
   mkdir -p "$work/bad-routes"
   printf '# reaches: menu: main menu\n# data: careers\n# variants: all\nfly away\n' \
